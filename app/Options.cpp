@@ -1,0 +1,70 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace kelvarrow {
+namespace {
+
+template <class T>
+bool ParseNumber(const char* text, T& out) {
+  const char* end = text + std::strlen(text);
+  auto [ptr, ec] = std::from_chars(text, end, out);
+  return ec == std::errc() && ptr == end && ptr != text;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: kelvarrow [options]\n"
+         "  --headless       run without a window or sound device\n"
+         "  --frames N       stop after N frames\n"
+         "  --data-dir DIR   persistent data folder (saves, downloads)\n"
+         "  --seed N         seed of the random source\n"
+         "  --help           this text\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const char*& v) {
+      if (i + 1 >= argc) {
+        error = "option " + arg + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    if (arg == "--headless") {
+      out.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      out.help = true;
+    } else if (arg == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.frames) || out.frames < 0) {
+        error = "--frames wants a count of frames, not '" + std::string(v) + "'";
+        return false;
+      }
+    } else if (arg == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out.seed)) {
+        error = "--seed wants a non-negative number, not '" + std::string(v) + "'";
+        return false;
+      }
+    } else if (arg == "--data-dir") {
+      if (!value(v)) return false;
+      if (!*v) {
+        error = "--data-dir wants a folder";
+        return false;
+      }
+      out.dataDir = v;
+    } else {
+      error = "unknown option '" + arg + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace kelvarrow

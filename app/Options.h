@@ -1,0 +1,28 @@
+// Command line of the kelvarrow binary.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class App;
+}
+
+namespace kelvarrow {
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  int64_t frames = -1;  // -1: until quit (headless: a default run)
+  std::string dataDir;
+  uint64_t seed = 1;
+};
+
+// False with a one-line reason on a bad option.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* UsageText();
+
+// Registers the scenes and opens the first one.
+void BuildGame(engine::App& app);
+
+}  // namespace kelvarrow

@@ -1,0 +1,104 @@
+# Build conventions shared by every module.
+#
+#   kv_module(NAME <lib> [DIR <dir>] DEPS <targets...>)
+#       A static library of every .cpp in the calling folder (not recursive). Headers are
+#       included from the repository root: #include "engine/core/App.h".
+#   kv_test_folder(<top>)   (called for every folder under tests/)
+#       One GoogleTest executable <top>_tests from every .cpp below tests/<top>/,
+#       linked with the libraries named in tests/<top>/deps.cmake (a list KV_TEST_DEPS).
+#   kv_bench(NAME <exe> SOURCES <files> DEPS <targets>)
+#   kv_fuzz_target(NAME <name> SOURCE <file> DEPS <targets> CORPUS <dir>)
+#       A libFuzzer binary when KV_FUZZ is on; always a test that replays the corpus
+#       through the same entry point.
+
+set(KV_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+get_filename_component(KV_ROOT ${KV_ROOT} ABSOLUTE)
+
+function(kv_add_layer dir)
+  if(NOT EXISTS ${KV_ROOT}/${dir})
+    return()
+  endif()
+  if(EXISTS ${KV_ROOT}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+    return()
+  endif()
+  file(GLOB children RELATIVE ${KV_ROOT}/${dir} ${KV_ROOT}/${dir}/*)
+  list(SORT children)
+  # engine modules have an order of their own (core first); the rest follows
+  set(ordered)
+  foreach(first core crypto io serial)
+    if(first IN_LIST children)
+      list(APPEND ordered ${first})
+      list(REMOVE_ITEM children ${first})
+    endif()
+  endforeach()
+  list(APPEND ordered ${children})
+  foreach(child ${ordered})
+    if(EXISTS ${KV_ROOT}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+function(kv_module)
+  cmake_parse_arguments(M "" "NAME" "DEPS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${M_NAME} STATIC ${srcs} ${M_EXTRA_SOURCES})
+  target_include_directories(${M_NAME} PUBLIC ${KV_ROOT})
+  target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+endfunction()
+
+function(kv_add_test_folders)
+  file(GLOB tops RELATIVE ${KV_ROOT}/tests ${KV_ROOT}/tests/*)
+  list(SORT tops)
+  foreach(top ${tops})
+    if(IS_DIRECTORY ${KV_ROOT}/tests/${top} AND NOT top STREQUAL "fixtures")
+      kv_test_folder(${top})
+    endif()
+  endforeach()
+endfunction()
+
+function(kv_test_folder top)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${KV_ROOT}/tests/${top}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  set(KV_TEST_DEPS)
+  if(EXISTS ${KV_ROOT}/tests/${top}/deps.cmake)
+    include(${KV_ROOT}/tests/${top}/deps.cmake)
+  endif()
+  set(exe ${top}_tests)
+  add_executable(${exe} ${srcs} ${KV_TEST_EXTRA_SOURCES})
+  target_include_directories(${exe} PRIVATE ${KV_ROOT} ${KV_ROOT}/tests)
+  target_link_libraries(${exe} PRIVATE ${KV_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${exe} PRIVATE
+    KV_FIXTURES_DIR="${KV_ROOT}/tests/fixtures"
+    KV_RESOURCES_DIR="${KV_ROOT}/resources"
+    KV_SOURCE_DIR="${KV_ROOT}")
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+function(kv_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_include_directories(${B_NAME} PRIVATE ${KV_ROOT})
+  target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+function(kv_fuzz_target)
+  cmake_parse_arguments(F "" "NAME;SOURCE;CORPUS" "DEPS" ${ARGN})
+  if(KV_FUZZ)
+    add_executable(fuzz_${F_NAME} ${F_SOURCE})
+    target_include_directories(fuzz_${F_NAME} PRIVATE ${KV_ROOT})
+    target_compile_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${F_NAME} PRIVATE ${F_DEPS})
+  endif()
+  if(KV_TESTS)
+    add_executable(fuzz_replay_${F_NAME} ${F_SOURCE} ${KV_ROOT}/fuzz/ReplayMain.cpp)
+    target_include_directories(fuzz_replay_${F_NAME} PRIVATE ${KV_ROOT})
+    target_link_libraries(fuzz_replay_${F_NAME} PRIVATE ${F_DEPS})
+    add_test(NAME fuzz_replay.${F_NAME} COMMAND fuzz_replay_${F_NAME} ${F_CORPUS})
+  endif()
+endfunction()

@@ -1,0 +1,152 @@
+#include "engine/core/App.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+App* gCurrent = nullptr;
+// Fixed steps per frame are capped so a long frame cannot spiral.
+constexpr int kMaxFixedStepsPerFrame = 8;
+}  // namespace
+
+App::App(AppOptions options)
+    : options_(std::move(options)),
+      random_(options_.seed),
+      clock_(std::make_unique<SystemClock>()),
+      world_(std::make_unique<World>()),
+      scenes_(std::make_unique<SceneManager>()) {
+  previous_ = gCurrent;
+  gCurrent = this;
+}
+
+App::~App() {
+  world_->Shutdown();
+  {
+    std::lock_guard lock(singletonMutex_);
+    // Singletons go in reverse order of creation: later ones may use earlier ones.
+    while (!singletonOrder_.empty()) singletonOrder_.pop_back();
+    singletons_.clear();
+  }
+  gCurrent = previous_;
+}
+
+App& App::Current() {
+  if (!gCurrent) {
+    Log::Error("App::Current() with no App alive");
+    std::abort();
+  }
+  return *gCurrent;
+}
+
+bool App::HasCurrent() { return gCurrent != nullptr; }
+
+void App::PostToMainThread(std::function<void()> fn) {
+  std::lock_guard lock(queueMutex_);
+  queue_.push_back(std::move(fn));
+}
+
+void App::DrainMainThreadQueue() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lock(queueMutex_);
+    batch.swap(queue_);
+  }
+  for (auto& fn : batch) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error("main-thread job failed: ", e.what());
+    }
+  }
+}
+
+int App::AddPhaseHook(FramePhase phase, std::function<void()> fn) {
+  int id = nextHookId_++;
+  hooks_.push_back({id, phase, std::move(fn)});
+  return id;
+}
+
+void App::RemovePhaseHook(int id) {
+  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
+               hooks_.end());
+}
+
+void App::RunHooks(FramePhase phase) {
+  // Copy: a hook may add or remove hooks.
+  std::vector<std::pair<int, std::function<void()>>> run;
+  for (auto& h : hooks_)
+    if (h.phase == phase) run.emplace_back(h.id, h.fn);
+  for (auto& [id, fn] : run) {
+    bool alive = std::any_of(hooks_.begin(), hooks_.end(), [id = id](const Hook& h) { return h.id == id; });
+    if (alive) fn();
+  }
+}
+
+void App::Step(double unscaledDelta) {
+  if (unscaledDelta < 0) unscaledDelta = 0;
+  auto& t = time_;
+  t.unscaledDeltaTime = unscaledDelta;
+  t.deltaTime = unscaledDelta * t.timeScale;
+  t.time += t.deltaTime;
+  t.unscaledTime += unscaledDelta;
+  t.realtimeSinceStartup += unscaledDelta;
+
+  DrainMainThreadQueue();
+
+  t.fixedAccumulator += t.deltaTime;
+  int fixedSteps = 0;
+  while (t.fixedDeltaTime > 0 && t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime &&
+         fixedSteps < kMaxFixedStepsPerFrame) {
+    t.fixedAccumulator -= t.fixedDeltaTime;
+    t.inFixedStep = true;
+    RunHooks(FramePhase::FixedStep);
+    world_->RunFixedUpdates();
+    t.inFixedStep = false;
+    ++fixedSteps;
+  }
+  if (fixedSteps == kMaxFixedStepsPerFrame) t.fixedAccumulator = 0;
+
+  RunHooks(FramePhase::Input);
+  world_->RunStarts();
+  world_->RunUpdates();
+  world_->RunSteps();
+  world_->RunInvokes();
+  RunHooks(FramePhase::AfterSteps);
+  world_->RunLateUpdates();
+  RunHooks(FramePhase::LateUpdate);
+  world_->RunEndOfFrame();
+  world_->FlushDestroys();
+  scenes_->ProcessPendingLoad();
+  ++t.frameCount;
+}
+
+void App::StepFrames(int frames, double unscaledDelta) {
+  for (int i = 0; i < frames && !quitRequested_; ++i) Step(unscaledDelta);
+}
+
+int64_t App::RunRealtime(int64_t maxFrames) {
+  using clock = std::chrono::steady_clock;
+  int64_t frames = 0;
+  auto last = clock::now();
+  while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
+    auto frameStart = clock::now();
+    double dt = std::chrono::duration<double>(frameStart - last).count();
+    last = frameStart;
+    // The first frame and long stalls (a debugger, a suspended process) count as one frame.
+    if (frames == 0 || dt > 0.25) dt = 1.0 / std::max(1, time_.targetFrameRate);
+    Step(dt);
+    ++frames;
+    int fps = time_.targetFrameRate > 0 ? time_.targetFrameRate : 60;
+    auto next = frameStart + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    std::this_thread::sleep_until(next);
+  }
+  return frames;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "app/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Case {
+  std::vector<const char*> args;
+  bool ok;
+  const char* errorPart;
+};
+
+TEST(Options, ParsesOrRefusesWithOneLineReason) {
+  const Case cases[] = {
+      {{"--headless", "--frames", "120"}, true, ""},
+      {{"--seed", "42", "--data-dir", "/tmp/x"}, true, ""},
+      {{"--frames"}, false, "needs a value"},
+      {{"--frames", "-3"}, false, "--frames"},
+      {{"--frames", "12x"}, false, "--frames"},
+      {{"--seed", "abc"}, false, "--seed"},
+      {{"--data-dir", ""}, false, "--data-dir"},
+      {{"--bogus"}, false, "unknown option '--bogus'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("kelvarrow")};
+    for (auto* a : c.args) argv.push_back(const_cast<char*>(a));
+    kelvarrow::Options o;
+    std::string error;
+    bool ok = kelvarrow::ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+    EXPECT_EQ(ok, c.ok) << c.args[0];
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+  }
+}
+
+TEST(Options, KeepsValues) {
+  const char* args[] = {"kelvarrow", "--headless", "--frames", "120", "--seed", "7", "--data-dir", "d"};
+  kelvarrow::Options o;
+  std::string error;
+  ASSERT_TRUE(kelvarrow::ParseOptions(8, const_cast<char**>(args), o, error));
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.dataDir, "d");
+}
+
+}  // namespace
