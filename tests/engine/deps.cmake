@@ -1,2 +1,1 @@
-set(KV_TEST_DEPS engine_core)
-set(KV_TEST_DEPS ${KV_TEST_DEPS} engine_crypto)
+list(APPEND KV_TEST_DEPS engine_core)

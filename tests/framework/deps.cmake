@@ -1,1 +1,1 @@
-set(KV_TEST_DEPS framework)
+list(APPEND KV_TEST_DEPS framework)
