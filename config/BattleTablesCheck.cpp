@@ -1,5 +1,8 @@
 #include "config/BattleTablesCheck.h"
 
+#include <algorithm>
+#include <map>
+
 #include "config/BlockInfo.h"
 #include "config/BuffInfo.h"
 #include "config/GameBlockInfo.h"
@@ -26,8 +29,12 @@ std::shared_ptr<const Row> Find(int32_t key) {
   return row ? *row : nullptr;
 }
 
-bool IsColourType(int32_t type) { return (type >= 1 && type <= 4) || type == 19 || type == 20; }
-bool IsOtherType(int32_t type) { return (type >= 6 && type <= 18) || type == 21; }
+bool IsColourType(int32_t type) {
+  return (type >= 1 && type <= 4) || type == 19 || type == 20;
+}
+bool IsOtherType(int32_t type) {
+  return (type >= 6 && type <= 18) || type == 21;
+}
 
 class Checker {
  public:
@@ -44,7 +51,8 @@ class Checker {
     auto conf = Find<GamePatternConf>(rule);
     if (!conf) return Fault(who, ": rule ", rule, " is not in GamePatternConf");
     const auto& slots = conf->patternComs;
-    if (slots.empty() || slots[0] == 0) return Fault("GamePatternConf ", rule, ": no filled slot (", who, ")");
+    if (slots.empty() || slots[0] == 0)
+      return Fault("GamePatternConf ", rule, ": no filled slot (", who, ")");
     bool freeSeen = false;
     for (size_t i = 0; i < slots.size(); ++i) {
       if (slots[i] == 0) {
@@ -60,17 +68,21 @@ class Checker {
   void CheckCombination(int32_t key, int32_t rule) {
     if (!checkedCombinations_.insert(key).second) return;
     auto combo = Find<GamePatternCombineInfo>(key);
-    if (!combo) return Fault("GamePatternConf ", rule, ": combination ", key, " is not in GamePatternCombineInfo");
+    if (!combo)
+      return Fault("GamePatternConf ", rule, ": combination ", key, " is not in GamePatternCombineInfo");
     const auto& steps = combo->patternIDs;
     if (combo->length < 0 || combo->length > static_cast<int32_t>(steps.size()))
-      Fault("GamePatternCombineInfo ", key, ": length ", combo->length, " is outside its ", steps.size(), " steps");
+      Fault("GamePatternCombineInfo ", key, ": length ", combo->length, " is outside its ", steps.size(),
+            " steps");
     for (size_t s = 0; s < steps.size(); ++s) {
       if (steps[s] != 0 && !Find<GamePatternInfo>(steps[s]))
-        Fault("GamePatternCombineInfo ", key, ": step ", s, " names spawn row ", steps[s], ", which is missing");
+        Fault("GamePatternCombineInfo ", key, ": step ", s, " names spawn row ", steps[s],
+              ", which is missing");
     }
   }
 
-  void CheckCells(int32_t pattern, const std::set<int32_t>& levelKinds, bool healItem, const std::string& who) {
+  void CheckCells(int32_t pattern, const std::set<int32_t>& levelKinds, bool healItem,
+                  const std::string& who) {
     auto row = Find<GamePatternInfo>(pattern);
     if (!row) return;  // reported with its combination
     for (size_t c = 0; c < row->itemIDs.size(); ++c) {
@@ -155,7 +167,8 @@ std::vector<std::string> Check() {
     for (size_t i = 0; i < blocks->blockIDs.size(); ++i) {
       int32_t id = blocks->blockIDs[i];
       if (id != 0 && !Find<BlockInfo>(id))
-        check.Fault("GameBlockInfo ", kSpawnSet, ": slot ", i, " names block ", id, ", which is not in BlockInfo");
+        check.Fault("GameBlockInfo ", kSpawnSet, ": slot ", i, " names block ", id,
+                    ", which is not in BlockInfo");
     }
   }
   bool healItem = false;
@@ -167,12 +180,15 @@ std::vector<std::string> Check() {
       int32_t id = buffs->buffTypes[i];
       if (id == 0) continue;
       if (!Find<BuffInfo>(id))
-        check.Fault("GameBuffInfo ", kSpawnSet, ": slot ", i, " names item ", id, ", which is not in BuffInfo");
+        check.Fault("GameBuffInfo ", kSpawnSet, ": slot ", i, " names item ", id,
+                    ", which is not in BuffInfo");
       else if (id == kHealItem)
         healItem = true;
     }
   }
   const std::set<int32_t> levelKinds = LevelBlockKinds();
+  std::map<int32_t, std::set<int32_t>> ruleKinds;
+  std::set<int32_t> checkedPatterns;
 
   for (const auto& [key, row] : GameConf::GetRoot()) {
     const std::string who = engine::Log::Join("GameConf ", key);
@@ -190,9 +206,25 @@ std::vector<std::string> Check() {
       check.CheckRule(row->fruitRule, who);
       check.CheckRule(row->spFruitRule, who);
     }
-    const std::set<int32_t> patterns = PatternsOfLevel(*row);
-    for (int32_t p : patterns) check.CheckCells(p, levelKinds, healItem, who);
-    std::set<int32_t> kinds = BlockKindsOf(patterns);
+    // What a rule reaches is the same for every level that names it; each spawn row is checked once.
+    std::set<int32_t> kinds;
+    auto reach = [&](int32_t rule) {
+      auto [it, fresh] = ruleKinds.try_emplace(rule);
+      if (fresh) {
+        std::set<int32_t> patterns = PatternsOfRule(rule);
+        for (int32_t p : patterns) {
+          if (checkedPatterns.insert(p).second) check.CheckCells(p, levelKinds, healItem, who);
+        }
+        it->second = BlockKindsOf(patterns);
+      }
+      kinds.insert(it->second.begin(), it->second.end());
+    };
+    if (bonus) {
+      reach(kBonusRule);
+    } else {
+      if (row->fruitRulePer > 0) reach(row->fruitRule);
+      if (row->fruitRulePer < 100) reach(row->spFruitRule);
+    }
     if (!bonus && row->gameMode == 4) {
       LimitedCondition goal;
       std::string error;

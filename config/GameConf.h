@@ -9,13 +9,13 @@
 
 struct GameConf {
   int32_t gameID;
-  int32_t chapter;               // 1 in the level rows, 0 in the bonus row
-  int32_t level;                 // the level number, 0 in the bonus row
-  int32_t rowBlockInterval;      // copied into the battle page
-  int32_t blockInterval;         // frame ticks between two spawn rows (at least 1)
-  int32_t blockIntervalDec;      // lowered by this per consecutive win at the start of a run
-  int32_t blockIntervalLimit;    // ... but not below this
-  int32_t laserInterval;         // handed to the battle, which takes no action on it
+  int32_t chapter;             // 1 in the level rows, 0 in the bonus row
+  int32_t level;               // the level number, 0 in the bonus row
+  int32_t rowBlockInterval;    // copied into the battle page
+  int32_t blockInterval;       // frame ticks between two spawn rows (at least 1)
+  int32_t blockIntervalDec;    // lowered by this per consecutive win at the start of a run
+  int32_t blockIntervalLimit;  // ... but not below this
+  int32_t laserInterval;       // handed to the battle, which takes no action on it
   int32_t levelJuiceTotal;
   float dropHpProbability;       // share of a broken group's awards that are heal items
   float dropSpeedProbability;    // share that are wild items; the rest are juice fragments

@@ -10,8 +10,8 @@
 
 struct GamePatternCombineInfo {
   int32_t patternComId;
-  int32_t length;                        // steps played, at most the array's length
-  std::array<int32_t, 154> patternIDs;   // GamePatternInfo keys, or 0 for an empty step
+  int32_t length;                       // steps played, at most the array's length
+  std::array<int32_t, 154> patternIDs;  // GamePatternInfo keys, or 0 for an empty step
 
   KV_CONFIG_TABLE(GamePatternCombineInfo, patternComId)
 };

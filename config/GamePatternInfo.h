@@ -10,7 +10,7 @@
 #include "config/ConfigTable.h"
 
 struct GamePatternInfo {
-  int32_t pattenID;                  // spelled so in the table files
+  int32_t pattenID;  // spelled so in the table files
   std::array<int32_t, 10> itemIDs;
 
   KV_CONFIG_TABLE(GamePatternInfo, pattenID)

@@ -45,7 +45,8 @@ bool TryParseLimitedCondition(std::string_view text, LimitedCondition& out, std:
   size_t start = 0;
   for (;;) {
     size_t bar = text.find('|', start);
-    std::string_view pair = text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+    std::string_view pair =
+        text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
     size_t comma = pair.find(',');
     int32_t kind = 0, count = 0;
     if (comma == std::string_view::npos || pair.find(',', comma + 1) != std::string_view::npos) {

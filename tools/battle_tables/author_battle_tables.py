@@ -472,7 +472,7 @@ def build_levels(rules, combos, patterns):
         if mode == 4:
             interval = round(70 - 25 * t)
         elif mode == 2:
-            interval = round(55 - 15 * (level - 4) / 96)
+            interval = round(50 - 10 * (level - 4) / 96)
         else:
             interval = round(90 - 25 * (level - 7) / 93)
         dec = 0 if level <= 5 else 5
