@@ -4,8 +4,10 @@
 #       A static library of every .cpp in the calling folder (not recursive). Headers are
 #       included from the repository root: #include "engine/core/App.h".
 #   kv_test_folder(<top>)   (called for every folder under tests/)
-#       One GoogleTest executable <top>_tests from every .cpp below tests/<top>/,
-#       linked with the libraries named in tests/<top>/deps.cmake (a list KV_TEST_DEPS).
+#       One GoogleTest executable <top>_tests from every .cpp below tests/<top>/, linked with
+#       the libraries that any tests/<top>/**/deps.cmake appends: list(APPEND KV_TEST_DEPS ...).
+#   Subfolders of tools/ and bench/ with a CMakeLists.txt are added on their own (at any
+#   depth; such a CMakeLists.txt must not add its own subfolders).
 #   kv_bench(NAME <exe> SOURCES <files> DEPS <targets>)
 #   kv_fuzz_target(NAME <name> SOURCE <file> DEPS <targets> CORPUS <dir>)
 #       A libFuzzer binary when KV_FUZZ is on; always a test that replays the corpus
@@ -63,10 +65,15 @@ function(kv_test_folder top)
   if(NOT srcs)
     return()
   endif()
+  # Every deps.cmake below tests/<top>/ adds its libraries: list(APPEND KV_TEST_DEPS ...),
+  # so each module keeps its own file and nobody edits a shared one.
   set(KV_TEST_DEPS)
-  if(EXISTS ${KV_ROOT}/tests/${top}/deps.cmake)
-    include(${KV_ROOT}/tests/${top}/deps.cmake)
-  endif()
+  set(KV_TEST_EXTRA_SOURCES)
+  file(GLOB_RECURSE dep_files ${KV_ROOT}/tests/${top}/deps.cmake)
+  list(SORT dep_files)
+  foreach(f ${dep_files})
+    include(${f})
+  endforeach()
   set(exe ${top}_tests)
   add_executable(${exe} ${srcs} ${KV_TEST_EXTRA_SOURCES})
   target_include_directories(${exe} PRIVATE ${KV_ROOT} ${KV_ROOT}/tests)

@@ -1,1 +1,1 @@
-set(KV_TEST_DEPS kelvarrow_app)
+list(APPEND KV_TEST_DEPS kelvarrow_app)

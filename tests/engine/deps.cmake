@@ -1,1 +1,1 @@
-set(KV_TEST_DEPS engine_core)
+list(APPEND KV_TEST_DEPS engine_core)

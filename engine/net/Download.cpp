@@ -1,0 +1,187 @@
+#include "engine/net/Download.h"
+
+#include <curl/curl.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/net/Http.h"
+#include "engine/net/Reachability.h"
+#include "engine/net/Worker.h"
+
+namespace engine::net {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Transfer {
+  std::FILE* file = nullptr;
+  const DownloadProgressHandler* progress = nullptr;
+  const std::atomic<bool>* cancel = nullptr;
+  uint64_t lastReported = UINT64_MAX;
+  uint64_t lastTotal = 0;
+  bool writeFailed = false;
+};
+
+size_t OnData(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t n = size * count;
+  if (std::fwrite(data, 1, n, t->file) != n) {
+    t->writeFailed = true;
+    return 0;
+  }
+  return n;
+}
+
+int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  if (t->cancel && t->cancel->load()) return 1;
+  auto now = static_cast<uint64_t>(dlnow);
+  auto total = static_cast<uint64_t>(dltotal);
+  if ((now != t->lastReported || total != t->lastTotal) && (now > 0 || total > 0) && t->progress &&
+      *t->progress) {
+    t->lastReported = now;
+    t->lastTotal = total;
+    DownloadProgress p;
+    p.bytesReceived = now;
+    p.totalBytesToReceive = total;
+    p.progressPercentage = total > 0 ? static_cast<int>(std::min<uint64_t>(100, now * 100 / total)) : 0;
+    (*t->progress)(p);
+  }
+  return 0;
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+}  // namespace
+
+std::string Md5OfFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) return "";
+  std::vector<char> buf(1 << 16);
+  while (in) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    if (in.gcount() > 0) EVP_DigestUpdate(ctx.get(), buf.data(), static_cast<size_t>(in.gcount()));
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), digest, &len) != 1) return "";
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < len; ++i) {
+    out += hex[digest[i] >> 4];
+    out += hex[digest[i] & 15];
+  }
+  return out;
+}
+
+DownloadResult DownloadToFile(const DownloadTarget& target, const DownloadProgressHandler& progress,
+                              const std::atomic<bool>* cancel) {
+  DownloadResult result;
+  if (target.path.empty()) {
+    result.error = "no local path for " + target.url;
+    return result;
+  }
+  const std::string part = target.path + ".part";
+  std::error_code ec;
+  fs::path parent = fs::path(target.path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  std::FILE* file = std::fopen(part.c_str(), "wb");
+  if (!file) {
+    result.error = "cannot write " + part;
+    return result;
+  }
+  EnsureCurlGlobalInit();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
+  Transfer t;
+  t.file = file;
+  t.progress = &progress;
+  t.cancel = cancel;
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  CURL* h = easy.get();
+  curl_easy_setopt(h, CURLOPT_URL, target.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+  // A transfer that stalls for a minute fails (and is retried by its owner) instead of holding
+  // the worker for ever.
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnData);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+  CURLcode code = curl_easy_perform(h);
+  curl_off_t received = 0;
+  curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  result.bytesReceived = static_cast<uint64_t>(received);
+  bool closed = std::fclose(file) == 0;
+
+  if (code != CURLE_OK) {
+    result.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(code));
+    if (t.writeFailed) result.error = "cannot write " + part;
+  } else if (!closed) {
+    result.error = "cannot write " + part;
+  } else if (target.size && *target.size != result.bytesReceived) {
+    result.error = "size mismatch: expected " + std::to_string(*target.size) + " bytes, got " +
+                   std::to_string(result.bytesReceived);
+  } else if (!target.md5.empty()) {
+    std::string actual = Md5OfFile(part);
+    if (!EqualsNoCase(actual, target.md5))
+      result.error = "MD5 mismatch: expected " + target.md5 + ", got " + actual;
+  }
+  if (result.ok()) {
+    fs::rename(part, target.path, ec);
+    if (ec) result.error = "cannot move " + part + " into place: " + ec.message();
+  }
+  if (!result.ok()) fs::remove(part, ec);
+  return result;
+}
+
+void StartDownload(App& app, Worker& worker, DownloadTarget target, DownloadProgressHandler onProgress,
+                   DownloadCompletedHandler onCompleted) {
+  App* appPtr = &app;
+  // The network state is read on the main thread, where it is set.
+  bool online = Reachability::Current() != NetworkReachability::NotReachable;
+  const std::atomic<bool>* cancel = &worker.stopping();
+  worker.Post([appPtr, online, cancel, target = std::move(target), onProgress = std::move(onProgress),
+               onCompleted = std::move(onCompleted)] {
+    DownloadResult result;
+    if (!online) {
+      result.error = "Cannot connect to destination host: no network";
+    } else {
+      DownloadProgressHandler post = [appPtr, &onProgress](const DownloadProgress& p) {
+        if (onProgress) appPtr->PostToMainThread([onProgress, p] { onProgress(p); });
+      };
+      result = DownloadToFile(target, post, cancel);
+    }
+    if (cancel->load()) return;  // the owner is going away: nobody waits for the outcome
+    appPtr->PostToMainThread([onCompleted, result] {
+      if (onCompleted) onCompleted(result);
+    });
+  });
+}
+
+}  // namespace engine::net
