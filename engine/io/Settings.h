@@ -1,0 +1,59 @@
+// Settings of the build: resources/settings.json in the application data folder, each key overridable
+// by the environment variable KELVARROW_<KEY in upper snake case> ("aesKey" -> KELVARROW_AES_KEY,
+// "tableFileIV" -> KELVARROW_TABLE_FILE_IV). A variable that is set wins even when empty, so
+// KELVARROW_UPDATE_URL= turns the update server off.
+//
+// Keys of resources/settings.json:
+//   aesKey             AES-256 key of the table files and script chunks; 32 characters (32 UTF-8 bytes)
+//   tableFileIV        IV of the table files "Config/<Table>.node"; 16 characters
+//   scriptIV           IV of the encrypted script chunks; 16 characters
+//   webUrl             the game server's base address ("" = no server: the game plays from local saves)
+//   updateUrl          the update server's base address ("" = no update server)
+//   adAppId            the ad SDK's app id
+//   adInterstitialId   the interstitial ad unit id
+//   adRewardedUnits    the rewarded ad unit ids handed to the SDK (a JSON array, or commas in the variable)
+//   adIdClientClass    the platform class of the advertising id client
+//   analyticsAppKey    application key of the analytics services
+//   analyticsServerUrl where the analytics services send ("" = record locally only)
+//   analyticsNtpHost   the time server the analytics clock calibrates against
+//   mailHost, mailPort the SMTP server of the feedback mail (STARTTLS)
+//   mailAccount        the sending mail account (also the SMTP user name)
+//   mailRecipient      where feedback mail goes
+//   storeUrl           the app's store page
+//
+// Secrets never live in the file: Secret("mailPassword") reads KELVARROW_MAIL_PASSWORD and nothing
+// else; a secret key found in settings.json is ignored with a warning. No value of a secret is ever
+// logged. Secret keys: mailPassword.
+//
+// The file is read once per App (Reload() rereads it); the environment is read at every call.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::io {
+
+class Settings {
+ public:
+  // Strings as they stand; numbers and booleans as their JSON text; arrays joined with ",".
+  static std::string Get(std::string_view key, std::string_view defaultValue = "");
+  static int64_t GetInt(std::string_view key, int64_t defaultValue);
+  static bool GetBool(std::string_view key, bool defaultValue);
+  // An array setting (or a comma-separated text); empty items dropped.
+  static std::vector<std::string> GetList(std::string_view key);
+  static bool Has(std::string_view key);
+  // Environment only; none when the variable is not set.
+  static std::optional<std::string> Secret(std::string_view key);
+  // "tableFileIV" -> "KELVARROW_TABLE_FILE_IV".
+  static std::string EnvironmentName(std::string_view key);
+  static void Reload();
+};
+
+}  // namespace engine::io
+
+namespace engine {
+using io::Settings;
+}

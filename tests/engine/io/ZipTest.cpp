@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/io/TestDir.h"
+#include "engine/io/Zip.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace engine::io;
+
+struct Item {
+  enum Kind { File, Folder, Link } kind;
+  std::string name;
+  std::string data;  // file bytes or link target
+};
+
+fs::path MakeZip(const fs::path& file, const std::vector<Item>& items, const std::string& password = "") {
+  std::string error;
+  auto writer = ZipWriter::Create(file, &error);
+  EXPECT_TRUE(writer) << error;
+  writer->SetPassword(password);
+  for (const auto& item : items) {
+    bool ok = item.kind == Item::File     ? writer->AddFile(item.name, item.data)
+              : item.kind == Item::Folder ? writer->AddDirectory(item.name)
+                                          : writer->AddSymlink(item.name, item.data);
+    EXPECT_TRUE(ok) << item.name << ": " << writer->error();
+  }
+  EXPECT_TRUE(writer->Close(&error)) << error;
+  return file;
+}
+
+// Every regular file below dir, as relative path -> bytes.
+std::map<std::string, std::string> Tree(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  if (!fs::exists(dir)) return out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string rel = e.path().lexically_relative(dir).string();
+    out[rel] = e.is_directory() ? "<dir>" : ReadFile(e.path()).value_or("<unreadable>");
+  }
+  return out;
+}
+
+TEST(Zip, UnpacksFilesFoldersAndUtf8NamesWithProgress) {
+  kvtest::TestDir dir;
+  std::string big(200000, 'x');
+  auto zip = MakeZip(dir / "game.zip", {{Item::Folder, "Config/", ""},
+                                        {Item::File, "Config/GameConf.node", std::string("\x00\x01\x02", 3)},
+                                        {Item::File, "deep/no/folder/entry.txt", "made its own folders"},
+                                        {Item::File, "UI/登录界面.json", "{\"名\":1}"},
+                                        {Item::Folder, "empty/", ""},
+                                        {Item::File, "big.bytes", big}});
+  std::vector<std::string> seen;
+  uint64_t lastBytes = 0;
+  ExtractOptions options;
+  options.onProgress = [&](const ExtractProgress& p) {
+    seen.push_back(p.entry.name);
+    EXPECT_EQ(p.entriesDone, seen.size());
+    EXPECT_EQ(p.entriesTotal, 6u);
+    EXPECT_GE(p.bytesDone, lastBytes);
+    lastBytes = p.bytesDone;
+  };
+  ExtractResult r = ExtractZip(zip, dir / "data/kelvarrow", options);
+  ASSERT_TRUE(r) << r.Describe();
+  EXPECT_EQ(r.entriesDone, 6u);
+  EXPECT_EQ(r.bytesWritten, 3u + 20 + std::strlen("{\"名\":1}") + big.size());
+  EXPECT_EQ(seen.size(), 6u);
+  auto tree = Tree(dir / "data/kelvarrow");
+  EXPECT_EQ(tree["Config/GameConf.node"], std::string("\x00\x01\x02", 3));
+  EXPECT_EQ(tree["deep/no/folder/entry.txt"], "made its own folders");
+  EXPECT_EQ(tree["UI/登录界面.json"], "{\"名\":1}");
+  EXPECT_EQ(tree["empty"], "<dir>");
+  EXPECT_EQ(tree["big.bytes"], big);
+  for (const auto& [name, bytes] : tree) EXPECT_EQ(name.find(".kvtmp"), std::string::npos) << name;
+
+  // Again over the same folder: files are replaced; a pre-check can skip entries.
+  options.onProgress = nullptr;
+  options.onPreEntry = [](const ZipEntry& e) { return e.name != "big.bytes"; };
+  ASSERT_TRUE(engine::io::WriteFileAtomic(dir / "data/kelvarrow/UI/登录界面.json", "old"));
+  ASSERT_TRUE(engine::io::RemoveFile(dir / "data/kelvarrow/big.bytes"));
+  ASSERT_TRUE(ExtractZip(zip, dir / "data/kelvarrow", options));
+  EXPECT_EQ(ReadFile(dir / "data/kelvarrow/UI/登录界面.json").value(), "{\"名\":1}");
+  EXPECT_FALSE(FileExists(dir / "data/kelvarrow/big.bytes"));
+
+  // The same archive from memory, and read entry by entry.
+  auto bytes = ReadFileBytes(zip).value();
+  ASSERT_TRUE(ExtractZipFromMemory(bytes, dir / "mem"));
+  EXPECT_EQ(ReadFile(dir / "mem/UI/登录界面.json").value(), "{\"名\":1}");
+  EXPECT_EQ(ReadFile(dir / "mem/big.bytes").value(), big);
+  auto reader = ZipReader::OpenMemory(bytes);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->Read("Config/GameConf.node").value(), std::string("\x00\x01\x02", 3));
+  EXPECT_FALSE(reader->Read("missing"));
+  std::string error;
+  EXPECT_FALSE(reader->Read("big.bytes", 1000, &error));
+  EXPECT_NE(error.find("limit"), std::string::npos) << error;
+}
+
+TEST(Zip, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* what;
+    std::vector<Item> items;
+    const char* entry;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"parent", {{Item::File, "a.txt", "a"}, {Item::File, "../x", "escape"}}, "../x", "\"..\""},
+      {"nested parent", {{Item::File, "a/../../x", "escape"}}, "a/../../x", "\"..\""},
+      {"absolute", {{Item::File, "/tmp/kv_zip_absolute", "escape"}}, "/tmp/kv_zip_absolute", "absolute"},
+      {"backslash", {{Item::File, "..\\x", "escape"}}, "..\\x", "backslash"},
+      {"drive", {{Item::File, "C:/x", "escape"}}, "C:/x", "absolute"},
+      {"link", {{Item::File, "a.txt", "a"}, {Item::Link, "link", "/etc/passwd"}}, "link", "symbolic link"},
+      {"oversized",
+       {{Item::File, "a.txt", "a"}, {Item::File, "huge.bin", std::string(5000, 'z')}},
+       "huge.bin",
+       "entry limit"},
+      {"total",
+       {{Item::File, "a.bin", std::string(3000, 'a')}, {Item::File, "b.bin", std::string(3000, 'b')}},
+       "b.bin",
+       "total"},
+  };
+  for (const auto& c : cases) {
+    kvtest::TestDir dir;
+    auto zip = MakeZip(dir / "hostile.zip", c.items);
+    ExtractOptions options;
+    options.limits.maxEntrySize = 4000;
+    options.limits.maxTotalSize = 5000;
+    engine::LogCapture log;
+    ExtractResult r = ExtractZip(zip, dir / "data", options);
+    EXPECT_FALSE(r) << c.what;
+    EXPECT_EQ(r.entry, c.entry) << c.what;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.what << ": " << r.error;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.entry)) << c.what;
+    EXPECT_TRUE(Tree(dir / "data").empty()) << c.what;
+    EXPECT_EQ(Tree(dir.path()).size(), 1u) << c.what;  // only the archive itself
+  }
+  EXPECT_FALSE(fs::exists("/tmp/kv_zip_absolute"));
+
+  kvtest::TestDir dir;
+  auto zip =
+      MakeZip(dir / "many.zip", {{Item::File, "1", "1"}, {Item::File, "2", "2"}, {Item::File, "3", "3"}});
+  ExtractOptions options;
+  options.limits.maxEntries = 2;
+  ExtractResult r = ExtractZip(zip, dir / "data", options);
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find("entries"), std::string::npos) << r.error;
+}
+
+// Sets the declared inflated size of every entry (local and central headers) to size.
+void PatchDeclaredSize(const fs::path& file, uint32_t size) {
+  std::string bytes = ReadFile(file).value();
+  auto put = [&](size_t at) { std::memcpy(&bytes[at], &size, 4); };  // little-endian host
+  for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
+    if (bytes.compare(i, 4, "PK\x03\x04") == 0) put(i + 22);
+    if (bytes.compare(i, 4, "PK\x01\x02") == 0) put(i + 24);
+  }
+  ASSERT_TRUE(WriteFileAtomic(file, bytes));
+}
+
+TEST(Zip, AHeaderThatLiesAboutItsSizeCannotFillTheDisk) {
+  kvtest::TestDir dir;
+  auto zip = MakeZip(dir / "bomb.zip", {{Item::File, "bomb.bin", std::string(4 << 20, '\0')}});
+  PatchDeclaredSize(zip, 100);
+  ExtractOptions options;
+  options.limits.maxEntrySize = 1000;
+  engine::LogCapture log;
+  ExtractResult r = ExtractZip(zip, dir / "data", options);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.entry, "bomb.bin");
+  EXPECT_LE(r.bytesWritten, 100u);
+  EXPECT_TRUE(Tree(dir / "data").empty()) << "no file and no temporary left";
+}
+
+TEST(Zip, ALinkPlantedInTheDataFolderIsNotFollowed) {
+  kvtest::TestDir dir;
+  fs::create_directories(dir / "data");
+  fs::create_directories(dir / "elsewhere");
+  fs::create_symlink(dir / "elsewhere", dir / "data/Config");
+  auto zip = MakeZip(dir / "a.zip", {{Item::File, "Config/new/GameConf.node", "x"}});
+  ExtractResult r = ExtractZip(zip, dir / "data");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find("link"), std::string::npos) << r.error;
+  EXPECT_TRUE(Tree(dir / "elsewhere").empty());
+}
+
+TEST(Zip, BadArchivesAndEmptyDestinationsFailCleanly) {
+  kvtest::TestDir dir;
+  ASSERT_TRUE(WriteFileAtomic(dir / "junk.zip", "PK\x03\x04 this is not an archive"));
+  engine::LogCapture log;
+  EXPECT_FALSE(ExtractZip(dir / "junk.zip", dir / "data"));
+  EXPECT_FALSE(ExtractZip(dir / "missing.zip", dir / "data"));
+  auto zip = MakeZip(dir / "ok.zip", {{Item::File, "a", "a"}});
+  EXPECT_FALSE(ExtractZip(zip, ""));
+  EXPECT_FALSE(fs::exists(dir / "data"));
+  EXPECT_GE(log.Count(engine::LogLevel::Error), 3);
+}
+
+TEST(Zip, PasswordArchivesNeedTheirPassword) {
+  kvtest::TestDir dir;
+  auto zip = MakeZip(dir / "locked.zip", {{Item::File, "secret.txt", "inside"}}, "pw-123");
+  ExtractOptions options;
+  options.password = "pw-123";
+  ASSERT_TRUE(ExtractZip(zip, dir / "open", options));
+  EXPECT_EQ(ReadFile(dir / "open/secret.txt").value(), "inside");
+  engine::LogCapture log;
+  options.password = "wrong";
+  EXPECT_FALSE(ExtractZip(zip, dir / "shut", options));
+  EXPECT_FALSE(FileExists(dir / "shut/secret.txt"));
+}
+
+TEST(Zip, EntryNameCheck) {
+  const std::pair<std::string, bool> cases[] = {
+      {"a.txt", true},
+      {"dir/sub/", true},
+      {"配置/图片.png", true},
+      {"a..b", false},
+      {"../x", false},
+      {"x/..", false},
+      {"/x", false},
+      {"a\\b", false},
+      {"c:x", false},
+      {std::string("a\0", 2), false},
+      {"", false},
+  };
+  for (const auto& [name, ok] : cases) EXPECT_EQ(CheckEntryName(name).empty(), ok) << name;
+}
+
+}  // namespace
