@@ -107,8 +107,12 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& file) {
 
 fs::path TemporarySibling(const fs::path& target) {
   static std::atomic<uint64_t> counter{0};
-  std::string name = "." + target.filename().string() + ".kvtmp-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter.fetch_add(1));
+  std::string name(".");
+  name.append(target.filename().string())
+      .append(".kvtmp-")
+      .append(std::to_string(::getpid()))
+      .append("-")
+      .append(std::to_string(counter.fetch_add(1)));
   return target.parent_path() / name;
 }
 

@@ -183,7 +183,9 @@ int32_t Prefs::GetInt(const std::string& key, int32_t defaultValue) {
   if (!st_) return defaultValue;
   StmtScope scope{st_->get};
   BindKey(st_->get, key);
-  if (sqlite3_step(st_->get) == SQLITE_ROW && sqlite3_column_type(st_->get, 0) == SQLITE_INTEGER) {
+  int rc = sqlite3_step(st_->get);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("GetInt");
+  if (rc == SQLITE_ROW && sqlite3_column_type(st_->get, 0) == SQLITE_INTEGER) {
     return static_cast<int32_t>(sqlite3_column_int64(st_->get, 0));
   }
   return defaultValue;
@@ -194,7 +196,9 @@ float Prefs::GetFloat(const std::string& key, float defaultValue) {
   if (!st_) return defaultValue;
   StmtScope scope{st_->get};
   BindKey(st_->get, key);
-  if (sqlite3_step(st_->get) == SQLITE_ROW && sqlite3_column_type(st_->get, 0) == SQLITE_FLOAT) {
+  int rc = sqlite3_step(st_->get);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("GetFloat");
+  if (rc == SQLITE_ROW && sqlite3_column_type(st_->get, 0) == SQLITE_FLOAT) {
     return static_cast<float>(sqlite3_column_double(st_->get, 0));
   }
   return defaultValue;
@@ -205,7 +209,9 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
   if (!st_) return defaultValue;
   StmtScope scope{st_->get};
   BindKey(st_->get, key);
-  if (sqlite3_step(st_->get) == SQLITE_ROW && sqlite3_column_type(st_->get, 0) == SQLITE_TEXT) {
+  int rc = sqlite3_step(st_->get);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("GetString");
+  if (rc == SQLITE_ROW && sqlite3_column_type(st_->get, 0) == SQLITE_TEXT) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_->get, 0));
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(st_->get, 0)));
   }

@@ -5,9 +5,11 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -27,6 +29,69 @@ std::string ZipErrorText(int code) {
   std::string text = zip_error_strerror(&err);
   zip_error_fini(&err);
   return text;
+}
+
+uint32_t Le32(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+uint16_t Le16(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+uint64_t Le64(const std::string& b, size_t at) {
+  return static_cast<uint64_t>(Le32(b, at)) | static_cast<uint64_t>(Le32(b, at + 4)) << 32;
+}
+
+// The entry names exactly as the central directory stores them. libzip hands names over as C strings
+// with any NUL turned into a space, so the unpacker looks at the stored bytes itself to refuse those.
+// Empty when the directory cannot be walked (libzip has read it already, so names are NUL-free then).
+std::vector<std::string> RawCentralNames(const std::function<std::string(uint64_t, uint64_t)>& read,
+                                         uint64_t size) {
+  constexpr uint64_t kEocd = 22;
+  if (size < kEocd) return {};
+  uint64_t tailLen = std::min<uint64_t>(size, kEocd + 65535);
+  std::string tail = read(size - tailLen, tailLen);
+  if (tail.size() != tailLen) return {};
+  size_t at = std::string::npos;
+  for (size_t i = tail.size() - kEocd + 1; i-- > 0;) {
+    if (tail.compare(i, 4, "PK\x05\x06") == 0) {
+      at = i;
+      break;
+    }
+  }
+  if (at == std::string::npos) return {};
+  uint64_t count = Le16(tail, at + 10);
+  uint64_t cdSize = Le32(tail, at + 12);
+  uint64_t cdOffset = Le32(tail, at + 16);
+  if (count == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
+    // Zip64: the locator sits just before the classic record.
+    uint64_t eocdPos = size - tailLen + at;
+    if (eocdPos < 20) return {};
+    std::string locator = read(eocdPos - 20, 20);
+    if (locator.size() != 20 || locator.compare(0, 4, "PK\x06\x07") != 0) return {};
+    std::string rec = read(Le64(locator, 8), 56);
+    if (rec.size() != 56 || rec.compare(0, 4, "PK\x06\x06") != 0) return {};
+    count = Le64(rec, 32);
+    cdSize = Le64(rec, 40);
+    cdOffset = Le64(rec, 48);
+  }
+  if (cdOffset > size || cdSize > size - cdOffset || count > cdSize / 46) return {};
+  std::string cd = read(cdOffset, cdSize);
+  if (cd.size() != cdSize) return {};
+  std::vector<std::string> names;
+  size_t p = 0;
+  for (uint64_t i = 0; i < count; ++i) {
+    if (p + 46 > cd.size() || cd.compare(p, 4, "PK\x01\x02") != 0) return {};
+    size_t nameLen = Le16(cd, p + 28);
+    size_t extraLen = Le16(cd, p + 30);
+    size_t commentLen = Le16(cd, p + 32);
+    if (p + 46 + nameLen > cd.size()) return {};
+    names.push_back(cd.substr(p + 46, nameLen));
+    p += 46 + nameLen + extraLen + commentLen;
+  }
+  return names;
 }
 
 }  // namespace
@@ -57,7 +122,18 @@ std::unique_ptr<ZipReader> ZipReader::Open(const fs::path& file, std::string* er
     return nullptr;
   }
   if (!password.empty()) zip_set_default_password(reader->za_, password.c_str());
-  if (!reader->Load(error)) return nullptr;
+  std::error_code ec;
+  uint64_t size = fs::file_size(file, ec);
+  auto readRaw = [&file](uint64_t offset, uint64_t length) {
+    std::string out;
+    std::ifstream in(file, std::ios::binary);
+    if (!in.seekg(static_cast<std::streamoff>(offset))) return out;
+    out.resize(static_cast<size_t>(length));
+    in.read(out.data(), static_cast<std::streamsize>(length));
+    out.resize(static_cast<size_t>(in.gcount()));
+    return out;
+  };
+  if (!reader->Load(error, readRaw, ec ? 0 : size)) return nullptr;
   return reader;
 }
 
@@ -77,7 +153,13 @@ std::unique_ptr<ZipReader> ZipReader::OpenMemory(std::vector<uint8_t> bytes, std
   }
   zip_error_fini(&err);
   if (!password.empty()) zip_set_default_password(reader->za_, password.c_str());
-  if (!reader->Load(error)) return nullptr;
+  const auto& mem = reader->memory_;
+  auto readRaw = [&mem](uint64_t offset, uint64_t length) {
+    if (offset >= mem.size()) return std::string();
+    length = std::min<uint64_t>(length, mem.size() - offset);
+    return std::string(reinterpret_cast<const char*>(mem.data()) + offset, static_cast<size_t>(length));
+  };
+  if (!reader->Load(error, readRaw, mem.size())) return nullptr;
   return reader;
 }
 
@@ -85,12 +167,15 @@ ZipReader::~ZipReader() {
   if (za_) zip_discard(za_);
 }
 
-bool ZipReader::Load(std::string* error) {
+bool ZipReader::Load(std::string* error, const std::function<std::string(uint64_t, uint64_t)>& readRaw,
+                     uint64_t rawSize) {
   zip_int64_t count = zip_get_num_entries(za_, 0);
   if (count < 0) {
     if (error) *error = "cannot count the entries";
     return false;
   }
+  std::vector<std::string> rawNames = RawCentralNames(readRaw, rawSize);
+  if (rawNames.size() != static_cast<size_t>(count)) rawNames.clear();
   entries_.reserve(static_cast<size_t>(count));
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
@@ -113,6 +198,7 @@ bool ZipReader::Load(std::string* error) {
       e.isSymlink = type == S_IFLNK;
       e.isSpecial = type != 0 && type != S_IFREG && type != S_IFDIR && type != S_IFLNK;
     }
+    if (!rawNames.empty()) e.rawNameHasNul = rawNames[e.index].find('\0') != std::string::npos;
     entries_.push_back(std::move(e));
   }
   return true;
@@ -282,7 +368,7 @@ ExtractResult ExtractZip(ZipReader& reader, const fs::path& destDir, const Extra
   uint64_t declaredTotal = 0;
   for (const auto& e : entries) {
     if (e.name.empty()) continue;
-    std::string why = CheckEntryName(e.name);
+    std::string why = e.rawNameHasNul ? "holds a NUL" : CheckEntryName(e.name);
     if (!why.empty()) return Failure(e.name, why);
     if (e.isSymlink) return Failure(e.name, "is a symbolic link");
     if (e.isSpecial) return Failure(e.name, "is not a regular file or folder");

@@ -30,10 +30,11 @@ namespace engine::io {
 struct ZipEntry {
   uint64_t index = 0;
   std::string name;
-  bool isDirectory = false;  // the name ends with "/"
-  bool isSymlink = false;    // Unix mode in the external attributes says link
-  bool isSpecial = false;    // a Unix mode other than file, folder or link (device, fifo, socket)
-  uint64_t size = 0;         // as declared by the archive
+  bool isDirectory = false;    // the name ends with "/"
+  bool isSymlink = false;      // Unix mode in the external attributes says link
+  bool isSpecial = false;      // a Unix mode other than file, folder or link (device, fifo, socket)
+  bool rawNameHasNul = false;  // the stored name holds a NUL (libzip shows it as a space)
+  uint64_t size = 0;           // as declared by the archive
   uint64_t compressedSize = 0;
 };
 
@@ -74,7 +75,8 @@ class ZipReader {
   ZipReader() = default;  // empty; use Open or OpenMemory
 
  private:
-  bool Load(std::string* error);
+  bool Load(std::string* error, const std::function<std::string(uint64_t, uint64_t)>& readRaw,
+            uint64_t rawSize);
   zip* za_ = nullptr;
   std::vector<uint8_t> memory_;  // the bytes an in-memory archive reads from
   std::vector<ZipEntry> entries_;

@@ -140,6 +140,19 @@ TEST(Zip, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
   EXPECT_FALSE(fs::exists("/tmp/kv_zip_absolute"));
 
   kvtest::TestDir dir;
+  // A NUL stored inside a name (libzip would show it as a space).
+  auto nul = MakeZip(dir / "nul.zip", {{Item::File, "okX.txt", "x"}});
+  std::string raw = ReadFile(nul).value();
+  for (size_t at = raw.find("okX.txt"); at != std::string::npos; at = raw.find("okX.txt", at))
+    raw[at + 2] = '\0';
+  ASSERT_TRUE(WriteFileAtomic(nul, raw));
+  engine::LogCapture log;
+  ExtractResult bad = ExtractZip(nul, dir / "data");
+  EXPECT_FALSE(bad);
+  EXPECT_NE(bad.error.find("NUL"), std::string::npos) << bad.Describe();
+  EXPECT_FALSE(ExtractZipFromMemory(std::vector<uint8_t>(raw.begin(), raw.end()), dir / "data"));
+  EXPECT_TRUE(Tree(dir / "data").empty());
+
   auto zip =
       MakeZip(dir / "many.zip", {{Item::File, "1", "1"}, {Item::File, "2", "2"}, {Item::File, "3", "3"}});
   ExtractOptions options;
