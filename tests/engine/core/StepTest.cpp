@@ -5,6 +5,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+
+#include <string>
 #include "tests/engine/core/Probe.h"
 
 namespace {
@@ -163,6 +165,29 @@ TEST_F(Steps, ConditionWaitsResumeInALaterFrameEvenWhenAlreadyTrue) {
       EXPECT_THAT(FramesWith("done", 3), ElementsAre(1));
     }
   }
+}
+
+Step FixedSteps(Journal* j, int times) {
+  for (int i = 0; i < times; ++i) {
+    co_await engine::NextFixedStep{};
+    j->push_back("fixed " + std::to_string(engine::Time::deltaTime()));
+  }
+}
+
+TEST_F(Steps, NextFixedStepResumesAfterEachFixedStep) {
+  engine::Time::SetFixedDeltaTime(0.02f);
+  auto* probe = GameObject::Create("f")->AddComponent<Probe>(&j, "f");
+  probe->recordFixed = true;
+  app.Step(0.02);  // 1/60 + 0.02 accumulated: one fixed step, 1/60 left over
+  Take(j);
+  owner->StartCoroutine(FixedSteps(&j, 4));
+  app.Step(0.05);  // three fixed steps: the wait resumes after each, inside the fixed step
+  auto fixed = "fixed " + std::to_string(0.02f);
+  EXPECT_THAT(Take(j), ElementsAre("f.FixedUpdate", fixed, "f.FixedUpdate", fixed, "f.FixedUpdate", fixed,
+                                   "f.Update", "f.LateUpdate"));
+  engine::Time::SetTimeScale(0);
+  app.Step(0.05);  // no fixed step at time scale 0
+  EXPECT_THAT(Take(j), ElementsAre("f.Update", "f.LateUpdate"));
 }
 
 Step AtEndOfFrame(Journal* j, int times) {
