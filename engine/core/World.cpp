@@ -204,7 +204,9 @@ void World::Compact() {
 
 // ---- frame steps ----
 
-bool World::inFixedStep() const { return time_.inFixedStep; }
+bool World::inFixedStep() const {
+  return time_.inFixedStep;
+}
 
 void World::RunFixedUpdates() {
   ++fixedSteps_;

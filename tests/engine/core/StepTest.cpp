@@ -1,12 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/App.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-
-#include <string>
 #include "tests/engine/core/Probe.h"
 
 namespace {
@@ -97,6 +97,63 @@ TEST_F(Steps, WaitSecondsResumesOnTheFrameThatReachesItAtEachTimeScale) {
     }
     EXPECT_EQ(frames, c.frames) << "scale " << c.scale << " seconds " << c.seconds;
     owner->StopAllCoroutines();
+  }
+}
+
+Step Child(Journal* j, int frames);
+
+Step OneWait(Journal* j, int kind) {
+  switch (kind) {
+    case 0:
+      co_await engine::NextFrame{};
+      break;
+    case 1:
+      co_await engine::EndOfFrame{};
+      break;
+    case 2:
+      co_await engine::WaitSeconds{0.05};
+      break;
+    case 3:
+      co_await engine::WaitRealtime{0.05};
+      break;
+    case 4:
+      co_await engine::WaitUntil{[] { return true; }};
+      break;
+    case 5:
+      co_await engine::WaitWhile{[] { return false; }};
+      break;
+    case 6:
+      co_await Child(j, 1);
+      break;
+  }
+  j->push_back("resumed");
+}
+
+TEST_F(Steps, EveryWaitKindAtEachTimeScale) {
+  // Frame (1/60 each) on which the step resumes; none when frozen.
+  struct Case {
+    const char* kind;
+    std::vector<int> at1, atHalf, at0;
+  } cases[] = {
+      {"NextFrame", {1}, {1}, {1}},          {"EndOfFrame", {1}, {1}, {1}},
+      {"WaitSeconds 0.05", {3}, {6}, {}},    {"WaitRealtime 0.05", {3}, {3}, {3}},
+      {"WaitUntil (holds)", {1}, {1}, {1}},  {"WaitWhile (ended)", {1}, {1}, {1}},
+      {"child of one frame", {2}, {2}, {2}},
+  };
+  for (int k = 0; k < 7; ++k) {
+    for (float scale : {1.0f, 0.5f, 0.0f}) {
+      engine::Time::SetTimeScale(scale);
+      owner->StartCoroutine(OneWait(&j, k));
+      std::vector<int> got;
+      for (int f = 1; f <= 8; ++f) {
+        Frame();
+        for (auto& line : Take(j))
+          if (line == "resumed") got.push_back(f);
+      }
+      auto& c = cases[k];
+      EXPECT_EQ(got, scale == 1.0f ? c.at1 : scale == 0.5f ? c.atHalf : c.at0) << c.kind << " at " << scale;
+      owner->StopAllCoroutines();
+    }
   }
 }
 
