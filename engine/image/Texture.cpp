@@ -18,7 +18,7 @@ namespace {
 uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;  // NaN too
   if (v >= 1) return 255;
-  return static_cast<uint8_t>(std::lround(v * 255.0f));
+  return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
 
 int ClampSide(int v) {
@@ -138,15 +138,17 @@ std::optional<Raster> DecodeRaster(std::span<const uint8_t> bytes, std::string* 
 
 // Top-first rows of the texture, 3 or 4 channels.
 std::vector<uint8_t> TopFirst(const Texture& t, int channels) {
-  std::vector<uint8_t> out(static_cast<size_t>(t.width()) * t.height() * channels);
-  size_t i = 0;
-  for (int y = t.height() - 1; y >= 0; --y) {
-    for (int x = 0; x < t.width(); ++x) {
-      Color c = t.GetPixel(x, y);
-      out[i++] = ToByte(c.r);
-      out[i++] = ToByte(c.g);
-      out[i++] = ToByte(c.b);
-      if (channels == 4) out[i++] = ToByte(c.a);
+  const int w = t.width(), h = t.height(), src = t.channels();
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h * channels);
+  const uint8_t* data = t.data().data();
+  uint8_t* o = out.data();
+  for (int y = h - 1; y >= 0; --y) {
+    const uint8_t* p = data + static_cast<size_t>(y) * w * src;
+    for (int x = 0; x < w; ++x, p += src) {
+      *o++ = p[0];
+      *o++ = p[1];
+      *o++ = p[2];
+      if (channels == 4) *o++ = src == 4 ? p[3] : 255;
     }
   }
   return out;
@@ -203,15 +205,20 @@ Color Texture::GetPixelBilinear(float u, float v) const {
   // Far outside only the edge matters; keep the integers in range.
   int x0 = static_cast<int>(std::clamp(x0f, -1.0f, static_cast<float>(width_)));
   int y0 = static_cast<int>(std::clamp(y0f, -1.0f, static_cast<float>(height_)));
-  Color a = GetPixel(x0, y0), b = GetPixel(x0 + 1, y0), c = GetPixel(x0, y0 + 1),
-        d = GetPixel(x0 + 1, y0 + 1);
-  auto lerp = [](float p, float q, float t) { return p + (q - p) * t; };
-  Color out;
-  out.r = lerp(lerp(a.r, b.r, tx), lerp(c.r, d.r, tx), ty);
-  out.g = lerp(lerp(a.g, b.g, tx), lerp(c.g, d.g, tx), ty);
-  out.b = lerp(lerp(a.b, b.b, tx), lerp(c.b, d.b, tx), ty);
-  out.a = lerp(lerp(a.a, b.a, tx), lerp(c.a, d.a, tx), ty);
-  return out;
+  int xa = std::clamp(x0, 0, width_ - 1), xb = std::clamp(x0 + 1, 0, width_ - 1);
+  int ya = std::clamp(y0, 0, height_ - 1), yb = std::clamp(y0 + 1, 0, height_ - 1);
+  const int ch = channels();
+  const uint8_t* d = data_.data();
+  const uint8_t* a = d + (static_cast<size_t>(ya) * width_ + xa) * ch;
+  const uint8_t* b = d + (static_cast<size_t>(ya) * width_ + xb) * ch;
+  const uint8_t* c = d + (static_cast<size_t>(yb) * width_ + xa) * ch;
+  const uint8_t* e = d + (static_cast<size_t>(yb) * width_ + xb) * ch;
+  auto mix = [&](int k) {
+    float top = a[k] + (b[k] - a[k]) * tx;
+    float bottom = c[k] + (e[k] - c[k]) * tx;
+    return (top + (bottom - top) * ty) / 255.0f;
+  };
+  return Color{mix(0), mix(1), mix(2), ch == 4 ? mix(3) : 1.0f};
 }
 
 std::vector<Color> Texture::GetPixels() const {
@@ -224,9 +231,15 @@ std::vector<Color> Texture::GetPixels() const {
 
 bool Texture::SetPixels(const std::vector<Color>& colors) {
   if (colors.size() != static_cast<size_t>(width_) * height_) return false;
-  size_t i = 0;
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) SetPixel(x, y, colors[i++]);
+  const int ch = channels();
+  uint8_t* p = data_.data();
+  for (const Color& c : colors) {
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    if (ch == 4) p[3] = ToByte(c.a);
+    p += ch;
+  }
   return true;
 }
 
