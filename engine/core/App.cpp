@@ -19,13 +19,14 @@ App::App(AppOptions options)
     : options_(std::move(options)),
       random_(options_.seed),
       clock_(std::make_unique<SystemClock>()),
-      world_(std::make_unique<World>()),
-      scenes_(std::make_unique<SceneManager>()) {
+      world_(std::make_unique<World>(time_)),
+      scenes_(std::make_unique<SceneManager>(*world_)) {
   previous_ = gCurrent;
   gCurrent = this;
 }
 
 App::~App() {
+  // OnApplicationQuit, then every object destroyed while this App is still the current one.
   world_->Shutdown();
   {
     std::lock_guard lock(singletonMutex_);
@@ -44,7 +45,9 @@ App& App::Current() {
   return *gCurrent;
 }
 
-bool App::HasCurrent() { return gCurrent != nullptr; }
+bool App::HasCurrent() {
+  return gCurrent != nullptr;
+}
 
 void App::PostToMainThread(std::function<void()> fn) {
   std::lock_guard lock(queueMutex_);
@@ -97,6 +100,7 @@ void App::Step(double unscaledDelta) {
   t.unscaledTime += unscaledDelta;
   t.realtimeSinceStartup += unscaledDelta;
 
+  world_->BeginFrame();
   DrainMainThreadQueue();
 
   t.fixedAccumulator += t.deltaTime;
@@ -123,7 +127,21 @@ void App::Step(double unscaledDelta) {
   world_->RunEndOfFrame();
   world_->FlushDestroys();
   scenes_->ProcessPendingLoad();
+  world_->Compact();
+  world_->EndFrame();
   ++t.frameCount;
+}
+
+void App::SetFocus(bool focused) {
+  if (focused_ == focused) return;
+  focused_ = focused;
+  world_->BroadcastFocus(focused);
+}
+
+void App::SetPause(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  world_->BroadcastPause(paused);
 }
 
 void App::StepFrames(int frames, double unscaledDelta) {
@@ -143,7 +161,8 @@ int64_t App::RunRealtime(int64_t maxFrames) {
     Step(dt);
     ++frames;
     int fps = time_.targetFrameRate > 0 ? time_.targetFrameRate : 60;
-    auto next = frameStart + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    auto next =
+        frameStart + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
     std::this_thread::sleep_until(next);
   }
   return frames;

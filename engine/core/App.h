@@ -23,7 +23,7 @@ class World;
 struct AppOptions {
   uint64_t seed = 1;
   bool headless = true;
-  std::string dataDir;  // persistent data folder; empty = the default under the user's data home
+  std::string dataDir;       // persistent data folder; empty = the default under the user's data home
   std::string resourcesDir;  // application data (resources/); empty = the built-in default
 };
 
@@ -63,8 +63,17 @@ class App {
   // Real-time loop at the target frame rate. maxFrames < 0 runs until Quit(). Returns frames run.
   int64_t RunRealtime(int64_t maxFrames);
 
+  // Ends RunRealtime / StepFrames after the current frame. OnApplicationQuit reaches the behaviours
+  // when the App shuts down (its destructor), before they are destroyed.
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
+
+  // The window gained or lost focus / the app was sent to or back from the background: tells every
+  // active behaviour (OnApplicationFocus / OnApplicationPause) at once. Repeats of the same state are
+  // ignored.
+  void SetFocus(bool focused);
+  bool focused() const { return focused_; }
+  void SetPause(bool paused);
 
   // Thread safe. Drained first thing in the next frame, in order.
   void PostToMainThread(std::function<void()> fn);
@@ -109,6 +118,8 @@ class App {
   std::unique_ptr<World> world_;
   std::unique_ptr<SceneManager> scenes_;
   bool quitRequested_ = false;
+  bool focused_ = true;
+  bool paused_ = false;
   App* previous_ = nullptr;
 
   std::mutex queueMutex_;

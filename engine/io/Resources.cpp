@@ -18,9 +18,18 @@ struct ResourceCache {
   std::map<std::string, std::shared_ptr<const TextAsset>, std::less<>> assets;
 };
 
+// The path as a log line can show it: control bytes (a NUL among them) become '?'.
+std::string Printable(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return out;
+}
+
 std::optional<fs::path> JoinChecked(std::string_view path) {
   auto joined = SafeJoin(Paths::ResourcesPath(), path);
-  if (!joined) Log::Error("Resources: refused path \"", std::string(path), "\": it would leave resources/");
+  if (!joined) Log::Error("Resources: refused path \"", Printable(path), "\": it would leave resources/");
   return joined;
 }
 

@@ -73,13 +73,18 @@ struct SettingsCache {
 };
 
 std::optional<std::string> FromFile(std::string_view key) {
+  // Without an App (tools) the file is read once per resources folder for the process.
+  static SettingsCache processCache;
+  static std::string processCacheDir;
+  SettingsCache& cache = App::HasCurrent() ? App::Current().Singleton<SettingsCache>() : processCache;
   if (!App::HasCurrent()) {
-    auto values = LoadFile();
-    auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
+    std::lock_guard lock(cache.mutex);
+    std::string dir = Paths::ResourcesPath().string();
+    if (dir != processCacheDir) {
+      cache.loaded = false;
+      processCacheDir = dir;
+    }
   }
-  auto& cache = App::Current().Singleton<SettingsCache>();
   std::lock_guard lock(cache.mutex);
   if (!cache.loaded) {
     cache.values = LoadFile();

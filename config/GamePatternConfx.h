@@ -1,0 +1,15 @@
+// A second rule table (keys 2001 to 2006); nothing reads it and it has no table file.
+// Rows: data/tables/GamePatternConfx.csv.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "config/ConfigTable.h"
+
+struct GamePatternConfx {
+  int32_t ID;
+  std::array<int32_t, 25> patternComs;
+
+  KV_CONFIG_TABLE(GamePatternConfx, ID)
+};

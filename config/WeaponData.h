@@ -1,0 +1,18 @@
+// Weapons (keys 1001 to 1004); loaded from its table file and never read. Rows: data/tables/WeaponData.csv.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "config/ConfigTable.h"
+
+struct WeaponData {
+  int32_t weaponID;
+  std::string Name;
+  bool IsSpecial;
+  float Hp;
+  std::array<float, 5> AtkArray;
+
+  KV_CONFIG_TABLE(WeaponData, weaponID)
+};

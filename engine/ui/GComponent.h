@@ -1,0 +1,61 @@
+// A UI object with children, controllers and transitions. Children, controllers and
+// transitions are separate name spaces; a missing name gives none with a warning.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/GObject.h"
+
+namespace engine::ui {
+
+class Controller;
+class Transition;
+
+class GComponent : public GObject {
+ public:
+  GComponent();
+  ~GComponent() override;
+  ObjectKind kind() const override { return ObjectKind::Component; }
+
+  // When false, taps on the component's empty area pass through to what lies beneath.
+  bool opaque = true;
+
+  GObject* AddChild(std::unique_ptr<GObject> child);
+  GObject* AddChildAt(std::unique_ptr<GObject> child, int index);
+  std::unique_ptr<GObject> RemoveChild(GObject* child);
+  std::unique_ptr<GObject> RemoveChildAt(int index);
+  void RemoveChildren();  // destroys them
+  int numChildren() const { return static_cast<int>(children_.size()); }
+  GObject* GetChildAt(int index) const;
+  int GetChildIndex(const GObject* child) const;
+  void SetChildIndex(GObject* child, int index);
+  // First child of that name, or none with a warning.
+  GObject* GetChild(const std::string& childName) const;
+  // The same without the warning, for optional children.
+  GObject* FindChild(const std::string& childName) const;
+  // Names separated by "." or "/", each a child of the previous component.
+  GObject* GetChildByPath(const std::string& path) const;
+  const std::vector<std::unique_ptr<GObject>>& children() const { return children_; }
+
+  Controller* AddController(std::unique_ptr<Controller> controller);
+  Controller* GetController(const std::string& controllerName) const;
+  Controller* FindController(const std::string& controllerName) const;
+  const std::vector<std::unique_ptr<Controller>>& controllers() const { return controllers_; }
+
+  Transition* AddTransition(std::unique_ptr<Transition> transition);
+  Transition* GetTransition(const std::string& transitionName) const;
+  const std::vector<std::unique_ptr<Transition>>& transitions() const { return transitions_; }
+
+ protected:
+  // Called after a child was added or removed.
+  virtual void OnChildrenChanged() {}
+
+ private:
+  std::vector<std::unique_ptr<GObject>> children_;
+  std::vector<std::unique_ptr<Controller>> controllers_;
+  std::vector<std::unique_ptr<Transition>> transitions_;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,43 @@
+// UI timers and UI tweens of the current App. Both run on unscaled time, so dialogs keep
+// working while the game's time scale is 0, and both fire or finish in a later frame, never
+// inside the call that starts them.
+#pragma once
+
+#include <functional>
+
+#include "engine/ui/UITypes.h"
+
+namespace engine::ui {
+
+class GObject;
+
+class Timers {
+ public:
+  // A one-shot timer. Every call makes an independent timer; timers fire in order of due time,
+  // ties in order of creation. A callback may add and remove timers. Returns a handle (> 0).
+  static int Add(float delay, std::function<void()> callback);
+  static void Remove(int handle);
+  static bool Exists(int handle);
+  static int Count();
+};
+
+class Tweens {
+ public:
+  // From the object's current value to `to` over `duration` seconds. Tweens are independent:
+  // starting one never stops another on the same object. Returns a handle (> 0).
+  static int Move(GObject* target, Vec2 to, float duration, std::function<void()> onComplete = {},
+                  Ease ease = Ease::QuadOut);
+  static int Scale(GObject* target, Vec2 to, float duration, std::function<void()> onComplete = {},
+                   Ease ease = Ease::Linear);
+  static int Rotate(GObject* target, float to, float duration, std::function<void()> onComplete = {},
+                    Ease ease = Ease::QuadOut);
+  static int Fade(GObject* target, float to, float duration, std::function<void()> onComplete = {},
+                  Ease ease = Ease::QuadOut);
+  // Stops the object's tweens; `complete` first sets their end values (no callbacks run).
+  static void Kill(GObject* target, bool complete = false);
+  static void KillTween(int handle);
+  static bool IsTweening(const GObject* target);
+  static int Count();
+};
+
+}  // namespace engine::ui

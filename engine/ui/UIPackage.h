@@ -1,0 +1,68 @@
+// UI packages: one JSON file per package (format in PackageFormat.md beside this reader).
+// A package is read once per App; every CreateObject builds fresh objects from it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/GComponent.h"
+
+namespace engine::ui {
+
+struct NodeDef;
+
+struct PackageItem {
+  std::string name;
+  std::string type;  // "image", "component", "skeleton", ...
+  float width = 0;
+  float height = 0;
+};
+
+class UIPackage {
+ public:
+  UIPackage();
+  ~UIPackage();
+
+  // "PkgUI/Home" (under the resources folder, ".json" added) or a path to a file. Adding a
+  // package that is already added returns it without reading again. None (with an error) when
+  // the file is missing or malformed.
+  static UIPackage* AddPackage(const std::string& path);
+  // The same from JSON text, for tests and tools.
+  static UIPackage* AddPackageFromText(const std::string& text, const std::string& sourceName);
+  static UIPackage* GetByName(const std::string& packageName);
+  static void RemovePackage(const std::string& packageName);
+  static void RemoveAllPackages();
+  // Package files read so far in this App.
+  static int readCount();
+  // Where relative paths resolve; empty = the App's resources folder, else the built-in one.
+  static void SetResourceRoot(const std::string& dir);
+
+  // A fresh object of the named component; none with an error when the package or the
+  // component is unknown.
+  static std::unique_ptr<GObject> CreateObject(const std::string& packageName, const std::string& resName);
+  static std::unique_ptr<GObject> CreateObjectFromURL(const std::string& url);
+  // CreateObject as a component; none when it is not one.
+  static std::unique_ptr<GComponent> CreateComponent(const std::string& packageName,
+                                                     const std::string& resName);
+  // "ui://<Package>/<item>" -> its parts; false for anything else.
+  static bool ParseURL(const std::string& url, std::string& packageName, std::string& itemName);
+  // The item behind a URL across the loaded packages; none with a warning when unknown.
+  static const PackageItem* GetItemByURL(const std::string& url);
+
+  const std::string& name() const { return name_; }
+  bool HasComponent(const std::string& resName) const { return components_.count(resName) > 0; }
+  const PackageItem* GetItem(const std::string& itemName) const;
+  std::vector<std::string> ComponentNames() const;
+
+ private:
+  friend struct PackageReader;
+  friend struct ObjectBuilder;
+  std::string name_;
+  std::string path_;
+  std::map<std::string, std::unique_ptr<NodeDef>> components_;
+  std::map<std::string, PackageItem> items_;
+};
+
+}  // namespace engine::ui

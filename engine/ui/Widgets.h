@@ -1,0 +1,167 @@
+// The leaf and small composite kinds: buttons, labels, text, input, loaders, images, graphs,
+// progress bars, sliders and the skeletal-animation loader. Headless: they keep the state a
+// renderer draws.
+#pragma once
+
+#include <any>
+#include <map>
+#include <string>
+
+#include "engine/ui/GComponent.h"
+
+namespace engine::ui {
+
+// Title and icon of a button or a label. A child "title" (text or label) and a child "icon"
+// (loader) mirror them, as the package lays them out.
+class TitledComponent : public GComponent {
+ public:
+  std::string title() const;
+  void SetTitle(const std::string& value);
+  std::string text() const override { return title(); }
+  void SetText(const std::string& value) override { SetTitle(value); }
+  std::string icon() const override;
+  void SetIcon(const std::string& value) override;
+
+ private:
+  std::string title_;
+  std::string icon_;
+};
+
+class GLabel : public TitledComponent {
+ public:
+  ObjectKind kind() const override { return ObjectKind::Label; }
+};
+
+enum class ButtonMode { Common, Check, Radio };
+
+class GButton : public TitledComponent {
+ public:
+  ObjectKind kind() const override { return ObjectKind::Button; }
+  bool selected = false;
+  ButtonMode mode = ButtonMode::Common;
+  // Check buttons toggle and radio buttons select themselves when clicked.
+  bool changeStateOnClick = true;
+};
+
+// Text kept verbatim, markup included: "[color=#FF3300][b]..[/b][/color]" and
+// "<color=#ff2727>..</color>". The typing effect reveals visible characters only.
+class GTextField : public GObject {
+ public:
+  ObjectKind kind() const override { return ObjectKind::TextField; }
+  std::string text() const override { return text_; }
+  void SetText(const std::string& value) override;
+  std::string font;
+  int fontSize = 24;
+  std::string color = "#000000";
+
+  // The text without markup tags.
+  std::string VisibleText() const;
+  // Visible characters (code points) without markup.
+  int VisibleLength() const;
+  // What shows now: all of the visible text, or the typed part while a typing effect runs.
+  std::string ShownText() const;
+  int typedCount() const { return typed_; }  // -1 = everything shows
+
+ private:
+  friend class TypingEffect;
+  std::string text_;
+  int typed_ = -1;
+  int typingSerial_ = 0;
+};
+
+class GTextInput : public GTextField {
+ public:
+  ObjectKind kind() const override { return ObjectKind::TextInput; }
+  std::string promptText;
+  int maxLength = 0;  // 0 = no limit, in code points
+  bool password = false;
+  bool editable = true;
+  // The player typed: applies maxLength and fires onChanged. Code calls SetText, which fires nothing.
+  void Input(const std::string& value);
+  Signal<GTextInput&> onChanged;
+};
+
+// Shows a picture (or another package item) by URL. An unknown "ui://" item leaves it empty
+// with a warning.
+class GLoader : public GObject {
+ public:
+  ObjectKind kind() const override { return ObjectKind::Loader; }
+  std::string url() const { return url_; }
+  void SetURL(const std::string& value);
+  std::string icon() const override { return url_; }
+  void SetIcon(const std::string& value) override { SetURL(value); }
+  bool hasContent() const { return hasContent_; }
+  std::string color = "#FFFFFF";
+
+ private:
+  std::string url_;
+  bool hasContent_ = false;
+};
+
+class GImage : public GObject {
+ public:
+  ObjectKind kind() const override { return ObjectKind::Image; }
+  std::string src;  // the package item it shows
+  std::string color = "#FFFFFF";
+  float fillAmount = 1;
+};
+
+// A shape, or a holder for an engine object shown inside the UI (a particle, a skeleton...).
+class GGraph : public GObject {
+ public:
+  ObjectKind kind() const override { return ObjectKind::Graph; }
+  void DrawRect(float w, float h, float lineWidth, const std::string& line, const std::string& fill);
+  std::string shape = "empty";  // "empty", "rect"
+  float lineSize = 0;
+  std::string lineColor = "#000000";
+  std::string fillColor = "#FFFFFF";
+  // The wrapped engine object; replacing it drops the old one.
+  void SetNativeObject(std::any object) { native_ = std::move(object); }
+  const std::any& nativeObject() const { return native_; }
+  template <class T>
+  T* nativeObjectAs() {
+    return std::any_cast<T>(&native_);
+  }
+
+ private:
+  std::any native_;
+};
+
+class GProgressBar : public GComponent {
+ public:
+  ObjectKind kind() const override { return ObjectKind::ProgressBar; }
+  double min = 0;
+  double max = 100;
+  double value = 0;
+};
+
+class GSlider : public GComponent {
+ public:
+  ObjectKind kind() const override { return ObjectKind::Slider; }
+  double min = 0;
+  double max = 100;
+  double value = 0;
+  // The player dragged: clamps and fires onChanged. Code sets `value`, which fires nothing.
+  void Drag(double newValue);
+  Signal<GSlider&> onChanged;
+};
+
+// The skeletal-animation loader: it records what plays; the lengths come from the package.
+class GSkeletonLoader : public GObject {
+ public:
+  ObjectKind kind() const override { return ObjectKind::SkeletonLoader; }
+  std::string url;
+  std::string animationName;
+  bool loop = false;
+  bool playing = true;
+  float timeScale = 1;           // the loader's
+  float animationTimeScale = 1;  // the running animation's
+  std::map<std::string, float> animationLengths;
+  // Plays an animation from its start.
+  void Play(const std::string& animation, bool looping);
+  // Seconds, or -1 for an animation the skeleton does not have.
+  float Length(const std::string& animation) const;
+  int playCount = 0;  // Play calls so far, for tests
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,171 @@
+#include "UITestKit.h"
+
+namespace kvtest {
+
+TEST_F(UITest, TimersFireInDueOrderInALaterFrameOnUnscaledTime) {
+  std::vector<std::string> fired;
+  Timers::Add(0.3f, [&] { fired.push_back("a 0.3"); });
+  int b = Timers::Add(0.1f, [&] { fired.push_back("b 0.1"); });
+  Timers::Add(0.1f, [&] { fired.push_back("c 0.1"); });  // same callback shape, its own timer
+  Timers::Add(0.1f, [&] { fired.push_back("c 0.1"); });
+  int removed = Timers::Add(0.05f, [&] { fired.push_back("removed"); });
+  Timers::Add(0, [&] {
+    fired.push_back("d 0");
+    // Added from a callback: never in this frame, even with no delay.
+    Timers::Add(0, [&] { fired.push_back("e nested"); });
+  });
+  EXPECT_NE(b, removed);
+  Timers::Remove(removed);
+  EXPECT_TRUE(fired.empty());  // never inside Add
+
+  engine::Time::SetTimeScale(0);  // a paused game does not stop UI timers
+  UIHarness::StepFrames(1, 0.05);
+  EXPECT_EQ(fired, (std::vector<std::string>{"d 0"}));
+  UIHarness::StepFrames(1, 0.05);  // 0.1: the nested one and the three 0.1 timers, in order of creation
+  EXPECT_EQ(fired, (std::vector<std::string>{"d 0", "e nested", "b 0.1", "c 0.1", "c 0.1"}));
+  UIHarness::StepFrames(1, 1.0);  // one long frame: everything due
+  EXPECT_EQ(fired.back(), "a 0.3");
+  EXPECT_EQ(Timers::Count(), 0);
+  engine::Time::SetTimeScale(1);
+
+  // A timer added inside a frame (here by another timer at the same due time) waits for the next.
+  fired.clear();
+  Timers::Add(0.1f, [&] {
+    fired.push_back("first");
+    Timers::Add(0, [&] { fired.push_back("second"); });
+  });
+  UIHarness::StepSeconds(0.1, 0.05);
+  EXPECT_EQ(fired, (std::vector<std::string>{"first"}));
+  UIHarness::StepFrames(1, 0.05);
+  EXPECT_EQ(fired, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(UITest, TweensChainByCompletionAndDieWithTheirObject) {
+  auto obj = std::make_unique<GObject>();
+  obj->SetScale(0, 0);
+  std::vector<float> steps;
+  Tweens::Scale(obj.get(), {1.1f, 1.1f}, 0.15f, [&] {
+    steps.push_back(obj->scaleX);
+    Tweens::Scale(obj.get(), {0.9f, 0.9f}, 0.15f, [&] {
+      steps.push_back(obj->scaleX);
+      Tweens::Scale(obj.get(), {1, 1}, 0.15f, [&] { steps.push_back(obj->scaleX); });
+    });
+  });
+  // Independent tweens on one object run side by side.
+  Tweens::Move(obj.get(), {100, 50}, 0.3f, {}, Ease::Linear);
+  UIHarness::StepFrames(1, 0.075);
+  EXPECT_NEAR(obj->scaleX, 0.55f, 1e-4);
+  EXPECT_NEAR(obj->x, 25, 1e-3);
+  engine::Time::SetTimeScale(0);
+  UIHarness::StepFrames(6, 0.075);
+  engine::Time::SetTimeScale(1);
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_NEAR(steps[0], 1.1f, 1e-5);
+  EXPECT_NEAR(steps[1], 0.9f, 1e-5);
+  EXPECT_NEAR(steps[2], 1.0f, 1e-5);
+  EXPECT_NEAR(obj->x, 100, 1e-3);
+
+  // A zero-length rotation lands in the next frame; killing stops the rest without callbacks.
+  bool called = false;
+  Tweens::Rotate(obj.get(), 45, 0);
+  Tweens::Fade(obj.get(), 0, 1, [&] { called = true; });
+  EXPECT_EQ(obj->rotation, 0);
+  UIHarness::StepFrames(1, 0.1);
+  EXPECT_EQ(obj->rotation, 45);
+  Tweens::Kill(obj.get(), true);
+  EXPECT_FLOAT_EQ(obj->alpha, 0);
+  EXPECT_FALSE(Tweens::IsTweening(obj.get()));
+  UIHarness::StepFrames(20, 0.1);
+  EXPECT_FALSE(called);
+
+  Tweens::Move(obj.get(), {0, 0}, 1, [&] { called = true; });
+  obj.reset();
+  UIHarness::StepFrames(20, 0.1);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(Tweens::Count(), 0);
+}
+
+TEST_F(UITest, TransitionPlaysWithTimesDelayAndCompletionInALaterFrame) {
+  auto main = Main();
+  GObject* panel = main->GetChild("panel");
+  Transition* t0 = main->GetTransition("t0");
+  int done = 0;
+  t0->Play(2, 0.25f, [&] { ++done; });
+  EXPECT_TRUE(t0->playing());
+  UIHarness::StepFrames(1, 0.25);  // the delay
+  EXPECT_FLOAT_EQ(panel->x, 10);
+  UIHarness::StepFrames(1, 0.25);
+  EXPECT_NEAR(panel->x, 60, 1e-3);  // halfway from 10 to 110
+  UIHarness::StepFrames(2, 0.25);   // end of the first time round
+  EXPECT_EQ(done, 0);
+  engine::Time::SetTimeScale(0);
+  UIHarness::StepFrames(2, 0.25);
+  engine::Time::SetTimeScale(1);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(t0->playing());
+  EXPECT_FLOAT_EQ(panel->x, 110);
+  EXPECT_FLOAT_EQ(panel->y, 220);
+
+  // Back to the start once.
+  t0->PlayReverse([&] { done += 10; });
+  UIHarness::StepSeconds(0.5, 0.25);
+  UIHarness::StepFrames(1, 0.25);
+  EXPECT_EQ(done, 11);
+  EXPECT_FLOAT_EQ(panel->x, 10);
+
+  // A changed end value.
+  t0->SetValue("move", 0, 0);
+  t0->Play();
+  UIHarness::StepSeconds(1.0, 0.25);
+  EXPECT_FLOAT_EQ(panel->x, 0);
+}
+
+TEST_F(UITest, TransitionStopAndReplaySemantics) {
+  struct Case {
+    bool setToEnd;
+    bool runCallback;
+    float alpha;
+    bool visible;
+    int calls;
+  };
+  const Case cases[] = {
+      {true, false, 0, false, 0},
+      {true, true, 0, false, 1},
+      {false, true, 0.6f, true, 1},
+      {false, false, 0.6f, true, 0},
+  };
+  for (const Case& c : cases) {
+    auto main = Main();
+    Transition* blink = main->GetTransition("blink");
+    int calls = 0;
+    blink->Play([&] { ++calls; });
+    UIHarness::StepFrames(1, 0.1);
+    blink->Stop(c.setToEnd, c.runCallback);
+    EXPECT_NEAR(main->GetChild("panel")->alpha, c.alpha, 1e-4) << c.setToEnd << c.runCallback;
+    EXPECT_EQ(main->GetChild("story")->visible, c.visible);
+    EXPECT_EQ(calls, c.calls);
+    UIHarness::StepFrames(10, 0.1);
+    EXPECT_EQ(calls, c.calls);  // nothing pending after a stop
+  }
+
+  // Playing a playing transition restarts it and drops the old callback.
+  auto main = Main();
+  Transition* blink = main->GetTransition("blink");
+  std::vector<std::string> calls;
+  blink->Play([&] { calls.push_back("old"); });
+  UIHarness::StepFrames(2, 0.1);
+  blink->Play([&] { calls.push_back("new"); });
+  EXPECT_NEAR(main->GetChild("panel")->alpha, 0.2f, 1e-4);  // stopped where it was
+  UIHarness::StepFrames(2, 0.1);
+  EXPECT_TRUE(calls.empty());
+  UIHarness::StepFrames(2, 0.1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"new"}));
+
+  // A transition whose component is gone is dropped quietly.
+  blink->Play([&] { calls.push_back("gone"); });
+  main.reset();
+  UIHarness::StepFrames(5, 0.1);
+  EXPECT_EQ(calls.size(), 1u);
+}
+
+}  // namespace kvtest
