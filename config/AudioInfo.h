@@ -11,5 +11,6 @@ struct AudioInfo {
   std::string path;     // "game/Sounds/" + clip name; just "game/Sounds/" or "" for no clip
   std::string comment;  // where the sound is used; nothing reads it
 
+  KV_SERIAL_RECORD(AudioInfo, "AudioInfo", audioID, path, comment)
   KV_CONFIG_TABLE(AudioInfo, audioID)
 };

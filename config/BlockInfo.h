@@ -21,5 +21,7 @@ struct BlockInfo {
   double maxFallSpeed;
   std::array<float, 4> chapHealthScale;  // health multipliers by chapter; the battle takes the first
 
+  KV_SERIAL_RECORD(BlockInfo, "BlockInfo", blockID, name, isBasic, type, health, animationID, pressPower,
+                   firePower, score, fallSpeed, maxFallSpeed, chapHealthScale)
   KV_CONFIG_TABLE(BlockInfo, blockID)
 };

@@ -16,5 +16,7 @@ struct BuffInfo {
   int32_t wildTime;   // seconds of 30 frame ticks a wild item lasts
   int32_t wildPower;  // by how much a wild item shortens the fire interval
 
+  KV_SERIAL_RECORD(BuffInfo, "BuffInfo", buffID, name, animationID, score, fallSpeed, healNum, wildTime,
+                   wildPower)
   KV_CONFIG_TABLE(BuffInfo, buffID)
 };

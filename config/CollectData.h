@@ -13,5 +13,6 @@ struct CollectData {
   int32_t dia;       // diamonds for claiming it
   std::string trueName;
 
+  KV_SERIAL_RECORD(CollectData, "CollectData", id, name, locked, dia, trueName)
   KV_CONFIG_TABLE(CollectData, id)
 };

@@ -4,15 +4,19 @@
 // Adding a table <Row>:
 //   1. config/<Row>.h: a struct with one public field per column, in declared order, the key first
 //      (int32_t, float, double, std::string, bool, or std::array<one of these, N> with the length of
-//      the built-in rows), and KV_CONFIG_TABLE(<Row>, <key field>) as the last line of the struct.
+//      the built-in rows), then as its last two lines
+//        KV_SERIAL_RECORD(<Row>, "<Row>", <every field, in declared order>)
+//        KV_CONFIG_TABLE(<Row>, <key field>)
 //      The struct stays an aggregate, so `<Row>{col1, col2, ...}` is its every-column constructor.
 //      See config/FragmentExchangeInfo.h.
 //   2. The built-in rows, in the table's fixed order, from `std::vector<Row> Row::BuiltInRows()`:
 //      - few rows: write it by hand in config/<Row>.cpp;
-//      - many rows: write config/data/<Row>.rows (format in tools/tables/TableRows.cpp) and add
-//        `kv_table_rows(<Row>)` to config/CMakeLists.txt; the build generates <Row>Rows.cpp from it.
-//   3. A table with a table file: declare its serialiser record and add its line to the load order
-//      in config/TableFiles.cpp (see there).
+//      - many rows: write config/data/<Row>.rows (format in tools/tables/TableRows.cpp) and add the
+//        table to the kv_table_rows list in config/CMakeLists.txt; the build generates the C++.
+//   3. A table with a table file (config/TableFile.h): its line in the load order in
+//      config/TableFiles.cpp, and its shipped file: build, then run
+//      `build/<dir>/tools/tables/kv_write_table_files resources` and commit resources/Config/<Row>.node
+//      (a test checks that every shipped file is what the tool writes now).
 //   4. A case line in tests/config/TablesTest.cpp (row count, first and last key, telling cells).
 //
 // Lookups: Row::GetData(key) (null after the error line "Out of Data Index <Row><key>"), GetNum(),
@@ -25,6 +29,7 @@
 // the table uncreated, raises the error to that caller, and the next use tries again.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -38,6 +43,29 @@
 #include "config/OrderedMap.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/serial/Codec.h"
+
+namespace engine::serial {
+// A fixed-length column is stored as an array (T[]). A stored array of another length is refused,
+// so whoever indexes a column within its length stays inside it.
+template <class T, std::size_t N>
+struct FieldCodec<std::array<T, N>> {
+  static std::string FullName() { return ArrayCodec<T>::FullName(); }
+  static std::string Library() { return ArrayCodec<T>::Library(); }
+  static TypeInfo Member() { return ArrayCodec<T>::Member(); }
+  static Value Encode(const std::array<T, N>& a) {
+    return ArrayCodec<T>::Encode(std::vector<T>(a.begin(), a.end()));
+  }
+  static void Decode(const Value& v, DecodeContext& ctx, std::array<T, N>& out) {
+    std::vector<T> items;
+    ArrayCodec<T>::Decode(v, ctx, items);
+    if (items.size() != N)
+      throw SerialError(ErrorKind::InvalidCast, "expected an array of " + std::to_string(N) +
+                                                    " entries, found " + std::to_string(items.size()));
+    std::copy(items.begin(), items.end(), out.begin());
+  }
+};
+}  // namespace engine::serial
 
 template <class Row>
 class ConfigReader {

@@ -18,16 +18,22 @@
 
 struct Decoration {
   KV_DECORATION_COLUMNS
+  KV_SERIAL_RECORD(Decoration, "Decoration", itemId, name, desc, unlockType, unlockPrice, sellPrice,
+                   lotteryWeight)
   KV_CONFIG_TABLE(Decoration, itemId)
 };
 
 struct DecorationGarden {
   KV_DECORATION_COLUMNS
+  KV_SERIAL_RECORD(DecorationGarden, "DecorationGarden", itemId, name, desc, unlockType, unlockPrice,
+                   sellPrice, lotteryWeight)
   KV_CONFIG_TABLE(DecorationGarden, itemId)
 };
 
 struct DecorationPier {
   KV_DECORATION_COLUMNS
+  KV_SERIAL_RECORD(DecorationPier, "DecorationPier", itemId, name, desc, unlockType, unlockPrice, sellPrice,
+                   lotteryWeight)
   KV_CONFIG_TABLE(DecorationPier, itemId)
 };
 

@@ -14,5 +14,6 @@ struct DecorationType {
   int32_t Price;
   int32_t scene;
 
+  KV_SERIAL_RECORD(DecorationType, "DecorationType", id, Type, name, Price, scene)
   KV_CONFIG_TABLE(DecorationType, id)
 };

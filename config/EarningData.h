@@ -9,5 +9,6 @@ struct EarningData {
   int32_t id;
   int32_t earning;
 
+  KV_SERIAL_RECORD(EarningData, "EarningData", id, earning)
   KV_CONFIG_TABLE(EarningData, id)
 };

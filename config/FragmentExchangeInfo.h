@@ -11,5 +11,6 @@ struct FragmentExchangeInfo {
   int32_t exchangeNum;  // fragments one exchange takes
   int32_t factor;       // coins per fragment: an exchange pays exchangeNum x factor
 
+  KV_SERIAL_RECORD(FragmentExchangeInfo, "FragmentExchangeInfo", exchangeID, waitTime, exchangeNum, factor)
   KV_CONFIG_TABLE(FragmentExchangeInfo, exchangeID)
 };

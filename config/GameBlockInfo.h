@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "config/ConfigTable.h"
+#include "engine/serial/Codec.h"
 
 struct GameBlockInfo {
   int32_t blockID;                      // a game id, despite the name
@@ -14,5 +15,6 @@ struct GameBlockInfo {
   std::array<int32_t, 23> blockIDs;     // BlockInfo keys a level may spawn, 0 for an empty slot
   std::array<int32_t, 23> blockWeight;  // per-mille weight of the kind in the same slot
 
+  KV_SERIAL_RECORD(GameBlockInfo, "GameBlockInfo", blockID, normalWeight, blockNum, blockIDs, blockWeight)
   KV_CONFIG_TABLE(GameBlockInfo, blockID)
 };

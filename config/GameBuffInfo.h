@@ -6,11 +6,13 @@
 #include <cstdint>
 
 #include "config/ConfigTable.h"
+#include "engine/serial/Codec.h"
 
 struct GameBuffInfo {
   int32_t gameID;
   std::array<int32_t, 15> buffTypes;   // BuffInfo keys, 0 for an empty slot
   std::array<int32_t, 15> buffWeight;  // per-mille weight of the item in the same slot
 
+  KV_SERIAL_RECORD(GameBuffInfo, "GameBuffInfo", gameID, buffTypes, buffWeight)
   KV_CONFIG_TABLE(GameBuffInfo, gameID)
 };

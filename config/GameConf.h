@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/ConfigTable.h"
+#include "engine/serial/Codec.h"
 
 struct GameConf {
   int32_t gameID;
@@ -33,5 +34,10 @@ struct GameConf {
   int32_t poisonDamagePer;       // percent of the hero's health lost per poison tick of a gas block
   int32_t minFireInterval;       // a wild item shortens the fire interval only while it is above this
 
+  KV_SERIAL_RECORD(GameConf, "GameConf", gameID, chapter, level, rowBlockInterval, blockInterval,
+                   blockIntervalDec, blockIntervalLimit, laserInterval, levelJuiceTotal, dropHpProbability,
+                   dropSpeedProbability, fruitRule, spFruitRule, fruitRulePer, fruitDamage, techType,
+                   difficultDegree, gameMode, levelUpScore, limitedCondition, earnings, bonusEarnings,
+                   poisonDamagePer, minFireInterval)
   KV_CONFIG_TABLE(GameConf, gameID)
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "config/ConfigTable.h"
+#include "engine/serial/Codec.h"
 
 struct GameMonsterInfo {
   int32_t gameID;
@@ -13,5 +14,6 @@ struct GameMonsterInfo {
   std::array<int32_t, 15> monsterTypes;    // MonsterInfo keys, 0 for empty
   std::array<int32_t, 15> monsterWeights;  // per-mille weights by slot
 
+  KV_SERIAL_RECORD(GameMonsterInfo, "GameMonsterInfo", gameID, monsterNum, monsterTypes, monsterWeights)
   KV_CONFIG_TABLE(GameMonsterInfo, gameID)
 };

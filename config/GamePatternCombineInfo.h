@@ -7,11 +7,13 @@
 #include <cstdint>
 
 #include "config/ConfigTable.h"
+#include "engine/serial/Codec.h"
 
 struct GamePatternCombineInfo {
   int32_t patternComId;
   int32_t length;                       // steps played, at most the array's length
   std::array<int32_t, 154> patternIDs;  // GamePatternInfo keys, or 0 for an empty step
 
+  KV_SERIAL_RECORD(GamePatternCombineInfo, "GamePatternCombineInfo", patternComId, length, patternIDs)
   KV_CONFIG_TABLE(GamePatternCombineInfo, patternComId)
 };

@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "config/ConfigTable.h"
+#include "engine/serial/Codec.h"
 
 struct GamePatternConf {
   int32_t ID;
   std::array<int32_t, 66> patternComs;  // GamePatternCombineInfo keys, then 0s
 
+  KV_SERIAL_RECORD(GamePatternConf, "GamePatternConf", ID, patternComs)
   KV_CONFIG_TABLE(GamePatternConf, ID)
 };

@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "config/ConfigTable.h"
+#include "engine/serial/Codec.h"
 
 struct GamePatternConfx {
   int32_t ID;
   std::array<int32_t, 25> patternComs;
 
+  KV_SERIAL_RECORD(GamePatternConfx, "GamePatternConfx", ID, patternComs)
   KV_CONFIG_TABLE(GamePatternConfx, ID)
 };

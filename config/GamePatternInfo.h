@@ -8,10 +8,12 @@
 #include <cstdint>
 
 #include "config/ConfigTable.h"
+#include "engine/serial/Codec.h"
 
 struct GamePatternInfo {
   int32_t pattenID;  // spelled so in the table files
   std::array<int32_t, 10> itemIDs;
 
+  KV_SERIAL_RECORD(GamePatternInfo, "GamePatternInfo", pattenID, itemIDs)
   KV_CONFIG_TABLE(GamePatternInfo, pattenID)
 };

@@ -31,5 +31,8 @@ struct HeroInfo {
   std::array<int32_t, 5> skillType;
   std::array<int32_t, 5> skillInterval;
 
+  KV_SERIAL_RECORD(HeroInfo, "HeroInfo", HeroID, name, animationID, price, isHit, bulletSpeed, bulletMaxSpeed,
+                   bulletAccSpeed, bulletTime, gunType, fireMoveDistance, firePower, fireInterval, health,
+                   maxSpeed, jumpPower, bulletTimes, maxLevel, skillType, skillInterval)
   KV_CONFIG_TABLE(HeroInfo, HeroID)
 };

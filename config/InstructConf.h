@@ -12,5 +12,6 @@ struct InstructConf {
   int32_t condition;                   // threshold of the start condition; also bounds the levels it runs at
   std::array<int32_t, 11> storyLines;  // StoryLine keys in order; 0 ends them
 
+  KV_SERIAL_RECORD(InstructConf, "InstructConf", step, type, condition, storyLines)
   KV_CONFIG_TABLE(InstructConf, step)
 };

@@ -14,5 +14,6 @@ struct LotteryItems {
   int32_t itemId;
   int32_t probability;  // percent; the six add up to 100
 
+  KV_SERIAL_RECORD(LotteryItems, "LotteryItems", buffID, name, type, count, itemId, probability)
   KV_CONFIG_TABLE(LotteryItems, buffID)
 };

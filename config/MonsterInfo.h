@@ -27,5 +27,8 @@ struct MonsterInfo {
   int32_t fallSpeed;
   int32_t findScope;  // chase range
 
+  KV_SERIAL_RECORD(MonsterInfo, "MonsterInfo", monsterID, name, monLevel, isStay, isBomb, canWalk, canJump,
+                   canFire, canFind, walkSpeed, health, hitPower, firePower, attInterval, animationID,
+                   animationScale, score, fallSpeed, findScope)
   KV_CONFIG_TABLE(MonsterInfo, monsterID)
 };

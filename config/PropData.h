@@ -13,5 +13,6 @@ struct PropData {
   float value;    // the booster's strength in the battle
   int32_t price;  // diamonds; only the revive's is read
 
+  KV_SERIAL_RECORD(PropData, "PropData", id, name, des, value, price)
   KV_CONFIG_TABLE(PropData, id)
 };

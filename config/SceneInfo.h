@@ -12,5 +12,6 @@ struct SceneInfo {
   std::string icon;  // picture stem: + "_normal", or + "_lock" while locked
   int32_t level;
 
+  KV_SERIAL_RECORD(SceneInfo, "SceneInfo", monsterID, name, icon, level)
   KV_CONFIG_TABLE(SceneInfo, monsterID)
 };

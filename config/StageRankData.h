@@ -13,5 +13,6 @@ struct StageRankData {
   std::array<int32_t, 29> ScoreArray;  // ascending thresholds
   std::array<int32_t, 29> RankArray;   // the rank of the threshold at the same index
 
+  KV_SERIAL_RECORD(StageRankData, "StageRankData", stageID, Name, ScoreArray, RankArray)
   KV_CONFIG_TABLE(StageRankData, stageID)
 };

@@ -18,5 +18,7 @@ struct StoryLine {
   float tipPos;     // talk bubble moved down by tipPos x 150 design pixels
   int32_t player;   // speaker
 
+  KV_SERIAL_RECORD(StoryLine, "StoryLine", step, type, comp, storyText, storyCompType, time, feel, handPos,
+                   tipPos, player)
   KV_CONFIG_TABLE(StoryLine, step)
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/ConfigTable.h"
+#include "engine/serial/Codec.h"
 
 struct WeaponData {
   int32_t weaponID;
@@ -14,5 +15,6 @@ struct WeaponData {
   float Hp;
   std::array<float, 5> AtkArray;
 
+  KV_SERIAL_RECORD(WeaponData, "WeaponData", weaponID, Name, IsSpecial, Hp, AtkArray)
   KV_CONFIG_TABLE(WeaponData, weaponID)
 };

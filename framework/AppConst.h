@@ -63,8 +63,9 @@ struct AppConst {
   static constexpr const char* ExtName = ".bundle";
   static constexpr const char* AssetDir = "StreamingAssets";
 
-  // Writable values of the running game (they live in the current App), set from the build
-  // settings "webUrl" and "fileUrl" on first use.
+  // Writable values of the running game (they live in the current App), set on first use: WebUrl
+  // from the build setting "webUrl", fileUrl as "files.txt" under the setting "updateUrl" (empty
+  // when there is no update server).
   static std::string& WebUrl();       // the game server's base address, ending in "/"
   static std::string& fileUrl();      // the update list's address, ending in "files.txt"
   static bool& isThirdLuaLoad();      // false

@@ -6,7 +6,8 @@
 
 namespace BaseFramework::Env {
 
-// A build setting (resources/settings.json, overridable by environment); fallback when absent.
+// A build setting (engine::io::Settings: resources/settings.json, overridable by environment);
+// fallback when absent.
 std::string Setting(const std::string& key, const std::string& fallback = "");
 
 // The engine's folders, without a trailing "/".

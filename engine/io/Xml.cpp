@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/io/Paths.h"
+
 namespace engine::io {
 
 XmlDocument XmlDocument::Parse(std::string_view text) {
@@ -37,6 +39,16 @@ XmlDocument XmlDocument::Parse(std::string_view text) {
   out.error_ = msg.str();
   out.doc_->reset();
   return out;
+}
+
+XmlDocument XmlDocument::Load(const std::filesystem::path& file) {
+  auto text = ReadFile(file);
+  if (!text) {
+    XmlDocument out;
+    out.error_ = "XML error: cannot read " + file.string();
+    return out;
+  }
+  return Parse(*text);
 }
 
 }  // namespace engine::io

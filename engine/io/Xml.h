@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -17,6 +18,8 @@ namespace engine::io {
 class XmlDocument {
  public:
   static XmlDocument Parse(std::string_view text);
+  // Reads the file and parses it; a missing file is an error like a malformed one.
+  static XmlDocument Load(const std::filesystem::path& file);
 
   bool ok() const { return ok_; }
   // "XML error at offset 12 (line 2, column 5): Start-end tags mismatch"; empty when ok.

@@ -463,6 +463,11 @@ bool ZipWriter::Fail(const char* what) {
   return false;
 }
 
+bool ZipWriter::Stamp(uint64_t index) {
+  if (time_ == 0) return true;
+  return zip_file_set_mtime(za_, index, static_cast<time_t>(time_), 0) == 0 || Fail("SetTime");
+}
+
 bool ZipWriter::AddFile(std::string_view name, std::string_view bytes, int level) {
   if (!za_) return Fail("AddFile");
   buffers_.push_back(std::make_unique<std::string>(bytes));
@@ -487,7 +492,7 @@ bool ZipWriter::AddFile(std::string_view name, std::string_view bytes, int level
   if (!password_.empty() && zip_file_set_encryption(za_, i, ZIP_EM_AES_256, password_.c_str()) != 0) {
     return Fail("AddFile");
   }
-  return true;
+  return Stamp(i);
 }
 
 bool ZipWriter::AddFileFromDisk(std::string_view name, const fs::path& source, int level) {
@@ -507,6 +512,30 @@ bool ZipWriter::AddDirectory(std::string_view name) {
   if (zip_file_set_external_attributes(za_, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                        (S_IFDIR | 0755u) << 16) != 0) {
     return Fail("AddDirectory");
+  }
+  return Stamp(static_cast<uint64_t>(index));
+}
+
+bool ZipWriter::AddTree(const fs::path& folder, std::string_view prefix, int level) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    error_ = "not a folder: " + folder.string();
+    return false;
+  }
+  std::vector<fs::path> paths;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_symlink(ec)) paths.push_back(it->path());
+  }
+  if (ec) {
+    error_ = "cannot list " + folder.string() + ": " + ec.message();
+    return false;
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const auto& p : paths) {
+    std::string name = std::string(prefix) + p.lexically_relative(folder).generic_string();
+    bool ok = fs::is_directory(p, ec) ? AddDirectory(name + "/") : AddFileFromDisk(name, p, level);
+    if (!ok) return false;
   }
   return true;
 }

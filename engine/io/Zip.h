@@ -130,10 +130,16 @@ class ZipWriter {
   bool AddFile(std::string_view name, std::string_view bytes, int level = 6);
   bool AddFileFromDisk(std::string_view name, const std::filesystem::path& source, int level = 6);
   bool AddDirectory(std::string_view name);
+  // Every file and folder below folder, named prefix + its path relative to folder ("/" separated),
+  // in sorted order so the same tree makes the same archive. Links are left out.
+  bool AddTree(const std::filesystem::path& folder, std::string_view prefix = "", int level = 6);
   // A Unix symbolic link entry whose data is the link's target.
   bool AddSymlink(std::string_view name, std::string_view target);
   // Later files are encrypted (AES-256) with this password; empty = none.
   void SetPassword(std::string password) { password_ = std::move(password); }
+  // Later entries carry this modification time (seconds since 1970, UTC); 0 = the time of adding.
+  // A fixed time makes build outputs reproducible.
+  void SetTime(int64_t unixSeconds) { time_ = unixSeconds; }
   bool Close(std::string* error = nullptr);
   const std::string& error() const { return error_; }
 
@@ -144,7 +150,9 @@ class ZipWriter {
   bool Fail(const char* what);
   zip* za_ = nullptr;
   std::vector<std::unique_ptr<std::string>> buffers_;  // libzip reads them at Close
+  bool Stamp(uint64_t index);
   std::string password_;
+  int64_t time_ = 0;
   std::string error_;
 };
 

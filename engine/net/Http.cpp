@@ -269,6 +269,28 @@ float HttpRequest::downloadProgress() const {
                     : 0.0f;
 }
 
+std::optional<BlockingReply> BlockingGet(const std::string& url, long timeoutMs) {
+  if (Reachability::Current() == NetworkReachability::NotReachable) return std::nullopt;
+  EnsureCurlGlobalInit();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
+  if (!easy) return std::nullopt;
+  BlockingReply reply;
+  CURL* h = easy.get();
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply.body);
+  if (curl_easy_perform(h) != CURLE_OK) return std::nullopt;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+  return reply;
+}
+
 void WaitForHttpActivity(int timeoutMs) {
   if (App::Current().HasSingleton<HttpService>()) App::Current().Singleton<HttpService>().Wait(timeoutMs);
 }

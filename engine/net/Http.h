@@ -85,6 +85,14 @@ class HttpRequest {
   class HttpService* service_ = nullptr;
 };
 
+// A GET that blocks the calling thread for at most timeoutMs: the status and body, or none on a
+// network failure or time-out (for tools; the game's requests go through HttpRequest).
+struct BlockingReply {
+  long status = 0;
+  std::string body;
+};
+std::optional<BlockingReply> BlockingGet(const std::string& url, long timeoutMs);
+
 // Waits up to timeoutMs for activity on the current App's requests (a real I/O wait, for
 // headless loops and tests that wait on a loopback server); returns at once with none in flight.
 void WaitForHttpActivity(int timeoutMs);

@@ -2,22 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/io/Settings.h"
 
 namespace engine::net {
 namespace {
 
 struct ReachabilityState {
-  // The environment can force the value for a whole run (KV_NETWORK=none plays offline).
+  // The build setting "network" (KELVARROW_NETWORK=none plays a whole run offline).
   ReachabilityState() : cell(std::make_shared<std::atomic<int>>(static_cast<int>(Initial()))) {}
-  static NetworkReachability Initial() {
-    const char* env = std::getenv("KV_NETWORK");
-    return env && *env ? Reachability::Parse(env) : NetworkReachability::ViaLocalAreaNetwork;
-  }
+  static NetworkReachability Initial() { return Reachability::Parse(io::Settings::Get("network", "lan")); }
   std::shared_ptr<std::atomic<int>> cell;
 };
 

@@ -1,6 +1,8 @@
 // Whether the device has a network: 0 none, 1 a carrier data network, 2 a local area network.
-// The desktop has no radio to ask, so the value is a setting of the App (default LAN); forcing
-// "none" plays offline: requests and downloads then fail at once as on a device without network.
+// The desktop has no radio to ask, so the value comes from the build setting "network" ("lan",
+// "carrier" or "none"; default "lan"; the environment variable KELVARROW_NETWORK overrides it) and
+// can be changed while running. "none" plays offline: requests and downloads then fail at once, as
+// on a device without network.
 #pragma once
 
 #include <atomic>

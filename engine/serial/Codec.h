@@ -9,8 +9,8 @@
 //   std::string                      System.String
 //   std::vector<T>                   System.Collections.Generic.List`1[[T]] (_items, _size, _version);
 //                                    but a vector *field of a record* is a T[] array
-//   OrderedMap<K, V>                 System.Collections.Generic.Dictionary`2[[K],[V]] (Version,
-//                                    Comparer, HashSize, KeyValuePairs), pairs in entry order
+//   OrderedMap<K, V> (or any map,    System.Collections.Generic.Dictionary`2[[K],[V]] (Version,
+//   see MapLike)                     Comparer, HashSize, KeyValuePairs), pairs in entry order
 //   a record (KV_SERIAL_RECORD)      its class, fields in declared order, under the game library
 //   std::optional<T>,                T, or null; only these read a stored null
 //   std::shared_ptr<T>
@@ -265,9 +265,25 @@ struct Codec<std::vector<T>> {
 
 // ---- Dictionary<K, V> ------------------------------------------------------------------------
 
-template <class K, class V, class H>
-struct Codec<OrderedMap<K, V, H>> {
-  using Map = OrderedMap<K, V, H>;
+// Any map with key_type, mapped_type, iteration over pairs and try_emplace(key) or Add(key, value)
+// (std::map works too, but loses the stored order).
+template <class M>
+concept MapLike = requires(const M& m) {
+  typename M::key_type;
+  typename M::mapped_type;
+  m.begin();
+  m.end();
+  m.size();
+}
+&&(
+    requires(M& m, const typename M::key_type& k) { m.try_emplace(k); } ||
+    requires(M & m, typename M::key_type k, typename M::mapped_type v) { m.Add(k, v); });
+
+template <class M>
+struct Codec<M, std::enable_if_t<MapLike<M> && !detail::IsRecord<M>::value>> {
+  using Map = M;
+  using K = typename M::key_type;
+  using V = typename M::mapped_type;
   static std::string Args() {
     return "[[" + AssemblyQualifiedName<K>() + "],[" + AssemblyQualifiedName<V>() + "]]";
   }
@@ -311,7 +327,7 @@ struct Codec<OrderedMap<K, V, H>> {
   static Value Encode(const Map& m) {
     int32_t n = static_cast<int32_t>(m.size());
     Value comparer = Value::Of(Object::Class(ComparerInfo(), {}));
-    if (m.empty()) {
+    if (m.size() == 0) {
       return Value::Of(Object::Class(
           Info(false), {Value::Of(Primitive::Int32(0)), comparer, Value::Of(Primitive::Int32(0))}));
     }
@@ -332,7 +348,7 @@ struct Codec<OrderedMap<K, V, H>> {
     const Object& o = detail::ClassOf(v, FullName());
     if (!detail::StartsWith(o.cls->name, "System.Collections.Generic.Dictionary`2"))
       detail::ThrowCast("expected " + FullName() + ", found " + o.cls->name);
-    out.clear();
+    out = Map();
     const Value& hashSize = detail::MemberOf(o, "HashSize", 2);
     if (!hashSize.IsPrimitive() || hashSize.prim.type != PrimitiveType::Int32 || hashSize.prim.AsInt32() < 0)
       detail::ThrowBad("dictionary HashSize is not a non-negative Int32");
@@ -345,9 +361,15 @@ struct Codec<OrderedMap<K, V, H>> {
       const Object& pair = detail::ClassOf(p, PairName());
       K key{};
       Codec<K>::Decode(detail::MemberOf(pair, "key", 0), ctx, key);
-      if (out.contains(key)) detail::ThrowBad("the same key twice in a dictionary");
-      auto slot = out.try_emplace(key);
-      Codec<V>::Decode(detail::MemberOf(pair, "value", 1), ctx, slot.first->second);
+      V value{};
+      Codec<V>::Decode(detail::MemberOf(pair, "value", 1), ctx, value);
+      bool added;
+      if constexpr (requires { out.try_emplace(key, std::move(value)); }) {
+        added = out.try_emplace(key, std::move(value)).second;
+      } else {
+        added = out.Add(key, std::move(value));
+      }
+      if (!added) detail::ThrowBad("the same key twice in a dictionary");
     }
   }
 };
@@ -462,6 +484,7 @@ struct Codec<T, std::enable_if_t<detail::IsRecord<T>::value>> {
   static void Decode(const Value& v, DecodeContext& ctx, T& out) {
     auto d = Desc();
     const Object& o = detail::ClassOf(v, d.typeName);
+    ctx.Charge(1);
     if (o.cls->name != d.typeName)
       detail::ThrowCast(std::string("expected ") + d.typeName + ", found " + o.cls->name);
     int i = 0;

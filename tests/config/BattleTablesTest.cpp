@@ -353,6 +353,77 @@ TEST(BattleTables, MovingSetsPutTheirKindInTurn) {
       EXPECT_EQ(GamePatternInfo::GetData(first + k)->itemIDs[k], kind) << first + k;
 }
 
+// Each range of spawn rows keeps its make-up: the codes it may use, the ones every row of it holds, and
+// its number of filled cells (empty rows apart).
+TEST(BattleTables, SpawnRowRangesKeepTheirMakeUp) {
+  engine::App app;
+  const std::set<int32_t> colours = {1, 2, 3};
+  auto with = [&](std::set<int32_t> s) {
+    s.insert(colours.begin(), colours.end());
+    return s;
+  };
+  struct Range_ {
+    int32_t first, last;
+    std::set<int32_t> allowed;
+    std::set<int32_t> required;  // each non-empty row holds at least one of these (none: no demand)
+    int minCells, maxCells;
+  };
+  const std::set<int32_t> early = {7, 11, 14, 15, 16, 17, 18};
+  const std::set<int32_t> allSpecials = {6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+  std::set<int32_t> mixed = with(allSpecials);
+  for (int32_t m : Range(101, 106)) mixed.insert(m);
+  const std::vector<Range_> ranges = {
+      {1, 67, colours, {}, 1, 7},
+      {27, 31, colours, {}, 2, 2},
+      {68, 114, with(early), early, 2, 10},
+      {230, 261, with(allSpecials), allSpecials, 2, 10},
+      {262, 438, mixed, {}, 2, 10},
+      {439, 588, {7, 11, 12}, {7}, 1, 6},
+      {590, 593, {1, 2, 3, 21}, {21}, 10, 10},
+      {600, 631, colours, {}, 2, 6},
+      {650, 683, colours, {}, 3, 6},
+      {700, 715, {7, 12}, {7}, 1, 6},
+      {800, 804, {11}, {11}, 3, 4},
+      {900, 909, {12}, {12}, 1, 1},
+      {910, 919, with({11}), {11}, 3, 10},
+      {920, 929, {19}, {19}, 1, 1},
+      {930, 939, with({20}), {20}, 2, 10},
+      {940, 949, with({12}), {12}, 3, 10},
+      {950, 959, with({11, 12}), {11}, 4, 10},
+      {960, 969, with({11, 19}), {11}, 4, 10},
+      {970, 979, {20}, {20}, 1, 1},
+      {980, 989, {9, 11, 12}, {9}, 1, 2},
+      {990, 999, with({19}), {19}, 4, 10},
+      {1000, 1009, {19, 20}, {20}, 2, 2},
+      {1010, 1019, with({11}), {}, 2, 10},
+      {1020, 1029, with({20}), {20}, 2, 10},
+  };
+  for (const auto& r : ranges) {
+    for (int32_t key = r.first; key <= r.last; ++key) {
+      auto cells = Listed(GamePatternInfo::GetData(key)->itemIDs);
+      if (cells.empty()) continue;  // the empty rows are counted with the aggregates
+      int n = static_cast<int>(cells.size());
+      EXPECT_TRUE(n >= r.minCells && n <= r.maxCells) << "row " << key << ": " << n << " cells";
+      for (int32_t v : cells) EXPECT_TRUE(r.allowed.count(v)) << "row " << key << " holds " << v;
+      bool holdsRequired =
+          std::any_of(cells.begin(), cells.end(), [&](int32_t v) { return r.required.count(v) > 0; });
+      EXPECT_TRUE(r.required.empty() || holdsRequired) << "row " << key;
+    }
+  }
+  int withoutThorn = 0;
+  for (int32_t key : Range(1010, 1019)) {
+    auto cells = Listed(GamePatternInfo::GetData(key)->itemIDs);
+    withoutThorn += std::count(cells.begin(), cells.end(), 11) == 0;
+  }
+  EXPECT_EQ(withoutThorn, 4);
+  int repeats = 0;
+  for (int32_t key : Range(700, 715)) {
+    for (int32_t old : Range(447, 461))
+      repeats += GamePatternInfo::GetData(key)->itemIDs == GamePatternInfo::GetData(old)->itemIDs;
+  }
+  EXPECT_GT(repeats, 8);  // most of 700-715 repeat a row of 447-461
+}
+
 // Difficulty rises over the hundred levels: decade by decade the spawner gets faster and pickier and the
 // goals bigger.
 TEST(BattleTables, DifficultyRisesOverTheLevels) {

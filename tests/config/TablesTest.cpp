@@ -299,7 +299,8 @@ TEST(Tables, TutorialChaptersNameExistingLines) {
   engine::App app;
   for (int id : InstructConf::GetKeys()) {
     for (int line : InstructConf::GetData(id)->storyLines) {
-      if (line != 0) EXPECT_NE(StoryLine::GetData(line), nullptr) << id;
+      if (line == 0) continue;
+      EXPECT_NE(StoryLine::GetData(line), nullptr) << id;
     }
   }
 }

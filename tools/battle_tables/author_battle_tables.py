@@ -97,7 +97,7 @@ def wall(with_thorn):
         row[rng.choice(cols)] = TRUEBOMB
     if with_thorn and n >= 2 and rng.random() < 0.6:
         hard = [c for c in cols if row[c] == HARD]
-        if hard:
+        if len(hard) >= 2:  # a wall keeps at least one HARD block
             row[rng.choice(hard)] = THORN
     return row
 
@@ -172,9 +172,8 @@ def build_patterns():
     for i in range(14):
         rows[700 + i] = None  # filled after the fixed rows are in place
     for key in (714, 715):
-        rows[key] = wall(with_thorn=False)
-        if TRUEBOMB not in rows[key]:
-            rows[key][rows[key].index(HARD)] = TRUEBOMB
+        rows[key] = [HARD if c % 3 == key % 2 else 0 for c in range(10)]
+        rows[key][4 + key % 2] = TRUEBOMB
     # 800-804: THORN only.
     for key in range(801, 805):
         n = rng.choice([3, 4])
@@ -204,7 +203,7 @@ def build_patterns():
         rows[990 + k] = add_colours(row, 2, 4)
         row = single(BANANA, k)
         row[(k + rng.randint(3, 6)) % 10] = GAS
-        rows[1000 + k] = add_colours(row, 0, 2)
+        rows[1000 + k] = row
         rows[1020 + k] = gas_between(k)
     for k in range(10):
         # variants of 910-919: the thorn moved, or (four of them) left out

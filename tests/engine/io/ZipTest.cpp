@@ -224,6 +224,29 @@ TEST(Zip, PasswordArchivesNeedTheirPassword) {
   EXPECT_FALSE(FileExists(dir / "shut/secret.txt"));
 }
 
+TEST(Zip, AFolderTreeRoundTripsAndAFixedTimeMakesTheSameArchive) {
+  kvtest::TestDir dir;
+  ASSERT_TRUE(WriteFileAtomic(dir / "tree/Config/GameConf.node", "conf"));
+  ASSERT_TRUE(WriteFileAtomic(dir / "tree/a.txt", "a"));
+  fs::create_directories(dir / "tree/empty");
+  fs::create_symlink("/etc/passwd", dir / "tree/link");
+  for (const char* name : {"one.zip", "two.zip"}) {
+    auto writer = ZipWriter::Create(dir / name);
+    writer->SetTime(1767225600);
+    ASSERT_TRUE(writer->AddTree(dir / "tree", "kelvarrow/")) << writer->error();
+    ASSERT_TRUE(writer->Close());
+  }
+  EXPECT_EQ(ReadFile(dir / "one.zip"), ReadFile(dir / "two.zip"));
+  auto reader = ZipReader::Open(dir / "one.zip");
+  ASSERT_TRUE(reader);
+  std::vector<std::string> names;
+  for (const auto& e : reader->Entries()) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"kelvarrow/Config/", "kelvarrow/Config/GameConf.node",
+                                             "kelvarrow/a.txt", "kelvarrow/empty/"}));
+  ASSERT_TRUE(ExtractZip(dir / "one.zip", dir / "out"));
+  EXPECT_EQ(ReadFile(dir / "out/kelvarrow/Config/GameConf.node").value(), "conf");
+}
+
 TEST(Zip, EntryNameCheck) {
   const std::pair<std::string, bool> cases[] = {
       {"a.txt", true},

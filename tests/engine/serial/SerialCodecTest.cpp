@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "engine/serial/Codec.h"
 
@@ -225,6 +226,38 @@ TEST(SerialCodec, MapKeepsPairOrderAndRefusesDuplicateKeys) {
   auto r = FromBytes<decltype(m)>(WriteStream(v));
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().kind, ErrorKind::Serialization);
+}
+
+// A map of another module's own making: Add, no erase.
+template <class K, class V>
+struct AddOnlyMap {
+  using key_type = K;
+  using mapped_type = V;
+  std::vector<std::pair<K, V>> entries;
+  bool Add(K k, V v) {
+    for (auto& e : entries) {
+      if (e.first == k) return false;
+    }
+    entries.emplace_back(std::move(k), std::move(v));
+    return true;
+  }
+  auto begin() const { return entries.begin(); }
+  auto end() const { return entries.end(); }
+  size_t size() const { return entries.size(); }
+};
+
+TEST(SerialCodec, OtherMapTypesShareTheDictionaryForm) {
+  OrderedMap<int32_t, Level> ordered{{5, {1}}, {2, {2}}};
+  AddOnlyMap<int32_t, Level> added;
+  added.Add(5, {1});
+  added.Add(2, {2});
+  EXPECT_EQ(ToBytes(added), ToBytes(ordered));
+  auto back = FromBytes<AddOnlyMap<int32_t, Level>>(ToBytes(ordered)).value();
+  ASSERT_EQ(back.entries.size(), 2u);
+  EXPECT_EQ(back.entries[0].first, 5);
+  EXPECT_EQ(back.entries[1].second.lv, 2);
+  auto sorted = FromBytes<std::map<int32_t, Level>>(ToBytes(ordered)).value();
+  EXPECT_EQ(sorted.begin()->first, 2);
 }
 
 TEST(SerialCodec, DictionaryBucketCountFollowsGrowth) {

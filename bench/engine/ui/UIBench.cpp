@@ -1,0 +1,82 @@
+// UI toolkit figures: building a 200-object window from its package, and a hit test through
+// ten open windows of that size.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/ui/GRoot.h"
+#include "engine/ui/UIPackage.h"
+#include "engine/ui/Window.h"
+
+namespace {
+
+using namespace engine::ui;
+
+// 19 panels of 9 children (buttons from a shared component, texts, loaders, graphs) and a list
+// of 8 items: 200 objects with the pane, the buttons' own titles not counted.
+std::string BigPackage(bool opaquePanels) {
+  std::ostringstream s;
+  s << R"({"name": "Bench", "items": ["star"], "components": {)"
+    << R"("Btn": {"kind": "button", "width": 80, "height": 40, "children": [{"kind": "text", "name": "title"}]},)"
+    << R"("Item": {"width": 100, "height": 40},)"
+    << R"("Big": {"width": 720, "height": 1280, "opaque": false, "controllers": [{"name": "c", "pages": 3}],)"
+    << R"("children": [)";
+  for (int p = 0; p < 19; ++p) {
+    if (p) s << ",";
+    s << R"({"name": "panel)" << p << R"(", "x": )" << (p % 4) * 180 << R"(, "y": )" << (p / 4) * 250
+      << R"(, "width": 170, "height": 240, "opaque": )" << (opaquePanels ? "true" : "false") << R"(, "children": [)";
+    for (int c = 0; c < 9; ++c) {
+      if (c) s << ",";
+      switch (c % 4) {
+        case 0: s << R"({"src": "Btn", "name": "Btn_)" << c << R"(", "y": )" << c * 26 << R"(, "title": "Go"})"; break;
+        case 1: s << R"({"kind": "text", "name": "t)" << c << R"(", "y": )" << c * 26 << R"(, "width": 160, "height": 24, "text": "[b]x[/b]"})"; break;
+        case 2: s << R"({"kind": "loader", "name": "l)" << c << R"(", "y": )" << c * 26 << R"(, "width": 24, "height": 24, "url": "ui://Bench/star"})"; break;
+        default: s << R"({"kind": "graph", "name": "g)" << c << R"(", "y": )" << c * 26 << R"(, "width": 24, "height": 24, "touchable": false})";
+      }
+    }
+    s << "]}";
+  }
+  s << R"(,{"kind": "list", "name": "list", "defaultItem": "Item", "y": 1200, "width": 720, "height": 80, "layout": "row", "numItems": 8})";
+  s << "]}}}";
+  return s.str();
+}
+
+void BM_CreateWindowFromPackage(benchmark::State& state) {
+  engine::App app;
+  engine::Log::SetStderrLevel(engine::LogLevel::Error);
+  UIPackage::AddPackageFromText(BigPackage(true), "bench");
+  for (auto _ : state) {
+    Window win;
+    win.SetContentPane(UIPackage::CreateComponent("Bench", "Big"));
+    win.Show();
+    benchmark::DoNotOptimize(win.contentPane());
+  }
+}
+BENCHMARK(BM_CreateWindowFromPackage)->Unit(benchmark::kMicrosecond);
+
+void BM_HitTestTenWindows(benchmark::State& state) {
+  engine::App app;
+  engine::Log::SetStderrLevel(engine::LogLevel::Error);
+  UIPackage::AddPackageFromText(BigPackage(false), "bench");
+  std::vector<std::unique_ptr<Window>> windows;
+  for (int i = 0; i < 10; ++i) {
+    windows.push_back(std::make_unique<Window>());
+    windows.back()->SetContentPane(UIPackage::CreateComponent("Bench", "Big"));
+    windows.back()->Show();
+  }
+  // Every window but the bottom one lets the tap through; the point lies on a graph that is not
+  // touchable, so each window is searched to the end.
+  for (int i = 1; i < 10; ++i) windows[i]->contentPane()->GetChild("panel0")->touchable = false;
+  int hits = 0;
+  for (auto _ : state) {
+    GObject* hit = GRoot::inst().HitTest({10, 3 * 26 + 5});
+    hits += hit != nullptr;
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hit"] = hits > 0;
+}
+BENCHMARK(BM_HitTestTenWindows)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Table files: "Config/<Table>.node" among the resources replaces a whole table.
+//
+// A file is ciphertext only: AES-256-CBC with PKCS#7 padding under the build's AES key (setting
+// "aesKey") and the table-file IV (setting "tableFileIV"), no header. Its plaintext is the
+// serialised map (a generic Dictionary) from key to row record, each row with its columns under
+// their field names; the rows come in the file's order, and GetKeys follows it.
+//
+// Reading is all or nothing: a file that is missing, empty, does not decipher, does not parse, or
+// holds rows of another shape (an array of another length than the column's, a column of another
+// type, another row record) is refused as a whole, and the table keeps the rows it had.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/ConfigTable.h"
+#include "engine/core/Log.h"
+#include "engine/io/Resources.h"
+#include "engine/io/Settings.h"
+#include "engine/serial/Codec.h"
+#include "framework/AESEncryption.h"
+
+template <class Row>
+class TableFile {
+ public:
+  using Bytes = std::vector<uint8_t>;
+  // What the file holds: rows by value, so no row can be null.
+  using Stored = engine::serial::OrderedMap<typename Row::Key, Row>;
+
+  static std::string Path() { return std::string("Config/") + Row::kTableName + ".node"; }
+
+  // The file for a table: serialised, then enciphered. None, with the reason, when the key or IV
+  // settings are unusable.
+  static std::optional<Bytes> Write(const typename Row::Map& table, std::string* error) {
+    Stored stored;
+    for (const auto& [key, row] : table) stored.try_emplace(key, *row);
+    Bytes plain = engine::serial::ToBytes(stored);
+    std::string why;
+    auto cipher = BaseFramework::AESEncryption::AesEncrypt(plain, IV(), &why);
+    if (!cipher && error) *error = "cannot encipher: " + why;
+    return cipher;
+  }
+
+  // The table a file holds, in the file's order; none, with the reason, when it is refused.
+  static std::optional<typename Row::Map> Read(const Bytes& file, std::string* error) {
+    if (file.empty()) return Fail(error, "the file is empty");
+    std::string why;
+    auto plain = BaseFramework::AESEncryption::AesDecrypt(file, IV(), &why);
+    if (!plain) return Fail(error, "it does not decipher (" + why + ")");
+    return Parse(*plain, error);
+  }
+
+  // The table a deciphered file holds; none, with the reason, when it is refused.
+  static std::optional<typename Row::Map> Parse(const Bytes& plain, std::string* error) {
+    auto stored = engine::serial::FromBytes<Stored>(plain);
+    if (!stored)
+      return Fail(error, "it does not hold " + std::string(Row::kTableName) + " rows (" +
+                             stored.error().message + ")");
+    typename Row::Map table;
+    table.reserve(stored.value().size());
+    for (auto& [key, row] : stored.value()) table.Add(key, std::make_shared<const Row>(std::move(row)));
+    return table;
+  }
+
+  // Replaces the table from its file; on any failure, one error line and the table keeps its rows.
+  static bool Load() {
+    std::string why;
+    std::optional<typename Row::Map> table;
+    auto asset = engine::io::Resources::Load(Path());
+    if (!asset) {
+      why = "the file is missing";
+    } else {
+      table = Read(Bytes(asset->bytes().begin(), asset->bytes().end()), &why);
+    }
+    if (!table) {
+      engine::Log::Error("Table file ", Path(), " refused: ", why, "; ", Row::kTableName, " keeps its rows");
+      return false;
+    }
+    Row::SetRoot(std::move(*table));
+    return true;
+  }
+
+ private:
+  static std::string IV() { return engine::io::Settings::Get("tableFileIV"); }
+  static std::optional<typename Row::Map> Fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  }
+};

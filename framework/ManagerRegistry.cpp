@@ -1,0 +1,61 @@
+#include "framework/ManagerRegistry.h"
+
+#include <map>
+#include <mutex>
+
+#include "framework/AppConst.h"
+#include "framework/TimerManager.h"
+
+namespace BaseFramework {
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, ManagerFactory> factories;
+  bool builtInsDone = false;
+};
+
+Registry& TheRegistry() {
+  static Registry r;
+  return r;
+}
+
+// The framework's own managers; one line each as they are built.
+void RegisterFrameworkManagers() {
+  RegisterManager<TimerManager>(ManagerName::Timer);
+}
+
+void EnsureBuiltIns() {
+  {
+    std::lock_guard lock(TheRegistry().mutex);
+    if (TheRegistry().builtInsDone) return;
+    TheRegistry().builtInsDone = true;
+  }
+  RegisterFrameworkManagers();
+}
+
+}  // namespace
+
+void RegisterManagerFactory(const std::string& name, ManagerFactory factory) {
+  EnsureBuiltIns();
+  auto& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  r.factories[name] = std::move(factory);
+}
+
+void UnregisterManagerFactory(const std::string& name) {
+  EnsureBuiltIns();
+  auto& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  r.factories.erase(name);
+}
+
+const ManagerFactory* FindManagerFactory(const std::string& name) {
+  EnsureBuiltIns();
+  auto& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.factories.find(name);
+  return it == r.factories.end() ? nullptr : &it->second;
+}
+
+}  // namespace BaseFramework

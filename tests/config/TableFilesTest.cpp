@@ -1,0 +1,245 @@
+// Table files: the shipped ones, the round trip, the refusals, and the load order.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "config/BlockInfo.h"
+#include "config/FragmentExchangeInfo.h"
+#include "config/HeroInfo.h"
+#include "config/StageRankData.h"
+#include "config/TableFiles.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/io/Resources.h"
+#include "engine/serial/Codec.h"
+#include "framework/AESEncryption.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Rows of the StageRankData shape with a column of another length or type: what a damaged or
+// foreign table file may hold.
+struct ShortRank {
+  int32_t stageID = 0;
+  std::string Name;
+  std::vector<int32_t> ScoreArray;
+  std::vector<int32_t> RankArray;
+  KV_SERIAL_RECORD(ShortRank, "StageRankData", stageID, Name, ScoreArray, RankArray)
+};
+struct NumberNamedRank {
+  int32_t stageID = 0;
+  int32_t Name = 0;
+  std::vector<int32_t> ScoreArray;
+  std::vector<int32_t> RankArray;
+  KV_SERIAL_RECORD(NumberNamedRank, "StageRankData", stageID, Name, ScoreArray, RankArray)
+};
+
+// A resources folder of its own: the shipped settings, and table files as each test writes them.
+class TableFilesTest : public ::testing::Test {
+ protected:
+  TableFilesTest() {
+    dir_ = fs::temp_directory_path() /
+           ("kv-tables-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "Config");
+    fs::copy_file(fs::path(KV_RESOURCES_DIR) / "settings.json", dir_ / "settings.json");
+    engine::AppOptions options;
+    options.resourcesDir = dir_.string();
+    app_ = std::make_unique<engine::App>(options);
+  }
+  ~TableFilesTest() override {
+    app_.reset();
+    fs::remove_all(dir_);
+  }
+
+  fs::path FileOf(const std::string& table) { return dir_ / "Config" / (table + ".node"); }
+
+  template <class T>
+  void WriteStored(const std::string& table, const engine::serial::OrderedMap<int32_t, T>& rows,
+                   const std::string& iv = "") {
+    Bytes plain = engine::serial::ToBytes(rows);
+    auto cipher = BaseFramework::AESEncryption::AesEncrypt(
+        plain, iv.empty() ? engine::io::Settings::Get("tableFileIV") : iv);
+    ASSERT_TRUE(cipher);
+    WriteFile(FileOf(table), *cipher);
+  }
+
+  fs::path dir_;
+  std::unique_ptr<engine::App> app_;
+};
+
+TEST_F(TableFilesTest, ShippedFilesAreCurrentAndHoldTheBuiltInRows) {
+  engine::AppOptions shipped;
+  shipped.resourcesDir = KV_RESOURCES_DIR;
+  engine::App app(shipped);
+  engine::LogCapture log;
+  for (const auto& entry : TableFiles::Order()) {
+    SCOPED_TRACE(entry.table);
+    std::string error;
+    auto now = entry.writeBuiltIn(kAllRows, &error);
+    ASSERT_TRUE(now) << error;
+    fs::path file = fs::path(KV_RESOURCES_DIR) / "Config" / (std::string(entry.table) + ".node");
+    EXPECT_TRUE(ReadFile(file) == *now)
+        << file << " is missing or stale: build, then run kv_write_table_files resources, and commit it";
+  }
+  EXPECT_TRUE(TableFiles::LoadAll().empty());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  for (const auto& entry : TableFiles::Order()) EXPECT_TRUE(entry.holdsBuiltIn()) << entry.table;
+}
+
+TEST_F(TableFilesTest, AFileReplacesTheWholeTableInTheFilesOrder) {
+  auto builtIn = HeroInfo::BuiltInRows();
+  std::string error;
+  auto file = TableFile<HeroInfo>::Write(HeroInfo::BuildMap({builtIn[3], builtIn[0]}), &error);
+  ASSERT_TRUE(file) << error;
+  EXPECT_EQ(file->size() % 16, 0u);
+  WriteFile(FileOf("HeroInfo"), *file);
+
+  auto held = HeroInfo::GetData(2001);
+  EXPECT_TRUE(TableFile<HeroInfo>::Load());
+  EXPECT_EQ(HeroInfo::GetKeys(), (std::vector<int32_t>{4001, 1001}));
+  EXPECT_EQ(*HeroInfo::GetData(4001), builtIn[3]);
+  EXPECT_EQ(held->name, "一诺");  // a row held before the load stays valid
+  engine::LogCapture log;
+  EXPECT_EQ(HeroInfo::GetData(2001), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Out of Data Index HeroInfo2001"));
+}
+
+TEST_F(TableFilesTest, ARefusedFileLeavesTheTableAsItWas) {
+  auto rows = StageRankData::BuiltInRows();
+  std::string error;
+  auto good = TableFile<StageRankData>::Write(StageRankData::BuildMap(rows), &error);
+  ASSERT_TRUE(good) << error;
+  Bytes truncatedBlock(good->begin(), good->end() - 16);
+  Bytes truncatedOdd(good->begin(), good->end() - 5);
+
+  auto shortRank = [&](size_t drop) {
+    engine::serial::OrderedMap<int32_t, ShortRank> m;
+    for (auto& r : rows)
+      m.try_emplace(
+          r.stageID,
+          ShortRank{r.stageID, r.Name, std::vector<int32_t>(r.ScoreArray.begin(), r.ScoreArray.end() - drop),
+                    std::vector<int32_t>(r.RankArray.begin(), r.RankArray.end())});
+    return m;
+  };
+  engine::serial::OrderedMap<int32_t, NumberNamedRank> numberNamed;
+  numberNamed.try_emplace(1001, NumberNamedRank{1001, 7, std::vector<int32_t>(29), std::vector<int32_t>(29)});
+  engine::serial::OrderedMap<int32_t, BlockInfo> blocks;
+  blocks.try_emplace(1, BlockInfo::BuiltInRows()[0]);
+
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [] {}, "missing"},
+      {"empty", [&] { WriteFile(FileOf("StageRankData"), {}); }, "empty"},
+      {"wrong IV", [&] { WriteStored("StageRankData", shortRank(0), "AnotherIV0123456"); }, ""},
+      {"truncated by a block", [&] { WriteFile(FileOf("StageRankData"), truncatedBlock); }, ""},
+      {"truncated mid-block", [&] { WriteFile(FileOf("StageRankData"), truncatedOdd); }, "decipher"},
+      {"short array", [&] { WriteStored("StageRankData", shortRank(1)); }, "29"},
+      {"text column holding a number", [&] { WriteStored("StageRankData", numberNamed); }, ""},
+      {"another table's rows", [&] { WriteStored("StageRankData", blocks); }, "BlockInfo"},
+      {"plaintext of no table",
+       [&] {
+         auto cipher = BaseFramework::AESEncryption::AesEncrypt(Bytes(64, 0x11),
+                                                                engine::io::Settings::Get("tableFileIV"));
+         WriteFile(FileOf("StageRankData"), *cipher);
+       },
+       "StageRankData rows"},
+  };
+  // The table was replaced once; a refused file keeps the rows it has now.
+  StageRankData::SetRoot(StageRankData::BuildMap({rows[2]}));
+  {
+    // The right shape written by hand loads, so the cases below fail for their one fault only.
+    WriteStored("StageRankData", shortRank(0));
+    EXPECT_TRUE(TableFile<StageRankData>::Load());
+    EXPECT_EQ(StageRankData::GetNum(), 4);
+    StageRankData::SetRoot(StageRankData::BuildMap({rows[2]}));
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(FileOf("StageRankData"));
+    engine::io::Resources::ClearCache();
+    c.write();
+    engine::LogCapture log;
+    EXPECT_FALSE(TableFile<StageRankData>::Load());
+    auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    const auto& line = entries[0];
+    EXPECT_EQ(line.level, engine::LogLevel::Error);
+    EXPECT_NE(line.message.find("Table file Config/StageRankData.node refused: "), std::string::npos)
+        << line.message;
+    EXPECT_NE(line.message.find(c.reason), std::string::npos) << line.message;
+    EXPECT_NE(line.message.find("StageRankData keeps its rows"), std::string::npos) << line.message;
+    EXPECT_EQ(StageRankData::GetKeys(), (std::vector<int32_t>{1003}));
+  }
+}
+
+TEST_F(TableFilesTest, LoadsInOrderAndOneBadFileDoesNotStopTheRest) {
+  std::vector<std::string> names;
+  for (const auto& e : TableFiles::Order()) names.push_back(e.table);
+  // The load order, as far as these tables exist yet (the battle's tables fill the gaps).
+  const std::vector<std::string> order = {"GameConf",
+                                          "AudioInfo",
+                                          "BlockInfo",
+                                          "BuffInfo",
+                                          "FragmentExchangeInfo",
+                                          "GameBlockInfo",
+                                          "GameBuffInfo",
+                                          "GameMonsterInfo",
+                                          "GamePatternCombineInfo",
+                                          "GamePatternConf",
+                                          "GamePatternInfo",
+                                          "HeroInfo",
+                                          "LangInfo",
+                                          "MonsterInfo",
+                                          "StageRankData",
+                                          "WeaponData"};
+  size_t at = 0;
+  for (const auto& n : names) {
+    while (at < order.size() && order[at] != n) ++at;
+    ASSERT_LT(at, order.size()) << n << " is out of the load order";
+  }
+
+  // Every file holds one row, except the one in the middle, which is damaged.
+  const size_t bad = names.size() / 2;
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string error;
+    auto bytes = TableFiles::Order()[i].writeBuiltIn(1, &error);
+    ASSERT_TRUE(bytes) << error;
+    if (i == bad) bytes->resize(bytes->size() - 3);
+    WriteFile(FileOf(names[i]), *bytes);
+  }
+  engine::LogCapture log;
+  EXPECT_EQ(TableFiles::LoadAll(), (std::vector<std::string>{names[bad]}));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("Config/" + names[bad] + ".node refused"));
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i == bad) {
+      EXPECT_TRUE(TableFiles::Order()[i].holdsBuiltIn()) << names[i];
+    } else {
+      EXPECT_EQ(TableFiles::Order()[i].count(), 1) << names[i];
+    }
+  }
+}
+
+}  // namespace
