@@ -23,7 +23,8 @@ void InstructModule::Init() {
   bool hasHero2001 = false;
   if (StorageModule::HasStruct(StorageKey::HeroInfoList)) {
     auto heroes = ReadKey(Keys::HeroInfoList);
-    hasHero2001 = std::any_of(heroes.begin(), heroes.end(), [](const HeroLocalInfo& h) { return h.HeroID == 2001; });
+    hasHero2001 =
+        std::any_of(heroes.begin(), heroes.end(), [](const HeroLocalInfo& h) { return h.HeroID == 2001; });
   }
   if (!hasHero2001) newHandAward = true;
 }

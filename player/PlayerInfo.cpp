@@ -17,9 +17,13 @@ namespace Qz {
 
 namespace K = Keys;
 
-PlayerInfo::Statics& PlayerInfo::S() { return engine::App::Current().Singleton<Statics>(); }
+PlayerInfo::Statics& PlayerInfo::S() {
+  return engine::App::Current().Singleton<Statics>();
+}
 
-void PlayerInfo::Start() { S().instance = engine::Ref<PlayerInfo>(this); }
+void PlayerInfo::Start() {
+  S().instance = engine::Ref<PlayerInfo>(this);
+}
 
 // ---- time terms ------------------------------------------------------------------------------
 
@@ -37,9 +41,15 @@ int64_t PlayerInfo::LocalSeconds() {
   return q;
 }
 
-int64_t PlayerInfo::UtcSeconds() { return engine::App::Current().clock().UtcSeconds(); }
-int32_t PlayerInfo::UtcDayOfMonth() { return engine::App::Current().clock().Utc().day; }
-int64_t PlayerInfo::UtcDayNumber() { return engine::App::Current().clock().UtcDayNumber(); }
+int64_t PlayerInfo::UtcSeconds() {
+  return engine::App::Current().clock().UtcSeconds();
+}
+int32_t PlayerInfo::UtcDayOfMonth() {
+  return engine::App::Current().clock().Utc().day;
+}
+int64_t PlayerInfo::UtcDayNumber() {
+  return engine::App::Current().clock().UtcDayNumber();
+}
 
 // ---- initialisations -------------------------------------------------------------------------
 
@@ -176,7 +186,8 @@ void PlayerInfo::InitPlayerWithServerData() {
   WriteKey(K::HeroInfoList, std::vector<HeroLocalInfo>{NewPlayerHero()});
   bool juiceOk = data.juice >= 0;
   if (!juiceOk)
-    engine::Log::Error("InitPlayerWithServerData: juice ", data.juice, " is out of range; using the new-player values");
+    engine::Log::Error("InitPlayerWithServerData: juice ", data.juice,
+                       " is out of range; using the new-player values");
   WriteKey(K::CoinNum, juiceOk ? data.juice : 150);
   WriteKey(K::DiamondNum, Checked("diamond", data.diamond, 0, INT32_MAX, 0));
   WriteKey(K::MatchSpeed, 10);
@@ -186,7 +197,8 @@ void PlayerInfo::InitPlayerWithServerData() {
     SetGameLv(1001, data.level);
     engine::io::Prefs::Current().SetInt("OpenLevel", data.level);
   } else {
-    engine::Log::Error("InitPlayerWithServerData: level ", data.level, " is out of range; the level stays unset");
+    engine::Log::Error("InitPlayerWithServerData: level ", data.level,
+                       " is out of range; the level stays unset");
   }
   WriteKey(K::RemoveAd, 0);
   WriteKey(K::HasBMG, 0);
@@ -199,10 +211,18 @@ void PlayerInfo::InitPlayerWithServerData() {
 
 // ---- currencies, lives, boosters -------------------------------------------------------------
 
-int32_t PlayerInfo::GetCoinNum() { return ReadKey(K::CoinNum); }
-void PlayerInfo::SetCoinNum(int32_t coin) { WriteKey(K::CoinNum, coin); }
-int32_t PlayerInfo::GetFragmentNum() { return ReadKey(K::FragmentNum); }
-void PlayerInfo::SetFragmentNum(int32_t fragmentNum) { WriteKey(K::FragmentNum, fragmentNum); }
+int32_t PlayerInfo::GetCoinNum() {
+  return ReadKey(K::CoinNum);
+}
+void PlayerInfo::SetCoinNum(int32_t coin) {
+  WriteKey(K::CoinNum, coin);
+}
+int32_t PlayerInfo::GetFragmentNum() {
+  return ReadKey(K::FragmentNum);
+}
+void PlayerInfo::SetFragmentNum(int32_t fragmentNum) {
+  WriteKey(K::FragmentNum, fragmentNum);
+}
 
 int32_t PlayerInfo::GetDiamondNum() {
   if (!StorageModule::HasStruct(StorageKey::DiamondNum)) {
@@ -221,7 +241,9 @@ void PlayerInfo::SetDiamondNum(int32_t diamondNum) {
   WriteKey(K::DiamondNum, diamondNum);
 }
 
-int32_t PlayerInfo::GetLifeNum() { return ReadKey(K::LifeNum); }
+int32_t PlayerInfo::GetLifeNum() {
+  return ReadKey(K::LifeNum);
+}
 
 void PlayerInfo::SetLifeNum(int32_t lifeNum) {
   if (lifeNum <= 0) {
@@ -235,10 +257,18 @@ void PlayerInfo::SetLifeNum(int32_t lifeNum) {
   WriteKey(K::LifeNum, lifeNum);
 }
 
-void PlayerInfo::ChangeLifeNum(int32_t Num) { SetLifeNum(Num + GetLifeNum()); }
-int64_t PlayerInfo::GetStampTime() { return ReadKey(K::TimeStamp); }
-void PlayerInfo::SetStampTime(int64_t Time) { WriteKey(K::TimeStamp, Time); }
-int64_t PlayerInfo::GetCurTimeStamp() { return LocalSeconds(); }
+void PlayerInfo::ChangeLifeNum(int32_t Num) {
+  SetLifeNum(Num + GetLifeNum());
+}
+int64_t PlayerInfo::GetStampTime() {
+  return ReadKey(K::TimeStamp);
+}
+void PlayerInfo::SetStampTime(int64_t Time) {
+  WriteKey(K::TimeStamp, Time);
+}
+int64_t PlayerInfo::GetCurTimeStamp() {
+  return LocalSeconds();
+}
 
 int64_t PlayerInfo::GetMixTimeStamp() {
   int64_t now = LocalSeconds();
@@ -260,8 +290,12 @@ void PlayerInfo::SavePropInfo(int32_t key, int32_t value) {
   WriteKey(K::propNum, props);
 }
 
-void PlayerInfo::SaveUsedProp(const std::vector<int32_t>& props) { WriteKey(K::UsedProp, props); }
-std::vector<int32_t> PlayerInfo::GetUsedProp() { return ReadKey(K::UsedProp); }
+void PlayerInfo::SaveUsedProp(const std::vector<int32_t>& props) {
+  WriteKey(K::UsedProp, props);
+}
+std::vector<int32_t> PlayerInfo::GetUsedProp() {
+  return ReadKey(K::UsedProp);
+}
 
 bool PlayerInfo::ContainsKeyProp(int32_t propID) {
   auto used = GetUsedProp();
@@ -286,7 +320,8 @@ std::optional<PlayerInfo::GameLevelInfo> PlayerInfo::GetGameLv(int32_t gameID) {
 
 namespace {
 const SaveKeyDef<int32_t>* ChapterKey(int32_t chapterNum, bool score) {
-  static const SaveKeyDef<int32_t>* scores[] = {&K::Stage1Score, &K::Stage2Score, &K::Stage3Score, &K::Stage4Score};
+  static const SaveKeyDef<int32_t>* scores[] = {&K::Stage1Score, &K::Stage2Score, &K::Stage3Score,
+                                                &K::Stage4Score};
   static const SaveKeyDef<int32_t>* unlocks[] = {&K::Stage1Unlock, &K::Stage2Unlock, &K::Stage3Unlock,
                                                  &K::Stage4Unlock};
   if (chapterNum < 1 || chapterNum > 4) return nullptr;
@@ -317,8 +352,12 @@ int32_t PlayerInfo::GetStageUnlock(int32_t chapterNum) {
 void PlayerInfo::SetStageUnlock(int32_t chapterNum, int32_t unlock) {
   if (auto* key = ChapterKey(chapterNum, false)) WriteKey(*key, unlock);
 }
-int32_t PlayerInfo::GetStageScoreRank(int32_t chapterNum) { return RankOf(chapterNum, GetStageScore(chapterNum)); }
-int32_t PlayerInfo::GetCurStageScoreRank(int32_t chapterNum, int32_t score) { return RankOf(chapterNum, score); }
+int32_t PlayerInfo::GetStageScoreRank(int32_t chapterNum) {
+  return RankOf(chapterNum, GetStageScore(chapterNum));
+}
+int32_t PlayerInfo::GetCurStageScoreRank(int32_t chapterNum, int32_t score) {
+  return RankOf(chapterNum, score);
+}
 
 void PlayerInfo::UpdateGamePlayerInfo(const GameEndInfo& geInfo) {
   SetCoinNum(GetCoinNum() + geInfo.coinInc);
@@ -327,12 +366,24 @@ void PlayerInfo::UpdateGamePlayerInfo(const GameEndInfo& geInfo) {
   if (geInfo.totalScore > GetStageScore(geInfo.chapterID)) SetStageScore(geInfo.chapterID, geInfo.totalScore);
 }
 
-int32_t PlayerInfo::GetConsecutiveWins() { return ReadKey(K::ConsecutiveWins); }
-void PlayerInfo::SetConsecutiveWins(int32_t count) { WriteKey(K::ConsecutiveWins, count); }
-int32_t PlayerInfo::GetPlayTimes() { return ReadKey(K::PlayTimes); }
-void PlayerInfo::SetPlayTimes(int32_t times) { WriteKey(K::PlayTimes, times); }
-bool PlayerInfo::GetFirstGamePlay() { return ReadKey(K::FirstGamePlay); }
-void PlayerInfo::SetFirstGamePlay(bool play) { WriteKey(K::FirstGamePlay, play); }
+int32_t PlayerInfo::GetConsecutiveWins() {
+  return ReadKey(K::ConsecutiveWins);
+}
+void PlayerInfo::SetConsecutiveWins(int32_t count) {
+  WriteKey(K::ConsecutiveWins, count);
+}
+int32_t PlayerInfo::GetPlayTimes() {
+  return ReadKey(K::PlayTimes);
+}
+void PlayerInfo::SetPlayTimes(int32_t times) {
+  WriteKey(K::PlayTimes, times);
+}
+bool PlayerInfo::GetFirstGamePlay() {
+  return ReadKey(K::FirstGamePlay);
+}
+void PlayerInfo::SetFirstGamePlay(bool play) {
+  WriteKey(K::FirstGamePlay, play);
+}
 
 void PlayerInfo::UpdateLoginInfo() {
   // Days are counted from the epoch, so the turn of a month is a new day like any other.
@@ -341,11 +392,21 @@ void PlayerInfo::UpdateLoginInfo() {
   SetLastLoginTime(today);
 }
 
-int32_t PlayerInfo::GetLastLoginTime() { return ReadKey(K::LastLoginTime); }
-void PlayerInfo::SetLastLoginTime(int32_t day) { WriteKey(K::LastLoginTime, day); }
-int32_t PlayerInfo::GetAdAwardTimes() { return ReadKey(K::AdAwardTimes); }
-void PlayerInfo::SetAdAwardTimes(int32_t times) { WriteKey(K::AdAwardTimes, times); }
-int64_t PlayerInfo::GetLotteryTick() { return ReadKey(K::LotteryTick); }
+int32_t PlayerInfo::GetLastLoginTime() {
+  return ReadKey(K::LastLoginTime);
+}
+void PlayerInfo::SetLastLoginTime(int32_t day) {
+  WriteKey(K::LastLoginTime, day);
+}
+int32_t PlayerInfo::GetAdAwardTimes() {
+  return ReadKey(K::AdAwardTimes);
+}
+void PlayerInfo::SetAdAwardTimes(int32_t times) {
+  WriteKey(K::AdAwardTimes, times);
+}
+int64_t PlayerInfo::GetLotteryTick() {
+  return ReadKey(K::LotteryTick);
+}
 
 void PlayerInfo::SetLotteryTick(int64_t tick) {
   SetLotteryWaitTimeNextLevel();
@@ -364,14 +425,30 @@ void PlayerInfo::SetLotteryWaitTimeNextLevel() {
   SetLotteryWaitTime(next);
 }
 
-int64_t PlayerInfo::GetLotteryWaitTime() { return ReadKey(K::LotteryWaitTime); }
-void PlayerInfo::SetLotteryWaitTime(int64_t time) { WriteKey(K::LotteryWaitTime, time); }
-int64_t PlayerInfo::GetFragmentExchangeTick() { return ReadKey(K::FragmentExchangeTick); }
-void PlayerInfo::SetFragmentExchangeTick(int64_t tick) { WriteKey(K::FragmentExchangeTick, tick); }
-bool PlayerInfo::GetIsFragmentExchange() { return ReadKey(K::FragmentStartExchange); }
-void PlayerInfo::SetIsFragmentExchange(bool isExchange) { WriteKey(K::FragmentStartExchange, isExchange); }
-int32_t PlayerInfo::GetHouseLevel() { return ReadKey(K::HouseLevel); }
-void PlayerInfo::SetHouseLevel(int32_t level) { WriteKey(K::HouseLevel, level); }
+int64_t PlayerInfo::GetLotteryWaitTime() {
+  return ReadKey(K::LotteryWaitTime);
+}
+void PlayerInfo::SetLotteryWaitTime(int64_t time) {
+  WriteKey(K::LotteryWaitTime, time);
+}
+int64_t PlayerInfo::GetFragmentExchangeTick() {
+  return ReadKey(K::FragmentExchangeTick);
+}
+void PlayerInfo::SetFragmentExchangeTick(int64_t tick) {
+  WriteKey(K::FragmentExchangeTick, tick);
+}
+bool PlayerInfo::GetIsFragmentExchange() {
+  return ReadKey(K::FragmentStartExchange);
+}
+void PlayerInfo::SetIsFragmentExchange(bool isExchange) {
+  WriteKey(K::FragmentStartExchange, isExchange);
+}
+int32_t PlayerInfo::GetHouseLevel() {
+  return ReadKey(K::HouseLevel);
+}
+void PlayerInfo::SetHouseLevel(int32_t level) {
+  WriteKey(K::HouseLevel, level);
+}
 
 // ---- home decorations, scenes, animals -------------------------------------------------------
 
@@ -387,7 +464,8 @@ struct SceneKeys {
 const SceneKeys kHome{K::UsedDecoraItem, K::BuyedDecoraItem, K::UnlockGoods, &User::usedHomeDecoraItem};
 const SceneKeys kGarden{K::UsedDecoraItemGarden, K::BuyedDecoraItemGarden, K::UnlockGoodsGarden,
                         &User::usedGardenDecoraItem};
-const SceneKeys kPier{K::UsedDecoraItemPier, K::BuyedDecoraItemPier, K::UnlockGoodsPier, &User::usedPierDecoraItem};
+const SceneKeys kPier{K::UsedDecoraItemPier, K::BuyedDecoraItemPier, K::UnlockGoodsPier,
+                      &User::usedPierDecoraItem};
 
 void SaveUsedMap(const SceneKeys& s, const IntMap& dict) {
   WriteKey(s.used, dict);
@@ -417,7 +495,7 @@ void SaveBought(const SceneKeys& s, int32_t key, int32_t id) {
   if (it == bought.end()) {
     // Types beyond 1 to 9 exist only once asked for; nothing is lost by saying so and going on.
     engine::Log::Error("PlayerInfo.SaveBuyedDecoraItem: no list of type ", key, " in ",
-                       StorageModule::KeyName(s.bought.key));
+                       StorageKeyName(s.bought.key));
     return;
   }
   if (std::find(it->second.begin(), it->second.end(), id) == it->second.end()) it->second.push_back(id);
@@ -437,7 +515,7 @@ void SaveListEntry(const SaveKeyDef<std::vector<T>>& def, int32_t key, V value) 
   if (!StorageModule::HasStruct(def.key)) return;
   auto list = ReadKey(def);
   if (key < 0 || static_cast<size_t>(key) >= list.size()) {
-    engine::Log::Error("PlayerInfo: index ", key, " is outside ", StorageModule::KeyName(def.key), " of ",
+    engine::Log::Error("PlayerInfo: index ", key, " is outside ", StorageKeyName(def.key), " of ",
                        list.size());
     return;
   }
@@ -447,30 +525,78 @@ void SaveListEntry(const SaveKeyDef<std::vector<T>>& def, int32_t key, V value) 
 
 }  // namespace
 
-IntMap PlayerInfo::GetUsedDecoraItem() { return ReadKey(kHome.used); }
-IntMap PlayerInfo::GetUsedDecoraItemGarden() { return ReadKey(kGarden.used); }
-IntMap PlayerInfo::GetUsedDecoraItemPier() { return ReadKey(kPier.used); }
-void PlayerInfo::SaveUsedDecoraItem(const IntMap& dict) { SaveUsedMap(kHome, dict); }
-void PlayerInfo::SaveUsedDecoraItemGarden(const IntMap& dict) { SaveUsedMap(kGarden, dict); }
-void PlayerInfo::SaveUsedDecoraItemPier(const IntMap& dict) { SaveUsedMap(kPier, dict); }
-void PlayerInfo::SaveUsedDecoraItem(int32_t key, int32_t id) { SaveUsedSlot(kHome, key, id); }
-void PlayerInfo::SaveUsedDecoraItemGarden(int32_t key, int32_t id) { SaveUsedSlot(kGarden, key, id); }
-void PlayerInfo::SaveUsedDecoraItemPier(int32_t key, int32_t id) { SaveUsedSlot(kPier, key, id); }
-IntListMap PlayerInfo::GetBuyedDecoraItem() { return ReadKey(kHome.bought); }
-IntListMap PlayerInfo::GetBuyedDecoraItemGarden() { return ReadKey(kGarden.bought); }
-IntListMap PlayerInfo::GetBuyedDecoraItemPier() { return ReadKey(kPier.bought); }
-std::vector<int32_t> PlayerInfo::GetBuyedDecoraItemByType(int32_t type) { return BoughtByType(kHome, type); }
-std::vector<int32_t> PlayerInfo::GetBuyedDecoraItemByTypeGarden(int32_t type) { return BoughtByType(kGarden, type); }
-std::vector<int32_t> PlayerInfo::GetBuyedDecoraItemByTypePier(int32_t type) { return BoughtByType(kPier, type); }
-void PlayerInfo::SaveBuyedDecoraItem(int32_t key, int32_t id) { SaveBought(kHome, key, id); }
-void PlayerInfo::SaveBuyedDecoraItemGarden(int32_t key, int32_t id) { SaveBought(kGarden, key, id); }
-void PlayerInfo::SaveBuyedDecoraItemPier(int32_t key, int32_t id) { SaveBought(kPier, key, id); }
-IntMap PlayerInfo::GetUnlockGoods() { return ReadKey(kHome.unlock); }
-IntMap PlayerInfo::GetUnlockGoodsGarden() { return ReadKey(kGarden.unlock); }
-IntMap PlayerInfo::GetUnlockGoodsPier() { return ReadKey(kPier.unlock); }
-void PlayerInfo::SaveUnlockGoods(int32_t key, int32_t value) { SaveUnlock(kHome, key, value); }
-void PlayerInfo::SaveUnlockGoodsGarden(int32_t key, int32_t value) { SaveUnlock(kGarden, key, value); }
-void PlayerInfo::SaveUnlockGoodsPier(int32_t key, int32_t value) { SaveUnlock(kPier, key, value); }
+IntMap PlayerInfo::GetUsedDecoraItem() {
+  return ReadKey(kHome.used);
+}
+IntMap PlayerInfo::GetUsedDecoraItemGarden() {
+  return ReadKey(kGarden.used);
+}
+IntMap PlayerInfo::GetUsedDecoraItemPier() {
+  return ReadKey(kPier.used);
+}
+void PlayerInfo::SaveUsedDecoraItem(const IntMap& dict) {
+  SaveUsedMap(kHome, dict);
+}
+void PlayerInfo::SaveUsedDecoraItemGarden(const IntMap& dict) {
+  SaveUsedMap(kGarden, dict);
+}
+void PlayerInfo::SaveUsedDecoraItemPier(const IntMap& dict) {
+  SaveUsedMap(kPier, dict);
+}
+void PlayerInfo::SaveUsedDecoraItem(int32_t key, int32_t id) {
+  SaveUsedSlot(kHome, key, id);
+}
+void PlayerInfo::SaveUsedDecoraItemGarden(int32_t key, int32_t id) {
+  SaveUsedSlot(kGarden, key, id);
+}
+void PlayerInfo::SaveUsedDecoraItemPier(int32_t key, int32_t id) {
+  SaveUsedSlot(kPier, key, id);
+}
+IntListMap PlayerInfo::GetBuyedDecoraItem() {
+  return ReadKey(kHome.bought);
+}
+IntListMap PlayerInfo::GetBuyedDecoraItemGarden() {
+  return ReadKey(kGarden.bought);
+}
+IntListMap PlayerInfo::GetBuyedDecoraItemPier() {
+  return ReadKey(kPier.bought);
+}
+std::vector<int32_t> PlayerInfo::GetBuyedDecoraItemByType(int32_t type) {
+  return BoughtByType(kHome, type);
+}
+std::vector<int32_t> PlayerInfo::GetBuyedDecoraItemByTypeGarden(int32_t type) {
+  return BoughtByType(kGarden, type);
+}
+std::vector<int32_t> PlayerInfo::GetBuyedDecoraItemByTypePier(int32_t type) {
+  return BoughtByType(kPier, type);
+}
+void PlayerInfo::SaveBuyedDecoraItem(int32_t key, int32_t id) {
+  SaveBought(kHome, key, id);
+}
+void PlayerInfo::SaveBuyedDecoraItemGarden(int32_t key, int32_t id) {
+  SaveBought(kGarden, key, id);
+}
+void PlayerInfo::SaveBuyedDecoraItemPier(int32_t key, int32_t id) {
+  SaveBought(kPier, key, id);
+}
+IntMap PlayerInfo::GetUnlockGoods() {
+  return ReadKey(kHome.unlock);
+}
+IntMap PlayerInfo::GetUnlockGoodsGarden() {
+  return ReadKey(kGarden.unlock);
+}
+IntMap PlayerInfo::GetUnlockGoodsPier() {
+  return ReadKey(kPier.unlock);
+}
+void PlayerInfo::SaveUnlockGoods(int32_t key, int32_t value) {
+  SaveUnlock(kHome, key, value);
+}
+void PlayerInfo::SaveUnlockGoodsGarden(int32_t key, int32_t value) {
+  SaveUnlock(kGarden, key, value);
+}
+void PlayerInfo::SaveUnlockGoodsPier(int32_t key, int32_t value) {
+  SaveUnlock(kPier, key, value);
+}
 
 bool PlayerInfo::HasItem(int32_t id) {
   for (const auto& [type, items] : GetBuyedDecoraItem())
@@ -478,7 +604,9 @@ bool PlayerInfo::HasItem(int32_t id) {
   return false;
 }
 
-IntMap PlayerInfo::GetSceneUnlcok() { return ReadKey(K::SceneUnlock); }
+IntMap PlayerInfo::GetSceneUnlcok() {
+  return ReadKey(K::SceneUnlock);
+}
 
 void PlayerInfo::SaveSceneUnlock(int32_t key, int32_t value) {
   IntMap scenes = ReadKey(K::SceneUnlock);
@@ -486,9 +614,15 @@ void PlayerInfo::SaveSceneUnlock(int32_t key, int32_t value) {
   WriteKey(K::SceneUnlock, scenes);
 }
 
-std::string PlayerInfo::GetCurrentMapName() { return ReadKey(K::curMap); }
-void PlayerInfo::SetCurrentMapName(const std::string& Name) { WriteKey(K::curMap, Name); }
-int32_t PlayerInfo::GetSceneNum() { return ReadKey(K::SceneNum); }
+std::string PlayerInfo::GetCurrentMapName() {
+  return ReadKey(K::curMap);
+}
+void PlayerInfo::SetCurrentMapName(const std::string& Name) {
+  WriteKey(K::curMap, Name);
+}
+int32_t PlayerInfo::GetSceneNum() {
+  return ReadKey(K::SceneNum);
+}
 
 int32_t PlayerInfo::GetFirstInStage(int32_t stage) {
   IntMap marks = ReadKey(K::FirstInStage);
@@ -502,16 +636,30 @@ void PlayerInfo::SetFirstInStage(int32_t stage, int32_t flag) {
   WriteKey(K::FirstInStage, marks);
 }
 
-bool PlayerInfo::GetLead() { return ReadKey(K::isLead); }
-void PlayerInfo::SetLead(bool isLead) { WriteKey(K::isLead, isLead); }
-std::vector<int32_t> PlayerInfo::GetUnlockAnima() { return ReadKey(K::animaLocked); }
-void PlayerInfo::SaveUnlockAnima(int32_t key, int32_t value) { SaveListEntry(K::animaLocked, key, value); }
-std::vector<bool> PlayerInfo::GetLevelUnlockAnima() { return ReadKey(K::animaLevelLocked); }
-void PlayerInfo::SaveLevelUnlockAnima(int32_t key, bool value) { SaveListEntry(K::animaLevelLocked, key, value); }
+bool PlayerInfo::GetLead() {
+  return ReadKey(K::isLead);
+}
+void PlayerInfo::SetLead(bool isLead) {
+  WriteKey(K::isLead, isLead);
+}
+std::vector<int32_t> PlayerInfo::GetUnlockAnima() {
+  return ReadKey(K::animaLocked);
+}
+void PlayerInfo::SaveUnlockAnima(int32_t key, int32_t value) {
+  SaveListEntry(K::animaLocked, key, value);
+}
+std::vector<bool> PlayerInfo::GetLevelUnlockAnima() {
+  return ReadKey(K::animaLevelLocked);
+}
+void PlayerInfo::SaveLevelUnlockAnima(int32_t key, bool value) {
+  SaveListEntry(K::animaLevelLocked, key, value);
+}
 
 // ---- heroes, settings, run-time values -------------------------------------------------------
 
-std::vector<HeroLocalInfo> PlayerInfo::GetHeroLocalInfos() { return ReadKey(K::HeroInfoList); }
+std::vector<HeroLocalInfo> PlayerInfo::GetHeroLocalInfos() {
+  return ReadKey(K::HeroInfoList);
+}
 
 std::optional<HeroLocalInfo> PlayerInfo::GetCertainHeroLocalInfo(int32_t heroID) {
   for (const auto& hero : GetHeroLocalInfos())
@@ -532,9 +680,15 @@ void PlayerInfo::SetCertainHeroLocalInfo(int32_t heroID, const HeroLocalInfo& he
   WriteKey(K::HeroInfoList, heroes);
 }
 
-std::vector<int32_t> PlayerInfo::GetHeroSelectList() { return ReadKey(K::HeroSelectList); }
-void PlayerInfo::SetHeroSelectList(const std::vector<int32_t>& hsList) { WriteKey(K::HeroSelectList, hsList); }
-int32_t PlayerInfo::GetBGM() { return ReadKey(K::HasBMG); }
+std::vector<int32_t> PlayerInfo::GetHeroSelectList() {
+  return ReadKey(K::HeroSelectList);
+}
+void PlayerInfo::SetHeroSelectList(const std::vector<int32_t>& hsList) {
+  WriteKey(K::HeroSelectList, hsList);
+}
+int32_t PlayerInfo::GetBGM() {
+  return ReadKey(K::HasBMG);
+}
 
 void PlayerInfo::SetBGM(int32_t hasBGM) {
   engine::Log::Debug("*****", hasBGM);
@@ -542,7 +696,9 @@ void PlayerInfo::SetBGM(int32_t hasBGM) {
   NoticeUI::Broadcast(NoticeID::AUDIOUPATE);
 }
 
-int32_t PlayerInfo::GetSoundLevel() { return ReadKey(K::SoundLevel); }
+int32_t PlayerInfo::GetSoundLevel() {
+  return ReadKey(K::SoundLevel);
+}
 
 void PlayerInfo::SetSoundLevel(int32_t soundLevel) {
   WriteKey(K::SoundLevel, soundLevel);
@@ -577,7 +733,9 @@ void PlayerInfo::ResumeSoundLevel() {
   s.isPauseBGM = false;
 }
 
-bool PlayerInfo::GetAdSucceed() { return S().adSucceed; }
+bool PlayerInfo::GetAdSucceed() {
+  return S().adSucceed;
+}
 
 void PlayerInfo::SetAdSucceed(bool succeed) {
   S().adSucceed = succeed;
@@ -585,39 +743,97 @@ void PlayerInfo::SetAdSucceed(bool succeed) {
   if (S().isPauseBGM) ResumeSoundLevel();
 }
 
-int32_t PlayerInfo::GetLangType() { return ReadKey(K::LangType); }
-void PlayerInfo::SetLangType(int32_t lang) { WriteKey(K::LangType, lang); }
-int32_t PlayerInfo::GetControlMode() { return ReadKey(K::ControlMode); }
-void PlayerInfo::SetControlMode(int32_t mode) { WriteKey(K::ControlMode, mode); }
-int32_t PlayerInfo::GetMatchSpeed() { return ReadKey(K::MatchSpeed); }
-void PlayerInfo::SetMatchSpeed(int32_t speed) { WriteKey(K::MatchSpeed, speed); }
-int32_t PlayerInfo::GetRemoveAd() { return ReadKey(K::RemoveAd); }
-void PlayerInfo::SetRemoveAd() { WriteKey(K::RemoveAd, 1); }
-bool PlayerInfo::GetInstructSellPageUpgrade() { return ReadKey(K::InstructSellPageUpgrade); }
-void PlayerInfo::SetInstructSellPageUpgrade(bool b) { WriteKey(K::InstructSellPageUpgrade, b); }
-bool PlayerInfo::GetInstructSellPageExchange() { return ReadKey(K::InstructSellPageExchange); }
-void PlayerInfo::SetInstructSellPageExchange(bool b) { WriteKey(K::InstructSellPageExchange, b); }
-bool PlayerInfo::GetInstructAllHeroPageInfo() { return ReadKey(K::InstructAllHeroPageInfo); }
-void PlayerInfo::SetInstructAllHeroPageInfo(bool b) { WriteKey(K::InstructAllHeroPageInfo, b); }
-bool PlayerInfo::GetInstructHeroPageLevelup() { return ReadKey(K::InstructHeroPageLevelup); }
-void PlayerInfo::SetInstructHeroPageLevelup(bool b) { WriteKey(K::InstructHeroPageLevelup, b); }
-bool PlayerInfo::GetInstructHeroPageStarup() { return ReadKey(K::InstructHeroPageStarup); }
-void PlayerInfo::SetInstructHeroPageStarup(bool b) { WriteKey(K::InstructHeroPageStarup, b); }
+int32_t PlayerInfo::GetLangType() {
+  return ReadKey(K::LangType);
+}
+void PlayerInfo::SetLangType(int32_t lang) {
+  WriteKey(K::LangType, lang);
+}
+int32_t PlayerInfo::GetControlMode() {
+  return ReadKey(K::ControlMode);
+}
+void PlayerInfo::SetControlMode(int32_t mode) {
+  WriteKey(K::ControlMode, mode);
+}
+int32_t PlayerInfo::GetMatchSpeed() {
+  return ReadKey(K::MatchSpeed);
+}
+void PlayerInfo::SetMatchSpeed(int32_t speed) {
+  WriteKey(K::MatchSpeed, speed);
+}
+int32_t PlayerInfo::GetRemoveAd() {
+  return ReadKey(K::RemoveAd);
+}
+void PlayerInfo::SetRemoveAd() {
+  WriteKey(K::RemoveAd, 1);
+}
+bool PlayerInfo::GetInstructSellPageUpgrade() {
+  return ReadKey(K::InstructSellPageUpgrade);
+}
+void PlayerInfo::SetInstructSellPageUpgrade(bool b) {
+  WriteKey(K::InstructSellPageUpgrade, b);
+}
+bool PlayerInfo::GetInstructSellPageExchange() {
+  return ReadKey(K::InstructSellPageExchange);
+}
+void PlayerInfo::SetInstructSellPageExchange(bool b) {
+  WriteKey(K::InstructSellPageExchange, b);
+}
+bool PlayerInfo::GetInstructAllHeroPageInfo() {
+  return ReadKey(K::InstructAllHeroPageInfo);
+}
+void PlayerInfo::SetInstructAllHeroPageInfo(bool b) {
+  WriteKey(K::InstructAllHeroPageInfo, b);
+}
+bool PlayerInfo::GetInstructHeroPageLevelup() {
+  return ReadKey(K::InstructHeroPageLevelup);
+}
+void PlayerInfo::SetInstructHeroPageLevelup(bool b) {
+  WriteKey(K::InstructHeroPageLevelup, b);
+}
+bool PlayerInfo::GetInstructHeroPageStarup() {
+  return ReadKey(K::InstructHeroPageStarup);
+}
+void PlayerInfo::SetInstructHeroPageStarup(bool b) {
+  WriteKey(K::InstructHeroPageStarup, b);
+}
 
 GameArgs PlayerInfo::GetGameArgs() {
   // Readers that find no zones in use take a fresh record with its own defaults.
   return S().gameArgs.value_or(GameArgs{});
 }
-void PlayerInfo::SetGameArgs(const GameArgs& args) { S().gameArgs = args; }
-int32_t PlayerInfo::GetHeroSpeed() { return S().heroMaxSpeed; }
-void PlayerInfo::SetHeroSpeed(int32_t times) { S().heroMaxSpeed = times; }
-int32_t PlayerInfo::GetFirePower() { return S().firePower; }
-void PlayerInfo::SetFirePower(int32_t times) { S().firePower = times; }
-int32_t PlayerInfo::GetFireInterval() { return S().fireInterval; }
-void PlayerInfo::SetFireInterval(int32_t times) { S().fireInterval = times; }
-float PlayerInfo::GetFireMoveDistance() { return S().fireMoveDistance; }
-void PlayerInfo::SetFireMoveDistance(float times) { S().fireMoveDistance = times; }
-int32_t PlayerInfo::GetHealth() { return S().health; }
-void PlayerInfo::SetHealth(int32_t times) { S().health = times; }
+void PlayerInfo::SetGameArgs(const GameArgs& args) {
+  S().gameArgs = args;
+}
+int32_t PlayerInfo::GetHeroSpeed() {
+  return S().heroMaxSpeed;
+}
+void PlayerInfo::SetHeroSpeed(int32_t times) {
+  S().heroMaxSpeed = times;
+}
+int32_t PlayerInfo::GetFirePower() {
+  return S().firePower;
+}
+void PlayerInfo::SetFirePower(int32_t times) {
+  S().firePower = times;
+}
+int32_t PlayerInfo::GetFireInterval() {
+  return S().fireInterval;
+}
+void PlayerInfo::SetFireInterval(int32_t times) {
+  S().fireInterval = times;
+}
+float PlayerInfo::GetFireMoveDistance() {
+  return S().fireMoveDistance;
+}
+void PlayerInfo::SetFireMoveDistance(float times) {
+  S().fireMoveDistance = times;
+}
+int32_t PlayerInfo::GetHealth() {
+  return S().health;
+}
+void PlayerInfo::SetHealth(int32_t times) {
+  S().health = times;
+}
 
 }  // namespace Qz

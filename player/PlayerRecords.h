@@ -27,9 +27,9 @@ struct HeroLocalInfo {
 
   HeroLocalInfo() = default;
   // The play time of a new record is always 0.
-  HeroLocalInfo(int32_t heroID, int32_t firePower, int32_t fireInterval, int32_t skillType, int32_t skillInterval,
-                int32_t health, int32_t jumpPower, int32_t bulletTime, int32_t maxSpeed, int32_t selected,
-                int32_t star, int32_t normal, int32_t cost)
+  HeroLocalInfo(int32_t heroID, int32_t firePower, int32_t fireInterval, int32_t skillType,
+                int32_t skillInterval, int32_t health, int32_t jumpPower, int32_t bulletTime,
+                int32_t maxSpeed, int32_t selected, int32_t star, int32_t normal, int32_t cost)
       : HeroID(heroID),
         firePowerLevel(firePower),
         fireIntervalLevel(fireInterval),
@@ -47,9 +47,9 @@ struct HeroLocalInfo {
 
   bool operator==(const HeroLocalInfo&) const = default;
 
-  KV_SERIAL_RECORD(HeroLocalInfo, "Qz.HeroLocalInfo", HeroID, firePowerLevel, fireIntervalLevel, skillTypeLevel,
-                   skillIntervalLevel, healthLevel, jumpPowerLevel, bulletTimeLevel, maxSpeedLevel, isSelected,
-                   starLevel, normalLevel, playTime, price)
+  KV_SERIAL_RECORD(HeroLocalInfo, "Qz.HeroLocalInfo", HeroID, firePowerLevel, fireIntervalLevel,
+                   skillTypeLevel, skillIntervalLevel, healthLevel, jumpPowerLevel, bulletTimeLevel,
+                   maxSpeedLevel, isSelected, starLevel, normalLevel, playTime, price)
 };
 
 // The joystick zones of the hero mode.

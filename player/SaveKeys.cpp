@@ -9,7 +9,7 @@ namespace Qz {
 namespace detail {
 
 void ReportUnreadable(StorageKey key, const std::string& what) {
-  std::string name = StorageModule::KeyName(key);
+  std::string name = StorageKeyName(key);
   auto& prefs = engine::io::Prefs::Current();
   std::string aside = name + ".corrupt";
   // The first bad text is the one worth keeping; later reads of the same entry change nothing.
@@ -19,7 +19,7 @@ void ReportUnreadable(StorageKey key, const std::string& what) {
 }
 
 void ReportMissing(StorageKey key) {
-  engine::Log::Error("PlayerInfo: no saved value of ", StorageModule::KeyName(key), "; using the new-player value");
+  engine::Log::Error("PlayerInfo: no saved value of ", StorageKeyName(key), "; using the new-player value");
 }
 
 }  // namespace detail
@@ -36,7 +36,9 @@ IntListMap EmptyTypeLists() {
   return m;
 }
 
-HeroLocalInfo NewPlayerHero() { return HeroLocalInfo(1001, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0); }
+HeroLocalInfo NewPlayerHero() {
+  return HeroLocalInfo(1001, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0);
+}
 
 namespace Keys {
 namespace {
@@ -50,10 +52,18 @@ template <bool V>
 bool Flag() {
   return V;
 }
-int32_t TodayDay() { return static_cast<int32_t>(PlayerInfo::UtcDayNumber()); }
-int64_t UtcNow() { return PlayerInfo::UtcSeconds(); }
-int64_t LocalNow() { return PlayerInfo::LocalSeconds(); }
-int64_t Wait600() { return 600; }
+int32_t TodayDay() {
+  return static_cast<int32_t>(PlayerInfo::UtcDayNumber());
+}
+int64_t UtcNow() {
+  return PlayerInfo::UtcSeconds();
+}
+int64_t LocalNow() {
+  return PlayerInfo::LocalSeconds();
+}
+int64_t Wait600() {
+  return 600;
+}
 int32_t FallingSpeed() {
   auto& s = PlayerServices::Get();
   if (s.match3FallingSpeed)
@@ -104,26 +114,34 @@ const SaveKeyDef<GameArgs> GameArgsKey{K::GameArgs, P::DefaultNotStored, [] { re
 const SaveKeyDef<LevelMap> GameLevelInfo{K::GameLevelInfo, P::DefaultNotStored, [] { return LevelMap{}; }};
 const SaveKeyDef<int32_t> ControlMode{K::ControlMode, P::DefaultNotStored, Int<0>};
 const SaveKeyDef<IntMap> UsedDecoraItem{K::UsedDecoraItem, P::DefaultStored, [] { return SlotMap(-1); }};
-const SaveKeyDef<IntMap> UsedDecoraItemGarden{K::UsedDecoraItemGarden, P::DefaultStored, [] { return SlotMap(-1); }};
-const SaveKeyDef<IntMap> UsedDecoraItemPier{K::UsedDecoraItemPier, P::DefaultStored, [] { return SlotMap(-1); }};
+const SaveKeyDef<IntMap> UsedDecoraItemGarden{K::UsedDecoraItemGarden, P::DefaultStored,
+                                              [] { return SlotMap(-1); }};
+const SaveKeyDef<IntMap> UsedDecoraItemPier{K::UsedDecoraItemPier, P::DefaultStored,
+                                            [] { return SlotMap(-1); }};
 const SaveKeyDef<IntListMap> BuyedDecoraItem{K::BuyedDecoraItem, P::DefaultStored, EmptyTypeLists};
-const SaveKeyDef<IntListMap> BuyedDecoraItemGarden{K::BuyedDecoraItemGarden, P::DefaultStored, EmptyTypeLists};
+const SaveKeyDef<IntListMap> BuyedDecoraItemGarden{K::BuyedDecoraItemGarden, P::DefaultStored,
+                                                   EmptyTypeLists};
 const SaveKeyDef<IntListMap> BuyedDecoraItemPier{K::BuyedDecoraItemPier, P::DefaultStored, EmptyTypeLists};
 const SaveKeyDef<IntMap> FirstInStage{K::FirstInStage, P::DefaultNotStored, [] { return IntMap{}; }};
 const SaveKeyDef<int32_t> SceneNum{K::SceneNum, P::Unguarded, Int<1>};
 const SaveKeyDef<IntMap> UnlockGoods{K::UnlockGoods, P::Unguarded, [] { return SlotMap(-1); }};
-const SaveKeyDef<IntMap> UnlockGoodsGarden{K::UnlockGoodsGarden, P::DefaultStored, [] { return SlotMap(-1); }};
+const SaveKeyDef<IntMap> UnlockGoodsGarden{K::UnlockGoodsGarden, P::DefaultStored,
+                                           [] { return SlotMap(-1); }};
 const SaveKeyDef<IntMap> UnlockGoodsPier{K::UnlockGoodsPier, P::DefaultStored, [] { return SlotMap(-1); }};
 const SaveKeyDef<Ints> animaLocked{K::animaLocked, P::DefaultStored, [] { return Ints(20, 0); }};
-const SaveKeyDef<Bools> animaLevelLocked{K::animaLevelLocked, P::DefaultStored, [] { return Bools(100, false); }};
+const SaveKeyDef<Bools> animaLevelLocked{K::animaLevelLocked, P::DefaultStored,
+                                         [] { return Bools(100, false); }};
 const SaveKeyDef<int32_t> ConsecutiveWins{K::ConsecutiveWins, P::DefaultNotStored, Int<0>};
 const SaveKeyDef<int32_t> LifeNum{K::LifeNum, P::DefaultStored, Int<PlayerInfo::LIFENUM>};
 const SaveKeyDef<int64_t> TimeStamp{K::TimeStamp, P::DefaultStored, LocalNow};
-const SaveKeyDef<IntMap> propNum{K::propNum, P::DefaultStored, [] { return IntMap{{101, 0}, {102, 0}, {103, 0}}; }};
+const SaveKeyDef<IntMap> propNum{K::propNum, P::DefaultStored, [] {
+                                   return IntMap{{101, 0}, {102, 0}, {103, 0}};
+                                 }};
 // Before the pause page has stored a booster choice there is none: an empty list.
 const SaveKeyDef<Ints> UsedProp{K::UsedProp, P::DefaultNotStored, [] { return Ints{}; }};
-const SaveKeyDef<IntMap> SceneUnlock{K::SceneUnlock, P::DefaultStored,
-                                     [] { return IntMap{{1, 1}, {2, 0}, {3, 0}, {4, 0}}; }};
+const SaveKeyDef<IntMap> SceneUnlock{K::SceneUnlock, P::DefaultStored, [] {
+                                       return IntMap{{1, 1}, {2, 0}, {3, 0}, {4, 0}};
+                                     }};
 const SaveKeyDef<std::string> curMap{K::curMap, P::DefaultStored, [] { return PlayerInfo::S().currentMap; }};
 const SaveKeyDef<int32_t> MatchSpeed{K::MatchSpeed, P::DefaultNotStored, FallingSpeed};
 const SaveKeyDef<bool> isLead{K::isLead, P::DefaultNotStored, Flag<false>};
@@ -134,27 +152,49 @@ namespace {
 template <class T>
 const char* TypeName();
 template <>
-const char* TypeName<int32_t>() { return "int32"; }
+const char* TypeName<int32_t>() {
+  return "int32";
+}
 template <>
-const char* TypeName<int64_t>() { return "int64"; }
+const char* TypeName<int64_t>() {
+  return "int64";
+}
 template <>
-const char* TypeName<bool>() { return "bool"; }
+const char* TypeName<bool>() {
+  return "bool";
+}
 template <>
-const char* TypeName<std::string>() { return "string"; }
+const char* TypeName<std::string>() {
+  return "string";
+}
 template <>
-const char* TypeName<Keys::Ints>() { return "list of int32"; }
+const char* TypeName<Keys::Ints>() {
+  return "list of int32";
+}
 template <>
-const char* TypeName<Keys::Bools>() { return "list of bool"; }
+const char* TypeName<Keys::Bools>() {
+  return "list of bool";
+}
 template <>
-const char* TypeName<Keys::Heroes>() { return "list of HeroLocalInfo"; }
+const char* TypeName<Keys::Heroes>() {
+  return "list of HeroLocalInfo";
+}
 template <>
-const char* TypeName<GameArgs>() { return "GameArgs"; }
+const char* TypeName<GameArgs>() {
+  return "GameArgs";
+}
 template <>
-const char* TypeName<Keys::LevelMap>() { return "map int32 -> GameLevelInfo"; }
+const char* TypeName<Keys::LevelMap>() {
+  return "map int32 -> GameLevelInfo";
+}
 template <>
-const char* TypeName<IntMap>() { return "map int32 -> int32"; }
+const char* TypeName<IntMap>() {
+  return "map int32 -> int32";
+}
 template <>
-const char* TypeName<IntListMap>() { return "map int32 -> list of int32"; }
+const char* TypeName<IntListMap>() {
+  return "map int32 -> list of int32";
+}
 
 template <class T>
 SaveKeyInfo Info(const SaveKeyDef<T>& def) {
@@ -168,27 +208,79 @@ SaveKeyInfo Info(const SaveKeyDef<T>& def) {
           [d] { return ReadKey(*d) == d->fallback(); }};
 }
 
-SaveKeyInfo Unused(StorageKey key) { return {key, "", ReadPattern::Unused, {}, {}, {}, {}}; }
+SaveKeyInfo Unused(StorageKey key) {
+  return {key, "", ReadPattern::Unused, {}, {}, {}, {}};
+}
 
 }  // namespace
 
 const std::vector<SaveKeyInfo>& AllSaveKeys() {
   using namespace Keys;
   static const std::vector<SaveKeyInfo> all = {
-      Info(IsNewPlayer), Info(InstructIndex), Info(InstructSteps), Info(CurrentMaxGameID), Info(HeroInfoList),
-      Info(DiamondNum), Info(CoinNum), Info(FragmentList), Info(FragmentNum), Info(HasBMG), Info(SoundLevel),
-      Unused(StorageKey::CurLang), Info(HeroSelectList), Info(HouseLevel), Info(LotteryTick),
-      Info(FragmentExchangeTick), Info(FragmentStartExchange), Info(LastLoginTime), Info(AdAwardTimes),
-      Info(Stage1Score), Info(Stage2Score), Info(Stage3Score), Info(Stage4Score), Info(LangType),
-      Info(Stage1Unlock), Info(Stage2Unlock), Info(Stage3Unlock), Info(Stage4Unlock), Info(RemoveAd),
-      Info(FirstGamePlay), Info(InstructSellPageUpgrade), Info(InstructSellPageExchange),
-      Info(InstructAllHeroPageInfo), Info(InstructHeroPageLevelup), Info(InstructHeroPageStarup), Info(PlayTimes),
-      Info(LotteryWaitTime), Info(Stage1PlayTimes), Unused(StorageKey::tempkey), Info(GameArgsKey),
-      Info(GameLevelInfo), Info(ControlMode), Info(UsedDecoraItem), Info(UsedDecoraItemGarden),
-      Info(UsedDecoraItemPier), Info(BuyedDecoraItem), Info(BuyedDecoraItemGarden), Info(BuyedDecoraItemPier),
-      Info(FirstInStage), Info(SceneNum), Unused(StorageKey::Speed), Info(UnlockGoods), Info(UnlockGoodsGarden),
-      Info(UnlockGoodsPier), Info(animaLocked), Info(animaLevelLocked), Info(ConsecutiveWins), Info(LifeNum),
-      Info(TimeStamp), Info(propNum), Info(UsedProp), Info(SceneUnlock), Info(curMap), Info(MatchSpeed),
+      Info(IsNewPlayer),
+      Info(InstructIndex),
+      Info(InstructSteps),
+      Info(CurrentMaxGameID),
+      Info(HeroInfoList),
+      Info(DiamondNum),
+      Info(CoinNum),
+      Info(FragmentList),
+      Info(FragmentNum),
+      Info(HasBMG),
+      Info(SoundLevel),
+      Unused(StorageKey::CurLang),
+      Info(HeroSelectList),
+      Info(HouseLevel),
+      Info(LotteryTick),
+      Info(FragmentExchangeTick),
+      Info(FragmentStartExchange),
+      Info(LastLoginTime),
+      Info(AdAwardTimes),
+      Info(Stage1Score),
+      Info(Stage2Score),
+      Info(Stage3Score),
+      Info(Stage4Score),
+      Info(LangType),
+      Info(Stage1Unlock),
+      Info(Stage2Unlock),
+      Info(Stage3Unlock),
+      Info(Stage4Unlock),
+      Info(RemoveAd),
+      Info(FirstGamePlay),
+      Info(InstructSellPageUpgrade),
+      Info(InstructSellPageExchange),
+      Info(InstructAllHeroPageInfo),
+      Info(InstructHeroPageLevelup),
+      Info(InstructHeroPageStarup),
+      Info(PlayTimes),
+      Info(LotteryWaitTime),
+      Info(Stage1PlayTimes),
+      Unused(StorageKey::tempkey),
+      Info(GameArgsKey),
+      Info(GameLevelInfo),
+      Info(ControlMode),
+      Info(UsedDecoraItem),
+      Info(UsedDecoraItemGarden),
+      Info(UsedDecoraItemPier),
+      Info(BuyedDecoraItem),
+      Info(BuyedDecoraItemGarden),
+      Info(BuyedDecoraItemPier),
+      Info(FirstInStage),
+      Info(SceneNum),
+      Unused(StorageKey::Speed),
+      Info(UnlockGoods),
+      Info(UnlockGoodsGarden),
+      Info(UnlockGoodsPier),
+      Info(animaLocked),
+      Info(animaLevelLocked),
+      Info(ConsecutiveWins),
+      Info(LifeNum),
+      Info(TimeStamp),
+      Info(propNum),
+      Info(UsedProp),
+      Info(SceneUnlock),
+      Info(curMap),
+      Info(MatchSpeed),
       Info(isLead),
   };
   return all;

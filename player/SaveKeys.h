@@ -73,9 +73,9 @@ bool StoredAs(const SaveKeyDef<T>& def) {
   }
 }
 
-IntMap SlotMap(int32_t fill);      // slots 1 to 9
-IntListMap EmptyTypeLists();       // types 1 to 9, empty lists
-HeroLocalInfo NewPlayerHero();     // hero 1001, levels 0, selected, star 1, level 1
+IntMap SlotMap(int32_t fill);   // slots 1 to 9
+IntListMap EmptyTypeLists();    // types 1 to 9, empty lists
+HeroLocalInfo NewPlayerHero();  // hero 1001, levels 0, selected, star 1, level 1
 
 namespace Keys {
 using LevelMap = PlayerInfo::LevelMap;
@@ -83,21 +83,22 @@ using Heroes = std::vector<HeroLocalInfo>;
 using Ints = std::vector<int32_t>;
 using Bools = std::vector<bool>;
 
-extern const SaveKeyDef<int32_t> IsNewPlayer, InstructIndex, CurrentMaxGameID, DiamondNum, CoinNum, FragmentNum,
-    HasBMG, SoundLevel, HouseLevel, LastLoginTime, AdAwardTimes, Stage1Score, Stage2Score, Stage3Score, Stage4Score,
-    LangType, Stage1Unlock, Stage2Unlock, Stage3Unlock, Stage4Unlock, RemoveAd, PlayTimes, Stage1PlayTimes,
-    ControlMode, SceneNum, ConsecutiveWins, LifeNum, MatchSpeed;
+extern const SaveKeyDef<int32_t> IsNewPlayer, InstructIndex, CurrentMaxGameID, DiamondNum, CoinNum,
+    FragmentNum, HasBMG, SoundLevel, HouseLevel, LastLoginTime, AdAwardTimes, Stage1Score, Stage2Score,
+    Stage3Score, Stage4Score, LangType, Stage1Unlock, Stage2Unlock, Stage3Unlock, Stage4Unlock, RemoveAd,
+    PlayTimes, Stage1PlayTimes, ControlMode, SceneNum, ConsecutiveWins, LifeNum, MatchSpeed;
 extern const SaveKeyDef<int64_t> LotteryTick, FragmentExchangeTick, LotteryWaitTime, TimeStamp;
-extern const SaveKeyDef<bool> FragmentStartExchange, FirstGamePlay, InstructSellPageUpgrade, InstructSellPageExchange,
-    InstructAllHeroPageInfo, InstructHeroPageLevelup, InstructHeroPageStarup, isLead;
+extern const SaveKeyDef<bool> FragmentStartExchange, FirstGamePlay, InstructSellPageUpgrade,
+    InstructSellPageExchange, InstructAllHeroPageInfo, InstructHeroPageLevelup, InstructHeroPageStarup,
+    isLead;
 extern const SaveKeyDef<std::string> curMap;
 extern const SaveKeyDef<Ints> FragmentList, HeroSelectList, animaLocked, UsedProp;
 extern const SaveKeyDef<Bools> animaLevelLocked;
 extern const SaveKeyDef<Heroes> HeroInfoList;
 extern const SaveKeyDef<GameArgs> GameArgsKey;
 extern const SaveKeyDef<LevelMap> GameLevelInfo;
-extern const SaveKeyDef<IntMap> InstructSteps, UsedDecoraItem, UsedDecoraItemGarden, UsedDecoraItemPier, FirstInStage,
-    UnlockGoods, UnlockGoodsGarden, UnlockGoodsPier, propNum, SceneUnlock;
+extern const SaveKeyDef<IntMap> InstructSteps, UsedDecoraItem, UsedDecoraItemGarden, UsedDecoraItemPier,
+    FirstInStage, UnlockGoods, UnlockGoodsGarden, UnlockGoodsPier, propNum, SceneUnlock;
 extern const SaveKeyDef<IntListMap> BuyedDecoraItem, BuyedDecoraItemGarden, BuyedDecoraItemPier;
 }  // namespace Keys
 
@@ -106,8 +107,8 @@ struct SaveKeyInfo {
   StorageKey key;
   const char* storedType;  // "" for an unused key
   ReadPattern pattern;
-  std::function<void()> read;            // ReadKey
-  std::function<void()> storeFallback;   // WriteKey of the fallback
+  std::function<void()> read;           // ReadKey
+  std::function<void()> storeFallback;  // WriteKey of the fallback
   std::function<bool()> storedAsDeclared;
   std::function<bool()> readEqualsFallback;
 };

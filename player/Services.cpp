@@ -4,6 +4,8 @@
 
 namespace Qz {
 
-PlayerServices& PlayerServices::Get() { return engine::App::Current().Singleton<PlayerServices>(); }
+PlayerServices& PlayerServices::Get() {
+  return engine::App::Current().Singleton<PlayerServices>();
+}
 
 }  // namespace Qz

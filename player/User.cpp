@@ -7,9 +7,12 @@ namespace Qz {
 
 int32_t MergedSlotKey(DecorScene scene, int32_t slot) {
   switch (scene) {
-    case DecorScene::Home: return slot;
-    case DecorScene::Garden: return slot + 100;
-    case DecorScene::Pier: return slot + 1000;
+    case DecorScene::Home:
+      return slot;
+    case DecorScene::Garden:
+      return slot + 100;
+    case DecorScene::Pier:
+      return slot + 1000;
   }
   return slot;
 }
@@ -20,7 +23,9 @@ SceneSlot SplitMergedSlotKey(int32_t key) {
   return {DecorScene::Home, key};
 }
 
-User& User::GetInstance() { return engine::App::Current().Singleton<User>(); }
+User& User::GetInstance() {
+  return engine::App::Current().Singleton<User>();
+}
 
 void User::LocalDec2ServerDec() {
   if (!loginData) {
@@ -30,7 +35,8 @@ void User::LocalDec2ServerDec() {
   }
   auto& merged = loginData->usedDecoraItem;
   for (const auto& [slot, item] : usedHomeDecoraItem) merged[MergedSlotKey(DecorScene::Home, slot)] = item;
-  for (const auto& [slot, item] : usedGardenDecoraItem) merged[MergedSlotKey(DecorScene::Garden, slot)] = item;
+  for (const auto& [slot, item] : usedGardenDecoraItem)
+    merged[MergedSlotKey(DecorScene::Garden, slot)] = item;
   for (const auto& [slot, item] : usedPierDecoraItem) merged[MergedSlotKey(DecorScene::Pier, slot)] = item;
 }
 

@@ -1,11 +1,10 @@
-#include "player/PlayerInfo.h"
-
 #include <gtest/gtest.h>
 
 #include "config/StageRankData.h"
 #include "engine/core/GameObject.h"
 #include "framework/NoticeUI.h"
 #include "player/InstructModule.h"
+#include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
 #include "player/Services.h"
 #include "player/User.h"
@@ -32,7 +31,7 @@ TEST_F(SaveKeys, EveryKeyFollowsItsAbsentRuleRoundTripsAndKeepsItsType) {
   ASSERT_EQ(keys.size(), 65u);
   for (size_t i = 0; i < keys.size(); ++i) {
     const auto& k = keys[i];
-    std::string name = StorageModule::KeyName(k.key);
+    std::string name = StorageKeyName(k.key);
     SCOPED_TRACE(name);
     EXPECT_EQ(static_cast<size_t>(k.key), i);
     if (k.pattern == ReadPattern::Unused) continue;
@@ -46,6 +45,12 @@ TEST_F(SaveKeys, EveryKeyFollowsItsAbsentRuleRoundTripsAndKeepsItsType) {
     k.storeFallback();
     EXPECT_TRUE(k.storedAsDeclared());
     EXPECT_TRUE(k.readEqualsFallback());
+    // A broken entry is reported and answered with the fallback; the entry itself stays.
+    engine::io::Prefs::Current().SetString(name, "AAEAAAD/////AQAAAAAAAAAE");
+    log_.Clear();
+    EXPECT_TRUE(k.readEqualsFallback());
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, name + " cannot be read"));
+    EXPECT_EQ(engine::io::Prefs::Current().GetString(name), "AAEAAAD/////AQAAAAAAAAAE");
   }
 }
 
@@ -169,12 +174,24 @@ TEST_F(Init, ServerValuesOutOfRangeAreLoggedAndNeverStored) {
          EXPECT_FALSE(PlayerInfo::GetGameLv(1001).has_value());
          EXPECT_FALSE(engine::io::Prefs::Current().HasKey("OpenLevel"));
        }},
-      {"slot", [](Qz::User& u) { u.usedPierDecoraItem = IntMap{{12, 3}, {2, 5002}}; },
-       [] { EXPECT_EQ(PlayerInfo::GetUsedDecoraItemPier(), (IntMap{{2, 5002}})); }},
-      {"booster", [](Qz::User& u) { u.loginData->props = IntMap{{101, 1}, {104, 5}}; },
-       [] { EXPECT_EQ(PlayerInfo::GetPropInfo(), (IntMap{{101, 0}, {102, 0}, {103, 0}})); }},
+      {"slot",
+       [](Qz::User& u) {
+         u.usedPierDecoraItem = IntMap{{12, 3}, {2, 5002}};
+       },
+       [] {
+         EXPECT_EQ(PlayerInfo::GetUsedDecoraItemPier(), (IntMap{{2, 5002}}));
+       }},
+      {"booster",
+       [](Qz::User& u) {
+         u.loginData->props = IntMap{{101, 1}, {104, 5}};
+       },
+       [] {
+         EXPECT_EQ(PlayerInfo::GetPropInfo(), (IntMap{{101, 0}, {102, 0}, {103, 0}}));
+       }},
       {"props", [](Qz::User& u) { u.loginData->props.reset(); },
-       [] { EXPECT_EQ(PlayerInfo::GetPropInfo(), (IntMap{{101, 0}, {102, 0}, {103, 0}})); }},
+       [] {
+         EXPECT_EQ(PlayerInfo::GetPropInfo(), (IntMap{{101, 0}, {102, 0}, {103, 0}}));
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -364,8 +381,9 @@ class SoundPause : public kvtest::PlayerTest {
     auto* go = engine::GameObject::Create("PlayerInfo");
     go->AddComponent<PlayerInfo>();
     app_->StepFrames(1);  // its first frame makes it the instance
-    Qz::NoticeUI::RegisterNotice(Qz::NoticeID::AUDIOUPATE,
-                                 Qz::NoticeCall::From([this](Qz::NoticeID, const Qz::NoticeArgs&) { ++updates; }));
+    Qz::NoticeUI::RegisterNotice(
+        Qz::NoticeID::AUDIOUPATE,
+        Qz::NoticeCall::From([this](Qz::NoticeID, const Qz::NoticeArgs&) { ++updates; }));
   }
   void Seconds(double s) { app_->StepFrames(static_cast<int>(s * 60 + 0.5)); }
   int updates = 0;
