@@ -274,6 +274,10 @@ void PkgUIManager::SetLifeNum(int Num) {
   hooks.setLifeNum(Num + (hooks.getLifeNum ? hooks.getLifeNum() : 0));
 }
 
+engine::Step PkgUIManager::back() {
+  co_await engine::WaitSeconds{1};
+}
+
 void PkgUIManager::CheckGuide(engine::ui::GObject* btnG) {
   if (hooks.checkGuide) hooks.checkGuide(btnG);
 }

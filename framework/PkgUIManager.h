@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Step.h"
 #include "engine/ui/GComponent.h"
 #include "engine/ui/Window.h"
 
@@ -89,6 +90,8 @@ class PkgUIManager {
   engine::ui::GComponent* GetCompByPath(const std::string& path) const;
   void HideCanvasMask();
   void SetLifeNum(int Num);
+  // A step that waits one second once and ends.
+  engine::Step back();
 
   // The home tutorial driver (built by the home game, run through these hooks).
   void CheckGuide(engine::ui::GObject* btnG);

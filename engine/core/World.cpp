@@ -204,10 +204,24 @@ void World::Compact() {
 
 // ---- frame steps ----
 
+bool World::inFixedStep() const {
+  return time_.inFixedStep;
+}
+
 void World::RunFixedUpdates() {
+  ++fixedSteps_;
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
     if (b->started_ && b->enabledState_) Guard(b, "FixedUpdate", [b] { b->FixedUpdate(); });
+  }
+  int64_t frame = time_.frameCount;
+  for (size_t i = 0; i < steps_.size(); ++i) {
+    StepRecord* r = steps_[i].get();
+    if (r->dead || r->running) continue;
+    auto& p = r->frame->handle.promise();
+    if (p.kind != Step::WaitKind::FixedStep) continue;
+    bool laterStep = static_cast<double>(fixedSteps_) > p.target;
+    if (laterStep && (p.stamp < frame || p.counted > 0)) Resume(r);
   }
 }
 
@@ -359,6 +373,7 @@ bool World::Ready(Step::promise_type& p) {
     case Step::WaitKind::Child:
       return !p.child || (p.child->ended && p.child->endStamp < frame);
     case Step::WaitKind::EndOfFrame:
+    case Step::WaitKind::FixedStep:
     case Step::WaitKind::None:
       return false;
   }
@@ -370,7 +385,7 @@ void World::RunSteps() {
     StepRecord* r = steps_[i].get();
     if (r->dead || r->running) continue;
     auto& p = r->frame->handle.promise();
-    if (p.kind == Step::WaitKind::EndOfFrame) continue;
+    if (p.kind == Step::WaitKind::EndOfFrame || p.kind == Step::WaitKind::FixedStep) continue;
     bool ready = false;
     try {
       ready = Ready(p);

@@ -7,15 +7,12 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/io/Paths.h"
 #include "engine/ui/Controller.h"
 #include "engine/ui/GList.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UIRuntime.h"
 #include "engine/ui/Widgets.h"
-
-#ifndef KV_DEFAULT_RESOURCES_DIR
-#define KV_DEFAULT_RESOURCES_DIR "resources"
-#endif
 
 namespace engine::ui {
 
@@ -90,9 +87,7 @@ std::string ResolvePath(const std::string& path, const std::string& root) {
   std::string p = path;
   if (p.size() < 5 || p.compare(p.size() - 5, 5, ".json") != 0) p += ".json";
   if (!p.empty() && p[0] == '/') return p;
-  std::string base = root;
-  if (base.empty() && App::HasCurrent()) base = App::Current().options().resourcesDir;
-  if (base.empty()) base = KV_DEFAULT_RESOURCES_DIR;
+  std::string base = root.empty() ? engine::io::Paths::ResourcesPath().string() : root;
   return base + "/" + p;
 }
 

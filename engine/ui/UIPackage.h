@@ -36,7 +36,7 @@ class UIPackage {
   static void RemoveAllPackages();
   // Package files read so far in this App.
   static int readCount();
-  // Where relative paths resolve; empty = the App's resources folder, else the built-in one.
+  // Where relative paths resolve; empty = the resources folder (engine::io::Paths::ResourcesPath).
   static void SetResourceRoot(const std::string& dir);
 
   // A fresh object of the named component; none with an error when the package or the

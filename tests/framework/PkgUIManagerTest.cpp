@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "engine/core/App.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/GList.h"
@@ -410,6 +412,27 @@ TEST(PkgUIViewTest, HooksRunTheToolkitsBehaviourThenLogTheirNames) {
   EXPECT_EQ(lines, (std::vector<std::string>{"OnInit", "OnShown", "DoShowAnimation", "OnHide",
                                              "DoHideAnimation", "Dispose"}));
   EXPECT_TRUE(view.isDisposed());
+}
+
+}  // namespace kvtest
+
+namespace kvtest {
+
+struct StepHost : engine::Behaviour {};
+
+engine::Step AwaitBack(BaseFramework::PkgUIManager* manager, bool* done) {
+  co_await manager->back();
+  *done = true;
+}
+
+TEST_F(PkgUIManagerTest, BackWaitsOneSecond) {
+  auto* host = engine::GameObject::Create("host")->AddComponent<StepHost>();
+  bool done = false;
+  host->StartCoroutine(AwaitBack(&mgr, &done));
+  app.StepFrames(50, 0.02);
+  EXPECT_FALSE(done);
+  app.StepFrames(3, 0.02);
+  EXPECT_TRUE(done);
 }
 
 }  // namespace kvtest
