@@ -49,7 +49,8 @@ class App {
 
   // One frame, in this order:
   //  1. work handed over from other threads, in the order handed;
-  //  2. fixed steps, as many as the accumulated scaled time asks;
+  //  2. fixed steps, as many as the accumulated scaled time asks (each: FixedStep hooks, FixedUpdate,
+  //     then the steps waiting for the next fixed step);
   //  3. input;
   //  4. first-frame hooks (repeated passes for components added meanwhile);
   //  5. per-frame updates, in order of creation;

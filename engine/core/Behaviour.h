@@ -32,6 +32,8 @@ class Behaviour : public Component {
  public:
   Behaviour() = default;
   ~Behaviour() override;
+  // Copies (Cloneable) keep the enabled flag; steps, invocations and registrations start empty.
+  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);

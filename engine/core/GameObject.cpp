@@ -52,6 +52,52 @@ GameObject* GameObject::Create(const std::string& name) {
   return CurrentWorld().CreateObject(name);
 }
 
+GameObject* GameObject::Instantiate(const GameObject* original, Transform* parent) {
+  if (!original || !original->alive()) {
+    Log::Error("Instantiate of a destroyed or null object");
+    return nullptr;
+  }
+  // The tree first (no hooks), then the components in tree order.
+  std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+  std::vector<std::pair<const GameObject*, Transform*>> todo{{original, parent}};
+  GameObject* root = nullptr;
+  while (!todo.empty()) {
+    auto [src, under] = todo.back();
+    todo.pop_back();
+    GameObject* go = Create(src == original ? src->name() + "(Clone)" : src->name());
+    go->tag_ = src->tag_;
+    go->layer_ = src->layer_;
+    go->activeSelf_ = src->activeSelf_;
+    Transform* t = go->transform_;
+    const Transform* st = src->transform_;
+    if (under) t->SetParent(under, false);
+    go->RefreshHierarchy();
+    if (src == original && !under) {
+      t->SetPosition(st->position());
+      t->SetRotation(st->rotation());
+      t->SetLocalScale(st->lossyScale());
+    } else {
+      t->localPosition_ = st->localPosition_;
+      t->localEuler_ = st->localEuler_;
+      t->localRotation_ = st->localRotation_;
+      t->localScale_ = st->localScale_;
+    }
+    if (!root) root = go;
+    pairs.emplace_back(src, go);
+    auto& kids = st->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if ((*it)->gameObject()->alive()) todo.emplace_back((*it)->gameObject(), t);
+  }
+  for (auto& [src, go] : pairs) {
+    for (size_t i = 1; i < src->components_.size(); ++i) {
+      const Component* c = src->components_[i].get();
+      if (!c->alive()) continue;
+      if (auto copy = c->Clone()) go->Attach(std::move(copy));
+    }
+  }
+  return root;
+}
+
 std::vector<Component*> GameObject::components() const {
   std::vector<Component*> out;
   for (auto& c : components_)

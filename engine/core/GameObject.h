@@ -25,6 +25,10 @@ class Component : public Object {
   Component() = default;
   ~Component() override;
 
+  // The copy Instantiate puts on the cloned object; null (the default) leaves this component out.
+  // Derive from Cloneable<T> to copy with T's copy constructor.
+  virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
   const std::string& name() const override;
@@ -41,10 +45,23 @@ class Component : public Object {
   template <class T>
   std::vector<T*> GetComponents() const;
 
+ protected:
+  Component(const Component& other) : Object(other) {}
+
  private:
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
+};
+
+// Gives T a Clone() made with T's copy constructor (fields as they stand; hooks run afresh on the copy).
+template <class T, class Base>
+class Cloneable : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
 };
 
 class Transform : public Component {
@@ -119,6 +136,16 @@ class GameObject : public Object {
 
   // A new active root object in the active scene.
   static GameObject* Create(const std::string& name = "New Game Object");
+  // A copy of the object and its children: names (the copy's root gets "(Clone)"), tags, layers, active
+  // flags, local transforms, and the components that can Clone(). Under the parent with the original's
+  // local transform, or as a root at the original's world position. Awake/OnEnable run on the copies
+  // once the whole tree is built.
+  static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+  template <class T>
+  static T* Instantiate(const T* originalComponent, Transform* parent = nullptr) {
+    GameObject* copy = Instantiate(originalComponent ? originalComponent->gameObject() : nullptr, parent);
+    return copy ? copy->GetComponent<T>() : nullptr;
+  }
   // The first active object so named, in creation order. "a/b" finds child b of an object a;
   // "/a/b" starts from a root object a.
   static GameObject* Find(std::string_view name);

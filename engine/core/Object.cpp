@@ -12,6 +12,8 @@ int gNextInstanceId = 1;
 Object::Object() : life_(std::make_shared<Life>()), instanceId_(gNextInstanceId++) {}
 Object::Object(std::string name)
     : name_(std::move(name)), life_(std::make_shared<Life>()), instanceId_(gNextInstanceId++) {}
+Object::Object(const Object& other)
+    : name_(other.name_), life_(std::make_shared<Life>()), instanceId_(gNextInstanceId++) {}
 Object::~Object() {
   life_->alive = false;
 }

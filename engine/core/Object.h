@@ -16,7 +16,6 @@ class Object {
   Object();
   explicit Object(std::string name);
   virtual ~Object();
-  Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   // A component's name is its object's name.
@@ -48,6 +47,9 @@ class Object {
   const std::shared_ptr<Life>& life() const { return life_; }
 
  protected:
+  // For copies made by Instantiate: the name only; a fresh identity and life.
+  Object(const Object& other);
+
   std::string name_;
 
  private:

@@ -56,7 +56,11 @@ void SceneManager::ProcessPendingLoad() {
     world_.SetActiveScene(activeHandle_);
     // Copy: a builder may register scenes.
     Builder build = builders_[i].second;
-    if (build) build();
+    try {
+      if (build) build();
+    } catch (const std::exception& e) {
+      Log::Error("Scene '", active_, "' failed while it was built: ", e.what());
+    }
     return;
   }
   Log::Error("Scene '", pending_, "' couldn't be loaded: no such scene");

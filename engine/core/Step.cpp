@@ -27,6 +27,15 @@ std::suspend_always Step::promise_type::await_transform(NextFrame) {
 std::suspend_always Step::promise_type::await_transform(EndOfFrame) {
   return Begin(*this, WaitKind::EndOfFrame);
 }
+std::suspend_always Step::promise_type::await_transform(NextFixedStep) {
+  auto r = Begin(*this, WaitKind::FixedStep);
+  World& w = CurrentWorld();
+  // The fixed step it began in (or the last one); a wait begun inside a fixed step may resume in the
+  // next one of the same frame.
+  target = static_cast<double>(w.fixedStepCount());
+  counted = w.inFixedStep() ? 1 : 0;
+  return r;
+}
 std::suspend_always Step::promise_type::await_transform(WaitSeconds w) {
   auto r = Begin(*this, WaitKind::Seconds);
   target = w.seconds;
@@ -45,6 +54,12 @@ std::suspend_always Step::promise_type::BeginPredicate(WaitKind kind, std::funct
 
 Step::promise_type::ChildAwaiter Step::promise_type::await_transform(Step child) {
   return ChildAwaiter{this, child.frame_};
+}
+
+std::suspend_always Step::promise_type::await_transform(Coroutine handle) {
+  auto r = Begin(*this, WaitKind::Child);
+  child = CurrentWorld().FrameOf(handle);
+  return r;
 }
 
 void Step::promise_type::ChildAwaiter::await_suspend(Handle) const {

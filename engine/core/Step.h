@@ -13,7 +13,8 @@
 // Rules:
 // - Starting runs the body at once, up to its first wait, inside the StartCoroutine call.
 // - Every wait resumes in a later frame, even when its condition already holds. Steps whose wait is over
-//   resume in frame step 6, in order of their start; EndOfFrame waits resume in step 7.
+//   resume in frame step 6, in order of their start; EndOfFrame waits resume in step 7, NextFixedStep
+//   waits in step 2 after the FixedUpdates.
 // - WaitSeconds counts scaled time (Time::deltaTime) from the frame after the wait began and resumes on
 //   the first frame where the counted time reaches the amount; nothing counts at time scale 0.
 //   WaitRealtime is the same in unscaled time. One resume per frame at most, no catch-up.
@@ -54,6 +55,9 @@ struct StepRecord;
 
 struct NextFrame {};
 struct EndOfFrame {};
+// Resumes after the behaviours' FixedUpdate of the next fixed step: the first one of a later frame, or,
+// when the wait began inside a fixed step, the next one even in the same frame. Frozen at time scale 0.
+struct NextFixedStep {};
 struct WaitSeconds {
   double seconds;
 };
@@ -87,12 +91,25 @@ inline constexpr bool kSafeAwaitTemporary =
     std::is_trivially_destructible_v<T>&& std::is_trivially_copyable_v<T>;
 }  // namespace detail
 
+// Handle of a started step, for StopCoroutine. Empty when the start was refused.
+class Coroutine {
+ public:
+  Coroutine() = default;
+  explicit Coroutine(uint64_t id) : id_(id) {}
+  uint64_t id() const { return id_; }
+  explicit operator bool() const { return id_ != 0; }
+  bool operator==(const Coroutine&) const = default;
+
+ private:
+  uint64_t id_ = 0;
+};
+
 class Step {
  public:
   struct promise_type;
   using Handle = std::coroutine_handle<promise_type>;
 
-  enum class WaitKind { None, NextFrame, EndOfFrame, Seconds, Realtime, Until, While, Child };
+  enum class WaitKind { None, NextFrame, EndOfFrame, FixedStep, Seconds, Realtime, Until, While, Child };
 
   // Shared by the Step values and the running record; destroys the coroutine frame with the last owner.
   struct Frame {
@@ -118,6 +135,7 @@ class Step {
 
     std::suspend_always await_transform(NextFrame);
     std::suspend_always await_transform(EndOfFrame);
+    std::suspend_always await_transform(NextFixedStep);
     std::suspend_always await_transform(WaitSeconds w);
     std::suspend_always await_transform(WaitRealtime w);
     template <class F>
@@ -164,6 +182,8 @@ class Step {
       void await_resume() const noexcept {}
     };
     ChildAwaiter await_transform(Step child);
+    // A step already started (StartCoroutine's handle): waits for it to end, like a child.
+    std::suspend_always await_transform(Coroutine handle);
 
     // The wait the step stands at; read by the scheduler.
     WaitKind kind = WaitKind::None;
@@ -186,19 +206,6 @@ class Step {
  private:
   explicit Step(std::shared_ptr<Frame> frame) : frame_(std::move(frame)) {}
   std::shared_ptr<Frame> frame_;
-};
-
-// Handle of a started step, for StopCoroutine. Empty when the start was refused.
-class Coroutine {
- public:
-  Coroutine() = default;
-  explicit Coroutine(uint64_t id) : id_(id) {}
-  uint64_t id() const { return id_; }
-  explicit operator bool() const { return id_ != 0; }
-  bool operator==(const Coroutine&) const = default;
-
- private:
-  uint64_t id_ = 0;
 };
 
 }  // namespace engine

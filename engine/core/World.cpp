@@ -186,28 +186,44 @@ void World::Compact() {
   std::erase_if(behaviours_, [](Behaviour* b) { return !b->alive(); });
   std::erase_if(pendingStart_, [](Behaviour* b) { return !b->alive(); });
   // Moved out before freeing, so destructors that look objects up see a consistent list.
+  // Destructors run last, after every list is consistent again: they may create or look up objects.
   std::vector<std::unique_ptr<GameObject>> dead;
+  std::vector<std::unique_ptr<Component>> gone;
   for (auto& g : objects_) {
     if (!g->alive()) {
       dead.push_back(std::move(g));
     } else if (g->componentsDirty_) {
       g->componentsDirty_ = false;
-      std::vector<std::unique_ptr<Component>> gone;
       for (auto& c : g->components_)
         if (!c->alive()) gone.push_back(std::move(c));
       std::erase_if(g->components_, [](const std::unique_ptr<Component>& c) { return !c; });
     }
   }
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
+  gone.clear();
   dead.clear();
 }
 
 // ---- frame steps ----
 
+bool World::inFixedStep() const {
+  return time_.inFixedStep;
+}
+
 void World::RunFixedUpdates() {
+  ++fixedSteps_;
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
     if (b->started_ && b->enabledState_) Guard(b, "FixedUpdate", [b] { b->FixedUpdate(); });
+  }
+  int64_t frame = time_.frameCount;
+  for (size_t i = 0; i < steps_.size(); ++i) {
+    StepRecord* r = steps_[i].get();
+    if (r->dead || r->running) continue;
+    auto& p = r->frame->handle.promise();
+    if (p.kind != Step::WaitKind::FixedStep) continue;
+    bool laterStep = static_cast<double>(fixedSteps_) > p.target;
+    if (laterStep && (p.stamp < frame || p.counted > 0)) Resume(r);
   }
 }
 
@@ -310,6 +326,13 @@ void World::Resume(StepRecord* r) {
   if (r->dead || frame->handle.done()) EndStep(r);
 }
 
+std::shared_ptr<Step::Frame> World::FrameOf(Coroutine handle) const {
+  if (!handle) return nullptr;
+  for (auto& r : steps_)
+    if (r->id == handle.id() && !r->dead) return r->frame;
+  return nullptr;
+}
+
 void World::StopStep(StepRecord* r) {
   if (r->dead) return;
   r->dead = true;
@@ -359,6 +382,7 @@ bool World::Ready(Step::promise_type& p) {
     case Step::WaitKind::Child:
       return !p.child || (p.child->ended && p.child->endStamp < frame);
     case Step::WaitKind::EndOfFrame:
+    case Step::WaitKind::FixedStep:
     case Step::WaitKind::None:
       return false;
   }
@@ -370,7 +394,7 @@ void World::RunSteps() {
     StepRecord* r = steps_[i].get();
     if (r->dead || r->running) continue;
     auto& p = r->frame->handle.promise();
-    if (p.kind == Step::WaitKind::EndOfFrame) continue;
+    if (p.kind == Step::WaitKind::EndOfFrame || p.kind == Step::WaitKind::FixedStep) continue;
     bool ready = false;
     try {
       ready = Ready(p);

@@ -62,6 +62,8 @@ class World {
 
   // The frame a wait begins in: the current one inside a frame, the last one between frames.
   int64_t Stamp() const;
+  int64_t fixedStepCount() const { return fixedSteps_; }
+  bool inFixedStep() const;
 
   // Objects.
   GameObject* CreateObject(const std::string& name);
@@ -83,6 +85,8 @@ class World {
   // Steps.
   Coroutine StartStep(Behaviour* owner, const std::shared_ptr<Step::Frame>& frame, std::string name);
   void StopStep(StepRecord* r);
+  // The running step of a handle; null once it ended.
+  std::shared_ptr<Step::Frame> FrameOf(Coroutine handle) const;
   void DropStepsOf(Behaviour* b);
 
   // Invocations.
@@ -104,6 +108,7 @@ class World {
 
   TimeState& time_;
   bool inFrame_ = false;
+  int64_t fixedSteps_ = 0;
   int activeScene_ = 0;
   bool needsCompact_ = false;
   uint64_t nextStepId_ = 1;

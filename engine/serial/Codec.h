@@ -484,6 +484,7 @@ struct Codec<T, std::enable_if_t<detail::IsRecord<T>::value>> {
   static void Decode(const Value& v, DecodeContext& ctx, T& out) {
     auto d = Desc();
     const Object& o = detail::ClassOf(v, d.typeName);
+    ctx.Charge(1);
     if (o.cls->name != d.typeName)
       detail::ThrowCast(std::string("expected ") + d.typeName + ", found " + o.cls->name);
     int i = 0;

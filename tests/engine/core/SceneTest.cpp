@@ -76,13 +76,14 @@ TEST(Find, ByNameTagAndTypeAcrossLoadedScenes) {
   b->AddComponent<Other>();
   engine::DontDestroyOnLoad(b);
 
-  EXPECT_EQ(GameObject::Find("Canvas"), a);  // the first in creation order
+  EXPECT_EQ(GameObject::Find("Canvas"), a);        // the first in creation order
   EXPECT_EQ(GameObject::Find("Hidden"), nullptr);  // active objects only
   EXPECT_EQ(GameObject::FindWithTag("UICanvas"), a);
   EXPECT_THAT(GameObject::FindGameObjectsWithTag("UICanvas"), ElementsAre(a, b));
   EXPECT_EQ(engine::Object::FindObjectOfType<Marker>(), m1);
   EXPECT_THAT(engine::Object::FindObjectsOfType<Marker>(), ElementsAre(m1, m3));
-  EXPECT_THAT(engine::Object::FindObjectsOfType<Marker>(true), ElementsAre(m1, m3, m2));  // objects in creation order
+  EXPECT_THAT(engine::Object::FindObjectsOfType<Marker>(true),
+              ElementsAre(m1, m3, m2));  // objects in creation order
   EXPECT_EQ(engine::Object::FindObjectOfType<Other>(), b->GetComponent<Other>());
   // Base types and destroyed objects.
   EXPECT_EQ(engine::Object::FindObjectsOfType<engine::Behaviour>().size(), 3u);
@@ -120,6 +121,60 @@ TEST(Components, AddGetAndRemove) {
   engine::DestroyImmediate(go);
   EXPECT_EQ(go->AddComponent<Marker>(), nullptr);  // on a destroyed object
   app.Step(1.0 / 60);
+}
+
+}  // namespace
+
+namespace {
+
+class Health : public engine::Cloneable<Health, engine::Behaviour> {
+ public:
+  int hp = 10;
+  int awakes = 0;
+  void Awake() override { ++awakes; }
+};
+
+TEST(Instantiate, CopiesTheTreeAndTheCloneableComponents) {
+  engine::App app;
+  auto* tpl = GameObject::Create("Block");
+  tpl->SetTag("Block");
+  tpl->SetLayer(3);
+  tpl->transform()->SetLocalPosition({1, 2, 0});
+  auto* h = tpl->AddComponent<Health>();
+  h->hp = 42;
+  tpl->AddComponent<Marker>();  // not cloneable: left out
+  auto* num = GameObject::Create("num");
+  num->transform()->SetParent(tpl->transform());
+  num->transform()->SetLocalPosition({0, 1, 0});
+  num->SetActive(false);
+  auto* parent = GameObject::Create("Pool");
+  parent->SetLayer(5);
+  parent->transform()->SetPosition({100, 0, 0});
+
+  GameObject* copy = GameObject::Instantiate(tpl, parent->transform());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "Block(Clone)");
+  EXPECT_EQ(copy->tag(), "Block");
+  EXPECT_EQ(copy->layer(), 3);
+  EXPECT_EQ(copy->transform()->parent(), parent->transform());
+  EXPECT_EQ(copy->transform()->localPosition(), engine::Vector3(1, 2, 0));
+  EXPECT_EQ(copy->transform()->position(), engine::Vector3(101, 2, 0));
+  auto* ch = copy->GetComponent<Health>();
+  ASSERT_NE(ch, nullptr);
+  EXPECT_NE(ch, h);
+  EXPECT_EQ(ch->hp, 42);
+  EXPECT_EQ(ch->awakes, 2);  // the copied count, plus its own Awake
+  EXPECT_EQ(copy->GetComponent<Marker>(), nullptr);
+  engine::Transform* n = copy->transform()->Find("num");
+  ASSERT_NE(n, nullptr);
+  EXPECT_FALSE(n->gameObject()->activeSelf());
+  EXPECT_EQ(n->localPosition(), engine::Vector3(0, 1, 0));
+  // As a root: at the original's world position.
+  Health* again = GameObject::Instantiate(ch);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->transform()->parent(), nullptr);
+  EXPECT_EQ(again->transform()->position(), engine::Vector3(101, 2, 0));
+  EXPECT_EQ(again->gameObject()->name(), "Block(Clone)(Clone)");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/App.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -98,6 +100,63 @@ TEST_F(Steps, WaitSecondsResumesOnTheFrameThatReachesItAtEachTimeScale) {
   }
 }
 
+Step Child(Journal* j, int frames);
+
+Step OneWait(Journal* j, int kind) {
+  switch (kind) {
+    case 0:
+      co_await engine::NextFrame{};
+      break;
+    case 1:
+      co_await engine::EndOfFrame{};
+      break;
+    case 2:
+      co_await engine::WaitSeconds{0.05};
+      break;
+    case 3:
+      co_await engine::WaitRealtime{0.05};
+      break;
+    case 4:
+      co_await engine::WaitUntil{[] { return true; }};
+      break;
+    case 5:
+      co_await engine::WaitWhile{[] { return false; }};
+      break;
+    case 6:
+      co_await Child(j, 1);
+      break;
+  }
+  j->push_back("resumed");
+}
+
+TEST_F(Steps, EveryWaitKindAtEachTimeScale) {
+  // Frame (1/60 each) on which the step resumes; none when frozen.
+  struct Case {
+    const char* kind;
+    std::vector<int> at1, atHalf, at0;
+  } cases[] = {
+      {"NextFrame", {1}, {1}, {1}},          {"EndOfFrame", {1}, {1}, {1}},
+      {"WaitSeconds 0.05", {3}, {6}, {}},    {"WaitRealtime 0.05", {3}, {3}, {3}},
+      {"WaitUntil (holds)", {1}, {1}, {1}},  {"WaitWhile (ended)", {1}, {1}, {1}},
+      {"child of one frame", {2}, {2}, {2}},
+  };
+  for (int k = 0; k < 7; ++k) {
+    for (float scale : {1.0f, 0.5f, 0.0f}) {
+      engine::Time::SetTimeScale(scale);
+      owner->StartCoroutine(OneWait(&j, k));
+      std::vector<int> got;
+      for (int f = 1; f <= 8; ++f) {
+        Frame();
+        for (auto& line : Take(j))
+          if (line == "resumed") got.push_back(f);
+      }
+      auto& c = cases[k];
+      EXPECT_EQ(got, scale == 1.0f ? c.at1 : scale == 0.5f ? c.atHalf : c.at0) << c.kind << " at " << scale;
+      owner->StopAllCoroutines();
+    }
+  }
+}
+
 TEST_F(Steps, WaitSecondsCountsFromTheFrameAfterTheWaitBegan) {
   // Started inside a frame (during Update): that frame's delta does not count.
   auto* starter = GameObject::Create("starter")->AddComponent<Probe>(&j, "s");
@@ -163,6 +222,29 @@ TEST_F(Steps, ConditionWaitsResumeInALaterFrameEvenWhenAlreadyTrue) {
       EXPECT_THAT(FramesWith("done", 3), ElementsAre(1));
     }
   }
+}
+
+Step FixedSteps(Journal* j, int times) {
+  for (int i = 0; i < times; ++i) {
+    co_await engine::NextFixedStep{};
+    j->push_back("fixed " + std::to_string(engine::Time::deltaTime()));
+  }
+}
+
+TEST_F(Steps, NextFixedStepResumesAfterEachFixedStep) {
+  engine::Time::SetFixedDeltaTime(0.02f);
+  auto* probe = GameObject::Create("f")->AddComponent<Probe>(&j, "f");
+  probe->recordFixed = true;
+  app.Step(0.02);  // 1/60 + 0.02 accumulated: one fixed step, 1/60 left over
+  Take(j);
+  owner->StartCoroutine(FixedSteps(&j, 4));
+  app.Step(0.05);  // three fixed steps: the wait resumes after each, inside the fixed step
+  auto fixed = "fixed " + std::to_string(0.02f);
+  EXPECT_THAT(Take(j), ElementsAre("f.FixedUpdate", fixed, "f.FixedUpdate", fixed, "f.FixedUpdate", fixed,
+                                   "f.Update", "f.LateUpdate"));
+  engine::Time::SetTimeScale(0);
+  app.Step(0.05);  // no fixed step at time scale 0
+  EXPECT_THAT(Take(j), ElementsAre("f.Update", "f.LateUpdate"));
 }
 
 Step AtEndOfFrame(Journal* j, int times) {
@@ -309,6 +391,22 @@ TEST_F(Steps, NestedStepStartsAtOnceAndTheParentResumesInALaterFrame) {
   EXPECT_THAT(Take(j), ElementsAre("parent begins", "child begins", "child ends"));
   Frame();
   EXPECT_THAT(Take(j), ElementsAre("parent resumes"));
+}
+
+Step AwaitsHandle(Journal* j, engine::Behaviour* owner) {
+  engine::Coroutine h = owner->StartCoroutine(Child(j, 2));
+  co_await h;
+  j->push_back("after handle");
+}
+
+TEST_F(Steps, AwaitingAStartedStepsHandle) {
+  owner->StartCoroutine(AwaitsHandle(&j, owner));
+  EXPECT_THAT(Take(j), ElementsAre("child begins"));
+  Frame();
+  Frame();
+  EXPECT_THAT(Take(j), ElementsAre("child ends"));
+  Frame();
+  EXPECT_THAT(Take(j), ElementsAre("after handle"));
 }
 
 TEST_F(Steps, StoppingTheParentStopsTheChild) {

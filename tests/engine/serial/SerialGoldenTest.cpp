@@ -173,4 +173,66 @@ TEST(SerialGolden, Record) {
   EXPECT_EQ(FromBytes<TestRow>(want.b).value(), row);
 }
 
+struct Level {
+  int32_t lv = 0;
+  bool operator==(const Level&) const = default;
+  KV_SERIAL_RECORD(Level, "Qz.PlayerInfo+GameLevelInfo", lv)
+};
+
+TEST(SerialGolden, ListOfRecords) {
+  const std::string level = "Qz.PlayerInfo+GameLevelInfo";
+  Bytes want;
+  want.header()
+      .u8(12)
+      .i32(2)
+      .str(kGame)  // the library, before the list that names it
+      .u8(4)
+      .i32(1)
+      .str("System.Collections.Generic.List`1[[" + level + ", " + kGame + "]]")
+      .i32(3)
+      .str("_items")
+      .str("_size")
+      .str("_version")
+      .u8(4)
+      .u8(0)
+      .u8(0)  // Class, Primitive, Primitive
+      .str(level + "[]")
+      .i32(2)
+      .u8(8)
+      .u8(8)
+      .u8(9)
+      .i32(3)
+      .i32(2)
+      .i32(2)
+      .u8(7)
+      .i32(3)
+      .u8(0)
+      .i32(1)
+      .i32(2)
+      .u8(4)
+      .str(level)
+      .i32(2)  // BinaryArray of the class
+      .u8(9)
+      .i32(4)
+      .u8(9)
+      .i32(5)  // the rows, by reference
+      .u8(5)
+      .i32(4)
+      .str(level)
+      .i32(1)
+      .str("lv")
+      .u8(0)
+      .u8(8)
+      .i32(2)
+      .i32(7)
+      .u8(1)
+      .i32(5)
+      .i32(4)
+      .i32(8)  // ClassWithId: the second row reuses the first one's metadata
+      .end();
+  std::vector<Level> rows{{7}, {8}};
+  EXPECT_EQ(ToBytes(rows), want.b);
+  EXPECT_EQ(FromBytes<std::vector<Level>>(want.b).value(), rows);
+}
+
 }  // namespace
