@@ -4,6 +4,9 @@
 #include <mutex>
 
 #include "framework/AppConst.h"
+#include "framework/HttpManager.h"
+#include "framework/ResourceManager.h"
+#include "framework/ThreadManager.h"
 #include "framework/TimerManager.h"
 
 namespace BaseFramework {
@@ -23,6 +26,9 @@ Registry& TheRegistry() {
 // The framework's own managers; one line each as they are built.
 void RegisterFrameworkManagers() {
   RegisterManager<TimerManager>(ManagerName::Timer);
+  RegisterManager<ResourceManager>(ManagerName::Resource);
+  RegisterManager<ThreadManager>(ManagerName::Thread);
+  RegisterManager<HttpManager>(ManagerName::Http);
 }
 
 void EnsureBuiltIns() {

@@ -9,6 +9,8 @@
 #include "config/BlockInfo.h"
 #include "config/FragmentExchangeInfo.h"
 #include "config/HeroInfo.h"
+#include "config/LangInfo.h"
+#include "config/LanguageData.h"
 #include "config/StageRankData.h"
 #include "config/TableFiles.h"
 #include "engine/core/App.h"
@@ -120,6 +122,27 @@ TEST_F(TableFilesTest, AFileReplacesTheWholeTableInTheFilesOrder) {
   engine::LogCapture log;
   EXPECT_EQ(HeroInfo::GetData(2001), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Out of Data Index HeroInfo2001"));
+}
+
+// Text keys and arrays of texts keep their order and content through a file.
+TEST_F(TableFilesTest, TextKeysAndTextArraysRoundTrip) {
+  auto labels = LanguageData::BuildMap({{"next-stage", "Next", "Next", "下一关", "下一關", 0, ""},
+                                        {"1", "", "<color=#ff2727>One</color>", "一", "壹", 1, "s"}});
+  auto texts = LangInfo::BuildMap(
+      {{2, {"中", "Two", "中", "二", "Два", "Dos"}, ""}, {1, {"a", "b", "c", "d", "e", "f"}, "x"}});
+  std::string error;
+  auto labelFile = TableFile<LanguageData>::Write(labels, &error);
+  auto textFile = TableFile<LangInfo>::Write(texts, &error);
+  ASSERT_TRUE(labelFile && textFile) << error;
+  auto labelsBack = TableFile<LanguageData>::Read(*labelFile, &error);
+  auto textsBack = TableFile<LangInfo>::Read(*textFile, &error);
+  ASSERT_TRUE(labelsBack && textsBack) << error;
+  EXPECT_EQ(labelsBack->Keys(), (std::vector<std::string>{"next-stage", "1"}));
+  EXPECT_EQ(*(*labelsBack->Find("1")), *(*labels.Find("1")));
+  EXPECT_EQ(textsBack->Keys(), (std::vector<int32_t>{2, 1}));
+  EXPECT_EQ((*textsBack->Find(2))->lang[4], "Два");
+  LangInfo::SetRoot(std::move(*textsBack));
+  EXPECT_EQ(LangInfo::GetData(1)->lang[5], "f");
 }
 
 TEST_F(TableFilesTest, ARefusedFileLeavesTheTableAsItWas) {

@@ -1,0 +1,44 @@
+// The tutorial progress shared by the hero-mode tutorial and the home tutorial: the current
+// index (for the home tutorial, the chapter index from 0) and one step counter per chapter,
+// saved under InstructIndex and InstructSteps. The tutorial's mask object is the scene object
+// tagged "HideButton".
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Object.h"
+#include "framework/RootModule.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace Qz {
+
+class InstructModule : public BaseModule {
+ public:
+  void Notify(RootModule::ModuleEvent ev, int data) override;
+
+  // Finds and hides the mask object (once), loads the saved index, and sets the new-hand-award
+  // flag when the saved hero list is absent or holds no hero 2001.
+  void Init();
+  // Clears the mask's focus and shows the mask (before every window, layer or dialog).
+  void ShowHideLayer();
+  // Hides the mask.
+  void HideHideLayer();
+
+  int32_t GetInstructIndex() const { return instructIndex; }
+  void SetInstructIndex(int32_t index);
+  // The step counter of a chapter index; 0 when none is saved.
+  int32_t GetStep(int32_t chapterIndex) const;
+  void SetStep(int32_t chapterIndex, int32_t step);
+
+  int32_t instructIndex = 0;
+  bool newHandAward = false;
+
+ private:
+  engine::Ref<engine::GameObject> mask_;
+  bool hasMask_ = false;
+};
+
+}  // namespace Qz
