@@ -91,6 +91,19 @@ inline constexpr bool kSafeAwaitTemporary =
     std::is_trivially_destructible_v<T>&& std::is_trivially_copyable_v<T>;
 }  // namespace detail
 
+// Handle of a started step, for StopCoroutine. Empty when the start was refused.
+class Coroutine {
+ public:
+  Coroutine() = default;
+  explicit Coroutine(uint64_t id) : id_(id) {}
+  uint64_t id() const { return id_; }
+  explicit operator bool() const { return id_ != 0; }
+  bool operator==(const Coroutine&) const = default;
+
+ private:
+  uint64_t id_ = 0;
+};
+
 class Step {
  public:
   struct promise_type;
@@ -169,6 +182,8 @@ class Step {
       void await_resume() const noexcept {}
     };
     ChildAwaiter await_transform(Step child);
+    // A step already started (StartCoroutine's handle): waits for it to end, like a child.
+    std::suspend_always await_transform(Coroutine handle);
 
     // The wait the step stands at; read by the scheduler.
     WaitKind kind = WaitKind::None;
@@ -191,19 +206,6 @@ class Step {
  private:
   explicit Step(std::shared_ptr<Frame> frame) : frame_(std::move(frame)) {}
   std::shared_ptr<Frame> frame_;
-};
-
-// Handle of a started step, for StopCoroutine. Empty when the start was refused.
-class Coroutine {
- public:
-  Coroutine() = default;
-  explicit Coroutine(uint64_t id) : id_(id) {}
-  uint64_t id() const { return id_; }
-  explicit operator bool() const { return id_ != 0; }
-  bool operator==(const Coroutine&) const = default;
-
- private:
-  uint64_t id_ = 0;
 };
 
 }  // namespace engine

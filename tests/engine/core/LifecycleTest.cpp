@@ -166,6 +166,27 @@ TEST_F(Lifecycle, DestroyImmediateOfItselfInsideUpdateIsSafe) {
   (void)b;
 }
 
+// A component whose destructor makes and finds objects, as a manager tearing down may.
+class Noisy : public engine::Behaviour {
+ public:
+  ~Noisy() override {
+    for (int i = 0; i < 50; ++i) GameObject::Create("made in a destructor");
+    (void)GameObject::Find("a");
+  }
+};
+
+TEST_F(Lifecycle, DestructorsMayCreateObjectsWhileTheWorldIsFreed) {
+  for (int i = 0; i < 20; ++i) {
+    auto* go = Make("a")->gameObject();
+    go->AddComponent<Noisy>();
+    engine::Destroy(go->GetComponent<Noisy>());
+    GameObject::Create("b")->AddComponent<Noisy>();
+    engine::Destroy(GameObject::Find("b"));
+  }
+  Frame();
+  EXPECT_NE(GameObject::Find("made in a destructor"), nullptr);
+}
+
 TEST_F(Lifecycle, DelayedDestroyCountsScaledTime) {
   Probe* a = Make("a");
   engine::Ref<Probe> ra = a;

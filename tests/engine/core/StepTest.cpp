@@ -393,6 +393,22 @@ TEST_F(Steps, NestedStepStartsAtOnceAndTheParentResumesInALaterFrame) {
   EXPECT_THAT(Take(j), ElementsAre("parent resumes"));
 }
 
+Step AwaitsHandle(Journal* j, engine::Behaviour* owner) {
+  engine::Coroutine h = owner->StartCoroutine(Child(j, 2));
+  co_await h;
+  j->push_back("after handle");
+}
+
+TEST_F(Steps, AwaitingAStartedStepsHandle) {
+  owner->StartCoroutine(AwaitsHandle(&j, owner));
+  EXPECT_THAT(Take(j), ElementsAre("child begins"));
+  Frame();
+  Frame();
+  EXPECT_THAT(Take(j), ElementsAre("child ends"));
+  Frame();
+  EXPECT_THAT(Take(j), ElementsAre("after handle"));
+}
+
 TEST_F(Steps, StoppingTheParentStopsTheChild) {
   auto h = owner->StartCoroutine(Parent(&j, 3));
   Take(j);
