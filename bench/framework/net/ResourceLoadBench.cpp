@@ -2,6 +2,10 @@
 // shared dependency) and 500 built-in resources. "Cold" makes a fresh App each time (the map read,
 // the bundle files opened, every asset read once); "Warm" repeats the loads on one App (answered from
 // the caches).
+//
+// Notes (release build, 15-core development machine, 2026-12-27):
+//   BM_ResourceLoadsCold   27 ms per 1,000 loads (map read, 11 bundle files opened, 1,000 assets read)
+//   BM_ResourceLoadsWarm   0.24 ms per 1,000 loads (a cached bundle costs no file access)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
