@@ -58,11 +58,19 @@ struct EndOfFrame {};
 // Resumes after the behaviours' FixedUpdate of the next fixed step: the first one of a later frame, or,
 // when the wait began inside a fixed step, the next one even in the same frame. Frozen at time scale 0.
 struct NextFixedStep {};
+// Seconds of scaled game time; any number type (WaitSeconds{1}, WaitSeconds{0.1f}).
 struct WaitSeconds {
   double seconds;
+  template <class T>
+  requires std::is_arithmetic_v<T>
+  constexpr WaitSeconds(T s) : seconds(static_cast<double>(s)) {}  // NOLINT
 };
+// Seconds of real (unscaled) time.
 struct WaitRealtime {
   double seconds;
+  template <class T>
+  requires std::is_arithmetic_v<T>
+  constexpr WaitRealtime(T s) : seconds(static_cast<double>(s)) {}  // NOLINT
 };
 // Resume once the predicate holds (WaitUntil) or no longer holds (WaitWhile), polled in step 6.
 template <class F = std::function<bool()>>

@@ -102,6 +102,8 @@ TEST_F(Steps, WaitSecondsResumesOnTheFrameThatReachesItAtEachTimeScale) {
 
 Step Child(Journal* j, int frames);
 
+static_assert(engine::WaitSeconds{2}.seconds == 2.0 && engine::WaitRealtime{0.5f}.seconds == 0.5);
+
 Step OneWait(Journal* j, int kind) {
   switch (kind) {
     case 0:
