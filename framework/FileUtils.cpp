@@ -6,7 +6,9 @@
 
 namespace BaseFramework {
 
-std::string FileUtils::DATA_ROOT_PATH() { return Util::DataPath(); }
+std::string FileUtils::DATA_ROOT_PATH() {
+  return Util::DataPath();
+}
 
 std::string FileUtils::getPath(const std::string& file) {
   return DATA_ROOT_PATH() + file;

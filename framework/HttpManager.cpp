@@ -240,14 +240,21 @@ void HttpManager::CloseWait() {
   if (indicator.closer) indicator.closer();
 }
 
+void HttpManager::NotSent(const char* what, const std::string& cmd, const HttpCallback& callback,
+                          const std::string& why) {
+  engine::Log::Error(what, " ", cmd, ": ", why);
+  if (callback) callback(cmd, why);
+}
+
 void HttpManager::HttpPost(const std::string& url, const std::string& cmd, HttpCallback callback,
                            HttpHeaders* headers, const HttpPostData& postdata, float timeout,
                            bool /*showWait*/, bool /*encrypt*/) {
   // A request that cannot be built is reported to its caller like any failed request: once.
-  auto fail = [&](const std::string& why) {
-    engine::Log::Error("HttpPost ", cmd, ": ", why);
-    if (callback) callback(cmd, why);
-  };
+  auto fail = [&](const std::string& why) { NotSent("HttpPost", cmd, callback, why); };
+  if (!isActiveAndEnabled()) {
+    fail("request not sent: the manager is not active");
+    return;
+  }
   Pairs form;
   for (const auto& [key, value] : postdata) {
     auto k = FormText(key);
@@ -275,6 +282,10 @@ void HttpManager::HttpPost(const std::string& url, const std::string& cmd, HttpC
 
 void HttpManager::HttpGet(const std::string& url, const std::string& cmd, HttpCallback callback,
                           const HttpHeaders* headers, float timeout, bool /*showWait*/, bool encrypt) {
+  if (!isActiveAndEnabled()) {
+    NotSent("HttpGet", cmd, callback, "request not sent: the manager is not active");
+    return;
+  }
   Pairs sent;
   if (headers) sent.assign(headers->begin(), headers->end());
   StartCoroutine(DoRequestGet(this, url, cmd, std::move(callback), std::move(sent), timeout, false, encrypt));
@@ -282,6 +293,10 @@ void HttpManager::HttpGet(const std::string& url, const std::string& cmd, HttpCa
 
 void HttpManager::HttpDownload(const std::string& url, const std::string& cmd, HttpCallback callback,
                                float timeout) {
+  if (!isActiveAndEnabled()) {
+    NotSent("HttpDownload", cmd, callback, "request not sent: the manager is not active");
+    return;
+  }
   StartCoroutine(DoRequestDownload(this, url, cmd, std::move(callback), timeout));
 }
 

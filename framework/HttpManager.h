@@ -3,7 +3,8 @@
 // (command, text): the reply body, the request's error text, or the time-out reply.
 //
 // Exactly one callback per request: also when the request cannot be built (a form value without a
-// text form, a header map that already holds "Enciv"), which gets an error text and an error log.
+// text form, a header map that already holds "Enciv", the manager disabled), which gets an error
+// text and an error log.
 // The time-out counts unscaled time, so it fires while the game's time scale is 0. A request whose
 // step ends without a reply (time-out, the manager's object going away) is aborted.
 #pragma once
@@ -73,6 +74,8 @@ class HttpManager : public Manager {
   static engine::Step DoRequestDownload(HttpManager* self, std::string url, std::string cmd,
                                         HttpCallback callback, float timeout);
   static void CloseWait();
+  static void NotSent(const char* what, const std::string& cmd, const HttpCallback& callback,
+                      const std::string& why);
 };
 
 // Text helpers of the encrypted GET: resolves escapes ("\n", "\t", "\\", "\"", "\uXXXX" ...) and the

@@ -237,6 +237,15 @@ TEST_F(Lifecycle, HookExceptionsAreLoggedAndTheFrameGoesOn) {
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "boom"));
 }
 
+TEST_F(Lifecycle, AFrameStartedFromInsideAFrameIsRefused) {
+  engine::LogCapture log;
+  Probe* a = Make("a");
+  a->onUpdate = [this](Probe*) { app.Step(1.0 / 60); };
+  Frame();
+  EXPECT_EQ(app.time().frameCount, 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "inside a frame"));
+}
+
 TEST_F(Lifecycle, FixedUpdatesRunPerFixedStepForStartedBehaviours) {
   Probe* a = Make("a");
   a->recordFixed = true;

@@ -116,6 +116,15 @@ TEST_F(HttpManagerTest, RequestsThatCannotBeBuiltAreReportedOnce) {
     EXPECT_NE(calls.got[0].second.find("request not sent"), std::string::npos);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
   }
+  // A disabled manager runs no steps: every kind of request is still answered once.
+  http->SetEnabled(false);
+  Calls calls;
+  http->HttpPost(server.Url("/api/v2/user/login"), "p", calls.Callback(), nullptr, {}, 10, false, false);
+  http->HttpGet(server.Url("/plain"), "g", calls.Callback(), nullptr, 10, false, false);
+  http->HttpDownload(server.Url("/plain"), "d", calls.Callback(), 10);
+  app->StepFrames(3);
+  ASSERT_EQ(calls.got.size(), 3u);
+  for (const auto& [cmd, text] : calls.got) EXPECT_NE(text.find("not active"), std::string::npos) << cmd;
   EXPECT_TRUE(server.Seen().empty());
 }
 
