@@ -5,6 +5,7 @@
 
 #include "framework/AppConst.h"
 #include "framework/HttpManager.h"
+#include "framework/PkgUIManager.h"
 #include "framework/ResourceManager.h"
 #include "framework/ThreadManager.h"
 #include "framework/TimerManager.h"
@@ -29,6 +30,7 @@ void RegisterFrameworkManagers() {
   RegisterManager<ResourceManager>(ManagerName::Resource);
   RegisterManager<ThreadManager>(ManagerName::Thread);
   RegisterManager<HttpManager>(ManagerName::Http);
+  RegisterManager<PkgUIManager>(ManagerName::PkgUI);
 }
 
 void EnsureBuiltIns() {
