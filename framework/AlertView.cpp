@@ -23,8 +23,7 @@ void AlertView::OnInit() {
   Log::Debug("OnInit");
   if (engine::ui::GObject* no = contentPane() ? contentPane()->GetChild("Btn_No") : nullptr) {
     no->onClick.Add([this] {
-      if (PkgUIManager* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager())
-        manager->DisShowAllDialog();
+      if (PkgUIManager* manager = PkgUIManager::Instance()) manager->DisShowAllDialog();
       Hide();
     });
   }
@@ -67,7 +66,7 @@ bool AlertView::RefreshData(const std::string& content, std::function<void()> ac
   if (yes) {
     yes->onClick.Add([this, action = std::move(action)] {
       if (action) action();
-      PkgUIManager* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager();
+      PkgUIManager* manager = PkgUIManager::Instance();
       if (manager) manager->CheckGuide(nullptr);
       if (manager) manager->DisShowAllDialog();
       Hide();

@@ -2,12 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
-#include "framework/Util.h"
+#include "framework/FrameworkEnv.h"
 
 namespace BaseFramework {
 
 std::string FileUtils::DATA_ROOT_PATH() {
-  return Util::DataPath();
+  return Env::PersistentDataPath() + "/kelvarrow/";
 }
 
 std::string FileUtils::getPath(const std::string& file) {

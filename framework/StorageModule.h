@@ -9,7 +9,6 @@
 #include <map>
 #include <string>
 
-#include "framework/RootModule.h"
 #include "framework/Tools.h"
 
 namespace Qz {
@@ -90,8 +89,7 @@ const char* StorageKeyName(StorageKey key);
 // The entry name of an indexed key: Stage1Score with index 3 is "Stage1Score3".
 std::string StorageKeyName(StorageKey key, int index);
 
-// A module of the host (RootModule); its statics need no instance and make none.
-class StorageModule : public BaseModule {
+class StorageModule {
  public:
   // The in-memory side table, written only by Set.
   std::map<StorageKey, int32_t> datas;
@@ -129,8 +127,7 @@ class StorageModule : public BaseModule {
   static bool HasStruct(StorageKey key);
   static bool HasStruct(StorageKey key, int index);
 
-  // Fetch the module from the host; its in-memory table (not the store): its value for the key,
-  // else `def`.
+  // The module's in-memory table (not the store): its value for the key, else `def`.
   static int GetData(StorageKey key, int def);
   static void SetData(StorageKey key, int v);
 
@@ -139,11 +136,10 @@ class StorageModule : public BaseModule {
   // Sets the table's value, then saves it under the key's name.
   void Set(StorageKey key, int v);
   bool HasData(StorageKey key);
-  void Notify(RootModule::ModuleEvent, int) override {}
   void Init() {}
 
  private:
-  static StorageModule* Module();
+  static StorageModule& Module();
 };
 
 }  // namespace Qz

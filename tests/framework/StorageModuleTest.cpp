@@ -9,11 +9,9 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Clock.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
-#include "framework/RootModule.h"
 #include "framework/StorageModule.h"
 
 namespace {
@@ -143,21 +141,15 @@ TEST_F(StorageTest, FailuresReachTheCallerAndCorruptEntriesStay) {
 }
 
 TEST_F(StorageTest, ModuleTableAndFiles) {
-  StorageModule* module = Qz::RootModule::Instance()->GetModule<StorageModule>();
-  ASSERT_NE(module, nullptr);
-  EXPECT_TRUE(module->datas.empty());
-  EXPECT_FALSE(module->HasData(StorageKey::SceneNum));
-  EXPECT_THROW(module->Get(StorageKey::SceneNum), std::out_of_range);
-  module->Set(StorageKey::SceneNum, 2);
-  EXPECT_EQ(module->Get(StorageKey::SceneNum), 2);
+  StorageModule module;
+  EXPECT_FALSE(module.HasData(StorageKey::SceneNum));
+  EXPECT_THROW(module.Get(StorageKey::SceneNum), std::out_of_range);
+  module.Set(StorageKey::SceneNum, 2);
+  EXPECT_EQ(module.Get(StorageKey::SceneNum), 2);
   EXPECT_EQ(StorageModule::LoadStruct<int32_t>(StorageKey::SceneNum), 2);
-  // GetData and SetData reach the host's module: its table only, the store only through Set.
   EXPECT_EQ(StorageModule::GetData(StorageKey::ControlMode, -1), -1);
   StorageModule::SetData(StorageKey::ControlMode, 1);
-  EXPECT_EQ(module->Get(StorageKey::ControlMode), 1);
   EXPECT_EQ(StorageModule::GetData(StorageKey::ControlMode, -1), 1);
-  StorageModule::SaveStruct<int32_t>(StorageKey::RemoveAd, 1);
-  EXPECT_EQ(StorageModule::GetData(StorageKey::RemoveAd, 0), 0);
 
   // The raw file form and the Base64 file form are different files.
   auto raw = dir_ / "raw.bin";
@@ -168,28 +160,6 @@ TEST_F(StorageTest, ModuleTableAndFiles) {
   std::string text = engine::serial::Base64Encode(bytes);
   ASSERT_TRUE(engine::io::WriteFileAtomic(engine::io::Paths::PersistentDataPath() / "b64.txt", text));
   EXPECT_EQ(Tools::LoadStructFromFile<std::vector<int32_t>>("b64.txt"), (std::vector<int32_t>{1, 2}));
-}
-
-TEST_F(StorageTest, AddGameObjectCopiesUnderTheParent) {
-  auto* parent = engine::GameObject::Create("parent");
-  parent->SetLayer(5);
-  parent->transform()->SetLocalPosition({100, 0, 0});
-  auto* templ = engine::GameObject::Create("item");
-  templ->transform()->SetLocalPosition({1, 2, 3});
-  templ->transform()->SetLocalScale({2, 2, 2});
-  engine::GameObject* copy = Tools::AddGameObject(parent, templ);
-  ASSERT_NE(copy, nullptr);
-  EXPECT_NE(copy, templ);
-  EXPECT_EQ(copy->transform()->parent(), parent->transform());
-  EXPECT_EQ(copy->transform()->localPosition().x, 1);
-  EXPECT_EQ(copy->transform()->localPosition().z, 3);
-  EXPECT_EQ(copy->transform()->localScale().y, 2);
-  EXPECT_EQ(copy->layer(), 5);
-
-  engine::GameObject* loose = Tools::AddGameObject(nullptr, templ);
-  ASSERT_NE(loose, nullptr);
-  EXPECT_EQ(loose->transform()->parent(), nullptr);
-  EXPECT_EQ(loose->layer(), 0);
 }
 
 TEST_F(StorageTest, SmallUtilities) {

@@ -294,6 +294,12 @@ TEST_F(Progress, LevelsChaptersRanksAndBattleCredit) {
   end.totalScore = 501;
   PlayerInfo::UpdateGamePlayerInfo(end);
   EXPECT_EQ(PlayerInfo::GetStageScore(2), 501);
+
+  // A credit past the int32 range stops at its end instead of wrapping to a debt.
+  PlayerInfo::SetCoinNum(INT32_MAX - 5);
+  end.coinInc = 10;
+  PlayerInfo::UpdateGamePlayerInfo(end);
+  EXPECT_EQ(PlayerInfo::GetCoinNum(), INT32_MAX);
 }
 
 TEST_F(Progress, LotteryLadderAndDailyResetFollowTheUtcDay) {
