@@ -114,7 +114,7 @@ std::set<int32_t> PatternsOfRule(int32_t rule) {
   auto conf = Find<GamePatternConf>(rule);
   if (!conf) return out;
   for (int32_t key : conf->patternComs) {
-    if (key == 0) break;
+    if (key == 0) continue;  // a gap is a fault of its own; the draw still reaches past it
     auto combo = Find<GamePatternCombineInfo>(key);
     if (!combo) continue;
     int32_t n = std::min<int32_t>(combo->length, static_cast<int32_t>(combo->patternIDs.size()));

@@ -21,8 +21,8 @@
 //
 // Lookups: Row::GetData(key) (null after the error line "Out of Data Index <Row><key>"), GetNum(),
 // GetKeys() (a new list, row order), GetRoot() (the live map), SetRoot(map) (the map becomes the
-// table). Rows are shared as std::shared_ptr<const Row>: a row stays valid for whoever holds it,
-// also after SetRoot has replaced its table.
+// table), BuildMap(rows) (a map of rows for SetRoot). Rows are shared as std::shared_ptr<const Row>:
+// a row stays valid for whoever holds it, also after SetRoot has replaced its table.
 //
 // Each table's reader lives in the current engine::App, so a fresh App is a fresh table. The reader
 // is built once, on first use (SetRoot included); an error while building the built-in rows leaves

@@ -23,7 +23,8 @@ void AlertView::OnInit() {
   Log::Debug("OnInit");
   if (engine::ui::GObject* no = contentPane() ? contentPane()->GetChild("Btn_No") : nullptr) {
     no->onClick.Add([this] {
-      if (PkgUIManager* manager = PkgUIManager::Instance()) manager->DisShowAllDialog();
+      if (PkgUIManager* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager())
+        manager->DisShowAllDialog();
       Hide();
     });
   }
@@ -66,7 +67,7 @@ bool AlertView::RefreshData(const std::string& content, std::function<void()> ac
   if (yes) {
     yes->onClick.Add([this, action = std::move(action)] {
       if (action) action();
-      PkgUIManager* manager = PkgUIManager::Instance();
+      PkgUIManager* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager();
       if (manager) manager->CheckGuide(nullptr);
       if (manager) manager->DisShowAllDialog();
       Hide();

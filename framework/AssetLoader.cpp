@@ -54,11 +54,23 @@ void AssetLoader::AddGameRes(const std::string& dir, std::function<void()>) {
           false);
 }
 
-std::shared_ptr<AssetBundle> AssetLoader::Cached(const std::filesystem::path& file) {
-  const std::string key = file.lexically_normal().string();
-  if (auto it = loadedBundle_.find(key); it != loadedBundle_.end()) return it->second;
+const std::filesystem::path* AssetLoader::BundlePath(const std::string& name) {
+  if (auto it = bundlePaths_.find(name); it != bundlePaths_.end()) return &it->second;
+  auto path = FileUtils::SafePath(name);
+  if (!path) return nullptr;
+  return &bundlePaths_.emplace(name, path->lexically_normal()).first->second;
+}
+
+std::shared_ptr<AssetBundle> AssetLoader::Cached(const std::filesystem::path& file, bool* found) {
+  if (auto it = loadedBundle_.find(file.string()); it != loadedBundle_.end()) {
+    *found = true;
+    return it->second;
+  }
+  *found = false;
+  if (!engine::io::FileExists(file)) return nullptr;
+  *found = true;
   auto bundle = AssetBundle::LoadFromFile(file);
-  loadedBundle_[key] = bundle;  // also a failed load: the file is not tried again this run
+  loadedBundle_[file.string()] = bundle;  // also a failed load: the file is not tried again this run
   return bundle;
 }
 
@@ -67,13 +79,15 @@ std::shared_ptr<AssetBundle> AssetLoader::LoadMapped(const std::string& fileName
   auto it = fileMap_.find(fileName);
   if (it == fileMap_.end()) return nullptr;
   const AssetBundleInfo& info = it->second;
-  auto path = FileUtils::SafePath(info.bundleName);
-  if (!path || !engine::io::FileExists(*path)) return nullptr;
-  auto bundle = Cached(*path);
+  const std::filesystem::path* path = BundlePath(info.bundleName);
+  if (!path) return nullptr;
+  // A bundle already loaded costs no file access; the others must be on disk.
+  bool found = false;
+  auto bundle = Cached(*path, &found);
   if (!bundle) return nullptr;
   if (info.dependencies) {
     for (const auto& dep : *info.dependencies) {
-      if (auto depPath = FileUtils::SafePath(dep)) Cached(*depPath);
+      if (const auto* depPath = BundlePath(dep)) Cached(*depPath, &found);
     }
   }
   *infoOut = &info;
@@ -114,8 +128,9 @@ std::shared_ptr<AssetBundle> AssetLoader::LoadAssetBundle(const std::string& fil
   auto bundle = AssetBundle::LoadFromFile(*path);
   if (!bundle) return nullptr;
   if (info.dependencies) {
+    bool found = false;
     for (const auto& dep : *info.dependencies) {
-      if (auto depPath = FileUtils::SafePath(dep)) Cached(*depPath);
+      if (const auto* depPath = BundlePath(dep)) Cached(*depPath, &found);
     }
   }
   return bundle;

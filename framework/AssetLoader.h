@@ -37,11 +37,15 @@ class AssetLoader : public IResourceLoader {
  private:
   // The entry's bundle with its dependencies, from the cache or the disk; none when unmapped or missing.
   std::shared_ptr<AssetBundle> LoadMapped(const std::string& fileName, const AssetBundleInfo** info);
-  std::shared_ptr<AssetBundle> Cached(const std::filesystem::path& file);
+  // The loaded bundle of the file; else loaded now when the file exists (*found tells whether it did).
+  std::shared_ptr<AssetBundle> Cached(const std::filesystem::path& file, bool* found);
+  // A bundle name from the map joined under the data folder (worked out once per name).
+  const std::filesystem::path* BundlePath(const std::string& name);
   bool ReadMap(const std::string& path, const std::vector<std::string>& strip, bool logDuplicates,
                bool logLoad);
 
   std::map<std::string, std::shared_ptr<AssetBundle>> loadedBundle_;
+  std::unordered_map<std::string, std::filesystem::path> bundlePaths_;
   std::unordered_map<std::string, AssetBundleInfo> fileMap_;
 };
 

@@ -2,12 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
-#include "framework/FrameworkEnv.h"
+#include "framework/Util.h"
 
 namespace BaseFramework {
 
 std::string FileUtils::DATA_ROOT_PATH() {
-  return Env::PersistentDataPath() + "/kelvarrow/";
+  return Util::DataPath();
 }
 
 std::string FileUtils::getPath(const std::string& file) {

@@ -4,6 +4,10 @@
 #include <mutex>
 
 #include "framework/AppConst.h"
+#include "framework/HttpManager.h"
+#include "framework/PkgUIManager.h"
+#include "framework/ResourceManager.h"
+#include "framework/ThreadManager.h"
 #include "framework/TimerManager.h"
 
 namespace BaseFramework {
@@ -23,6 +27,10 @@ Registry& TheRegistry() {
 // The framework's own managers; one line each as they are built.
 void RegisterFrameworkManagers() {
   RegisterManager<TimerManager>(ManagerName::Timer);
+  RegisterManager<ResourceManager>(ManagerName::Resource);
+  RegisterManager<ThreadManager>(ManagerName::Thread);
+  RegisterManager<HttpManager>(ManagerName::Http);
+  RegisterManager<PkgUIManager>(ManagerName::PkgUI);
 }
 
 void EnsureBuiltIns() {

@@ -11,10 +11,12 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "framework/NoticeID.h"
 
 namespace Qz {
@@ -43,15 +45,27 @@ class NoticeCall {
   // A missing handler; calling it fails (the bus logs the failure).
   NoticeCall() = default;
 
-  // A member function of an object: identity is (object, member function).
+  // A member function of an object: identity is (object, member function). For a scene object
+  // the call checks that it still exists: a destroyed page that left its handler registered
+  // fails (and is logged) instead of being called.
   template <class T>
   NoticeCall(T* target, void (T::*member)(NoticeID, const NoticeArgs&)) {
     static_assert(sizeof(member) <= sizeof(fnKey_), "member function pointer larger than expected");
     target_ = target;
     fnType_ = &typeid(member);
     std::memcpy(fnKey_.data(), &member, sizeof(member));
-    if (target && member)
+    if (!target || !member) return;
+    if constexpr (std::is_base_of_v<engine::Object, T>) {
+      fn_ = [ref = engine::Ref<T>(target), member](NoticeID id, const NoticeArgs& args) {
+        T* live = ref.get();
+        if (!live)
+          throw std::runtime_error(
+              "The object of a handler has been destroyed but the handler is still registered");
+        (live->*member)(id, args);
+      };
+    } else {
       fn_ = [target, member](NoticeID id, const NoticeArgs& args) { (target->*member)(id, args); };
+    }
   }
 
   // A plain function: identity is the function.

@@ -21,7 +21,6 @@ using engine::ui::GRoot;
 using engine::ui::UIPackage;
 
 namespace {
-PkgUIManager* gInstance = nullptr;
 
 // Whether the text converts to a 32-bit integer (blanks around it and a sign allowed).
 bool IsNumberic(const std::string& text, int& value) {
@@ -46,22 +45,16 @@ bool IsNumberic(const std::string& text, int& value) {
 }
 }  // namespace
 
-PkgUIManager::PkgUIManager() : previous_(gInstance) {
-  gInstance = this;
+PkgUIManager::PkgUIManager() {
   AlertView::Link();  // the alert's registrar lives in its own source file; keep it linked
 }
 
 PkgUIManager::~PkgUIManager() {
-  if (gInstance == this) gInstance = previous_;
   // Windows go before the caches they stand in, without hooks.
   backStack.clear();
   currentWnd = nullptr;
   while (!cacheDialog_.empty()) cacheDialog_.pop_back();
   while (!cacheWnd_.empty()) cacheWnd_.pop_back();
-}
-
-PkgUIManager* PkgUIManager::Instance() {
-  return gInstance;
 }
 
 PkgUIManager::Window* PkgUIManager::Find(const Cache& cache, const std::string& name) {

@@ -16,6 +16,7 @@
 #include "engine/core/Step.h"
 #include "engine/ui/GComponent.h"
 #include "engine/ui/Window.h"
+#include "framework/Base.h"
 
 namespace BaseFramework {
 
@@ -52,18 +53,15 @@ class IHomeIdleWindow {
   virtual void playAnimation(const std::string& AnimationName) = 0;
 };
 
-class PkgUIManager {
+// A framework manager: the start-up adds it to "GameMain" under "PkgUIManager"; callers fetch it
+// with AppFacade::Instance().GetPkgUIManager().
+class PkgUIManager : public Manager {
  public:
   using Window = engine::ui::Window;
   using Callback = std::function<void()>;
 
   PkgUIManager();
-  ~PkgUIManager();
-  PkgUIManager(const PkgUIManager&) = delete;
-  PkgUIManager& operator=(const PkgUIManager&) = delete;
-
-  // The manager the framework runs (the newest alive).
-  static PkgUIManager* Instance();
+  ~PkgUIManager() override;
 
   // Shows a window and pushes it on the back stack. RefreshData runs after the show when
   // `content` is not the empty text (std::nullopt counts as not empty). None when the request
@@ -98,7 +96,7 @@ class PkgUIManager {
   void ExcuteGuide(int id);
 
   // Once per frame: the idle animation of the tree-house window (scaled frame time).
-  void Update();
+  void Update() override;
 
   // What the layers above fill in at start-up; each may stay empty.
   struct Hooks {
@@ -138,7 +136,6 @@ class PkgUIManager {
 
   Cache cacheWnd_;
   Cache cacheDialog_;
-  PkgUIManager* previous_ = nullptr;
 };
 
 }  // namespace BaseFramework

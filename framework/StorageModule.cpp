@@ -1,7 +1,5 @@
 #include "framework/StorageModule.h"
 
-#include "engine/core/App.h"
-
 namespace Qz {
 
 namespace {
@@ -94,17 +92,17 @@ bool StorageModule::HasStruct(StorageKey key, int index) {
   return Tools::HasStruct(StorageKeyName(key, index));
 }
 
-StorageModule& StorageModule::Module() {
-  return engine::App::Current().Singleton<StorageModule>();
+StorageModule* StorageModule::Module() {
+  return RootModule::Instance()->GetModule<StorageModule>();
 }
 
 int StorageModule::GetData(StorageKey key, int def) {
-  StorageModule& m = Module();
-  return m.HasData(key) ? m.Get(key) : def;
+  StorageModule* m = Module();
+  return m && m->HasData(key) ? m->Get(key) : def;
 }
 
 void StorageModule::SetData(StorageKey key, int v) {
-  Module().Set(key, v);
+  if (StorageModule* m = Module()) m->Set(key, v);
 }
 
 int StorageModule::Get(StorageKey key) {

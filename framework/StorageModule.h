@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "framework/RootModule.h"
 #include "framework/Tools.h"
 
 namespace Qz {
@@ -89,7 +90,8 @@ const char* StorageKeyName(StorageKey key);
 // The entry name of an indexed key: Stage1Score with index 3 is "Stage1Score3".
 std::string StorageKeyName(StorageKey key, int index);
 
-class StorageModule {
+// A module of the host (RootModule); its statics need no instance and make none.
+class StorageModule : public BaseModule {
  public:
   // The in-memory side table, written only by Set.
   std::map<StorageKey, int32_t> datas;
@@ -127,7 +129,8 @@ class StorageModule {
   static bool HasStruct(StorageKey key);
   static bool HasStruct(StorageKey key, int index);
 
-  // The module's in-memory table (not the store): its value for the key, else `def`.
+  // Fetch the module from the host; its in-memory table (not the store): its value for the key,
+  // else `def`.
   static int GetData(StorageKey key, int def);
   static void SetData(StorageKey key, int v);
 
@@ -136,10 +139,11 @@ class StorageModule {
   // Sets the table's value, then saves it under the key's name.
   void Set(StorageKey key, int v);
   bool HasData(StorageKey key);
+  void Notify(RootModule::ModuleEvent, int) override {}
   void Init() {}
 
  private:
-  static StorageModule& Module();
+  static StorageModule* Module();
 };
 
 }  // namespace Qz

@@ -37,6 +37,19 @@ std::string Tools::ReadDataFile(const std::string& dataname) {
   return *text;
 }
 
+engine::GameObject* Tools::AddGameObject(engine::GameObject* parent, const engine::GameObject* templ) {
+  engine::GameObject* copy = engine::GameObject::Instantiate(templ);
+  if (!copy || !parent) return copy;
+  engine::Transform* t = copy->transform();
+  t->SetParent(parent->transform(), true);
+  const engine::Transform* from = templ->transform();
+  t->SetLocalPosition(from->localPosition());
+  t->SetLocalRotation(from->localRotation());
+  t->SetLocalScale(from->localScale());
+  copy->SetLayer(parent->layer());
+  return copy;
+}
+
 std::string Tools::UnitName(int unit, bool isshort) {
   std::string list = std::to_string(unit / 10 + 1);
   std::string rest = std::to_string(unit % 10);

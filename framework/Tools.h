@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/serial/Base64.h"
 #include "engine/serial/Codec.h"
@@ -68,6 +69,11 @@ class Tools {
     if (!bytes.ok()) throw engine::serial::SerialError(bytes.error());
     return engine::serial::FromBytes<T>(bytes.value()).value();
   }
+
+  // A copy of `templ` (the engine's instantiate) made a child of `parent` with the template's local
+  // position, rotation and scale and the parent's layer. Without a parent, or when the copy fails,
+  // the copy comes back as it is.
+  static engine::GameObject* AddGameObject(engine::GameObject* parent, const engine::GameObject* templ);
 
   // isshort: "L" + (unit / 10 + 1) + "U" + (unit % 10); else "List " + ... + " Unit " + ...
   static std::string UnitName(int unit, bool isshort);

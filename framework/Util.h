@@ -69,6 +69,12 @@ class Util {
   static bool IsWifi();
   static bool CheckEnvironment() { return true; }
 
+  // ---- text assets, through the resource manager (bundle map first, then the built-in resources) ----
+  // Logs "GetTextAssetText Path:" + path. "" (logged) when there is no such asset.
+  static std::string GetTextAssetText(const std::string& path);
+  // Empty (logged) when there is no such asset.
+  static std::vector<uint8_t> GetTextAssetBytes(const std::string& path);
+
   // ---- files ----
   // The whole file; "" (logged) when it cannot be read.
   static std::string GetFileText(const std::string& path);

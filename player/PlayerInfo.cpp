@@ -17,14 +17,6 @@ namespace Qz {
 
 namespace K = Keys;
 
-namespace {
-// Counts add without wrapping: a credit past the int32 range stops at its end.
-int32_t AddClamped(int32_t a, int32_t b) {
-  int64_t sum = int64_t{a} + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
-}
-}  // namespace
-
 PlayerInfo::Statics& PlayerInfo::S() {
   return engine::App::Current().Singleton<Statics>();
 }
@@ -65,7 +57,18 @@ namespace {
 
 bool EnsureStage1PlayTimesAndCheckInitialised() {
   if (!StorageModule::HasStruct(StorageKey::Stage1PlayTimes)) WriteKey(K::Stage1PlayTimes, 0);
-  if (ReadKey(K::IsNewPlayer) == 1) {
+  // The marker is stored last, so an entry that is there but cannot be read still means a finished
+  // set-up: running it again would overwrite the player's coins, heroes and progress.
+  bool initialised = false;
+  if (StorageModule::HasStruct(StorageKey::IsNewPlayer)) {
+    if (StoredAs(K::IsNewPlayer)) {
+      initialised = ReadKey(K::IsNewPlayer) == 1;
+    } else {
+      ReadKey(K::IsNewPlayer);  // reports the broken entry and keeps it aside
+      initialised = true;
+    }
+  }
+  if (initialised) {
     engine::Log::Debug("InitNewPlayer exist");
     return true;
   }
@@ -245,8 +248,9 @@ void PlayerInfo::SetDiamondNum(int32_t diamondNum) {
   if (services.setMatch3Gems) services.setMatch3Gems(diamondNum);
   auto& prefs = engine::io::Prefs::Current();
   prefs.SetInt("Gems", diamondNum);
-  prefs.Save();
   WriteKey(K::DiamondNum, diamondNum);
+  // Flushed after the count itself is stored, so what reaches the disk holds the diamonds too.
+  prefs.Save();
 }
 
 int32_t PlayerInfo::GetLifeNum() {
@@ -266,7 +270,7 @@ void PlayerInfo::SetLifeNum(int32_t lifeNum) {
 }
 
 void PlayerInfo::ChangeLifeNum(int32_t Num) {
-  SetLifeNum(AddClamped(Num, GetLifeNum()));
+  SetLifeNum(Num + GetLifeNum());
 }
 int64_t PlayerInfo::GetStampTime() {
   return ReadKey(K::TimeStamp);
@@ -282,7 +286,7 @@ int64_t PlayerInfo::GetMixTimeStamp() {
   int64_t now = LocalSeconds();
   int64_t stamp = GetStampTime();
   engine::Log::Debug("GetStampTime=", stamp);
-  if (stamp == 0) SetStampTime(GetCurTimeStamp());
+  if (GetStampTime() == 0) SetStampTime(GetCurTimeStamp());
   return now - GetStampTime();
 }
 
@@ -368,9 +372,9 @@ int32_t PlayerInfo::GetCurStageScoreRank(int32_t chapterNum, int32_t score) {
 }
 
 void PlayerInfo::UpdateGamePlayerInfo(const GameEndInfo& geInfo) {
-  SetCoinNum(AddClamped(GetCoinNum(), geInfo.coinInc));
-  SetFragmentNum(AddClamped(GetFragmentNum(), geInfo.fragmentInc));
-  SetDiamondNum(AddClamped(GetDiamondNum(), geInfo.diamondInc));
+  SetCoinNum(GetCoinNum() + geInfo.coinInc);
+  SetFragmentNum(GetFragmentNum() + geInfo.fragmentInc);
+  SetDiamondNum(GetDiamondNum() + geInfo.diamondInc);
   if (geInfo.totalScore > GetStageScore(geInfo.chapterID)) SetStageScore(geInfo.chapterID, geInfo.totalScore);
 }
 

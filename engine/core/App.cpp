@@ -92,6 +92,15 @@ void App::RunHooks(FramePhase phase) {
 }
 
 void App::Step(double unscaledDelta) {
+  if (inStep_) {
+    Log::Error("App::Step called from inside a frame; ignored");
+    return;
+  }
+  inStep_ = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{inStep_};
   if (unscaledDelta < 0) unscaledDelta = 0;
   auto& t = time_;
   t.unscaledDeltaTime = unscaledDelta;

@@ -119,6 +119,7 @@ class App {
   std::unique_ptr<World> world_;
   std::unique_ptr<SceneManager> scenes_;
   bool quitRequested_ = false;
+  bool inStep_ = false;
   bool focused_ = true;
   bool paused_ = false;
   App* previous_ = nullptr;

@@ -44,6 +44,8 @@ class Component : public Object {
   T* GetComponentInParent() const;
   template <class T>
   std::vector<T*> GetComponents() const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
  protected:
   Component(const Component& other) : Object(other) {}
@@ -295,6 +297,10 @@ T* Component::GetComponentInParent() const {
 template <class T>
 std::vector<T*> Component::GetComponents() const {
   return gameObject_->GetComponents<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
 
 namespace detail {

@@ -56,6 +56,12 @@ Step::promise_type::ChildAwaiter Step::promise_type::await_transform(Step child)
   return ChildAwaiter{this, child.frame_};
 }
 
+std::suspend_always Step::promise_type::await_transform(Coroutine handle) {
+  auto r = Begin(*this, WaitKind::Child);
+  child = CurrentWorld().FrameOf(handle);
+  return r;
+}
+
 void Step::promise_type::ChildAwaiter::await_suspend(Handle) const {
   Begin(*parent, WaitKind::Child);
   parent->child = child;

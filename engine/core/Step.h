@@ -29,14 +29,17 @@
 //   CP.53): a coroutine outlives the call that made it, so references and lambda captures dangle. Hold
 //   scene objects as Ref<T> (or check the owner) after a wait.
 // - A Step value may be kept and started again after a stop: it goes on from the wait where it stood.
-// - g++ 12 destroys some temporaries built inside a co_await expression twice (lambdas and aggregates
-//   that own something). So a predicate written inside the co_await captures only plain values and
-//   pointers ([this], [p], [&local] — a local of the step lives while it waits); this is checked at
-//   compile time. A predicate that holds a Ref, a string or a shared_ptr goes into a named wait:
-//     engine::WaitUntil ready{[block] { return !block || block->landed; }};
-//     co_await ready;
-//   Custom wait objects are built as named locals too. Calling another step inside co_await is fine:
-//   co_await Child(name, Ref<Block>(b)).
+// - g++ 12 destroys some temporaries built inside a co_await expression twice: lambdas, std::function
+//   objects and aggregates that own something (strings, shared_ptr, Ref). So:
+//   * a predicate written inside the co_await captures only plain values and pointers ([this], [p],
+//     [&local]: a local of the step lives while it waits); this is checked at compile time. One that
+//     holds a Ref, a string or a shared_ptr goes into a named wait first:
+//       engine::WaitUntil ready{[block] { return !block || block->landed; }};
+//       co_await ready;
+//   * custom wait objects are built as named locals, then awaited;
+//   * a child step awaited inline may take plain values, strings and Refs (co_await Fall(name, Ref(b)))
+//     but no lambda or std::function argument: make the child a named Step first
+//       engine::Step child = Fade(onDone);  co_await child;
 #pragma once
 
 #include <coroutine>
@@ -58,11 +61,19 @@ struct EndOfFrame {};
 // Resumes after the behaviours' FixedUpdate of the next fixed step: the first one of a later frame, or,
 // when the wait began inside a fixed step, the next one even in the same frame. Frozen at time scale 0.
 struct NextFixedStep {};
+// Seconds of scaled game time; any number type (WaitSeconds{1}, WaitSeconds{0.1f}).
 struct WaitSeconds {
   double seconds;
+  template <class T>
+  requires std::is_arithmetic_v<T>
+  constexpr WaitSeconds(T s) : seconds(static_cast<double>(s)) {}  // NOLINT
 };
+// Seconds of real (unscaled) time.
 struct WaitRealtime {
   double seconds;
+  template <class T>
+  requires std::is_arithmetic_v<T>
+  constexpr WaitRealtime(T s) : seconds(static_cast<double>(s)) {}  // NOLINT
 };
 // Resume once the predicate holds (WaitUntil) or no longer holds (WaitWhile), polled in step 6.
 template <class F = std::function<bool()>>
@@ -90,6 +101,19 @@ template <class T>
 inline constexpr bool kSafeAwaitTemporary =
     std::is_trivially_destructible_v<T>&& std::is_trivially_copyable_v<T>;
 }  // namespace detail
+
+// Handle of a started step, for StopCoroutine. Empty when the start was refused.
+class Coroutine {
+ public:
+  Coroutine() = default;
+  explicit Coroutine(uint64_t id) : id_(id) {}
+  uint64_t id() const { return id_; }
+  explicit operator bool() const { return id_ != 0; }
+  bool operator==(const Coroutine&) const = default;
+
+ private:
+  uint64_t id_ = 0;
+};
 
 class Step {
  public:
@@ -169,6 +193,8 @@ class Step {
       void await_resume() const noexcept {}
     };
     ChildAwaiter await_transform(Step child);
+    // A step already started (StartCoroutine's handle): waits for it to end, like a child.
+    std::suspend_always await_transform(Coroutine handle);
 
     // The wait the step stands at; read by the scheduler.
     WaitKind kind = WaitKind::None;
@@ -191,19 +217,6 @@ class Step {
  private:
   explicit Step(std::shared_ptr<Frame> frame) : frame_(std::move(frame)) {}
   std::shared_ptr<Frame> frame_;
-};
-
-// Handle of a started step, for StopCoroutine. Empty when the start was refused.
-class Coroutine {
- public:
-  Coroutine() = default;
-  explicit Coroutine(uint64_t id) : id_(id) {}
-  uint64_t id() const { return id_; }
-  explicit operator bool() const { return id_ != 0; }
-  bool operator==(const Coroutine&) const = default;
-
- private:
-  uint64_t id_ = 0;
 };
 
 }  // namespace engine

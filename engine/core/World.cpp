@@ -186,19 +186,21 @@ void World::Compact() {
   std::erase_if(behaviours_, [](Behaviour* b) { return !b->alive(); });
   std::erase_if(pendingStart_, [](Behaviour* b) { return !b->alive(); });
   // Moved out before freeing, so destructors that look objects up see a consistent list.
+  // Destructors run last, after every list is consistent again: they may create or look up objects.
   std::vector<std::unique_ptr<GameObject>> dead;
+  std::vector<std::unique_ptr<Component>> gone;
   for (auto& g : objects_) {
     if (!g->alive()) {
       dead.push_back(std::move(g));
     } else if (g->componentsDirty_) {
       g->componentsDirty_ = false;
-      std::vector<std::unique_ptr<Component>> gone;
       for (auto& c : g->components_)
         if (!c->alive()) gone.push_back(std::move(c));
       std::erase_if(g->components_, [](const std::unique_ptr<Component>& c) { return !c; });
     }
   }
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
+  gone.clear();
   dead.clear();
 }
 
@@ -322,6 +324,13 @@ void World::Resume(StepRecord* r) {
     return;
   }
   if (r->dead || frame->handle.done()) EndStep(r);
+}
+
+std::shared_ptr<Step::Frame> World::FrameOf(Coroutine handle) const {
+  if (!handle) return nullptr;
+  for (auto& r : steps_)
+    if (r->id == handle.id() && !r->dead) return r->frame;
+  return nullptr;
 }
 
 void World::StopStep(StepRecord* r) {

@@ -85,6 +85,8 @@ class World {
   // Steps.
   Coroutine StartStep(Behaviour* owner, const std::shared_ptr<Step::Frame>& frame, std::string name);
   void StopStep(StepRecord* r);
+  // The running step of a handle; null once it ended.
+  std::shared_ptr<Step::Frame> FrameOf(Coroutine handle) const;
   void DropStepsOf(Behaviour* b);
 
   // Invocations.

@@ -52,6 +52,8 @@ DownloadResult DownloadToFile(const DownloadTarget& target, const DownloadProgre
                               const std::atomic<bool>* cancel = nullptr);
 
 // Queues the transfer on the worker; the handlers run on app's main thread (App::PostToMainThread).
+// The worker must be stopped before the App goes; handlers guard their own owner's life (a report
+// already handed over is still delivered after Stop).
 void StartDownload(App& app, Worker& worker, DownloadTarget target, DownloadProgressHandler onProgress,
                    DownloadCompletedHandler onCompleted);
 

@@ -388,9 +388,21 @@ struct PackageReader {
   }
 };
 
-// Builds objects from definitions. A component used inside itself is stopped by the depth cap.
+// Builds objects from definitions. A component used inside itself (directly, through another
+// component, or as the item of its own list) is stopped by the depth cap.
 struct ObjectBuilder {
   static constexpr int kMaxDepth = 32;
+  // Nesting across CreateObject calls: a list filling its items builds through a fresh call.
+  static inline int active = 0;
+  // Once the cap is hit the whole outermost creation fails, so a runaway tree is not rebuilt
+  // branch by branch.
+  static inline bool overflowed = false;
+  struct Nest {
+    Nest() { ++active; }
+    ~Nest() {
+      if (--active == 0) overflowed = false;
+    }
+  };
 
   static const NodeDef* FindSource(const UIPackage& pkg, const std::string& src, const UIPackage*& srcPkg) {
     std::string pkgName, item;
@@ -406,7 +418,10 @@ struct ObjectBuilder {
   }
 
   static std::unique_ptr<GObject> Build(const UIPackage& pkg, const NodeDef& d, int depth) {
-    if (depth > kMaxDepth) {
+    Nest nest;
+    if (overflowed) return nullptr;
+    if (depth > kMaxDepth || active > kMaxDepth) {
+      overflowed = true;
       Log::Error("UIPackage ", pkg.name(), ": components nested more than ", kMaxDepth,
                  " deep (a component inside itself?)");
       return nullptr;
@@ -429,7 +444,7 @@ struct ObjectBuilder {
       obj->resourceURL =
           UIPackage::ParseURL(d.src, pkgName, item) ? d.src : "ui://" + basePkg->name() + "/" + d.src;
     }
-    if (!Apply(*obj, d, pkg, depth + 1)) return nullptr;
+    if (!Apply(*obj, d, pkg, depth + 1) || overflowed) return nullptr;
     return obj;
   }
 

@@ -73,9 +73,8 @@ class TableFilesTest : public ::testing::Test {
 
   fs::path FileOf(const std::string& table) { return dir_ / "Config" / (table + ".node"); }
 
-  template <class T>
-  void WriteStored(const std::string& table, const engine::serial::OrderedMap<int32_t, T>& rows,
-                   const std::string& iv = "") {
+  template <class Map>
+  void WriteStored(const std::string& table, const Map& rows, const std::string& iv = "") {
     Bytes plain = engine::serial::ToBytes(rows);
     auto cipher = BaseFramework::AESEncryption::AesEncrypt(
         plain, iv.empty() ? engine::io::Settings::Get("tableFileIV") : iv);
@@ -164,6 +163,8 @@ TEST_F(TableFilesTest, ARefusedFileLeavesTheTableAsItWas) {
   };
   engine::serial::OrderedMap<int32_t, NumberNamedRank> numberNamed;
   numberNamed.try_emplace(1001, NumberNamedRank{1001, 7, std::vector<int32_t>(29), std::vector<int32_t>(29)});
+  engine::serial::OrderedMap<int32_t, std::shared_ptr<ShortRank>> nullRow;
+  nullRow.try_emplace(1001, nullptr);
   engine::serial::OrderedMap<int32_t, BlockInfo> blocks;
   blocks.try_emplace(1, BlockInfo::BuiltInRows()[0]);
 
@@ -180,6 +181,7 @@ TEST_F(TableFilesTest, ARefusedFileLeavesTheTableAsItWas) {
       {"truncated mid-block", [&] { WriteFile(FileOf("StageRankData"), truncatedOdd); }, "decipher"},
       {"short array", [&] { WriteStored("StageRankData", shortRank(1)); }, "29"},
       {"text column holding a number", [&] { WriteStored("StageRankData", numberNamed); }, ""},
+      {"a null row", [&] { WriteStored("StageRankData", nullRow); }, "null"},
       {"another table's rows", [&] { WriteStored("StageRankData", blocks); }, "BlockInfo"},
       {"plaintext of no table",
        [&] {

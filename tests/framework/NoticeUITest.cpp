@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/App.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "framework/NoticeUI.h"
 
@@ -142,6 +144,28 @@ TEST(NoticeUI, HandlersChangingTheListDuringABroadcast) {
   NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
   EXPECT_EQ(seen, (std::vector<std::string>{"late", "killer", "first"}));
   EXPECT_EQ(NoticeUI::HandlerCount(NoticeID::INITSELLPAGE), 3u);
+}
+
+struct PageHandler : engine::Behaviour {
+  int calls = 0;
+  void On(NoticeID, const NoticeArgs&) { ++calls; }
+};
+
+TEST(NoticeUI, AHandlerOfADestroyedObjectFailsInsteadOfBeingCalled) {
+  engine::App app;
+  auto* page = engine::GameObject::Create("page")->AddComponent<PageHandler>();
+  int others = 0;
+  NoticeUI::RegisterNotice(NoticeID::INITGAMEPAGE,
+                           NoticeCall::From([&](NoticeID, const NoticeArgs&) { ++others; }));
+  NoticeUI::RegisterNotice(NoticeID::INITGAMEPAGE, NoticeCall(page, &PageHandler::On));
+  NoticeUI::Broadcast(NoticeID::INITGAMEPAGE);
+  EXPECT_EQ(page->calls, 1);
+  engine::Object::Destroy(page->gameObject());
+  app.StepFrames(2);  // its memory is gone now
+  engine::LogCapture log;
+  NoticeUI::Broadcast(NoticeID::INITGAMEPAGE);
+  EXPECT_EQ(others, 2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "destroyed"));
 }
 
 TEST(NoticeUI, FreshAppFreshTable) {

@@ -119,6 +119,13 @@ class PkgUIManagerTest : public ::testing::Test {
     J() = Journal();
     UIPackage::SetResourceRoot(KV_FIXTURES_DIR "/ui");
   }
+  // The manager as the start-up makes it: a component of "GameMain" entered in the facade.
+  static PkgUIManager* MakeManager() {
+    engine::GameObject::Create("GameMain");
+    auto& facade = BaseFramework::AppFacade::Instance();
+    facade.AddManager<PkgUIManager>("PkgUIManager");
+    return facade.GetPkgUIManager();
+  }
   std::string StackNames() const { return Names(mgr.backStack); }
   static std::string Names(const std::vector<Window*>& windows) {
     std::string out;
@@ -128,7 +135,7 @@ class PkgUIManagerTest : public ::testing::Test {
   static std::string Showing() { return Names(GRoot::inst().Windows()); }
 
   engine::App app;
-  PkgUIManager mgr;
+  PkgUIManager& mgr = *MakeManager();
 };
 
 TEST_F(PkgUIManagerTest, BackStackScenarios) {
@@ -154,7 +161,7 @@ TEST_F(PkgUIManagerTest, BackStackScenarios) {
     engine::App fresh;
     J() = Journal();
     UIPackage::SetResourceRoot(KV_FIXTURES_DIR "/ui");
-    PkgUIManager m;
+    PkgUIManager& m = *MakeManager();
     std::istringstream ops(s.ops);
     std::string op;
     while (ops >> op) {
@@ -323,7 +330,6 @@ TEST_F(PkgUIManagerTest, IdleAnimationEveryTenScaledSecondsOfAShowingIdleHome) {
   auto frame = [&](int n, double dt) {
     for (int i = 0; i < n; ++i) {
       app.Step(dt);
-      mgr.Update();
     }
   };
   frame(5, 1.0);  // the clock runs before the window exists

@@ -9,9 +9,11 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "framework/RootModule.h"
 #include "framework/StorageModule.h"
 
 namespace {
@@ -141,15 +143,21 @@ TEST_F(StorageTest, FailuresReachTheCallerAndCorruptEntriesStay) {
 }
 
 TEST_F(StorageTest, ModuleTableAndFiles) {
-  StorageModule module;
-  EXPECT_FALSE(module.HasData(StorageKey::SceneNum));
-  EXPECT_THROW(module.Get(StorageKey::SceneNum), std::out_of_range);
-  module.Set(StorageKey::SceneNum, 2);
-  EXPECT_EQ(module.Get(StorageKey::SceneNum), 2);
+  StorageModule* module = Qz::RootModule::Instance()->GetModule<StorageModule>();
+  ASSERT_NE(module, nullptr);
+  EXPECT_TRUE(module->datas.empty());
+  EXPECT_FALSE(module->HasData(StorageKey::SceneNum));
+  EXPECT_THROW(module->Get(StorageKey::SceneNum), std::out_of_range);
+  module->Set(StorageKey::SceneNum, 2);
+  EXPECT_EQ(module->Get(StorageKey::SceneNum), 2);
   EXPECT_EQ(StorageModule::LoadStruct<int32_t>(StorageKey::SceneNum), 2);
+  // GetData and SetData reach the host's module: its table only, the store only through Set.
   EXPECT_EQ(StorageModule::GetData(StorageKey::ControlMode, -1), -1);
   StorageModule::SetData(StorageKey::ControlMode, 1);
+  EXPECT_EQ(module->Get(StorageKey::ControlMode), 1);
   EXPECT_EQ(StorageModule::GetData(StorageKey::ControlMode, -1), 1);
+  StorageModule::SaveStruct<int32_t>(StorageKey::RemoveAd, 1);
+  EXPECT_EQ(StorageModule::GetData(StorageKey::RemoveAd, 0), 0);
 
   // The raw file form and the Base64 file form are different files.
   auto raw = dir_ / "raw.bin";
@@ -162,10 +170,33 @@ TEST_F(StorageTest, ModuleTableAndFiles) {
   EXPECT_EQ(Tools::LoadStructFromFile<std::vector<int32_t>>("b64.txt"), (std::vector<int32_t>{1, 2}));
 }
 
+TEST_F(StorageTest, AddGameObjectCopiesUnderTheParent) {
+  auto* parent = engine::GameObject::Create("parent");
+  parent->SetLayer(5);
+  parent->transform()->SetLocalPosition({100, 0, 0});
+  auto* templ = engine::GameObject::Create("item");
+  templ->transform()->SetLocalPosition({1, 2, 3});
+  templ->transform()->SetLocalScale({2, 2, 2});
+  engine::GameObject* copy = Tools::AddGameObject(parent, templ);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, templ);
+  EXPECT_EQ(copy->transform()->parent(), parent->transform());
+  EXPECT_EQ(copy->transform()->localPosition().x, 1);
+  EXPECT_EQ(copy->transform()->localPosition().z, 3);
+  EXPECT_EQ(copy->transform()->localScale().y, 2);
+  EXPECT_EQ(copy->layer(), 5);
+
+  engine::GameObject* loose = Tools::AddGameObject(nullptr, templ);
+  ASSERT_NE(loose, nullptr);
+  EXPECT_EQ(loose->transform()->parent(), nullptr);
+  EXPECT_EQ(loose->layer(), 0);
+}
+
 TEST_F(StorageTest, SmallUtilities) {
   EXPECT_EQ(Tools::UnitName(23, false), "List 3 Unit 3");
   EXPECT_EQ(Tools::UnitName(23, true), "L3U3");
   EXPECT_EQ(Tools::UnitName(0, true), "L1U0");
+  EXPECT_EQ(Tools::UnitName(-13, false), "List 0 Unit -3");  // both parts truncate toward zero
 
   app_->SetClock(std::make_unique<engine::FakeClock>(951782400000, 0));  // 2000-02-29
   EXPECT_EQ(Tools::GetNowDay(), 60);

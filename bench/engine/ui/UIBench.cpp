@@ -66,9 +66,9 @@ void BM_HitTestTenWindows(benchmark::State& state) {
     windows.back()->SetContentPane(UIPackage::CreateComponent("Bench", "Big"));
     windows.back()->Show();
   }
-  // Every window but the bottom one lets the tap through; the point lies on a graph that is not
-  // touchable, so each window is searched to the end.
-  for (int i = 1; i < 10; ++i) windows[i]->contentPane()->GetChild("panel0")->touchable = false;
+  // The point lies on a graph that is not touchable in see-through panels, so every window is
+  // searched to the end; the bottom window's opaque pane takes the tap.
+  windows[0]->contentPane()->opaque = true;
   int hits = 0;
   for (auto _ : state) {
     GObject* hit = GRoot::inst().HitTest({10, 3 * 26 + 5});

@@ -166,6 +166,27 @@ TEST_F(Lifecycle, DestroyImmediateOfItselfInsideUpdateIsSafe) {
   (void)b;
 }
 
+// A component whose destructor makes and finds objects, as a manager tearing down may.
+class Noisy : public engine::Behaviour {
+ public:
+  ~Noisy() override {
+    for (int i = 0; i < 50; ++i) GameObject::Create("made in a destructor");
+    (void)GameObject::Find("a");
+  }
+};
+
+TEST_F(Lifecycle, DestructorsMayCreateObjectsWhileTheWorldIsFreed) {
+  for (int i = 0; i < 20; ++i) {
+    auto* go = Make("a")->gameObject();
+    go->AddComponent<Noisy>();
+    engine::Destroy(go->GetComponent<Noisy>());
+    GameObject::Create("b")->AddComponent<Noisy>();
+    engine::Destroy(GameObject::Find("b"));
+  }
+  Frame();
+  EXPECT_NE(GameObject::Find("made in a destructor"), nullptr);
+}
+
 TEST_F(Lifecycle, DelayedDestroyCountsScaledTime) {
   Probe* a = Make("a");
   engine::Ref<Probe> ra = a;
@@ -214,6 +235,15 @@ TEST_F(Lifecycle, HookExceptionsAreLoggedAndTheFrameGoesOn) {
   EXPECT_THAT(Take(j),
               ElementsAre("a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"));
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "boom"));
+}
+
+TEST_F(Lifecycle, AFrameStartedFromInsideAFrameIsRefused) {
+  engine::LogCapture log;
+  Probe* a = Make("a");
+  a->onUpdate = [this](Probe*) { app.Step(1.0 / 60); };
+  Frame();
+  EXPECT_EQ(app.time().frameCount, 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "inside a frame"));
 }
 
 TEST_F(Lifecycle, FixedUpdatesRunPerFixedStepForStartedBehaviours) {

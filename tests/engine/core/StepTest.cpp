@@ -102,6 +102,8 @@ TEST_F(Steps, WaitSecondsResumesOnTheFrameThatReachesItAtEachTimeScale) {
 
 Step Child(Journal* j, int frames);
 
+static_assert(engine::WaitSeconds{2}.seconds == 2.0 && engine::WaitRealtime{0.5f}.seconds == 0.5);
+
 Step OneWait(Journal* j, int kind) {
   switch (kind) {
     case 0:
@@ -391,6 +393,46 @@ TEST_F(Steps, NestedStepStartsAtOnceAndTheParentResumesInALaterFrame) {
   EXPECT_THAT(Take(j), ElementsAre("parent begins", "child begins", "child ends"));
   Frame();
   EXPECT_THAT(Take(j), ElementsAre("parent resumes"));
+}
+
+Step AwaitsHandle(Journal* j, engine::Behaviour* owner) {
+  engine::Coroutine h = owner->StartCoroutine(Child(j, 2));
+  co_await h;
+  j->push_back("after handle");
+}
+
+TEST_F(Steps, AwaitingAStartedStepsHandle) {
+  owner->StartCoroutine(AwaitsHandle(&j, owner));
+  EXPECT_THAT(Take(j), ElementsAre("child begins"));
+  Frame();
+  Frame();
+  EXPECT_THAT(Take(j), ElementsAre("child ends"));
+  Frame();
+  EXPECT_THAT(Take(j), ElementsAre("after handle"));
+}
+
+Step CallsBack(std::function<void()> done) {
+  co_await engine::NextFrame{};
+  done();
+}
+
+// The forms the header prescribes for things that own memory, run under the sanitizers.
+Step OwningForms(Journal* j, std::shared_ptr<int> count) {
+  engine::Step child = CallsBack([count] { ++*count; });
+  co_await child;
+  engine::WaitUntil counted{[count] { return *count == 1; }};
+  co_await counted;
+  co_await Child(j, 1);
+  j->push_back("count " + std::to_string(*count));
+}
+
+TEST_F(Steps, NamedChildAndNamedWaitHoldingOwnedCaptures) {
+  auto count = std::make_shared<int>(0);
+  owner->StartCoroutine(OwningForms(&j, count));
+  for (int f = 0; f < 6; ++f) Frame();
+  EXPECT_THAT(Take(j), ElementsAre("child begins", "child ends", "count 1"));
+  app.Step(1.0 / 60);  // the finished frames are freed at the end of a frame
+  EXPECT_EQ(count.use_count(), 1);
 }
 
 TEST_F(Steps, StoppingTheParentStopsTheChild) {

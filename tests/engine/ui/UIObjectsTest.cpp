@@ -72,6 +72,12 @@ TEST_F(UITest, BadPackagesAndUnknownNamesFailWithALogLine) {
   log.Clear();
   EXPECT_EQ(UIPackage::CreateObject("Kit", "Loop"), nullptr);
   EXPECT_TRUE(log.Contains("nested more than"));
+  // The same through a list whose items are the list itself, five a level: fails at once.
+  ASSERT_TRUE(UIPackage::AddPackageFromText(
+      R"({"name": "Self", "components": {"A": {"kind": "list", "defaultItem": "A", "numItems": 5}}})",
+      "self"));
+  EXPECT_EQ(UIPackage::CreateObject("Self", "A"), nullptr);
+  EXPECT_NE(UIPackage::CreateObject("Kit", "Main"), nullptr);  // and the next creation is unaffected
 
   // An unknown icon leaves an empty picture and a warning.
   auto main = Main();

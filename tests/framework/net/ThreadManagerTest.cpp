@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <regex>
+
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/net/LoopbackServer.h"
+#include "framework/Controller.h"
+#include "framework/Facade.h"
+#include "framework/ThreadManager.h"
+#include "framework/net/DataFolder.h"
+
+namespace {
+namespace fs = std::filesystem;
+using BaseFramework::NotiData;
+using BaseFramework::ThreadEvent;
+using BaseFramework::ThreadManager;
+
+// Hears the facade messages of the update.
+struct Listener : BaseFramework::IView {
+  std::vector<std::pair<std::string, std::string>> heard;
+  void OnMessage(const BaseFramework::IMessage& m) override {
+    heard.emplace_back(m.Name(), BaseFramework::Message::BodyText(m.Body()));
+  }
+  int Count(const std::string& name, const std::string& body = "") const {
+    int n = 0;
+    for (const auto& [k, v] : heard)
+      if (k == name && (body.empty() || v == body)) ++n;
+    return n;
+  }
+};
+
+// The game manager's totals of the update, as the progress report reads them.
+class FakeGame : public BaseFramework::Manager, public BaseFramework::IUpdateTotals {
+ public:
+  int64_t UpdateDownSize() const override { return 1 << 20; }
+  int64_t UpdateAllSize() const override { return 3 << 20; }
+};
+
+class ThreadManagerTest : public kvtest::DataFolderTest {
+ protected:
+  ThreadManagerTest() {
+    auto clock = std::make_unique<engine::FakeClock>();
+    fake = clock.get();
+    app->SetClock(std::move(clock));
+    engine::GameObject::Create("GameMain");
+    auto& facade = BaseFramework::AppFacade::Instance();
+    facade.AddManager<ThreadManager>("ThreadManager");
+    tm = facade.GetManager<ThreadManager>("ThreadManager");
+    BaseFramework::Controller::Instance().RegisterViewCommand(
+        &listener, {"UpdateMessage", "UpdateDownload", "UpdateSpeed", "UpdateProgress", "UpdateFail"});
+    app->StepFrames(1);  // the manager's first frame starts the worker
+    auto& s = server.server();
+    s.Get("/file", [this](const httplib::Request&, httplib::Response& res) {
+      ++hits;
+      if (hits <= failFirst) {
+        res.status = 500;
+        return;
+      }
+      res.set_content(body, "application/octet-stream");
+    });
+    s.Get("/nolength", [this](const httplib::Request&, httplib::Response& res) {
+      ++hits;
+      res.set_chunked_content_provider(
+          "application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+            if (offset >= body.size()) {
+              sink.done();
+            } else {
+              sink.write(body.data() + offset, std::min<size_t>(8192, body.size() - offset));
+            }
+            return true;
+          });
+    });
+  }
+
+  // Queues the job and steps frames (the fake clock moving 50 ms a frame) until func has seen the
+  // end of the file or the failure.
+  std::vector<NotiData> Run(std::vector<std::string> params) {
+    std::vector<NotiData> seen;
+    tm->AddEvent(ThreadEvent{"UpdateDownload", std::move(params)},
+                 [&](const NotiData& d) { seen.push_back(d); });
+    bool ended = kvtest::StepUntil(*app, [&] {
+      fake->AdvanceSeconds(0.05);
+      for (const auto& d : seen)
+        if (d.evName == "UpdateDownload" || d.evName == "UpdateFail") return true;
+      return false;
+    });
+    EXPECT_TRUE(ended);
+    app->StepFrames(3);
+    return seen;
+  }
+
+  engine::FakeClock* fake = nullptr;
+  ThreadManager* tm = nullptr;
+  Listener listener;
+  kvtest::LoopbackServer server;
+  std::string body = std::string(300000, 'z');
+  std::atomic<int> hits{0};
+  std::atomic<int> failFirst{0};
+  engine::LogCapture log;
+};
+
+TEST_F(ThreadManagerTest, AFileCompletesOnceItStandsInPlace) {
+  for (const std::string path : {"/file", "/nolength"}) {
+    SCOPED_TRACE(path);
+    listener.heard.clear();
+    std::string target = Data() + "res" + path + ".bin";
+    auto seen = Run({server.Url(path), target});
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().evName, "UpdateDownload");
+    EXPECT_EQ(seen.back().evParam, target + "|" + std::to_string(body.size()));
+    EXPECT_EQ(*engine::io::ReadFile(target), body);
+    EXPECT_FALSE(fs::exists(target + ".part"));
+    EXPECT_EQ(listener.Count("UpdateDownload"), 1);
+    EXPECT_EQ(listener.Count("UpdateFail"), 0);
+    EXPECT_GE(listener.Count("UpdateProgress"), 1);
+    const std::regex speed("[0-9]+\\.[0-9]{2} kb/s");
+    int speeds = 0;
+    for (const auto& d : seen) {
+      if (d.evName != "UpdateSpeed") continue;
+      ++speeds;
+      EXPECT_TRUE(std::regex_match(d.evParam, speed)) << d.evParam;
+    }
+    EXPECT_GE(speeds, 1);  // the fake clock moved between the reports
+    EXPECT_TRUE(log.Contains("file Completed"));
+  }
+}
+
+TEST_F(ThreadManagerTest, TwoFailuresThenSuccessReportOneCompletion) {
+  failFirst = 2;
+  std::string target = Data() + "a.bin";
+  auto seen = Run({server.Url("/file"), target});
+  EXPECT_EQ(hits.load(), 3);
+  EXPECT_EQ(listener.Count("UpdateDownload"), 1);
+  EXPECT_EQ(listener.Count("UpdateMessage"), 0);
+  EXPECT_EQ(listener.Count("UpdateFail"), 0);
+  EXPECT_EQ(tm->currDownTimes(), 2);
+  EXPECT_TRUE(fs::exists(target));
+}
+
+TEST_F(ThreadManagerTest, ThreeFailuresGiveUpWithNoFileLeft) {
+  struct Case {
+    std::string name;
+    int failFirst;
+    std::vector<std::string> extra;  // size, MD5
+  };
+  const Case cases[] = {
+      {"server errors", 3, {}},
+      {"wrong MD5", 0, {"300000", "0123456789abcdef0123456789abcdef"}},
+      {"wrong size", 0, {"12"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hits = 0;
+    failFirst = c.failFirst;
+    listener.heard.clear();
+    std::string target = Data() + "b.bin";
+    std::vector<std::string> params = {server.Url("/file"), target};
+    params.insert(params.end(), c.extra.begin(), c.extra.end());
+    auto seen = Run(params);
+    EXPECT_EQ(hits.load(), 3);
+    EXPECT_EQ(listener.Count("UpdateMessage", "更新失败!"), 1);
+    EXPECT_EQ(listener.Count("UpdateFail"), 1);
+    EXPECT_EQ(listener.Count("UpdateDownload"), 0);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(target + ".part"));
+  }
+}
+
+TEST_F(ThreadManagerTest, ProgressAddsTheUpdateTotalsAndNeedsNoTimeToPass) {
+  BaseFramework::AppFacade::Instance().AddManager<FakeGame>("GameManager");
+  tm->AddEvent(ThreadEvent{"UpdateDownload", {server.Url("/file"), Data() + "c.bin"}}, nullptr);
+  // The clock stands still: no speed can be told, and nothing is reported as failed.
+  ASSERT_TRUE(kvtest::StepUntil(*app, [&] { return listener.Count("UpdateDownload") == 1; }));
+  EXPECT_EQ(listener.Count("UpdateFail"), 0);
+  EXPECT_EQ(listener.Count("UpdateSpeed"), 0);
+  std::string last;
+  for (const auto& [k, v] : listener.heard)
+    if (k == "UpdateProgress") last = v;
+  EXPECT_EQ(last, "1.3|3.0");  // (1 MB + 300,000 bytes) of 3 MB
+}
+
+TEST(ThreadManagerTexts, FormatTheReports) {
+  EXPECT_EQ(ThreadManager::ProgressText(1572864, 3145728), "1.5|3.0");
+  EXPECT_EQ(ThreadManager::ProgressText(0, 0), "0.0|0.0");
+  EXPECT_EQ(ThreadManager::SpeedText(12.5), "12.50 kb/s");
+}
+
+TEST_F(ThreadManagerTest, DestroyedMidDownloadStopsTheWorker) {
+  server.server().Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(1000, "application/octet-stream",
+                             [this](size_t, size_t, httplib::DataSink& sink) {
+                               sink.write("x", 1);
+                               server.Hold();
+                               return false;
+                             });
+  });
+  std::vector<NotiData> seen;
+  tm->AddEvent(ThreadEvent{"UpdateDownload", {server.Url("/stall"), Data() + "d.bin"}},
+               [&](const NotiData& d) { seen.push_back(d); });
+  ASSERT_TRUE(kvtest::StepUntil(*app, [&] { return !seen.empty(); }));
+  engine::Destroy(tm->gameObject());
+  app->StepFrames(2);
+  server.Release();
+  size_t count = seen.size();
+  app->StepFrames(3);
+  EXPECT_EQ(seen.size(), count);
+  EXPECT_FALSE(fs::exists(Data() + "d.bin"));
+}
+
+}  // namespace
