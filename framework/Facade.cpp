@@ -48,12 +48,12 @@ void Facade::SendMessageCommand(const std::string& message, std::any body) {
 
 void Facade::AddManager(const std::string& typeName, engine::Object* obj) {
   if (HasManager(typeName)) return;
-  m_Managers[typeName] = obj;
+  m_Managers[typeName] = ManagerEntry{obj, nullptr, nullptr};
 }
 
-engine::Object* Facade::Entry(const std::string& typeName) {
+const Facade::ManagerEntry* Facade::Entry(const std::string& typeName) const {
   auto it = m_Managers.find(typeName);
-  return it == m_Managers.end() ? nullptr : it->second.get();
+  return it == m_Managers.end() ? nullptr : &it->second;
 }
 
 void Facade::LogWrongKind(const std::string& typeName, const std::type_info& wanted) {
@@ -63,7 +63,7 @@ void Facade::LogWrongKind(const std::string& typeName, const std::type_info& wan
 void Facade::RemoveManager(const std::string& typeName) {
   auto it = m_Managers.find(typeName);
   if (it == m_Managers.end()) return;
-  if (auto* behaviour = dynamic_cast<engine::Behaviour*>(it->second.get()))
+  if (auto* behaviour = dynamic_cast<engine::Behaviour*>(it->second.object.get()))
     engine::Object::Destroy(behaviour);
   m_Managers.erase(it);
 }

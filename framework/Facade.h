@@ -4,6 +4,7 @@
 
 #include <any>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,12 @@ class Facade {
   T* AddManager(const std::string& typeName);
   // Enters obj under typeName unless the name is taken (the first entry stays).
   void AddManager(const std::string& typeName, engine::Object* obj);
+  // The same for a manager that is no scene object; it is fetched as exactly this T, and its
+  // owner removes the entry before the manager goes away.
+  template <class T>
+  requires(!std::is_base_of_v<engine::Object, T>) void AddManager(const std::string& typeName, T* obj) {
+    if (!HasManager(typeName)) m_Managers[typeName] = ManagerEntry{nullptr, obj, &typeid(T)};
+  }
   // Null when the name is not in the table, or its entry is gone or of another kind (logged).
   template <class T>
   T* GetManager(const std::string& typeName);
@@ -55,11 +62,16 @@ class Facade {
   IController* m_controller = nullptr;
 
  private:
-  engine::Object* Entry(const std::string& typeName);
+  struct ManagerEntry {
+    engine::Ref<engine::Object> object;  // a component (or another engine object) ...
+    void* plain = nullptr;               // ... or a plain object of exactly plainType
+    const std::type_info* plainType = nullptr;
+  };
+  const ManagerEntry* Entry(const std::string& typeName) const;
   void LogWrongKind(const std::string& typeName, const std::type_info& wanted);
 
   engine::Ref<engine::GameObject> m_GameManager;
-  std::unordered_map<std::string, engine::Ref<engine::Object>> m_Managers;
+  std::unordered_map<std::string, ManagerEntry> m_Managers;
 };
 
 class AppFacade : public Facade {
@@ -82,25 +94,27 @@ class AppFacade : public Facade {
 
 template <class T>
 T* Facade::AddManager(const std::string& typeName) {
-  if (HasManager(typeName)) {
-    engine::Object* o = Entry(typeName);
-    T* t = dynamic_cast<T*>(o);
-    if (o && !t) LogWrongKind(typeName, typeid(T));
-    return t;
-  }
+  if (HasManager(typeName)) return GetManager<T>(typeName);
   engine::GameObject* host = AppGameManager();
   if (!host) {
     engine::Log::Error("AddManager(", typeName, "): there is no object \"GameMain\"");
     return nullptr;
   }
   T* added = host->AddComponent<T>();
-  if (added) m_Managers[typeName] = static_cast<engine::Object*>(added);
+  if (added) m_Managers[typeName] = ManagerEntry{static_cast<engine::Object*>(added), nullptr, nullptr};
   return nullptr;
 }
 
 template <class T>
 T* Facade::GetManager(const std::string& typeName) {
-  engine::Object* o = Entry(typeName);
+  const ManagerEntry* e = Entry(typeName);
+  if (!e) return nullptr;
+  if (e->plainType) {
+    if (*e->plainType == typeid(T)) return static_cast<T*>(e->plain);
+    LogWrongKind(typeName, typeid(T));
+    return nullptr;
+  }
+  engine::Object* o = e->object.get();
   if (!o) return nullptr;
   T* t = dynamic_cast<T*>(o);
   if (!t) LogWrongKind(typeName, typeid(T));

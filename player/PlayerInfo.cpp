@@ -57,7 +57,18 @@ namespace {
 
 bool EnsureStage1PlayTimesAndCheckInitialised() {
   if (!StorageModule::HasStruct(StorageKey::Stage1PlayTimes)) WriteKey(K::Stage1PlayTimes, 0);
-  if (ReadKey(K::IsNewPlayer) == 1) {
+  // The marker is stored last, so an entry that is there but cannot be read still means a finished
+  // set-up: running it again would overwrite the player's coins, heroes and progress.
+  bool initialised = false;
+  if (StorageModule::HasStruct(StorageKey::IsNewPlayer)) {
+    if (StoredAs(K::IsNewPlayer)) {
+      initialised = ReadKey(K::IsNewPlayer) == 1;
+    } else {
+      ReadKey(K::IsNewPlayer);  // reports the broken entry and keeps it aside
+      initialised = true;
+    }
+  }
+  if (initialised) {
     engine::Log::Debug("InitNewPlayer exist");
     return true;
   }
@@ -237,8 +248,9 @@ void PlayerInfo::SetDiamondNum(int32_t diamondNum) {
   if (services.setMatch3Gems) services.setMatch3Gems(diamondNum);
   auto& prefs = engine::io::Prefs::Current();
   prefs.SetInt("Gems", diamondNum);
-  prefs.Save();
   WriteKey(K::DiamondNum, diamondNum);
+  // Flushed after the count itself is stored, so what reaches the disk holds the diamonds too.
+  prefs.Save();
 }
 
 int32_t PlayerInfo::GetLifeNum() {
@@ -274,7 +286,7 @@ int64_t PlayerInfo::GetMixTimeStamp() {
   int64_t now = LocalSeconds();
   int64_t stamp = GetStampTime();
   engine::Log::Debug("GetStampTime=", stamp);
-  if (stamp == 0) SetStampTime(GetCurTimeStamp());
+  if (GetStampTime() == 0) SetStampTime(GetCurTimeStamp());
   return now - GetStampTime();
 }
 

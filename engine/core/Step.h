@@ -29,14 +29,17 @@
 //   CP.53): a coroutine outlives the call that made it, so references and lambda captures dangle. Hold
 //   scene objects as Ref<T> (or check the owner) after a wait.
 // - A Step value may be kept and started again after a stop: it goes on from the wait where it stood.
-// - g++ 12 destroys some temporaries built inside a co_await expression twice (lambdas and aggregates
-//   that own something). So a predicate written inside the co_await captures only plain values and
-//   pointers ([this], [p], [&local] — a local of the step lives while it waits); this is checked at
-//   compile time. A predicate that holds a Ref, a string or a shared_ptr goes into a named wait:
-//     engine::WaitUntil ready{[block] { return !block || block->landed; }};
-//     co_await ready;
-//   Custom wait objects are built as named locals too. Calling another step inside co_await is fine:
-//   co_await Child(name, Ref<Block>(b)).
+// - g++ 12 destroys some temporaries built inside a co_await expression twice: lambdas, std::function
+//   objects and aggregates that own something (strings, shared_ptr, Ref). So:
+//   * a predicate written inside the co_await captures only plain values and pointers ([this], [p],
+//     [&local]: a local of the step lives while it waits); this is checked at compile time. One that
+//     holds a Ref, a string or a shared_ptr goes into a named wait first:
+//       engine::WaitUntil ready{[block] { return !block || block->landed; }};
+//       co_await ready;
+//   * custom wait objects are built as named locals, then awaited;
+//   * a child step awaited inline may take plain values, strings and Refs (co_await Fall(name, Ref(b)))
+//     but no lambda or std::function argument: make the child a named Step first
+//       engine::Step child = Fade(onDone);  co_await child;
 #pragma once
 
 #include <coroutine>

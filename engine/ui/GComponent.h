@@ -21,6 +21,12 @@ class GComponent : public GObject {
 
   // When false, taps on the component's empty area pass through to what lies beneath.
   bool opaque = true;
+  // Drawn into a texture of its own (a capture) rather than to the screen; nested requests count.
+  void EnterPaintingMode() { ++painting_; }
+  void LeavePaintingMode() {
+    if (painting_ > 0) --painting_;
+  }
+  bool paintingMode() const { return painting_ > 0; }
 
   GObject* AddChild(std::unique_ptr<GObject> child);
   GObject* AddChildAt(std::unique_ptr<GObject> child, int index);
@@ -56,6 +62,7 @@ class GComponent : public GObject {
   std::vector<std::unique_ptr<GObject>> children_;
   std::vector<std::unique_ptr<Controller>> controllers_;
   std::vector<std::unique_ptr<Transition>> transitions_;
+  int painting_ = 0;
 };
 
 }  // namespace engine::ui

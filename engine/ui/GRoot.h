@@ -30,6 +30,9 @@ class GRoot {
   void SetContentScaleFactor(float designWidth, float designHeight,
                              ScreenMatchMode mode = ScreenMatchMode::MatchWidth);
   float contentScaleFactor() const { return scale_; }
+  // The root covers the whole screen: its size is the screen's in design units (always so here;
+  // kept for the start-up's call).
+  void MakeFullScreen() { Recompute(); }
   float width() const { return width_; }
   float height() const { return height_; }
   Vec2 ScreenToRoot(Vec2 screen) const { return {screen.x / scale_, screen.y / scale_}; }

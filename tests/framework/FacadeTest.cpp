@@ -128,6 +128,22 @@ TEST_F(FacadeTest, BaseAccessorsAndMessagesToViews) {
   f.SendMessageCommand(BaseFramework::NotiConst::UPDATE_MESSAGE, std::string("x"));
 }
 
+struct PlainWindows {
+  int shown = 0;
+};
+
+TEST_F(FacadeTest, APlainManagerIsFetchedAsItsOwnType) {
+  auto& f = AppFacade::Instance();
+  PlainWindows windows;
+  f.AddManager(ManagerName::PkgUI, &windows);
+  EXPECT_EQ(f.GetPkgUIManager<PlainWindows>(), &windows);
+  engine::LogCapture log;
+  EXPECT_EQ(f.GetManager<TestWindows>(ManagerName::PkgUI), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+  f.RemoveManager(ManagerName::PkgUI);
+  EXPECT_FALSE(f.HasManager(ManagerName::PkgUI));
+}
+
 TEST_F(FacadeTest, NoStartObjectIsAClearError) {
   engine::Object::DestroyImmediate(gameMain);
   engine::LogCapture log;

@@ -196,6 +196,7 @@ TEST_F(StorageTest, SmallUtilities) {
   EXPECT_EQ(Tools::UnitName(23, false), "List 3 Unit 3");
   EXPECT_EQ(Tools::UnitName(23, true), "L3U3");
   EXPECT_EQ(Tools::UnitName(0, true), "L1U0");
+  EXPECT_EQ(Tools::UnitName(-13, false), "List 0 Unit -3");  // both parts truncate toward zero
 
   app_->SetClock(std::make_unique<engine::FakeClock>(951782400000, 0));  // 2000-02-29
   EXPECT_EQ(Tools::GetNowDay(), 60);

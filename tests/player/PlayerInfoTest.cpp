@@ -126,6 +126,110 @@ TEST_F(Init, ASetUpCutShortRunsAgainInFull) {
   EXPECT_EQ(StorageModule::LoadStruct<int32_t>(StorageKey::IsNewPlayer), 1);
 }
 
+Qz::User::LoginData Archive();
+
+// Which of `keys` exist when the tutorial module hides its mask, in the middle of a set-up.
+struct KeyProbe : engine::Behaviour {
+  std::vector<std::string> keys, present;
+  void OnDisable() override {
+    for (const auto& k : keys)
+      if (engine::io::Prefs::Current().HasKey(k)) present.push_back(k);
+  }
+};
+
+TEST_F(Init, TheTutorialRunsAfterTheUnlockMapsAndBeforeTheHeroList) {
+  struct Case {
+    const char* name;
+    void (*init)();
+    std::vector<std::string> before;
+  } cases[] = {
+      {"new player",
+       PlayerInfo::InitNewPlayer,
+       {"Stage1PlayTimes", "animaLocked", "animaLevelLocked", "UnlockGoods", "UnlockGoodsGarden",
+        "UnlockGoodsPier", "propNum", "InstructIndex"}},
+      {"server archive",
+       PlayerInfo::InitPlayerWithServerData,
+       {"Stage1PlayTimes", "UnlockGoods", "UnlockGoodsGarden", "UnlockGoodsPier", "UsedDecoraItem",
+        "UsedDecoraItemGarden", "UsedDecoraItemPier", "propNum", "InstructIndex"}},
+  };
+  // Written later in both set-ups (or, for the server one, never: the animal lists).
+  const std::vector<std::string> after = {"IsNewPlayer", "CurrentMaxGameID", "HeroInfoList",  "CoinNum",
+                                          "DiamondNum",  "FragmentNum",      "GameLevelInfo", "TimeStamp",
+                                          "curMap",      "LotteryTick",      "LastLoginTime", "SceneUnlock"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh host each time, so the tutorial module looks for its mask again.
+    app_.reset();
+    engine::AppOptions options;
+    options.dataDir = dir_.string();
+    app_ = std::make_unique<engine::App>(options);
+    app_->SetClock(std::make_unique<engine::FakeClock>(kNow * 1000));
+    clock_ = nullptr;
+    engine::io::Prefs::Current().DeleteAll();
+    Qz::User::GetInstance().loginData = std::make_unique<Qz::User::LoginData>(Archive());
+    auto* mask = engine::GameObject::Create("mask");
+    mask->SetTag("HideButton");
+    auto* probe = mask->AddComponent<KeyProbe>();
+    probe->keys = c.before;
+    probe->keys.insert(probe->keys.end(), after.begin(), after.end());
+    c.init();
+    EXPECT_EQ(probe->present, c.before);
+    EXPECT_EQ(StorageModule::LoadStruct<int32_t>(StorageKey::IsNewPlayer), 1);
+  }
+}
+
+TEST_F(Init, AFinishedPlayerIsNeverSetUpAgainEvenWithABrokenMarker) {
+  struct Case {
+    const char* name;
+    void (*init)();
+    const char* marker;  // "" keeps the marker the set-up stored
+  } cases[] = {
+      {"new player, marker 1", PlayerInfo::InitNewPlayer, ""},
+      {"server archive, marker 1", PlayerInfo::InitPlayerWithServerData, ""},
+      {"new player, broken marker", PlayerInfo::InitNewPlayer, "AAEAAAD/////AQAAAAAAAAAE"},
+      {"server archive, broken marker", PlayerInfo::InitPlayerWithServerData, "not base64!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::io::Prefs::Current().DeleteAll();
+    PlayerInfo::InitNewPlayer();
+    PlayerInfo::SetCoinNum(999);
+    PlayerInfo::SetHouseLevel(4);
+    if (*c.marker) engine::io::Prefs::Current().SetString("IsNewPlayer", c.marker);
+    Qz::User::GetInstance().loginData = std::make_unique<Qz::User::LoginData>(Archive());
+    log_.Clear();
+    c.init();
+    EXPECT_TRUE(log_.Contains("InitNewPlayer exist"));
+    EXPECT_EQ(PlayerInfo::GetCoinNum(), 999);
+    EXPECT_EQ(PlayerInfo::GetHouseLevel(), 4);
+    EXPECT_FALSE(PlayerInfo::GetGameLv(1001).has_value());
+    if (*c.marker) {
+      EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "IsNewPlayer cannot be read"));
+      EXPECT_EQ(engine::io::Prefs::Current().GetString("IsNewPlayer"), c.marker);
+    }
+  }
+}
+
+TEST_F(Init, WithoutLoginDataTheServerSetUpStopsAfterTheSlotMapsAndTheLocalOneFinishes) {
+  auto& user = Qz::User::GetInstance();
+  user.loginData.reset();
+  user.usedHomeDecoraItem = IntMap{{2, 1002}};
+  PlayerInfo::InitPlayerWithServerData();
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "no login data"));
+  EXPECT_TRUE(StorageModule::HasStruct(StorageKey::UnlockGoodsPier));
+  EXPECT_EQ(StorageModule::LoadStruct<IntMap>(StorageKey::UsedDecoraItem), (IntMap{{2, 1002}}));
+  EXPECT_EQ(StorageModule::LoadStruct<IntMap>(StorageKey::UsedDecoraItemGarden), IntMap{});
+  for (auto key :
+       {StorageKey::IsNewPlayer, StorageKey::propNum, StorageKey::HeroInfoList, StorageKey::CoinNum})
+    EXPECT_FALSE(StorageModule::HasStruct(key)) << StorageKeyName(key);
+
+  PlayerInfo::InitNewPlayer();
+  EXPECT_EQ(PlayerInfo::GetCoinNum(), 150);
+  EXPECT_EQ(PlayerInfo::GetPropInfo(), (IntMap{{101, 0}, {102, 0}, {103, 0}}));
+  EXPECT_EQ(PlayerInfo::GetUsedDecoraItem(), (IntMap{{2, 1002}}));
+  EXPECT_EQ(StorageModule::LoadStruct<int32_t>(StorageKey::IsNewPlayer), 1);
+}
+
 Qz::User::LoginData Archive() {
   Qz::User::LoginData d;
   d.diamond = 7;
@@ -220,6 +324,18 @@ TEST_F(Currencies, DiamondsKeepTheirMirrorsAndLivesRestartTheTimerAtZero) {
   PlayerInfo::SetDiamondNum(42);
   EXPECT_EQ(gems, 42);
   EXPECT_EQ(engine::io::Prefs::Current().GetInt("Gems", 0), 42);
+  {
+    // The flush comes after the count is stored: the store's main file alone (what a power loss
+    // leaves) holds both the mirror and the diamonds.
+    auto copy = dir_ / "flushed" / engine::io::Prefs::kFileName;
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(engine::io::Prefs::Current().file(), copy);
+    engine::io::Prefs flushed(copy);
+    EXPECT_EQ(flushed.GetInt("Gems", 0), 42);
+    auto bytes = engine::serial::Base64Decode(flushed.GetString("DiamondNum"));
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(engine::serial::FromBytes<int32_t>(bytes.value()).value_or(-1), 42);
+  }
 
   struct Case {
     int32_t before, change, after;
@@ -241,6 +357,7 @@ TEST_F(Currencies, StampsCountLocalSecondsAndBoostersResetPastThreeEntries) {
   EXPECT_EQ(PlayerInfo::GetStampTime(), kNow + 28800);  // stored on first read
   clock_->AdvanceSeconds(90);
   EXPECT_EQ(PlayerInfo::GetMixTimeStamp(), 90);
+  EXPECT_TRUE(log_.Contains("GetStampTime=" + std::to_string(kNow + 28800)));
   PlayerInfo::SetStampTime(0);
   EXPECT_EQ(PlayerInfo::GetMixTimeStamp(), 0);
 
@@ -276,8 +393,11 @@ TEST_F(Progress, LevelsChaptersRanksAndBattleCredit) {
   row.RankArray[0] = 3, row.RankArray[1] = 2, row.RankArray[2] = 1;
   auto table = StageRankData::BuildMap({row});
   StageRankData::SetRoot(std::move(table));
-  for (auto [score, rank] : {std::pair{150, 2}, {100, 3}, {300, 1}, {0, 3}})
+  for (auto [score, rank] : {std::pair{150, 2}, {100, 3}, {300, 1}, {0, 3}, {301, 0}})
     EXPECT_EQ(PlayerInfo::GetCurStageScoreRank(2, score), rank) << score;
+  EXPECT_EQ(PlayerInfo::GetStageScoreRank(2), 3);  // the best score so far is 0
+  PlayerInfo::SetStageScore(2, 150);
+  EXPECT_EQ(PlayerInfo::GetStageScoreRank(2), 2);
 
   PlayerInfo::SetStageScore(2, 500);
   Qz::GameEndInfo end;
@@ -352,9 +472,36 @@ TEST_F(Decorations, SlotsBoughtItemsUnlocksAndAnimals) {
   EXPECT_EQ(user.loginData->usedDecoraItem, (IntMap{{3, 1003}, {103, 2003}}));
   PlayerInfo::SaveUsedDecoraItem(4, 1004);  // the slot form leaves the server map alone
   EXPECT_EQ(user.loginData->usedDecoraItem.size(), 2u);
+  PlayerInfo::SaveUsedDecoraItem(IntMap{});  // a slot gone from the local map keeps its last server value
+  EXPECT_EQ(user.loginData->usedDecoraItem, (IntMap{{3, 1003}, {103, 2003}}));
   EXPECT_EQ(PlayerInfo::GetFirstInStage(2), 0);
   PlayerInfo::SetFirstInStage(2, 1);
   EXPECT_EQ(PlayerInfo::GetFirstInStage(2), 1);
+}
+
+TEST_F(Init, TutorialModuleTakesTheSavedIndexStepsAndMask) {
+  auto* mask = engine::GameObject::Create("mask");
+  mask->SetTag("HideButton");
+  StorageModule::SaveStruct(StorageKey::InstructIndex, 3);
+  StorageModule::SaveStruct(
+      StorageKey::HeroInfoList,
+      std::vector<Qz::HeroLocalInfo>{Qz::NewPlayerHero(),
+                                     Qz::HeroLocalInfo(2001, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0)});
+  auto* tutorial = Qz::RootModule::Instance()->GetModule<Qz::InstructModule>();
+  EXPECT_EQ(tutorial->instructIndex, 3);
+  EXPECT_FALSE(tutorial->newHandAward);  // hero 2001 is owned already
+  EXPECT_FALSE(mask->activeSelf());
+  tutorial->ShowHideLayer();
+  EXPECT_TRUE(mask->activeSelf());
+  tutorial->HideHideLayer();
+  EXPECT_FALSE(mask->activeSelf());
+
+  EXPECT_EQ(tutorial->GetStep(1), 0);
+  EXPECT_TRUE(StorageModule::HasStruct(StorageKey::InstructSteps));  // an empty map, stored on first read
+  tutorial->SetStep(1, 5);
+  tutorial->SetInstructIndex(4);
+  EXPECT_EQ(StorageModule::LoadStruct<IntMap>(StorageKey::InstructSteps), (IntMap{{1, 5}}));
+  EXPECT_EQ(StorageModule::LoadStruct<int32_t>(StorageKey::InstructIndex), 4);
 }
 
 TEST(MergedSlotKeys, SplitBackIntoScenes) {
@@ -391,6 +538,7 @@ class SoundPause : public kvtest::PlayerTest {
 
 TEST_F(SoundPause, RestoresThePlayersSettingsOnceWhateverTheSequence) {
   PlayerInfo::SetBGM(1);
+  EXPECT_TRUE(log_.Contains("*****1"));
   PlayerInfo::SetSoundLevel(0);
   updates = 0;
   PlayerInfo::PauseSoundLevel();

@@ -411,6 +411,30 @@ TEST_F(Steps, AwaitingAStartedStepsHandle) {
   EXPECT_THAT(Take(j), ElementsAre("after handle"));
 }
 
+Step CallsBack(std::function<void()> done) {
+  co_await engine::NextFrame{};
+  done();
+}
+
+// The forms the header prescribes for things that own memory, run under the sanitizers.
+Step OwningForms(Journal* j, std::shared_ptr<int> count) {
+  engine::Step child = CallsBack([count] { ++*count; });
+  co_await child;
+  engine::WaitUntil counted{[count] { return *count == 1; }};
+  co_await counted;
+  co_await Child(j, 1);
+  j->push_back("count " + std::to_string(*count));
+}
+
+TEST_F(Steps, NamedChildAndNamedWaitHoldingOwnedCaptures) {
+  auto count = std::make_shared<int>(0);
+  owner->StartCoroutine(OwningForms(&j, count));
+  for (int f = 0; f < 6; ++f) Frame();
+  EXPECT_THAT(Take(j), ElementsAre("child begins", "child ends", "count 1"));
+  app.Step(1.0 / 60);  // the finished frames are freed at the end of a frame
+  EXPECT_EQ(count.use_count(), 1);
+}
+
 TEST_F(Steps, StoppingTheParentStopsTheChild) {
   auto h = owner->StartCoroutine(Parent(&j, 3));
   Take(j);

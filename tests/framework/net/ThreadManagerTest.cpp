@@ -99,7 +99,7 @@ class ThreadManagerTest : public kvtest::DataFolderTest {
   kvtest::LoopbackServer server;
   std::string body = std::string(300000, 'z');
   std::atomic<int> hits{0};
-  int failFirst = 0;
+  std::atomic<int> failFirst{0};
   engine::LogCapture log;
 };
 
