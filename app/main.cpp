@@ -1,4 +1,5 @@
 // The kelvarrow binary: parses the command line, builds the App and runs it.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
   if (options.headless) {
     // Headless runs step a fixed delta as fast as they can: scripted runs and CI.
     int64_t frames = options.frames < 0 ? 600 : options.frames;
-    app.StepFrames(static_cast<int>(frames), 1.0 / app.time().targetFrameRate);
+    // Stepped here, not through StepFrames(int): a count beyond int must not wrap.
+    const double dt = 1.0 / app.time().targetFrameRate;
+    for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) app.Step(dt);
   } else {
     app.RunRealtime(options.frames);
   }

@@ -7,21 +7,19 @@ while read -r pkg; do
   pkg=${pkg%%#*}
   pkg=$(echo "$pkg" | xargs)
   [ -n "$pkg" ] || continue
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+  # No pipe into grep -q: under pipefail its early exit could count an installed package as missing.
+  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+  if [ "$status" != "install ok installed" ]; then
     missing+=("$pkg")
   fi
 done < "$here/packages.txt"
 [ ${#missing[@]} -eq 0 ] && exit 0
-echo "deps: installing ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null 2>&1; then
-    SUDO=sudo
-  else
-    echo "deps: missing packages; run this script as root: sudo $0" >&2
-    exit 1
-  fi
-else
-  SUDO=
+  # Never asks for a password on its own: the user decides to run it as root.
+  echo "deps: missing packages: ${missing[*]}" >&2
+  echo "deps: run this script with sudo: sudo $here/deps.sh" >&2
+  exit 1
 fi
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "deps: installing ${missing[*]}"
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

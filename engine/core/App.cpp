@@ -161,12 +161,17 @@ int64_t App::RunRealtime(int64_t maxFrames) {
   using clock = std::chrono::steady_clock;
   int64_t frames = 0;
   auto last = clock::now();
+  const auto loopStart = last;
+  const double realtimeBase = time_.realtimeSinceStartup;
   while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
     auto frameStart = clock::now();
     double dt = std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
     // The first frame and long stalls (a debugger, a suspended process) count as one frame.
     if (frames == 0 || dt > 0.25) dt = 1.0 / std::max(1, time_.targetFrameRate);
+    // Real time since start stays true across a stall, though the frame's delta is capped.
+    double real = std::chrono::duration<double>(frameStart - loopStart).count();
+    time_.realtimeSinceStartup = realtimeBase + real - dt;
     Step(dt);
     ++frames;
     int fps = time_.targetFrameRate > 0 ? time_.targetFrameRate : 60;

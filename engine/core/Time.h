@@ -10,7 +10,7 @@ struct TimeState {
   double deltaTime = 0;  // unscaled * timeScale
   double time = 0;       // sum of scaled deltas
   double unscaledTime = 0;
-  double realtimeSinceStartup = 0;  // under the fixed-delta stepper: sum of unscaled deltas
+  double realtimeSinceStartup = 0;  // fixed-delta stepper: sum of unscaled deltas; real-time loop: elapsed
   double fixedDeltaTime = 0.02;
   double fixedAccumulator = 0;
   float timeScale = 1.0f;

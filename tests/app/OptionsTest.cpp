@@ -48,4 +48,14 @@ TEST(Options, KeepsValues) {
   EXPECT_EQ(o.dataDir, "d");
 }
 
+TEST(Options, HelpIsAskedForAndNamesEveryOption) {
+  const char* args[] = {"kelvarrow", "--help"};
+  kelvarrow::Options o;
+  std::string error;
+  ASSERT_TRUE(kelvarrow::ParseOptions(2, const_cast<char**>(args), o, error));
+  EXPECT_TRUE(o.help);
+  for (const char* option : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--help"})
+    EXPECT_NE(std::string(kelvarrow::UsageText()).find(option), std::string::npos) << option;
+}
+
 }  // namespace
