@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
@@ -63,6 +64,49 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::pa
   }
   bundle->zip_ = std::move(zip);
   return bundle;
+}
+
+std::vector<std::string> AssetBundle::Validate(const std::filesystem::path& file) {
+  std::vector<std::string> problems;
+  std::string error;
+  auto zip = engine::io::ZipReader::Open(file, &error);
+  if (!zip) return {"not a readable zip: " + error};
+  auto text = zip->Read("manifest.json", kMaxManifestBytes, &error);
+  if (!text) return {"no readable manifest.json: " + error};
+  nlohmann::json manifest = nlohmann::json::parse(*text, nullptr, false);
+  if (manifest.is_discarded() || !manifest.is_object()) return {"manifest.json is not a JSON object"};
+  if (!manifest.contains("format") || manifest["format"] != 1) problems.push_back("format is not 1");
+  if (!manifest.contains("assets") || !manifest["assets"].is_array()) {
+    problems.push_back("\"assets\" is not a list");
+  } else {
+    std::set<std::string> names;
+    size_t index = 0;
+    for (const auto& a : manifest["assets"]) {
+      const std::string at = "asset " + std::to_string(index++) + ": ";
+      if (!a.is_object() || !a.contains("name") || !a["name"].is_string() || !a.contains("entry") ||
+          !a["entry"].is_string()) {
+        problems.push_back(at + "needs a text \"name\" and \"entry\"");
+        continue;
+      }
+      const std::string name = a["name"];
+      const std::string entry = a["entry"];
+      if (!names.insert(name).second) problems.push_back(at + "name \"" + name + "\" listed twice");
+      if (!zip->Find(entry)) problems.push_back(at + "entry \"" + entry + "\" is not in the archive");
+      if (a.contains("type")) {
+        const auto& type = a["type"];
+        if (!type.is_string() || (type != "text" && type != "data" && type != "package"))
+          problems.push_back(at + "type is not \"text\", \"data\" or \"package\"");
+      }
+    }
+  }
+  if (manifest.contains("scenes")) {
+    const auto& scenes = manifest["scenes"];
+    bool ok = scenes.is_array();
+    if (ok)
+      for (const auto& s : scenes) ok = ok && s.is_string();
+    if (!ok) problems.push_back("\"scenes\" is not a list of texts");
+  }
+  return problems;
 }
 
 std::shared_ptr<const engine::io::TextAsset> AssetBundle::LoadTextAsset(const std::string& name) {

@@ -74,6 +74,11 @@ class AssetBundle {
   static bool Write(const std::filesystem::path& file, const std::vector<Input>& assets,
                     const std::vector<std::string>& scenes = {}, std::string* error = nullptr);
 
+  // Checks a bundle file against the format above without loading it: every problem found, one
+  // line each (empty when the file is a good bundle). Stricter than the loader, which skips what it
+  // can: unknown asset types, names listed twice and missing entries are all problems here.
+  static std::vector<std::string> Validate(const std::filesystem::path& file);
+
   // Number of bundle files opened in this process (tests: "loaded once").
   static int OpenCount();
 

@@ -31,8 +31,9 @@ bool ZipUtility::Unzip(engine::io::ZipReader* reader, const std::string& openErr
     if (entry.name.empty()) return false;
     return callback ? callback->OnPreUnzip(entry) : true;
   };
+  // Told of each file written; a folder entry only makes its folder.
   options.onProgress = [callback](const engine::io::ExtractProgress& p) {
-    if (callback) callback->OnPostUnzip(p.entry);
+    if (callback && !p.entry.isDirectory) callback->OnPostUnzip(p.entry);
   };
   auto result = engine::io::ExtractZip(*reader, outputPath, options);
   if (!result.ok) {

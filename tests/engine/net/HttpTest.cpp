@@ -77,6 +77,14 @@ TEST_F(HttpTest, FailuresSetTheErrorText) {
     res.set_content("nope", "text/plain");
   });
   server.server().Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+  // Announces 1,000 bytes, sends 10 and drops the connection: a short reply is a failure, not a body.
+  server.server().Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+      if (offset > 0) return false;
+      sink.write("0123456789", 10);
+      return true;
+    });
+  });
   struct Case {
     std::string url;
     std::string error;  // expected error text; "*" = any non-empty text
@@ -85,6 +93,7 @@ TEST_F(HttpTest, FailuresSetTheErrorText) {
   const Case cases[] = {
       {server.Url("/missing"), "HTTP/1.1 404 Not Found", 404},
       {server.Url("/broken"), "HTTP/1.1 500 Internal Server Error", 500},
+      {server.Url("/cut"), "*", 200},
       {"http://127.0.0.1:" + std::to_string(kvtest::ClosedPort()) + "/x", "*", 0},
       {"ftp://127.0.0.1/x", "*", 0},  // only http and https are spoken
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 #include "engine/core/GameObject.h"
@@ -144,6 +145,31 @@ TEST_F(HttpManagerTest, TheTimeOutCountsUnscaledTimeAndCallsBackOnce) {
   app->StepFrames(5, 0.1);
   EXPECT_EQ(calls.got.size(), 1u);
   engine::Time::SetTimeScale(1);
+}
+
+TEST_F(HttpManagerTest, EachKindOfRequestTimesOutOnTheFrameAfterItsTimeIsPassed) {
+  // With 0.25 s frames the counted time at the checks is 0, 0.25, 0.5 (not more than 0.5), then
+  // 0.75: the fourth frame answers.
+  using Send = std::function<void(const BaseFramework::HttpCallback&)>;
+  const std::pair<const char*, Send> kinds[] = {
+      {"post",
+       [&](auto cb) { http->HttpPost(server.Url("/slow"), "c", cb, nullptr, {}, 0.5f, false, false); }},
+      {"get", [&](auto cb) { http->HttpGet(server.Url("/slow"), "c", cb, nullptr, 0.5f, false, false); }},
+      {"download", [&](auto cb) { http->HttpDownload(server.Url("/slow"), "c", cb, 0.5f); }},
+  };
+  for (const auto& [name, send] : kinds) {
+    SCOPED_TRACE(name);
+    Calls calls;
+    send(calls.Callback());
+    app->StepFrames(3, 0.25);
+    EXPECT_TRUE(calls.got.empty());
+    app->StepFrames(1, 0.25);
+    ASSERT_EQ(calls.got.size(), 1u);
+    EXPECT_EQ(calls.got[0].second, HttpManager::TimeoutReply());
+    app->StepFrames(3, 0.25);
+    EXPECT_EQ(calls.got.size(), 1u);
+  }
+  EXPECT_EQ(engine::net::ActiveHttpRequests(), 0);
 }
 
 TEST_F(HttpManagerTest, GetPlainAndEncrypted) {

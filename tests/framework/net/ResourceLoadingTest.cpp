@@ -240,6 +240,45 @@ TEST_F(ResourceLoadingTest, BrokenBundleFilesDoNotLoad) {
   }
 }
 
+TEST_F(ResourceLoadingTest, TheValidatorNamesEachProblemOfABundle) {
+  std::string good = Data() + "good.bundle";
+  ASSERT_TRUE(AssetBundle::Write(good, {{"GameConf.node", "text", "x"}, {"登录界面", "package", "{}"}},
+                                 {"Scenes/Home"}));
+  EXPECT_TRUE(AssetBundle::Validate(good).empty());
+  struct Case {
+    std::string name;
+    std::string manifest;  // empty: no manifest entry
+    std::string problem;   // part of the one problem expected
+  };
+  const Case cases[] = {
+      {"no manifest", "", "no readable manifest.json"},
+      {"not JSON", "{oops", "not a JSON object"},
+      {"wrong format", R"({"format":2,"assets":[]})", "format is not 1"},
+      {"assets not a list", R"({"format":1,"assets":{}})", "\"assets\" is not a list"},
+      {"asset without entry", R"({"format":1,"assets":[{"name":"a"}]})", "needs a text"},
+      {"missing entry", R"({"format":1,"assets":[{"name":"a","entry":"gone"}]})", "is not in the archive"},
+      {"name twice", R"({"format":1,"assets":[{"name":"a","entry":"a.txt"},{"name":"a","entry":"a.txt"}]})",
+       "listed twice"},
+      {"unknown type", R"({"format":1,"assets":[{"name":"a","type":"img","entry":"a.txt"}]})", "type is not"},
+      {"scenes not texts", R"({"format":1,"assets":[],"scenes":[1]})", "\"scenes\" is not a list"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = Data() + "checked.bundle";
+    std::filesystem::remove(file);
+    auto zip = engine::io::ZipWriter::Create(file);
+    ASSERT_NE(zip, nullptr);
+    zip->AddFile("a.txt", "A");
+    if (!c.manifest.empty()) zip->AddFile("manifest.json", c.manifest);
+    ASSERT_TRUE(zip->Close());
+    auto problems = AssetBundle::Validate(file);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+  }
+  Write(Data() + "text.bundle", "just text");
+  EXPECT_EQ(AssetBundle::Validate(Data() + "text.bundle").size(), 1u);
+}
+
 TEST_F(ResourceLoadingTest, LoadTextIsNotImplemented) {
   AssetLoader loader;
   EXPECT_FALSE(loader.LoadText("any").has_value());

@@ -59,7 +59,9 @@ TEST_F(ZipUtilityTest, UnpacksFoldersAndUtf8NamesWithCallbacks) {
   EXPECT_EQ(*engine::io::ReadFile(Out() + "/UI/登录界面.json"), "{}");
   EXPECT_FALSE(fs::exists(Out() + "/skip.txt"));
   EXPECT_EQ(rec.finished, std::vector<bool>{true});
-  EXPECT_EQ(rec.post, (std::vector<std::string>{"Config/", "Config/GameConf.node", "UI/登录界面.json"}));
+  EXPECT_EQ(rec.pre,
+            (std::vector<std::string>{"Config/", "Config/GameConf.node", "UI/登录界面.json", "skip.txt"}));
+  EXPECT_EQ(rec.post, (std::vector<std::string>{"Config/GameConf.node", "UI/登录界面.json"}));  // files only
 
   // The in-memory and stream forms unpack the same archive.
   auto bytes = *engine::io::ReadFileBytes(zip);
