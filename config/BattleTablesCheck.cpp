@@ -25,8 +25,9 @@ constexpr int32_t kHealItem = 1;     // the only item the level set-up keeps
 // Lookups that say nothing when a key is missing: the checker reports faults in its own words.
 template <class Row>
 std::shared_ptr<const Row> Find(int32_t key) {
-  const auto* row = Row::GetRoot().Find(key);
-  return row ? *row : nullptr;
+  const auto& root = Row::GetRoot();
+  auto it = root.find(key);
+  return it == root.end() ? nullptr : it->second;
 }
 
 bool IsColourType(int32_t type) {

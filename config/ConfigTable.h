@@ -40,10 +40,10 @@
 #include <utility>
 #include <vector>
 
-#include "config/OrderedMap.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/serial/Codec.h"
+#include "engine/serial/OrderedMap.h"
 
 namespace engine::serial {
 // A fixed-length column is stored as an array (T[]). A stored array of another length is refused,
@@ -72,7 +72,8 @@ class ConfigReader {
  public:
   using Key = typename Row::Key;
   using RowPtr = std::shared_ptr<const Row>;
-  using Map = OrderedMap<Key, RowPtr>;
+  // Row order is insertion order: tables are replaced whole (SetRoot), never erased from.
+  using Map = engine::serial::OrderedMap<Key, RowPtr>;
 
   // The table of the current App, built on first use.
   static ConfigReader& Instance();
@@ -83,7 +84,7 @@ class ConfigReader {
     map.reserve(rows.size());
     for (auto& row : rows) {
       Key key = row.TableKey();
-      if (!map.Add(key, std::make_shared<const Row>(std::move(row))))
+      if (!map.try_emplace(key, std::make_shared<const Row>(std::move(row))).second)
         throw std::runtime_error(engine::Log::Join(Row::kTableName, ": key ", key, " given twice"));
     }
     return map;
@@ -92,12 +93,12 @@ class ConfigReader {
   ConfigReader() : root(BuildMap(Row::BuiltInRows())) {}
 
   RowPtr GetReadData(const Key& ID) const {
-    if (const RowPtr* row = root.Find(ID)) return *row;
+    if (auto it = root.find(ID); it != root.end()) return it->second;
     engine::Log::Error("Out of Data Index ", Row::kTableName, ID);
     return nullptr;
   }
   int GetCount() const { return static_cast<int>(root.size()); }
-  std::vector<Key> GetDataKeys() const { return root.Keys(); }
+  std::vector<Key> GetDataKeys() const { return root.keys(); }
 
   Map root;
 };
@@ -125,36 +126,36 @@ ConfigReader<Row>& ConfigReader<Row>::Instance() {
 }
 
 // The statics of a row record; the last line of its struct.
-#define KV_CONFIG_TABLE(RowType, keyField)                                    \
-  using Key = decltype(keyField);                                             \
-  using Map = ::OrderedMap<Key, std::shared_ptr<const RowType>>;              \
-  static constexpr const char* kTableName = #RowType;                         \
-  const Key& TableKey() const {                                               \
-    return keyField;                                                          \
-  }                                                                           \
-  static std::vector<RowType> BuiltInRows();                                  \
-  static std::shared_ptr<const RowType> GetData(const Key& ID) {              \
-    return RowType##Reader::Instance().GetReadData(ID);                       \
-  }                                                                           \
-  static int GetNum() {                                                       \
-    return RowType##Reader::Instance().GetCount();                            \
-  }                                                                           \
-  static std::vector<Key> GetKeys() {                                         \
-    return RowType##Reader::Instance().GetDataKeys();                         \
-  }                                                                           \
-  static const Map& GetRoot() {                                               \
-    return RowType##Reader::Instance().root;                                  \
-  }                                                                           \
-  static void SetRoot(Map data) {                                             \
-    RowType##Reader::Instance().root = std::move(data);                       \
-  }                                                                           \
-  /* A map of the given rows in order, for SetRoot; a repeated key throws. */ \
-  static Map BuildMap(std::vector<RowType> rows) {                            \
-    return RowType##Reader::BuildMap(std::move(rows));                        \
-  }                                                                           \
-  bool operator==(const RowType&) const = default;                            \
-                                                                              \
- private:                                                                     \
-  using RowType##Reader = ::ConfigReader<RowType>;                            \
-                                                                              \
+#define KV_CONFIG_TABLE(RowType, keyField)                                       \
+  using Key = decltype(keyField);                                                \
+  using Map = ::engine::serial::OrderedMap<Key, std::shared_ptr<const RowType>>; \
+  static constexpr const char* kTableName = #RowType;                            \
+  const Key& TableKey() const {                                                  \
+    return keyField;                                                             \
+  }                                                                              \
+  static std::vector<RowType> BuiltInRows();                                     \
+  static std::shared_ptr<const RowType> GetData(const Key& ID) {                 \
+    return RowType##Reader::Instance().GetReadData(ID);                          \
+  }                                                                              \
+  static int GetNum() {                                                          \
+    return RowType##Reader::Instance().GetCount();                               \
+  }                                                                              \
+  static std::vector<Key> GetKeys() {                                            \
+    return RowType##Reader::Instance().GetDataKeys();                            \
+  }                                                                              \
+  static const Map& GetRoot() {                                                  \
+    return RowType##Reader::Instance().root;                                     \
+  }                                                                              \
+  static void SetRoot(Map data) {                                                \
+    RowType##Reader::Instance().root = std::move(data);                          \
+  }                                                                              \
+  /* A map of the given rows in order, for SetRoot; a repeated key throws. */    \
+  static Map BuildMap(std::vector<RowType> rows) {                               \
+    return RowType##Reader::BuildMap(std::move(rows));                           \
+  }                                                                              \
+  bool operator==(const RowType&) const = default;                               \
+                                                                                 \
+ private:                                                                        \
+  using RowType##Reader = ::ConfigReader<RowType>;                               \
+                                                                                 \
  public:

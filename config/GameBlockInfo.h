@@ -1,5 +1,5 @@
 // Block spawn sets (keys 1001 to 1004); the battle reads row 1001 for every level.
-// Rows: data/tables/GameBlockInfo.csv.
+// Rows: config/data/GameBlockInfo.rows.
 #pragma once
 
 #include <array>

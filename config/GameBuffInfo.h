@@ -1,5 +1,5 @@
 // Item spawn sets (keys 1001 to 1004); the battle reads row 1001 and keeps only the heal item (key 1).
-// Rows: data/tables/GameBuffInfo.csv.
+// Rows: config/data/GameBuffInfo.rows.
 #pragma once
 
 #include <array>

@@ -1,5 +1,5 @@
 // The rules of each hero-mode battle level (keys 1001 to 1100, game id = 1000 + level) and of the bonus
-// phase that ends a won run (key 2000). Rows: data/tables/GameConf.csv.
+// phase that ends a won run (key 2000). Rows: config/data/GameConf.rows.
 #pragma once
 
 #include <cstdint>

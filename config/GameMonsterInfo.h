@@ -1,5 +1,5 @@
 // Monster spawn sets (keys 1001 to 1004); the battle's level set-up takes no monster kinds from them.
-// Rows: data/tables/GameMonsterInfo.csv.
+// Rows: config/data/GameMonsterInfo.rows.
 #pragma once
 
 #include <array>

@@ -1,6 +1,6 @@
 // Pattern combinations (keys 1 to 306 and 500 to 511): a sequence of spawn steps. Only the first
 // `length` entries are played, one per spawn tick; 0 is an empty step.
-// Rows: data/tables/GamePatternCombineInfo.csv.
+// Rows: config/data/GamePatternCombineInfo.rows.
 #pragma once
 
 #include <array>

@@ -1,5 +1,5 @@
 // Pattern rules (keys 2000 to 2100): the combinations a rule draws among. Filled slots come first,
-// 0 marks a free slot. 2000 is the bonus phase's rule. Rows: data/tables/GamePatternConf.csv.
+// 0 marks a free slot. 2000 is the bonus phase's rule. Rows: config/data/GamePatternConf.rows.
 #pragma once
 
 #include <array>

@@ -1,5 +1,5 @@
 // A second rule table (keys 2001 to 2006); nothing reads it and it has no table file.
-// Rows: data/tables/GamePatternConfx.csv.
+// Rows: config/data/GamePatternConfx.rows.
 #pragma once
 
 #include <array>

@@ -59,7 +59,8 @@ class TableFile {
                              stored.error().message + ")");
     typename Row::Map table;
     table.reserve(stored.value().size());
-    for (auto& [key, row] : stored.value()) table.Add(key, std::make_shared<const Row>(std::move(row)));
+    for (auto& [key, row] : stored.value())
+      table.try_emplace(key, std::make_shared<const Row>(std::move(row)));
     return table;
   }
 

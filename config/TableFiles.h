@@ -2,6 +2,7 @@
 // when its logo ends, after which their lookups answer from the files' rows.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -39,10 +40,9 @@ TableFileEntry TableFileOf() {
             auto builtIn = Row::BuildMap(Row::BuiltInRows());
             const auto& live = Row::GetRoot();
             if (live.size() != builtIn.size()) return false;
-            for (size_t i = 0; i < live.size(); ++i)
-              if (!(live[i].first == builtIn[i].first) || !(*live[i].second == *builtIn[i].second))
-                return false;
-            return true;
+            return std::equal(live.begin(), live.end(), builtIn.begin(), [](const auto& a, const auto& b) {
+              return a.first == b.first && *a.second == *b.second;
+            });
           }};
 }
 

@@ -1,4 +1,4 @@
-// Weapons (keys 1001 to 1004); loaded from its table file and never read. Rows: data/tables/WeaponData.csv.
+// Weapons (keys 1001 to 1004); loaded from its table file and never read. Rows: config/data/WeaponData.rows.
 #pragma once
 
 #include <array>

@@ -73,6 +73,10 @@ class OrderedMap {
 
   size_t size() const { return index_.size(); }
   bool empty() const { return index_.empty(); }
+  void reserve(size_t n) {
+    slots_.reserve(n);
+    index_.reserve(n);
+  }
   void clear() {
     slots_.clear();
     free_.clear();

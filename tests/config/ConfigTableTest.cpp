@@ -83,7 +83,7 @@ TEST(ConfigTable, SetRootReplacesTheWholeTableAndHeldRowsStayValid) {
   builds = 0;
   failuresLeft = 0;
   // SetRoot as the very first use builds the built-in rows, then drops them.
-  auto held = FlakyTable::BuildMap({{3, "old three"}})[0].second;
+  auto held = FlakyTable::BuildMap({{3, "old three"}}).begin()->second;
   FlakyTable::SetRoot(FlakyTable::BuildMap({{11, "a"}, {10, "b"}, {12, "c"}}));
   EXPECT_EQ(builds, 1);
   EXPECT_EQ(FlakyTable::GetNum(), 3);

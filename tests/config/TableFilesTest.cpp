@@ -136,10 +136,10 @@ TEST_F(TableFilesTest, TextKeysAndTextArraysRoundTrip) {
   auto labelsBack = TableFile<LanguageData>::Read(*labelFile, &error);
   auto textsBack = TableFile<LangInfo>::Read(*textFile, &error);
   ASSERT_TRUE(labelsBack && textsBack) << error;
-  EXPECT_EQ(labelsBack->Keys(), (std::vector<std::string>{"next-stage", "1"}));
-  EXPECT_EQ(*(*labelsBack->Find("1")), *(*labels.Find("1")));
-  EXPECT_EQ(textsBack->Keys(), (std::vector<int32_t>{2, 1}));
-  EXPECT_EQ((*textsBack->Find(2))->lang[4], "Два");
+  EXPECT_EQ(labelsBack->keys(), (std::vector<std::string>{"next-stage", "1"}));
+  EXPECT_EQ(*labelsBack->at("1"), *labels.at("1"));
+  EXPECT_EQ(textsBack->keys(), (std::vector<int32_t>{2, 1}));
+  EXPECT_EQ(textsBack->at(2)->lang[4], "Два");
   LangInfo::SetRoot(std::move(*textsBack));
   EXPECT_EQ(LangInfo::GetData(1)->lang[5], "f");
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Authors the battle tables' data sources under data/tables/.
+"""Authors the battle tables' rows files under config/data/ (format in tools/tables/TableRows.cpp).
 
 The fixed rows (the bonus row, the telling level rows, the spawn sets, the weapon rows ...) are written as
 they stand; the rest (most level rows, rules, combinations and spawn rows) are authored here so that the
@@ -10,12 +10,11 @@ The script is deterministic (one seeded generator) and checks its own output wit
 config tests check against the compiled tables.
 """
 
-import csv
 import os
 import random
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-OUT = os.path.join(ROOT, "data", "tables")
+OUT = os.path.join(ROOT, "config", "data")
 rng = random.Random(20261227)
 
 BLUE, GREEN, RED = 1, 2, 3
@@ -537,25 +536,42 @@ WEAPONS = [[1001, "短弓", True, 10.0, [1.0, 1.5, 2.0, 2.5, 0.0]],
 
 # ---------------------------------------------------------------- output
 
-def cell(value):
-    if isinstance(value, bool):
+def cell(value, kind):
+    """One cell in rows-file form; `kind` is the column's type, e.g. int, float, string, bool, int[66]."""
+    if kind.endswith("]"):
+        length = int(kind[kind.index("[") + 1:-1])
+        value = list(value) + [0] * (length - len(value))
+        assert len(value) == length, (kind, value)
+        zeros = 0
+        while zeros < len(value) and value[len(value) - 1 - zeros] == 0:
+            zeros += 1
+        items = [cell(v, kind[:kind.index("[")]) for v in value[:len(value) - zeros]]
+        if zeros == 1:
+            items.append("0")
+        elif zeros > 1:
+            items.append("0*%d" % zeros)
+        return "[" + ", ".join(items) + "]"
+    if kind == "bool":
         return "true" if value else "false"
-    if isinstance(value, list):
-        while value and value[-1] == 0:
-            value = value[:-1]
-        return " ".join(cell(v) for v in value)
-    if isinstance(value, float):
+    if kind == "string":
+        assert all(ord(c) >= 0x20 for c in value), value
+        return '"' + value.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    if kind == "float":
         return repr(round(value, 4))
     return str(value)
 
 
 def write(name, header, rows):
+    """config/data/<name>.rows: the column names, then one row a line with its cells aligned."""
+    kinds = [h.split(":")[1] for h in header]
+    lines = [[h.split(":")[0] for h in header]] + [[cell(v, k) for v, k in zip(row, kinds)] for row in rows]
+    widths = [max(len(line[c]) for line in lines) for c in range(len(header))]
     os.makedirs(OUT, exist_ok=True)
-    with open(os.path.join(OUT, name + ".csv"), "w", newline="", encoding="utf-8") as f:
-        out = csv.writer(f, lineterminator="\n")
-        out.writerow(header)
-        for row in rows:
-            out.writerow([cell(v) for v in row])
+    with open(os.path.join(OUT, name + ".rows"), "w", encoding="utf-8") as f:
+        f.write("# Written by tools/battle_tables/author_battle_tables.py: edit that script and run it.\n")
+        for line in lines:
+            cells = [c.ljust(w) for c, w in zip(line[:-1], widths)] + [line[-1]]
+            f.write("  ".join(cells) + "\n")
 
 
 def check(levels, rules, combos, patterns):

@@ -11,9 +11,12 @@
 //       blanks; an array item may be "v*n" (n copies of the number v) or "a..b" (the integers a to b);
 //   - a line ending in "\" goes on at the next line.
 // Checks made here: every row has one cell per column, the first column's values are unique, and
-// an array column has the same length in every row. The output adds static_asserts that each named
-// column exists and each array column has that length, so the C++ compiler checks names, lengths
-// and types (braces refuse narrowing: 0.4 in an int column does not compile).
+// an array column has the same length in every row. The output builds each row with designated
+// initialisers and adds static_asserts that each named column exists and each array column has that
+// length, so the C++ compiler checks the column names, their declared order, the array lengths and
+// the types (braces refuse narrowing: 0.4 or 3000000000 in an int32_t column does not compile).
+// tools/tables/CMakeLists.txt tests both halves: the files refused here and the output the compiler
+// refuses.
 #include <cctype>
 #include <fstream>
 #include <iostream>
@@ -193,6 +196,10 @@ class LineParser {
 int Run(const std::string& row, const std::string& inPath, const std::string& outPath) {
   std::ifstream in(inPath, std::ios::binary);
   if (!in) throw Failure{"cannot open " + inPath};
+  if (in.peek() == 0xEF) {  // a UTF-8 byte-order mark
+    char bom[3];
+    in.read(bom, 3);
+  }
   std::vector<std::string> columns;
   std::vector<std::vector<Cell>> rows;
   std::string line, pending;
@@ -250,7 +257,8 @@ int Run(const std::string& row, const std::string& inPath, const std::string& ou
   out << "\nstd::vector<" << row << "> " << row << "::BuiltInRows() {\n  return {\n";
   for (auto& cells : rows) {
     out << "      {";
-    for (size_t c = 0; c < cells.size(); ++c) out << (c ? ", " : "") << cells[c].text;
+    for (size_t c = 0; c < cells.size(); ++c)
+      out << (c ? ", ." : ".") << columns[c] << " = " << cells[c].text;
     out << "},\n";
   }
   out << "  };\n}\n";
