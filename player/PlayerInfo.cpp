@@ -17,6 +17,14 @@ namespace Qz {
 
 namespace K = Keys;
 
+namespace {
+// Counts add without wrapping: a credit past the int32 range stops at its end.
+int32_t AddClamped(int32_t a, int32_t b) {
+  int64_t sum = int64_t{a} + b;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
 PlayerInfo::Statics& PlayerInfo::S() {
   return engine::App::Current().Singleton<Statics>();
 }
@@ -270,7 +278,7 @@ void PlayerInfo::SetLifeNum(int32_t lifeNum) {
 }
 
 void PlayerInfo::ChangeLifeNum(int32_t Num) {
-  SetLifeNum(Num + GetLifeNum());
+  SetLifeNum(AddClamped(Num, GetLifeNum()));
 }
 int64_t PlayerInfo::GetStampTime() {
   return ReadKey(K::TimeStamp);
@@ -372,9 +380,9 @@ int32_t PlayerInfo::GetCurStageScoreRank(int32_t chapterNum, int32_t score) {
 }
 
 void PlayerInfo::UpdateGamePlayerInfo(const GameEndInfo& geInfo) {
-  SetCoinNum(GetCoinNum() + geInfo.coinInc);
-  SetFragmentNum(GetFragmentNum() + geInfo.fragmentInc);
-  SetDiamondNum(GetDiamondNum() + geInfo.diamondInc);
+  SetCoinNum(AddClamped(GetCoinNum(), geInfo.coinInc));
+  SetFragmentNum(AddClamped(GetFragmentNum(), geInfo.fragmentInc));
+  SetDiamondNum(AddClamped(GetDiamondNum(), geInfo.diamondInc));
   if (geInfo.totalScore > GetStageScore(geInfo.chapterID)) SetStageScore(geInfo.chapterID, geInfo.totalScore);
 }
 

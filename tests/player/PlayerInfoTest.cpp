@@ -3,11 +3,13 @@
 #include "config/StageRankData.h"
 #include "engine/core/GameObject.h"
 #include "framework/NoticeUI.h"
+#include "framework/PkgUIManager.h"
 #include "player/InstructModule.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
 #include "player/Services.h"
 #include "player/User.h"
+#include "player/WindowManagerHooks.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace {
@@ -414,6 +416,12 @@ TEST_F(Progress, LevelsChaptersRanksAndBattleCredit) {
   end.totalScore = 501;
   PlayerInfo::UpdateGamePlayerInfo(end);
   EXPECT_EQ(PlayerInfo::GetStageScore(2), 501);
+
+  // A credit past the int32 range stops at its end instead of wrapping to a debt.
+  PlayerInfo::SetCoinNum(INT32_MAX - 5);
+  end.coinInc = 10;
+  PlayerInfo::UpdateGamePlayerInfo(end);
+  EXPECT_EQ(PlayerInfo::GetCoinNum(), INT32_MAX);
 }
 
 TEST_F(Progress, LotteryLadderAndDailyResetFollowTheUtcDay) {
@@ -582,6 +590,27 @@ TEST_F(Heroes, ReplaceAppendAndOverrides) {
   PlayerInfo::SetFirePower(25);
   EXPECT_EQ(PlayerInfo::GetFirePower(), 25);
   EXPECT_EQ(PlayerInfo::GetGameArgs(), Qz::GameArgs{});
+}
+
+}  // namespace
+
+namespace {
+
+using WindowManagerHooks = kvtest::PlayerTest;
+
+TEST_F(WindowManagerHooks, MaskAndLivesReachThePlayerState) {
+  auto* mask = engine::GameObject::Create("mask");
+  mask->SetTag("HideButton");
+  auto* go = engine::GameObject::Create("GameMain");
+  auto* manager = go->AddComponent<BaseFramework::PkgUIManager>();
+  Qz::ConnectWindowManager(*manager);
+  manager->hooks.showMaskLayer();  // fetching the tutorial hides the mask first, then it is shown
+  EXPECT_TRUE(mask->activeSelf());
+  manager->hooks.hideMaskLayer();
+  EXPECT_FALSE(mask->activeSelf());
+  PlayerInfo::SetLifeNum(4);
+  manager->SetLifeNum(2);
+  EXPECT_EQ(PlayerInfo::GetLifeNum(), 6);
 }
 
 }  // namespace
