@@ -43,15 +43,11 @@ void InstructModule::SetInstructIndex(int32_t index) {
 }
 
 int32_t InstructModule::GetStep(int32_t chapterIndex) const {
-  IntMap steps = ReadKey(Keys::InstructSteps);
-  auto it = steps.find(chapterIndex);
-  return it == steps.end() ? 0 : it->second;
+  return MapEntry(Keys::InstructSteps, chapterIndex, 0);
 }
 
 void InstructModule::SetStep(int32_t chapterIndex, int32_t step) {
-  IntMap steps = ReadKey(Keys::InstructSteps);
-  steps[chapterIndex] = step;
-  WriteKey(Keys::InstructSteps, steps);
+  SetMapEntry(Keys::InstructSteps, chapterIndex, step);
 }
 
 }  // namespace Qz

@@ -305,9 +305,7 @@ IntMap PlayerInfo::GetPropInfo() {
 }
 
 void PlayerInfo::SavePropInfo(int32_t key, int32_t value) {
-  IntMap props = ReadKey(K::propNum);
-  props[key] = value;
-  WriteKey(K::propNum, props);
+  SetMapEntry(K::propNum, key, value);
 }
 
 void PlayerInfo::SaveUsedProp(const std::vector<int32_t>& props) {
@@ -495,9 +493,7 @@ void SaveUsedMap(const SceneKeys& s, const IntMap& dict) {
 }
 
 void SaveUsedSlot(const SceneKeys& s, int32_t key, int32_t id) {
-  IntMap used = ReadKey(s.used);
-  used[key] = id;
-  WriteKey(s.used, used);
+  SetMapEntry(s.used, key, id);
 }
 
 std::vector<int32_t> BoughtByType(const SceneKeys& s, int32_t type) {
@@ -524,9 +520,7 @@ void SaveBought(const SceneKeys& s, int32_t key, int32_t id) {
 
 void SaveUnlock(const SceneKeys& s, int32_t key, int32_t value) {
   if (!StorageModule::HasStruct(s.bought.key)) return;
-  IntMap unlock = ReadKey(s.unlock);
-  unlock[key] = value;
-  WriteKey(s.unlock, unlock);
+  SetMapEntry(s.unlock, key, value);
 }
 
 // A list entry set only when the list exists and the index is inside it.
@@ -629,9 +623,7 @@ IntMap PlayerInfo::GetSceneUnlcok() {
 }
 
 void PlayerInfo::SaveSceneUnlock(int32_t key, int32_t value) {
-  IntMap scenes = ReadKey(K::SceneUnlock);
-  scenes[key] = value;
-  WriteKey(K::SceneUnlock, scenes);
+  SetMapEntry(K::SceneUnlock, key, value);
 }
 
 std::string PlayerInfo::GetCurrentMapName() {
@@ -645,15 +637,11 @@ int32_t PlayerInfo::GetSceneNum() {
 }
 
 int32_t PlayerInfo::GetFirstInStage(int32_t stage) {
-  IntMap marks = ReadKey(K::FirstInStage);
-  auto it = marks.find(stage);
-  return it == marks.end() ? 0 : it->second;
+  return MapEntry(K::FirstInStage, stage, 0);
 }
 
 void PlayerInfo::SetFirstInStage(int32_t stage, int32_t flag) {
-  IntMap marks = ReadKey(K::FirstInStage);
-  marks[stage] = flag;
-  WriteKey(K::FirstInStage, marks);
+  SetMapEntry(K::FirstInStage, stage, flag);
 }
 
 bool PlayerInfo::GetLead() {

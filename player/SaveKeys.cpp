@@ -24,6 +24,18 @@ void ReportMissing(StorageKey key) {
 
 }  // namespace detail
 
+int32_t MapEntry(const SaveKeyDef<IntMap>& def, int32_t key, int32_t fallback) {
+  IntMap map = ReadKey(def);
+  auto it = map.find(key);
+  return it == map.end() ? fallback : it->second;
+}
+
+void SetMapEntry(const SaveKeyDef<IntMap>& def, int32_t key, int32_t value) {
+  IntMap map = ReadKey(def);
+  map[key] = value;
+  WriteKey(def, map);
+}
+
 IntMap SlotMap(int32_t fill) {
   IntMap m;
   for (int32_t slot = 1; slot <= 9; ++slot) m[slot] = fill;

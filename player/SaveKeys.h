@@ -61,6 +61,11 @@ void WriteKey(const SaveKeyDef<T>& def, const T& value) {
   StorageModule::SaveStruct(def.key, value);
 }
 
+// One entry of a stored int map: read (`fallback` when the map has no such key) and set (the
+// whole map read with the key's rules, the entry set, the map stored).
+int32_t MapEntry(const SaveKeyDef<IntMap>& def, int32_t key, int32_t fallback);
+void SetMapEntry(const SaveKeyDef<IntMap>& def, int32_t key, int32_t value);
+
 // Whether the entry is there and reads as T.
 template <class T>
 bool StoredAs(const SaveKeyDef<T>& def) {

@@ -31,8 +31,11 @@ TEST(Clock, BreaksDownUtcAndLocalDates) {
 
 TEST(Random, SameSeedSameSequenceAndBounds) {
   engine::Random a(42), b(42);
+  bool sawLow = false, sawHigh = false;  // a inclusive, b exclusive: 3 and 8 both come up, 9 never
   for (int i = 0; i < 1000; ++i) {
     int x = a.Range(3, 9);
+    sawLow |= x == 3;
+    sawHigh |= x == 8;
     EXPECT_EQ(x, b.Range(3, 9));
     EXPECT_GE(x, 3);
     EXPECT_LT(x, 9);
@@ -41,6 +44,7 @@ TEST(Random, SameSeedSameSequenceAndBounds) {
     EXPECT_GE(f, 0.5f);
     EXPECT_LE(f, 1.5f);
   }
+  EXPECT_TRUE(sawLow && sawHigh);
   EXPECT_EQ(a.Range(5, 5), 5);
 }
 

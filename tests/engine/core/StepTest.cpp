@@ -176,6 +176,28 @@ TEST_F(Steps, WaitSecondsCountsFromTheFrameAfterTheWaitBegan) {
   EXPECT_THAT(Take(j), ElementsAre("s.Update", "done", "s.LateUpdate"));
 }
 
+Step Ticks(Journal* j, double s, bool realtime) {
+  for (;;) {
+    if (realtime)
+      co_await engine::WaitRealtime{s};
+    else
+      co_await engine::WaitSeconds{s};
+    j->push_back("tick");
+  }
+}
+
+TEST_F(Steps, ALongFrameResumesATimedLoopOnceWithNoCatchUp) {
+  for (bool realtime : {false, true}) {
+    Step loop = Ticks(&j, 0.1, realtime);
+    owner->StartCoroutine(loop);
+    app.Step(1.0);  // ten waits' worth of time in one frame
+    EXPECT_THAT(Take(j), ElementsAre("tick")) << realtime;
+    // The next wait began in the long frame and counts only what comes after it.
+    EXPECT_THAT(FramesWith("tick", 12), ElementsAre(6, 12)) << realtime;
+    owner->StopAllCoroutines();
+  }
+}
+
 TEST_F(Steps, TimeScaleChangedMidWaitAppliesFromTheNextFrame) {
   owner->StartCoroutine(AfterSeconds(&j, 0.1));  // 6 frames at scale 1
   Take(j);

@@ -211,4 +211,20 @@ TEST_F(ThreadManagerTest, DestroyedMidDownloadStopsTheWorker) {
   EXPECT_FALSE(fs::exists(Data() + "d.bin"));
 }
 
+TEST_F(ThreadManagerTest, AnExtractJobReportsABareCompletionAndOtherKindsAreDropped) {
+  std::vector<NotiData> seen;
+  auto record = [&](const NotiData& d) { seen.push_back(d); };
+  tm->AddEvent(ThreadEvent{"SomethingElse", {server.Url("/file"), Data() + "e.bin"}}, record);
+  tm->AddEvent(ThreadEvent{"UpdateExtract", {}}, record);
+  // Jobs run in order: once the extract job has reported, the other one has been dropped.
+  ASSERT_TRUE(kvtest::StepUntil(*app, [&] { return !seen.empty(); }));
+  app->StepFrames(3);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].evName, "UpdateDownload");
+  EXPECT_EQ(seen[0].evParam, "");
+  EXPECT_EQ(listener.Count("UpdateDownload"), 1);
+  EXPECT_EQ(hits.load(), 0);
+  EXPECT_FALSE(fs::exists(Data() + "e.bin"));
+}
+
 }  // namespace
