@@ -12,6 +12,7 @@
 #include "config/GamePatternConf.h"
 #include "config/GamePatternInfo.h"
 #include "config/HeroInfo.h"
+#include "config/LangInfo.h"
 #include "config/MonsterInfo.h"
 #include "config/StageRankData.h"
 #include "config/WeaponData.h"
@@ -31,7 +32,8 @@ const std::vector<TableFileEntry>& TableFiles::Order() {
       TableFileOf<GamePatternCombineInfo>(),  // 9
       TableFileOf<GamePatternConf>(),         // 10
       TableFileOf<GamePatternInfo>(),         // 11
-      TableFileOf<HeroInfo>(),                // 12 (13 is LangInfo)
+      TableFileOf<HeroInfo>(),                // 12
+      TableFileOf<LangInfo>(),                // 13
       TableFileOf<MonsterInfo>(),             // 14
       TableFileOf<StageRankData>(),           // 15
       TableFileOf<WeaponData>(),              // 16

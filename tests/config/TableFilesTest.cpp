@@ -222,7 +222,7 @@ TEST_F(TableFilesTest, ARefusedFileLeavesTheTableAsItWas) {
 TEST_F(TableFilesTest, LoadsInOrderAndOneBadFileDoesNotStopTheRest) {
   std::vector<std::string> names;
   for (const auto& e : TableFiles::Order()) names.push_back(e.table);
-  // The load order, as far as these tables exist yet (the battle's tables fill the gaps).
+  // The load order: all sixteen, in this order.
   const std::vector<std::string> order = {"GameConf",
                                           "AudioInfo",
                                           "BlockInfo",
@@ -239,11 +239,7 @@ TEST_F(TableFilesTest, LoadsInOrderAndOneBadFileDoesNotStopTheRest) {
                                           "MonsterInfo",
                                           "StageRankData",
                                           "WeaponData"};
-  size_t at = 0;
-  for (const auto& n : names) {
-    while (at < order.size() && order[at] != n) ++at;
-    ASSERT_LT(at, order.size()) << n << " is out of the load order";
-  }
+  EXPECT_EQ(names, order);
 
   // Every file holds one row, except the one in the middle, which is damaged.
   const size_t bad = names.size() / 2;
@@ -262,7 +258,11 @@ TEST_F(TableFilesTest, LoadsInOrderAndOneBadFileDoesNotStopTheRest) {
     if (i == bad) {
       EXPECT_TRUE(TableFiles::Order()[i].holdsBuiltIn()) << names[i];
     } else {
-      EXPECT_EQ(TableFiles::Order()[i].count(), 1) << names[i];
+      // One row, or none for a table without built-in rows (the one-row file is then empty too).
+      std::string error;
+      const auto& entry = TableFiles::Order()[i];
+      int expected = *entry.writeBuiltIn(0, &error) == *entry.writeBuiltIn(1, &error) ? 0 : 1;
+      EXPECT_EQ(entry.count(), expected) << names[i];
     }
   }
 }
