@@ -183,21 +183,7 @@ TEST(SerialGolden, ListOfRecords) {
   const std::string level = "Qz.PlayerInfo+GameLevelInfo";
   Bytes want;
   want.header()
-      .u8(12)
-      .i32(2)
-      .str(kGame)  // the library, before the list that names it
-      .u8(4)
-      .i32(1)
-      .str("System.Collections.Generic.List`1[[" + level + ", " + kGame + "]]")
-      .i32(3)
-      .str("_items")
-      .str("_size")
-      .str("_version")
-      .u8(4)
-      .u8(0)
-      .u8(0)  // Class, Primitive, Primitive
-      .str(level + "[]")
-      .i32(2)
+      .gameListClass(level)
       .u8(8)
       .u8(8)
       .u8(9)

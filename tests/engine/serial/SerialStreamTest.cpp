@@ -11,7 +11,6 @@ namespace {
 
 using namespace engine::serial;
 using serialtest::Bytes;
-using serialtest::kGame;
 
 TEST(SerialStream, ReadsArraysNullsAndBackReferences) {
   Bytes b;
@@ -92,21 +91,7 @@ TEST(SerialStream, NullRootAndLibrariesBetweenElements) {
 std::vector<uint8_t> Sample() {
   Bytes b;
   b.header()
-      .u8(12)
-      .i32(2)
-      .str(kGame)
-      .u8(4)
-      .i32(1)
-      .str("System.Collections.Generic.List`1[[Qz.R, " + kGame + "]]")
-      .i32(3)
-      .str("_items")
-      .str("_size")
-      .str("_version")
-      .u8(4)
-      .u8(0)
-      .u8(0)
-      .str("Qz.R[]")
-      .i32(2)
+      .gameListClass("Qz.R")
       .u8(8)
       .u8(8)
       .u8(9)
