@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace Pendrel {
@@ -185,13 +187,10 @@ double CSV::TryParse(const std::string& value) {
   double out = 0;
   auto [ptr, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), out);
   if (ec == std::errc::result_out_of_range) {
-    // Too large for a double reads as infinity, too small as zero.
-    bool negative = clean[0] == '-';
-    size_t e = clean.find('e');
-    bool hugeExp = e != std::string::npos && clean[e + 1] != '-';
-    if (!hugeExp && e == std::string::npos) hugeExp = true;
-    if (!hugeExp) return negative ? -0.0 : 0.0;
-    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    // from_chars leaves out untouched here; the C locale's strtod saturates to infinity or
+    // underflows to zero as the text means (the digits alone can make it either way).
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(clean.c_str(), nullptr, cLocale);
   }
   if (ec != std::errc() || ptr != clean.data() + clean.size()) return 0;
   return out;

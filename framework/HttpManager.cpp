@@ -29,11 +29,25 @@ struct RequestWait {
   float timeout;
   float counted = 0;
   enum State { Waiting, Done, TimedOut };
-  State Check() {
-    if (req->isDone()) return Done;
-    if (counted > timeout) return TimedOut;
-    counted += engine::Time::unscaledDeltaTime();
-    return Waiting;
+  State state = Waiting;
+  // Checked once a frame from the frame after the request was made.
+  bool Over() {
+    if (req->isDone()) {
+      state = Done;
+    } else if (counted > timeout) {
+      state = TimedOut;
+    } else {
+      counted += engine::Time::unscaledDeltaTime();
+    }
+    return state != Waiting;
+  }
+  // On a time-out: the wait indicator closed, the request aborted and the caller told; true then.
+  bool GaveUp(const std::string& cmd, const HttpCallback& callback, void (*closeWait)()) {
+    if (state != TimedOut) return false;
+    closeWait();
+    req->Abort();
+    if (callback) callback(cmd, HttpManager::TimeoutReply());
+    return true;
   }
 };
 
@@ -305,17 +319,8 @@ engine::Step HttpManager::DoRequestPost(HttpManager*, std::string url, std::stri
   RequestWait wait{HttpRequest::PostForm(url, form, headers), timeout};
   AbortUnlessDone guard{wait.req};
   co_await engine::NextFrame{};
-  for (;;) {
-    auto state = wait.Check();
-    if (state == RequestWait::Done) break;
-    if (state == RequestWait::TimedOut) {
-      CloseWait();
-      wait.req->Abort();
-      if (callback) callback(cmd, TimeoutReply());
-      co_return;
-    }
-    co_await engine::NextFrame{};
-  }
+  while (!wait.Over()) co_await engine::NextFrame{};
+  if (wait.GaveUp(cmd, callback, CloseWait)) co_return;
   if (showWait) CloseWait();
   if (callback) callback(cmd, wait.req->hasError() ? wait.req->error() : wait.req->text());
 }
@@ -325,17 +330,8 @@ engine::Step HttpManager::DoRequestGet(HttpManager*, std::string url, std::strin
   RequestWait wait{HttpRequest::Get(url, headers), timeout};
   AbortUnlessDone guard{wait.req};
   co_await engine::NextFrame{};
-  for (;;) {
-    auto state = wait.Check();
-    if (state == RequestWait::Done) break;
-    if (state == RequestWait::TimedOut) {
-      CloseWait();
-      wait.req->Abort();
-      if (callback) callback(cmd, TimeoutReply());
-      co_return;
-    }
-    co_await engine::NextFrame{};
-  }
+  while (!wait.Over()) co_await engine::NextFrame{};
+  if (wait.GaveUp(cmd, callback, CloseWait)) co_return;
   if (showWait) CloseWait();
   const auto& req = *wait.req;
   if (req.hasError()) {
@@ -373,17 +369,8 @@ engine::Step HttpManager::DoRequestDownload(HttpManager*, std::string url, std::
   RequestWait wait{HttpRequest::Get(url), timeout};
   AbortUnlessDone guard{wait.req};
   co_await engine::NextFrame{};
-  for (;;) {
-    auto state = wait.Check();
-    if (state == RequestWait::Done) break;
-    if (state == RequestWait::TimedOut) {
-      CloseWait();
-      wait.req->Abort();
-      if (callback) callback(cmd, TimeoutReply());
-      co_return;
-    }
-    co_await engine::NextFrame{};
-  }
+  while (!wait.Over()) co_await engine::NextFrame{};
+  if (wait.GaveUp(cmd, callback, CloseWait)) co_return;
   const auto& req = *wait.req;
   if (req.hasError()) {
     if (callback) callback(cmd, req.error());

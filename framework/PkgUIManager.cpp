@@ -1,8 +1,6 @@
 #include "framework/PkgUIManager.h"
 
-#include <cctype>
-#include <climits>
-#include <cstdlib>
+#include <string>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -12,6 +10,7 @@
 #include "engine/ui/UIPackage.h"
 #include "engine/ui/WindowTypes.h"
 #include "framework/AlertView.h"
+#include "framework/Util.h"
 
 namespace BaseFramework {
 
@@ -22,25 +21,10 @@ using engine::ui::UIPackage;
 
 namespace {
 
-// Whether the text converts to a 32-bit integer (blanks around it and a sign allowed).
-bool IsNumberic(const std::string& text, int& value) {
-  size_t b = 0, e = text.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-  if (b == e) return false;
-  size_t i = b;
-  if (text[i] == '+' || text[i] == '-') ++i;
-  if (i == e) return false;
-  for (size_t k = i; k < e; ++k)
-    if (!std::isdigit(static_cast<unsigned char>(text[k]))) return false;
-  long long v = 0;
-  for (size_t k = i; k < e; ++k) {
-    v = v * 10 + (text[k] - '0');
-    if (v > static_cast<long long>(INT_MAX) + 1) return false;
-  }
-  if (text[b] == '-') v = -v;
-  if (v < INT_MIN || v > INT_MAX) return false;
-  value = static_cast<int>(v);
+// A path part names a list index when the framework's own number test accepts it.
+bool IsIndex(const std::string& text, int& value) {
+  if (!Util::IsNumberic(text)) return false;
+  value = std::stoi(text);  // in range: the test above checked it
   return true;
 }
 }  // namespace
@@ -246,7 +230,7 @@ GComponent* PkgUIManager::GetCompByPath(const std::string& path) const {
   for (size_t i = 2; i < parts.size() && comp; ++i) {
     int index = 0;
     engine::ui::GObject* next = nullptr;
-    if (IsNumberic(parts[i], index)) {
+    if (IsIndex(parts[i], index)) {
       engine::ui::GList* list = comp->asList();
       next = list ? list->GetChildAt(index) : nullptr;
     } else {

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -80,6 +82,12 @@ double ParseDouble(std::string_view text) {
   double v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || ec == std::errc::invalid_argument || p != s.data() + s.size()) BadFormat();
+  if (ec == std::errc::result_out_of_range) {
+    // from_chars leaves v untouched here; the C locale's strtod tells overflow from underflow.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    v = strtod_l(std::string(s).c_str(), nullptr, cLocale);
+    if (std::isinf(v)) throw std::overflow_error("Value was either too large or too small.");
+  }
   return v;
 }
 
@@ -87,7 +95,8 @@ double ParseDouble(std::string_view text) {
 int64_t RoundChecked(double v, int64_t lo, int64_t hi) {
   if (!std::isfinite(v)) throw std::overflow_error("Value was either too large or too small.");
   double r = std::nearbyint(v);  // the default rounding mode: to nearest, ties to even
-  if (r < static_cast<double>(lo) || r > static_cast<double>(hi))
+  // hi + 1 as a double is exact for both widths, where hi itself rounds up to 2^63 for int64.
+  if (r < static_cast<double>(lo) || r >= static_cast<double>(hi) + 1.0)
     throw std::overflow_error("Value was either too large or too small.");
   return static_cast<int64_t>(r);
 }
@@ -159,7 +168,11 @@ int64_t Util::Long(const std::any& o) {
 }
 
 float Util::Float(const std::any& o) {
-  double d = static_cast<float>(ToDouble(o));
+  double wide = ToDouble(o);
+  // Beyond the float range the value is infinite (a plain cast would be undefined there).
+  if (std::fabs(wide) > std::numeric_limits<float>::max())
+    return wide > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+  double d = static_cast<float>(wide);
   if (!std::isfinite(d)) return static_cast<float>(d);
   return static_cast<float>(std::nearbyint(d * 100.0) / 100.0);
 }

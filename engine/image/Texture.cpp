@@ -81,14 +81,21 @@ void JpegErrorExit(j_common_ptr cinfo) {
 
 void JpegQuiet(j_common_ptr, int) {}
 
+// Routes libjpeg's fatal errors to the caller's setjmp and mutes its warnings; the setjmp itself has
+// to stay in the function whose frame the longjmp returns to.
+jpeg_error_mgr* InstallJpegError(JpegError& err) {
+  jpeg_error_mgr* mgr = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = JpegErrorExit;
+  err.mgr.emit_message = JpegQuiet;
+  err.message[0] = 0;
+  return mgr;
+}
+
 // Only plain C data lives across the setjmp below; the output buffer is sized before it.
 bool DecodeJpegInto(std::span<const uint8_t> bytes, Raster& out, std::string* error) {
   jpeg_decompress_struct cinfo;
   JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = JpegErrorExit;
-  err.mgr.emit_message = JpegQuiet;
-  err.message[0] = 0;
+  cinfo.err = InstallJpegError(err);
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     if (error) *error = std::string("JPEG: ") + err.message;
@@ -298,10 +305,7 @@ bool EncodeJpegRaw(const uint8_t* rows, int width, int height, int quality, unsi
                    unsigned long* size, char* message) {
   jpeg_compress_struct cinfo;
   JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = JpegErrorExit;
-  err.mgr.emit_message = JpegQuiet;
-  err.message[0] = 0;
+  cinfo.err = InstallJpegError(err);
   if (setjmp(err.jump)) {
     jpeg_destroy_compress(&cinfo);
     std::strncpy(message, err.message, JMSG_LENGTH_MAX - 1);

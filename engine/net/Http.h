@@ -103,4 +103,8 @@ int ActiveHttpRequests();
 // libcurl's process-wide set-up, done once before the first handle.
 void EnsureCurlGlobalInit();
 
+// The options every transfer of ours sets on a fresh curl handle (a CURL*): the URL, plain HTTP(S)
+// only (redirects too), redirects followed, the peer's certificate and name checked, no signals.
+void SetTransferBasics(void* easy, const std::string& url);
+
 }  // namespace engine::net

@@ -103,6 +103,10 @@ TEST(CSV, NumbersIgnoreTheLocale) {
   std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   for (auto& c : cases) EXPECT_DOUBLE_EQ(CSV::TryParse(c.text), c.value) << c.text;
   EXPECT_TRUE(std::isinf(CSV::TryParse("1e400")));
+  // Out of range by its digits alone: a tiny fraction is zero, a long number infinite.
+  EXPECT_DOUBLE_EQ(CSV::TryParse("0." + std::string(400, '0') + "1"), 0);
+  EXPECT_TRUE(std::isinf(CSV::TryParse("-1" + std::string(400, '0') + "e-10")));
+  EXPECT_LT(CSV::TryParse("-1" + std::string(400, '0') + "e-10"), 0);
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 

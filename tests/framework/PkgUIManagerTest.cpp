@@ -253,6 +253,25 @@ TEST_F(PkgUIManagerTest, FailedRequestsCacheNothingAndSayWhy) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "没有找到:Ghost"));
 }
 
+TEST_F(PkgUIManagerTest, CachedLayersAndDialogsSayUseCache) {
+  LogCapture log;
+  mgr.ShowWnd("WinA");
+  mgr.ShowLayer("Layer");
+  mgr.ShowPopUp("SettingView");
+  EXPECT_FALSE(log.Contains(LogLevel::Debug, "Use Cache"));
+  mgr.ShowWnd("WinA");  // the back stack's own path says nothing
+  EXPECT_FALSE(log.Contains(LogLevel::Debug, "Use Cache"));
+  mgr.HideLayer("Layer");
+  EXPECT_EQ(mgr.ShowLayer("WinA"), mgr.GetWnd("WinA"));  // made by ShowWnd, taken by ShowLayer
+  mgr.ShowLayer("Layer");
+  mgr.ShowPopUp("SettingView");
+  int said = 0;
+  for (auto& e : log.Entries()) said += e.message == "Use Cache";
+  EXPECT_EQ(said, 3);
+  EXPECT_TRUE(mgr.GetWnd("Layer")->isShowing());
+  EXPECT_EQ(StackNames(), "WinA WinA");
+}
+
 TEST_F(PkgUIManagerTest, RefreshDataRunsAfterTheShowOnlyForContent) {
   int masks = 0;
   mgr.hooks.showMaskLayer = [&] { ++masks; };

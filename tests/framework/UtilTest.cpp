@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,6 +101,14 @@ TEST_F(UtilTest, VersionsSizesAndNumbers) {
   EXPECT_FLOAT_EQ(Util::Float(std::string("3.14159")), 3.14f);
   EXPECT_FLOAT_EQ(Util::Float(0.125), 0.12f);  // to even
   EXPECT_FLOAT_EQ(Util::Float(7), 7.0f);
+  // The edges of the ranges: an error or infinity, never a wrapped number.
+  EXPECT_THROW(Util::Long(9.3e18), std::overflow_error);
+  EXPECT_THROW(Util::Long(9223372036854775807.0), std::overflow_error);  // the double is 2^63
+  EXPECT_EQ(Util::Long(-9223372036854775808.0), std::numeric_limits<int64_t>::min());
+  EXPECT_THROW(Util::Int(2147483647.6), std::overflow_error);
+  EXPECT_THROW(Util::Float(std::string("1e400")), std::overflow_error);
+  EXPECT_FLOAT_EQ(Util::Float(std::string("1e-400")), 0.0f);
+  EXPECT_TRUE(std::isinf(Util::Float(1e39)));
 }
 
 TEST_F(UtilTest, TextsDigestsAndIdentifiers) {

@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "tests/engine/core/CoreFixture.h"
 #include "tests/engine/core/Probe.h"
 
 namespace {
@@ -17,10 +18,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-class Invokes : public ::testing::Test {
+class Invokes : public coretest::AppFixture {
  protected:
-  Journal j;
-  engine::App app;
   engine::Behaviour* b = nullptr;
   void SetUp() override {
     b = GameObject::Create("b")->AddComponent<engine::Behaviour>();
@@ -29,15 +28,7 @@ class Invokes : public ::testing::Test {
     app.Step(1.0 / 60);
   }
   // Frames (1-based, 1/60 each) on which `name` was called.
-  std::vector<int> Calls(const std::string& name, int frames) {
-    std::vector<int> out;
-    for (int f = 1; f <= frames; ++f) {
-      app.Step(1.0 / 60);
-      for (auto& line : Take(j))
-        if (line == name) out.push_back(f);
-    }
-    return out;
-  }
+  std::vector<int> Calls(const std::string& name, int frames) { return FramesWith(name, frames); }
 };
 
 TEST_F(Invokes, DelayedCallFollowsScaledTime) {

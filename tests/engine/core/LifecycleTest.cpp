@@ -4,6 +4,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "tests/engine/core/CoreFixture.h"
 #include "tests/engine/core/Probe.h"
 
 namespace {
@@ -15,15 +16,12 @@ using engine::GameObject;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class Lifecycle : public ::testing::Test {
+class Lifecycle : public coretest::AppFixture {
  protected:
-  Journal j;  // outlives the App, whose shutdown writes to it
-  engine::App app;
   Probe* Make(const std::string& id, GameObject* go = nullptr) {
     if (!go) go = GameObject::Create(id);
     return go->AddComponent<Probe>(&j, id);
   }
-  void Frame() { app.Step(1.0 / 60.0); }
 };
 
 TEST_F(Lifecycle, HooksRunInOrderOverFrames) {

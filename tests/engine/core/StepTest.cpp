@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "tests/engine/core/CoreFixture.h"
 #include "tests/engine/core/Probe.h"
 
 namespace {
@@ -19,25 +20,12 @@ using engine::Step;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class Steps : public ::testing::Test {
+class Steps : public coretest::AppFixture {
  protected:
-  Journal j;
-  engine::App app;
   engine::Behaviour* owner = nullptr;  // writes nothing itself
   void SetUp() override {
     owner = GameObject::Create("owner")->AddComponent<engine::Behaviour>();
-    app.Step(1.0 / 60);
-  }
-  void Frame() { app.Step(1.0 / 60); }
-  // Frames (1-based) on which the journal gained `mark`, over n frames.
-  std::vector<int> FramesWith(const std::string& mark, int n) {
-    std::vector<int> out;
-    for (int f = 1; f <= n; ++f) {
-      Frame();
-      for (auto& line : Take(j))
-        if (line == mark) out.push_back(f);
-    }
-    return out;
+    Frame();
   }
 };
 

@@ -173,14 +173,7 @@ TEST_F(DownloadTest, NoNetworkFailsAtOnce) {
 }
 
 TEST_F(DownloadTest, StoppingTheWorkerAbortsATransferInFlight) {
-  server.server().Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(1000, "application/octet-stream",
-                             [this](size_t, size_t, httplib::DataSink& sink) {
-                               sink.write("x", 1);
-                               server.Hold();
-                               return false;
-                             });
-  });
+  server.ServeStalled("/stall");
   fs::path target = dir / "stall.bin";
   bool completed = false;
   bool progressed = false;

@@ -69,6 +69,18 @@ class LoopbackServer {
     std::unique_lock lock(mutex_);
     gate_.wait(lock, [this] { return released_; });
   }
+  // Serves `path` as a 1000-byte body that sends one byte, then stalls in Hold(): a transfer caught
+  // in flight.
+  void ServeStalled(const std::string& path) {
+    server_.Get(path, [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(1000, "application/octet-stream",
+                               [this](size_t, size_t, httplib::DataSink& sink) {
+                                 sink.write("x", 1);
+                                 Hold();
+                                 return false;
+                               });
+    });
+  }
   void Release() {
     {
       std::lock_guard lock(mutex_);

@@ -190,14 +190,7 @@ TEST(ThreadManagerTexts, FormatTheReports) {
 }
 
 TEST_F(ThreadManagerTest, DestroyedMidDownloadStopsTheWorker) {
-  server.server().Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(1000, "application/octet-stream",
-                             [this](size_t, size_t, httplib::DataSink& sink) {
-                               sink.write("x", 1);
-                               server.Hold();
-                               return false;
-                             });
-  });
+  server.ServeStalled("/stall");
   std::vector<NotiData> seen;
   tm->AddEvent(ThreadEvent{"UpdateDownload", {server.Url("/stall"), Data() + "d.bin"}},
                [&](const NotiData& d) { seen.push_back(d); });
