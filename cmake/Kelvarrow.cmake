@@ -42,6 +42,16 @@ function(kv_add_layer dir)
   endforeach()
 endfunction()
 
+# Adds every folder below the calling one that holds a CMakeLists.txt, at any depth (tools/, bench/).
+function(kv_add_subfolders)
+  file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(f ${lists})
+    get_filename_component(d ${f} DIRECTORY)
+    add_subdirectory(${d})
+  endforeach()
+endfunction()
+
 function(kv_module)
   cmake_parse_arguments(M "" "NAME" "DEPS;EXTRA_SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
