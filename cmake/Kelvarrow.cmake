@@ -1,8 +1,9 @@
 # Build conventions shared by every module.
 #
-#   kv_module(NAME <lib> [DIR <dir>] DEPS <targets...>)
-#       A static library of every .cpp in the calling folder (not recursive). Headers are
-#       included from the repository root: #include "engine/core/App.h".
+#   kv_module(NAME <lib> [SUBDIRS <dirs...>] DEPS <targets...>)
+#       A static library of every .cpp in the calling folder (not recursive) and in each named
+#       subfolder (a layer grouped by concern stays one library). Headers are included from the
+#       repository root: #include "engine/core/App.h", "framework/kernel/Facade.h".
 #   kv_test_folder(<top>)   (called for every folder under tests/)
 #       One GoogleTest executable <top>_tests from every .cpp below tests/<top>/, linked with
 #       the libraries that any tests/<top>/**/deps.cmake appends: list(APPEND KV_TEST_DEPS ...).
@@ -53,8 +54,12 @@ function(kv_add_subfolders)
 endfunction()
 
 function(kv_module)
-  cmake_parse_arguments(M "" "NAME" "DEPS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(M "" "NAME" "DEPS;EXTRA_SOURCES;SUBDIRS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${M_SUBDIRS})
+    file(GLOB sub_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND srcs ${sub_srcs})
+  endforeach()
   add_library(${M_NAME} STATIC ${srcs} ${M_EXTRA_SOURCES})
   target_include_directories(${M_NAME} PUBLIC ${KV_ROOT})
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})

@@ -19,7 +19,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/Settings.h"
 #include "engine/serial/Codec.h"
-#include "framework/AESEncryption.h"
+#include "framework/storage/AESEncryption.h"
 
 template <class Row>
 class TableFile {

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
-#include "framework/BundleMap.h"
+#include "framework/resources/BundleMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {

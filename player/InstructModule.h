@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/Object.h"
-#include "framework/RootModule.h"
+#include "framework/kernel/RootModule.h"
 
 namespace engine {
 class GameObject;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/serial/Codec.h"
-#include "framework/StorageModule.h"
+#include "framework/storage/StorageModule.h"
 #include "player/PlayerInfo.h"
 
 namespace Qz {

@@ -1,7 +1,7 @@
 #include "player/WindowManagerHooks.h"
 
-#include "framework/PkgUIManager.h"
-#include "framework/RootModule.h"
+#include "framework/kernel/RootModule.h"
+#include "framework/ui/PkgUIManager.h"
 #include "player/InstructModule.h"
 #include "player/PlayerInfo.h"
 

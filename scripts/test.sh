@@ -5,7 +5,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 build="$root/build/test"
 jobs=$(nproc 2>/dev/null || echo 4)
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_BENCH=ON
+# A compiler cache, when the machine has one, makes rebuilds of other checkouts cheap.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_BENCH=ON "${launcher[@]}"
 cmake --build "$build" --parallel "$jobs"
 cd "$build"
 ctest --output-on-failure --parallel "$jobs" --timeout 600 "$@"

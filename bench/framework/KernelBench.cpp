@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/App.h"
-#include "framework/CSVReader.h"
-#include "framework/NoticeUI.h"
+#include "framework/kernel/NoticeUI.h"
+#include "framework/util/CSVReader.h"
 
 namespace {
 

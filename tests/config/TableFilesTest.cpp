@@ -17,7 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/serial/Codec.h"
-#include "framework/AESEncryption.h"
+#include "framework/storage/AESEncryption.h"
 
 namespace {
 

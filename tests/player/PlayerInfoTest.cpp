@@ -2,8 +2,8 @@
 
 #include "config/StageRankData.h"
 #include "engine/core/GameObject.h"
-#include "framework/NoticeUI.h"
-#include "framework/PkgUIManager.h"
+#include "framework/kernel/NoticeUI.h"
+#include "framework/ui/PkgUIManager.h"
 #include "player/InstructModule.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"

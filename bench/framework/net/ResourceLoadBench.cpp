@@ -15,8 +15,8 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "framework/AssetBundle.h"
-#include "framework/ResourceManager.h"
+#include "framework/resources/AssetBundle.h"
+#include "framework/resources/ResourceManager.h"
 
 namespace {
 namespace fs = std::filesystem;

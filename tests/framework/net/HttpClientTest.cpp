@@ -3,9 +3,9 @@
 #include "engine/core/App.h"
 #include "engine/net/LoopbackServer.h"
 #include "engine/net/Reachability.h"
-#include "framework/HttpClient.h"
-#include "framework/HttpUtil.h"
-#include "framework/NetworkManager.h"
+#include "framework/net/HttpClient.h"
+#include "framework/net/HttpUtil.h"
+#include "framework/net/NetworkManager.h"
 
 namespace {
 

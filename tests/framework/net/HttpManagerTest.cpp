@@ -9,10 +9,10 @@
 #include "engine/image/Texture.h"
 #include "engine/io/Paths.h"
 #include "engine/net/LoopbackServer.h"
-#include "framework/AESEncryption.h"
-#include "framework/HttpManager.h"
-#include "framework/Util.h"
-#include "framework/net/DataFolder.h"
+#include "framework/DataFolder.h"
+#include "framework/net/HttpManager.h"
+#include "framework/storage/AESEncryption.h"
+#include "framework/util/Util.h"
 
 namespace {
 

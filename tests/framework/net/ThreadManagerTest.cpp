@@ -8,10 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/net/LoopbackServer.h"
-#include "framework/Controller.h"
-#include "framework/Facade.h"
-#include "framework/ThreadManager.h"
-#include "framework/net/DataFolder.h"
+#include "framework/DataFolder.h"
+#include "framework/kernel/Controller.h"
+#include "framework/kernel/Facade.h"
+#include "framework/net/ThreadManager.h"
 
 namespace {
 namespace fs = std::filesystem;
