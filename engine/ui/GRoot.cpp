@@ -18,7 +18,7 @@ GRoot::~GRoot() {
 }
 
 GRoot& GRoot::inst() {
-  return UIRuntime::Get().root;
+  return UIRuntime::Get().root();
 }
 
 void GRoot::SetScreenSize(float pixelsWide, float pixelsHigh) {
