@@ -254,9 +254,9 @@ TEST_F(UITest, TypingRevealsVisibleCharactersOnlyAndANewEffectTakesOver) {
 }
 
 class RegisteredWindow : public Window {};
-KV_REGISTER_WINDOW(RegisteredWindow);
 
 TEST(WindowTypesTest, CreatesRegisteredTypesByName) {
+  EXPECT_TRUE(WindowTypes::Register<RegisteredWindow>("RegisteredWindow"));
   EXPECT_TRUE(WindowTypes::Has("RegisteredWindow"));
   auto w = WindowTypes::Create("RegisteredWindow");
   EXPECT_NE(dynamic_cast<RegisteredWindow*>(w.get()), nullptr);
