@@ -398,8 +398,9 @@ void World::RunSteps() {
     bool ready = false;
     try {
       ready = Ready(p);
-    } catch (const std::exception& e) {
-      Log::Error("Exception in the wait condition of a step of '", r->owner->name(), "': ", e.what());
+    } catch (...) {
+      Log::Error("Exception in the wait condition of a step of '", r->owner->name(),
+                 "': ", Describe(std::current_exception()));
       StopStep(r);
       continue;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/App.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Transition.h"
 
 namespace engine::ui {
@@ -48,7 +49,15 @@ void UIRuntime::RunTimers() {
     auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& x) { return x.id == timer.id; });
     if (it == timers.end()) continue;
     timers.erase(it);
-    if (timer.callback) timer.callback();
+    if (!timer.callback) continue;
+    // One failing callback neither stops the other timers due this frame nor the frame itself.
+    try {
+      timer.callback();
+    } catch (const std::exception& e) {
+      Log::Error("Exception in a UI timer callback: ", e.what());
+    } catch (...) {
+      Log::Error("Exception in a UI timer callback: unknown exception");
+    }
   }
 }
 
