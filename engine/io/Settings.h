@@ -20,6 +20,8 @@
 //   mailAccount        the sending mail account (also the SMTP user name)
 //   mailRecipient      where feedback mail goes
 //   storeUrl           the app's store page
+//   unzipMaxTotalBytes the most bytes an archive may unpack to, all entries together (256 MiB)
+//   unzipMaxRatio      the most an entry over 1 MiB may inflate, as a multiple of its stored size (100)
 //
 // Secrets never live in the file: Secret("mailPassword") reads KELVARROW_MAIL_PASSWORD and nothing
 // else; a secret key found in settings.json is ignored with a warning. No value of a secret is ever
