@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/UIPackage.h"
 
 namespace engine::ui {
@@ -36,68 +37,13 @@ void TitledComponent::SetIcon(const std::string& value) {
 
 // ---- text ---------------------------------------------------------------------------------
 
-namespace {
-
-bool IsMarkupName(const std::string& tag) {
-  static const std::array<const char*, 10> kNames = {"color", "b",   "i",    "u",     "size",
-                                                     "url",   "img", "font", "align", "material"};
-  std::string n;
-  size_t i = (!tag.empty() && tag[0] == '/') ? 1 : 0;
-  for (; i < tag.size() && tag[i] != '=' && tag[i] != ' '; ++i)
-    n += static_cast<char>(std::tolower(static_cast<unsigned char>(tag[i])));
-  return std::find(kNames.begin(), kNames.end(), n) != kNames.end();
-}
-
-std::string StripMarkup(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    char open = s[i];
-    if (open == '[' || open == '<') {
-      char close = open == '[' ? ']' : '>';
-      size_t end = s.find(close, i + 1);
-      if (end != std::string::npos && IsMarkupName(s.substr(i + 1, end - i - 1))) {
-        i = end + 1;
-        continue;
-      }
-    }
-    out += s[i++];
-  }
-  return out;
-}
-
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-int CountCodePoints(const std::string& s) {
-  int n = 0;
-  for (char c : s)
-    if (!IsContinuation(c)) ++n;
-  return n;
-}
-
-std::string FirstCodePoints(const std::string& s, int count) {
-  size_t i = 0;
-  int seen = 0;
-  for (; i < s.size(); ++i) {
-    if (!IsContinuation(s[i])) {
-      if (seen == count) break;
-      ++seen;
-    }
-  }
-  return s.substr(0, i);
-}
-
-}  // namespace
-
 void GTextField::SetText(const std::string& value) {
   text_ = value;
   if (typed_ >= 0) typed_ = std::min(typed_, VisibleLength());
 }
 
 std::string GTextField::VisibleText() const {
-  return StripMarkup(text_);
+  return PlainText(ParseRichText(text_));
 }
 int GTextField::VisibleLength() const {
   return CountCodePoints(VisibleText());
@@ -107,6 +53,14 @@ std::string GTextField::ShownText() const {
   std::string visibleText = VisibleText();
   if (typed_ < 0) return visibleText;
   return FirstCodePoints(visibleText, typed_);
+}
+
+std::vector<TextRun> GTextField::ShownRuns() const {
+  return FirstCharacters(ParseRichText(text_), typed_);
+}
+
+Color GTextField::textColor() const {
+  return ColorOr(color, Color{0, 0, 0, 1});
 }
 
 void GTextInput::Input(const std::string& value) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/ui/GComponent.h"
+#include "engine/ui/RichText.h"
 
 namespace engine::ui {
 
@@ -44,7 +45,7 @@ class GButton : public TitledComponent {
 };
 
 // Text kept verbatim, markup included: "[color=#FF3300][b]..[/b][/color]" and
-// "<color=#ff2727>..</color>". The typing effect reveals visible characters only.
+// "<color=#ff2727>..</color>" (RichText.h). The typing effect reveals visible characters only.
 class GTextField : public GObject {
  public:
   ObjectKind kind() const override { return ObjectKind::TextField; }
@@ -60,6 +61,10 @@ class GTextField : public GObject {
   int VisibleLength() const;
   // What shows now: all of the visible text, or the typed part while a typing effect runs.
   std::string ShownText() const;
+  // The same as styled runs, for drawing.
+  std::vector<TextRun> ShownRuns() const;
+  // `color` parsed (black when it is not a colour).
+  Color textColor() const;
   int typedCount() const { return typed_; }  // -1 = everything shows
 
  private:
