@@ -182,7 +182,10 @@ void GLoader::SetURL(const std::string& value) {
   } else if (value.rfind("ui://", 0) == 0) {
     hasContent_ = UIPackage::GetItemByURL(value) != nullptr;
   } else {
-    hasContent_ = true;  // a picture by resource path
+    // A picture by resource path shows only when it is shipped.
+    hasContent_ = UIPackage::PictureExists(value);
+    if (!hasContent_)
+      Log::Warning("loader \"", name, "\": no picture \"", value, "\" in the packages or shipped");
   }
 }
 
