@@ -699,8 +699,8 @@ struct ObjectBuilder {
     if (auto* sk = dynamic_cast<GSkeletonLoader*>(&o)) {
       for (auto& [n, len] : d.animations) sk->animationLengths[n] = len;
       if (d.url) sk->url = *d.url;
-      if (d.animation) sk->animationName = *d.animation;
       if (d.loop) sk->loop = *d.loop;
+      if (d.animation) sk->Start(*d.animation, sk->loop ? -1 : 1);  // plays as built; no Play call counted
     }
     if (d.text) o.SetText(*d.text);
     if (d.title) o.SetText(*d.title);
