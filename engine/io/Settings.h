@@ -19,6 +19,7 @@
 //   mailHost, mailPort the SMTP server of the feedback mail (STARTTLS)
 //   mailAccount        the sending mail account (also the SMTP user name)
 //   mailRecipient      where feedback mail goes
+//   mailCaFile         a CA file the mail client trusts besides the system's store ("" = none)
 //   storeUrl           the app's store page
 //
 // Secrets never live in the file: Secret("mailPassword") reads KELVARROW_MAIL_PASSWORD and nothing
