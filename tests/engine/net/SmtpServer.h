@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -46,6 +47,8 @@ class SmtpServer {
 
   SmtpServer(Mode mode, const std::filesystem::path& certFile, const std::filesystem::path& keyFile)
       : mode_(mode) {
+    // OpenSSL writes to the socket with plain write(): a client that hung up must not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     ctx_ = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate_file(ctx_, certFile.c_str(), SSL_FILETYPE_PEM);
     SSL_CTX_use_PrivateKey_file(ctx_, keyFile.c_str(), SSL_FILETYPE_PEM);
