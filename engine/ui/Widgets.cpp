@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/Timers.h"
 #include "engine/ui/UIPackage.h"
 
 namespace engine::ui {
@@ -91,9 +92,87 @@ void GGraph::DrawRect(float w, float h, float lineWidth, const std::string& line
   fillColor = fill;
 }
 
+namespace {
+double Fraction(double value, double min, double max) {
+  if (!(max > min)) return 0;
+  return std::clamp((value - min) / (max - min), 0.0, 1.0);
+}
+}  // namespace
+
+void GProgressBar::SetMin(double v) {
+  min_ = v;
+  UpdateBar();
+}
+void GProgressBar::SetMax(double v) {
+  max_ = v;
+  UpdateBar();
+}
+void GProgressBar::SetValue(double v) {
+  value_ = v;
+  UpdateBar();
+}
+
+double GProgressBar::fraction() const {
+  return Fraction(value_, min_, max_);
+}
+
+int GProgressBar::TweenValue(double to, float duration) {
+  if (tween_) Tweens::KillTween(tween_);
+  tween_ = Tweens::Value(
+      this, static_cast<float>(value_), static_cast<float>(to), duration, [this](float v) { SetValue(v); },
+      [this] { tween_ = 0; });
+  return tween_;
+}
+
+void GProgressBar::UpdateBar() {
+  const float f = static_cast<float>(fraction());
+  if (GObject* bar = FindChild("bar")) {
+    if (barWidth_ < 0) barWidth_ = bar->width;
+    bar->SetSize(barWidth_ * f, bar->height);
+  }
+  if (GObject* bar = FindChild("bar_v")) {
+    if (barHeight_ < 0) barHeight_ = bar->height;
+    bar->SetSize(bar->width, barHeight_ * f);
+  }
+}
+
+void GSlider::SetMin(double v) {
+  min_ = v;
+  UpdateBar();
+}
+void GSlider::SetMax(double v) {
+  max_ = v;
+  UpdateBar();
+}
+void GSlider::SetValue(double v) {
+  value_ = max_ > min_ ? std::clamp(v, min_, max_) : min_;
+  UpdateBar();
+}
+
+double GSlider::fraction() const {
+  return Fraction(value_, min_, max_);
+}
+
 void GSlider::Drag(double newValue) {
-  value = std::clamp(newValue, min, max);
+  SetValue(newValue);
   onChanged.Call(*this);
+}
+
+double GSlider::ValueAt(Vec2 local) const {
+  float span = barWidth_ >= 0 ? barWidth_ : width;
+  double f = span > 0 ? std::clamp(local.x / span, 0.f, 1.f) : 0;
+  return min_ + (max_ - min_) * f;
+}
+
+void GSlider::UpdateBar() {
+  const float f = static_cast<float>(fraction());
+  GObject* bar = FindChild("bar");
+  if (bar && barWidth_ < 0) barWidth_ = bar->width;
+  if (bar) bar->SetSize(barWidth_ * f, bar->height);
+  if (GObject* grip = FindChild("grip")) {
+    float span = barWidth_ >= 0 ? barWidth_ : width;
+    grip->x = span * f - grip->width / 2;
+  }
 }
 
 void GSkeletonLoader::Play(const std::string& animation, bool looping) {

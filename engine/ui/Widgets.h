@@ -132,23 +132,56 @@ class GGraph : public GObject {
   std::any native_;
 };
 
+// A value between min and max shown by its bar: a child "bar" takes the value's share of its
+// laid-out width, a child "bar_v" of its height.
 class GProgressBar : public GComponent {
  public:
   ObjectKind kind() const override { return ObjectKind::ProgressBar; }
-  double min = 0;
-  double max = 100;
-  double value = 0;
+  double min() const { return min_; }
+  double max() const { return max_; }
+  double value() const { return value_; }
+  void SetMin(double v);
+  void SetMax(double v);
+  void SetValue(double v);
+  // (value - min) / (max - min), clamped to 0..1; 0 when the range is empty.
+  double fraction() const;
+  // From the shown value to `to` over `duration` seconds of UI time; replaces a running one.
+  int TweenValue(double to, float duration);
+
+ private:
+  void UpdateBar();
+  double min_ = 0;
+  double max_ = 100;
+  double value_ = 0;
+  int tween_ = 0;
+  float barWidth_ = -1;  // the bars' laid-out sizes, taken at the first update
+  float barHeight_ = -1;
 };
 
+// A progress bar the player drags: a child "grip" follows the value along the bar.
 class GSlider : public GComponent {
  public:
   ObjectKind kind() const override { return ObjectKind::Slider; }
-  double min = 0;
-  double max = 100;
-  double value = 0;
-  // The player dragged: clamps and fires onChanged. Code sets `value`, which fires nothing.
+  double min() const { return min_; }
+  double max() const { return max_; }
+  double value() const { return value_; }
+  void SetMin(double v);
+  void SetMax(double v);
+  // Code sets the value: clamped, fires nothing.
+  void SetValue(double v);
+  double fraction() const;
+  // The player dragged: clamps and fires onChanged.
   void Drag(double newValue);
+  // The value under a point of the slider's own space (along its width).
+  double ValueAt(Vec2 local) const;
   Signal<GSlider&> onChanged;
+
+ private:
+  void UpdateBar();
+  double min_ = 0;
+  double max_ = 100;
+  double value_ = 0;
+  float barWidth_ = -1;
 };
 
 // The skeletal-animation loader: it records what plays; the lengths come from the package.

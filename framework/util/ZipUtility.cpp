@@ -27,6 +27,7 @@ bool ZipUtility::Unzip(engine::io::ZipReader* reader, const std::string& openErr
     return Finish(callback, false);
   }
   engine::io::ExtractOptions options;
+  options.limits = engine::io::ZipLimits::FromSettings();
   options.onPreEntry = [callback](const engine::io::ZipEntry& entry) {
     if (entry.name.empty()) return false;
     return callback ? callback->OnPreUnzip(entry) : true;
