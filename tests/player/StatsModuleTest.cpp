@@ -101,6 +101,7 @@ TEST_F(StatsModuleTest, AFailedCheckIsLoggedAndSetsNoAccount) {
 
 TEST_F(StatsModuleTest, TheFirstServiceTakesTypedValuesOnlyAndTheOthersTheWholeMap) {
   StatsModule* stats = StatsModule::Instance();
+  Settle();
   AnalyticsLog::Current().ClearMemory();
   log_.Clear();
   EventParams mixed;
@@ -125,6 +126,7 @@ TEST_F(StatsModuleTest, TheFirstServiceTakesTypedValuesOnlyAndTheOthersTheWholeM
 
 TEST_F(StatsModuleTest, TheNamedEventsCarryTheirParametersInOrder) {
   StatsModule* stats = StatsModule::Instance();
+  Settle();
   AnalyticsLog::Current().ClearMemory();
   stats->OnGameStartEvent(12, {101, 103});
   app_->StepFrames(120, 1.0 / 60.0);
