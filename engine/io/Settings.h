@@ -16,6 +16,8 @@
 //   analyticsAppKey    application key of the analytics services
 //   analyticsServerUrl where the analytics services send ("" = record locally only)
 //   analyticsNtpHost   the time server the analytics clock calibrates against
+//   analyticsDependencies  what the first analytics service's dependency check answers on the desktop
+//                      ("Available", "UnavailableMissing", ...)
 //   mailHost, mailPort the SMTP server of the feedback mail (STARTTLS)
 //   mailAccount        the sending mail account (also the SMTP user name)
 //   mailRecipient      where feedback mail goes
