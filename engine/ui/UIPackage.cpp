@@ -51,7 +51,7 @@ struct NodeDef {
   std::optional<std::string> name;
   std::optional<float> x, y, z, width, height, scaleX, scaleY, pivotX, pivotY, rotation, alpha, blurSize;
   std::optional<bool> pivotAsAnchor, visible, touchable, grayed, opaque, selected, changeStateOnClick;
-  std::optional<std::string> text, title, icon, url, font, color, mode, group, prompt;
+  std::optional<std::string> text, title, icon, url, font, color, mode, group, prompt, align, vAlign;
   std::optional<int> fontSize, maxLength;
   std::optional<double> value, min, max;
   // lists
@@ -66,6 +66,9 @@ struct NodeDef {
   std::optional<std::string> animation;
   std::optional<bool> loop;
 
+  // loaders
+  std::optional<std::string> fill;
+  std::optional<bool> autoSize;
   // scrolling and relations
   std::optional<std::string> overflow, scroll;
   std::optional<uint32_t> relations;
@@ -224,6 +227,8 @@ struct PackageReader {
     Str(j, "group", d.group, where);
     Str(j, "prompt", d.prompt, where);
     Num(j, "fontSize", d.fontSize, where);
+    Str(j, "align", d.align, where);
+    Str(j, "vAlign", d.vAlign, where);
     Num(j, "maxLength", d.maxLength, where);
     Num(j, "value", d.value, where);
     Num(j, "min", d.min, where);
@@ -240,6 +245,9 @@ struct PackageReader {
     Num(j, "lineSize", d.lineSize, where);
     Str(j, "animation", d.animation, where);
     Bool(j, "loop", d.loop, where);
+    Str(j, "fill", d.fill, where);
+    Bool(j, "autoSize", d.autoSize, where);
+    if (LoaderFill f; d.fill && !ParseLoaderFill(*d.fill, f)) Fail(where, "unknown fill \"" + *d.fill + "\"");
     Str(j, "overflow", d.overflow, where);
     Str(j, "scroll", d.scroll, where);
     if (d.overflow && *d.overflow != "visible" && *d.overflow != "hidden" && *d.overflow != "scroll")
@@ -260,6 +268,10 @@ struct PackageReader {
     }
     if (d.mode && *d.mode != "common" && *d.mode != "check" && *d.mode != "radio")
       Fail(where, "unknown button mode \"" + *d.mode + "\"");
+    if (d.align && *d.align != "left" && *d.align != "center" && *d.align != "right")
+      Fail(where, "unknown align \"" + *d.align + "\"");
+    if (d.vAlign && *d.vAlign != "top" && *d.vAlign != "middle" && *d.vAlign != "bottom")
+      Fail(where, "unknown vAlign \"" + *d.vAlign + "\"");
     if (d.layout && *d.layout != "column" && *d.layout != "row" && *d.layout != "grid")
       Fail(where, "unknown list layout \"" + *d.layout + "\"");
     if (auto it = j.find("animations"); it != j.end()) {
@@ -694,6 +706,16 @@ struct ObjectBuilder {
     }
     if (auto* ld = dynamic_cast<GLoader*>(&o)) {
       if (d.color) ld->color = *d.color;
+      if (d.fill) ParseLoaderFill(*d.fill, ld->fill);
+      if (d.autoSize) ld->autoSize = *d.autoSize;
+      if (d.align)
+        ld->align = *d.align == "center"  ? AlignType::Center
+                    : *d.align == "right" ? AlignType::Right
+                                          : AlignType::Left;
+      if (d.vAlign)
+        ld->verticalAlign = *d.vAlign == "middle"   ? VertAlignType::Middle
+                            : *d.vAlign == "bottom" ? VertAlignType::Bottom
+                                                    : VertAlignType::Top;
       if (d.url) ld->SetURL(*d.url);
     }
     if (auto* sk = dynamic_cast<GSkeletonLoader*>(&o)) {
