@@ -133,6 +133,7 @@ void App::Step(double unscaledDelta) {
   RunHooks(FramePhase::AfterSteps);
   world_->RunLateUpdates();
   RunHooks(FramePhase::LateUpdate);
+  RunHooks(FramePhase::Render);
   world_->RunEndOfFrame();
   world_->FlushDestroys();
   scenes_->ProcessPendingLoad();

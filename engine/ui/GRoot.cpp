@@ -4,6 +4,7 @@
 
 #include "engine/ui/GList.h"
 #include "engine/ui/UIRuntime.h"
+#include "engine/ui/Walk.h"
 #include "engine/ui/Widgets.h"
 #include "engine/ui/Window.h"
 
@@ -90,39 +91,31 @@ std::vector<GObject*> GRoot::Popups() const {
 
 namespace {
 
-// `p` is in the parent's space of `o`.
-GObject* HitIn(GObject* o, Vec2 p) {
-  if (!o->internalVisible() || !o->touchable || o->grayed) return nullptr;
-  Vec2 local = o->ParentToLocal(p);
-  bool inside = local.x >= 0 && local.y >= 0 && local.x < o->width && local.y < o->height;
-  if (auto* com = dynamic_cast<GComponent*>(o)) {
-    const auto& kids = com->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-      if (GObject* hit = HitIn(it->get(), local)) return hit;
-    }
-    return com->opaque && inside ? o : nullptr;
-  }
-  if (dynamic_cast<GGroup*>(o)) return nullptr;  // a group has no area of its own
-  return inside ? o : nullptr;
-}
+// The topmost object under the point that takes touches, on the same walk that draws: hidden,
+// untouchable and grayed objects (and their children) take none, nor does anything clipped away.
+struct HitVisitor {
+  Vec2 point;
+  GObject* hit = nullptr;
 
-GObject* HitTop(GObject* top, Vec2 global) {
-  Vec2 p = top->parent() ? top->parent()->GlobalToLocal(global) : global;
-  if (top->parent() && !top->parent()->visibleInHierarchy()) return nullptr;
-  return HitIn(top, p);
-}
+  bool Done() const { return hit != nullptr; }
+  bool Enter(const WalkNode& n) { return n.object->touchable && !n.grayed && n.clip.Contains(point); }
+  void Leave(const WalkNode& n) {
+    GObject* o = n.object;
+    if (o->kind() == ObjectKind::Group) return;  // a group has no area of its own
+    if (auto* com = dynamic_cast<GComponent*>(o); com && !com->opaque) return;
+    Affine inverse;
+    if (!n.toGlobal.Invert(inverse)) return;
+    Vec2 local = inverse.Apply(point);
+    if (local.x >= 0 && local.y >= 0 && local.x < o->width && local.y < o->height) hit = o;
+  }
+};
 
 }  // namespace
 
 GObject* GRoot::HitTest(Vec2 point) const {
-  for (auto it = popups_.rbegin(); it != popups_.rend(); ++it) {
-    if (it->token.expired()) continue;
-    if (GObject* hit = HitTop(it->object, point)) return hit;
-  }
-  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
-    if (GObject* hit = HitTop(*it, point)) return hit;
-  }
-  return nullptr;
+  HitVisitor visitor{point};
+  WalkStage(*this, WalkOrder::TopFirst, visitor);
+  return visitor.hit;
 }
 
 bool GRoot::IsOnStage(const GObject* object) const {
