@@ -7,13 +7,6 @@ namespace engine::render {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 uint8_t Channel(float v) {
   return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0f), 0L, 255L));
 }
@@ -21,15 +14,9 @@ uint8_t Channel(float v) {
 }  // namespace
 
 bool ParseColor(std::string_view text, Rgba& out) {
-  if (!text.empty() && text[0] == '#') text.remove_prefix(1);
-  if (text.size() != 6 && text.size() != 8) return false;
-  uint8_t v[4] = {0, 0, 0, 255};
-  for (size_t i = 0; i < text.size(); i += 2) {
-    int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    v[i / 2] = static_cast<uint8_t>(hi * 16 + lo);
-  }
-  out = {v[0], v[1], v[2], v[3]};
+  ui::Color c;
+  if (!ui::ParseColor(std::string(text), c)) return false;
+  out = {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
   return true;
 }
 

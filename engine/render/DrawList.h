@@ -23,7 +23,8 @@ struct Rgba {
   bool operator==(const Rgba&) const = default;
 };
 
-// "#RRGGBB" or "#RRGGBBAA" (the "#" may be left out); false leaves `out` alone.
+// A colour as the toolkit reads one (ui::ParseColor: "#RGB", "#RRGGBB", "#RRGGBBAA", a few names);
+// false leaves `out` alone.
 bool ParseColor(std::string_view text, Rgba& out);
 // The colour scaled in alpha by `alpha` (0..1).
 Rgba WithAlpha(Rgba c, float alpha);

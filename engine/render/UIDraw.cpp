@@ -1,9 +1,9 @@
 #include "engine/render/UIDraw.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Pictures.h"
-#include "engine/render/TextRuns.h"
 #include "engine/ui/GList.h"
 #include "engine/ui/Walk.h"
 #include "engine/ui/Widgets.h"
@@ -19,6 +19,11 @@ using ui::WalkNode;
 Rgba Color(const std::string& text, Rgba fallback) {
   ParseColor(text, fallback);
   return fallback;
+}
+
+Rgba ToRgba(const ui::Color& c) {
+  auto b = [](float v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0f), 0L, 255L)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
 // A corner radius that reads as "rounded" at any size, never more than a third of the short side.
@@ -97,20 +102,31 @@ struct DrawVisitor {
   }
 
   void Text(const WalkNode& n, const ui::GTextField& t) {
-    Rgba color = Color(t.color, {0, 0, 0, 255});
-    std::string text = t.text();
-    int limit = t.typedCount();
-    if (auto* in = dynamic_cast<const ui::GTextInput*>(&t)) {
-      if (text.empty()) {
-        text = in->promptText;  // the prompt shows greyed while nothing is typed
-        color = WithAlpha(color, 0.5f);
-      } else if (in->password) {
-        int n = t.VisibleLength();
-        text.assign(static_cast<size_t>(n), '*');
-      }
+    Rgba color = ToRgba(t.textColor());
+    std::vector<ui::TextRun> parsed;
+    if (auto* in = dynamic_cast<const ui::GTextInput*>(&t); in && t.text().empty()) {
+      // The prompt shows, faded, while nothing is typed.
+      parsed = ui::ParseRichText(in->promptText);
+      color = WithAlpha(color, 0.5f);
+    } else if (in && in->password) {
+      parsed.push_back({});
+      parsed.back().text.assign(static_cast<size_t>(t.VisibleLength()), '*');
+    } else {
+      parsed = t.ShownRuns();
     }
-    if (text.empty()) return;
-    auto runs = ParseRichText(text, WithAlpha(color, n.alpha), t.fontSize, limit);
+    std::vector<TextRun> runs;
+    for (const ui::TextRun& p : parsed) {
+      if (p.text.empty()) continue;  // a picture run ([img]) has no text to draw
+      TextRun r;
+      r.text = p.text;
+      r.color = WithAlpha(p.hasColor ? ToRgba(p.color) : color, n.alpha);
+      if (p.hasColor) r.color = WithAlpha(r.color, color.a / 255.0f);
+      r.size = p.size > 0 ? p.size : t.fontSize;
+      r.bold = p.bold;
+      r.italic = p.italic;
+      r.underline = p.underline;
+      runs.push_back(std::move(r));
+    }
     if (runs.empty()) return;
     DrawCommand& c = Add(DrawKind::Text, n, {0, 0, t.width, t.height});
     c.runs = std::move(runs);
@@ -148,11 +164,9 @@ struct DrawVisitor {
   }
 
   // A bar without its own "bar" child (or a slider without a "grip") shows its value itself.
-  void Value(const WalkNode& n, const GObject& o, double min, double max, double value, bool slider) {
-    const auto* com = dynamic_cast<const ui::GComponent*>(&o);
-    if (com && com->FindChild(slider ? "grip" : "bar")) return;
-    double span = max - min;
-    float ratio = span > 0 ? static_cast<float>(std::clamp((value - min) / span, 0.0, 1.0)) : 0.f;
+  void Value(const WalkNode& n, const ui::GComponent& o, double fraction, bool slider) {
+    if (o.FindChild(slider ? "grip" : "bar") || (!slider && o.FindChild("bar_v"))) return;
+    float ratio = static_cast<float>(std::clamp(fraction, 0.0, 1.0));
     Rgba base = PlaceholderColor(o.resourceURL.empty() ? o.name : o.resourceURL);
     Rect box{0, 0, o.width, o.height};
     float r = PlaceholderRadius(o.width, o.height);
@@ -211,12 +225,13 @@ struct DrawVisitor {
         break;
       case ObjectKind::ProgressBar: {
         auto& p = static_cast<const ui::GProgressBar&>(o);
-        Value(n, o, p.min, p.max, p.value, false);
+        Value(n, p, p.fraction(), false);
         break;
       }
       case ObjectKind::Slider: {
         auto& s = static_cast<const ui::GSlider&>(o);
-        Value(n, o, s.min, s.max, s.value, true);
+        double span = s.max() - s.min();
+        Value(n, s, span > 0 ? (s.value() - s.min()) / span : 0, true);
         break;
       }
       default:

@@ -19,7 +19,7 @@ GRoot::~GRoot() {
 }
 
 GRoot& GRoot::inst() {
-  return UIRuntime::Get().root;
+  return UIRuntime::Get().root();
 }
 
 void GRoot::SetScreenSize(float pixelsWide, float pixelsHigh) {
@@ -40,6 +40,8 @@ void GRoot::Recompute() {
   if (scale_ <= 0) scale_ = 1;
   width_ = screenW_ / scale_;
   height_ = screenH_ / scale_;
+  for (Window* w : Windows())
+    if (w->fullScreen()) w->FitTo(width_, height_);
 }
 
 void GRoot::ShowWindow(Window* win) {
@@ -72,7 +74,14 @@ void GRoot::ShowPopup(GObject* popup) {
   popups_.push_back({popup, popup->lifeToken()});
 }
 
+void GRoot::PrunePopups() {
+  popups_.erase(
+      std::remove_if(popups_.begin(), popups_.end(), [](const Popup& p) { return p.token.expired(); }),
+      popups_.end());
+}
+
 void GRoot::HidePopup(GObject* popup) {
+  PrunePopups();  // a new object may live where a destroyed pop-up did
   if (!popup) {
     popups_.clear();
     return;
@@ -112,6 +121,14 @@ struct HitVisitor {
 
 }  // namespace
 
+bool GRoot::IsPopupShown(const GObject* popup) const {
+  if (!popup || !popup->parent()) return popup != nullptr;
+  if (!popup->parent()->visibleInHierarchy()) return false;
+  const GObject* top = popup;
+  while (top->parent()) top = top->parent();
+  return std::find(windows_.begin(), windows_.end(), top) != windows_.end();
+}
+
 GObject* GRoot::HitTest(Vec2 point) const {
   HitVisitor visitor{point};
   WalkStage(*this, WalkOrder::TopFirst, visitor);
@@ -125,7 +142,7 @@ bool GRoot::IsOnStage(const GObject* object) const {
   for (Window* w : windows_)
     if (w == top) return true;
   for (auto& p : popups_) {
-    if (p.token.expired()) continue;
+    if (p.token.expired() || !IsPopupShown(p.object)) continue;
     if (p.object == object || p.object->IsAncestorOf(object)) return true;
   }
   return false;
@@ -142,6 +159,7 @@ bool GRoot::Tap(Vec2 point) {
   GObject* target = HitTest(point);
   UIRef<GObject> ref(target);
   for (GObject* popup : Popups()) {
+    if (!IsPopupShown(popup)) continue;
     if (target && (popup == target || popup->IsAncestorOf(target))) continue;
     HidePopup(popup);
   }

@@ -49,8 +49,14 @@ class GRoot {
   // Pop-ups stand above every window until hidden or until a tap lands outside them. Not owned.
   void ShowPopup(GObject* popup);
   void HidePopup(GObject* popup = nullptr);  // null = all
-  bool hasAnyPopup() const { return !popups_.empty(); }
+  // Pop-ups whose object is gone no longer count.
+  bool hasAnyPopup() const { return !Popups().empty(); }
+  // Bottom to top, those still alive.
   std::vector<GObject*> Popups() const;
+  // Whether a pop-up stands on the stage: it has no parent, or its ancestors are visible and the
+  // topmost of them is a showing window. A pop-up inside a hidden window is not drawn and takes
+  // no taps (and a tap elsewhere does not close it).
+  bool IsPopupShown(const GObject* popup) const;
 
   // The topmost visible, touchable, enabled object under a global point, across pop-ups and
   // windows; none when the point falls through everything.
@@ -83,6 +89,7 @@ class GRoot {
   friend class Window;
   void Detach(Window* win);
   void Recompute();
+  void PrunePopups();
   void Dispatch(GObject* target);
 
   std::vector<Window*> windows_;

@@ -134,22 +134,28 @@ struct PackageReader {
       Fail(where, std::string("\"") + key + "\" must be a number or [a, b]");
     }
   }
-  bool Values(const json& v, float* out) {
-    if (v.is_number()) {
-      out[0] = out[1] = v.get<float>();
-      if (v.is_boolean()) return false;
-      return true;
-    }
+  // A number (for every part), a flag, [a, b, ...] of up to four numbers, or a colour text.
+  bool Values(const json& v, PropertyValue& out) {
+    float* f = out.v;
     if (v.is_boolean()) {
-      out[0] = v.get<bool>() ? 1.f : 0.f;
-      out[1] = 0;
+      f[0] = v.get<bool>() ? 1.f : 0.f;
       return true;
     }
-    if (v.is_array() && !v.empty() && v.size() <= 2) {
-      for (size_t i = 0; i < 2; ++i) {
+    if (v.is_number()) {
+      f[0] = f[1] = f[2] = f[3] = v.get<float>();
+      return true;
+    }
+    if (v.is_string()) {
+      Color c;
+      if (!ParseColor(v.get<std::string>(), c)) return false;
+      f[0] = c.r, f[1] = c.g, f[2] = c.b, f[3] = c.a;
+      return true;
+    }
+    if (v.is_array() && !v.empty() && v.size() <= 4) {
+      for (size_t i = 0; i < 4; ++i) {
         const json& e = v[std::min(i, v.size() - 1)];
         if (!e.is_number()) return false;
-        out[i] = e.get<float>();
+        f[i] = e.get<float>();
       }
       return true;
     }
@@ -304,28 +310,16 @@ struct PackageReader {
       item.time = std::max(0.f, time.value_or(0));
       item.duration = std::max(0.f, duration.value_or(0));
       const std::string p = prop.value_or("");
-      if (p == "xy" || p == "position")
-        item.property = TransitionProperty::XY;
-      else if (p == "scale")
-        item.property = TransitionProperty::Scale;
-      else if (p == "rotation")
-        item.property = TransitionProperty::Rotation;
-      else if (p == "alpha")
-        item.property = TransitionProperty::Alpha;
-      else if (p == "visible")
-        item.property = TransitionProperty::Visible;
-      else if (p == "size")
-        item.property = TransitionProperty::Size;
-      else
-        return Fail(w, "unknown property \"" + p + "\"");
+      if (!ParseProperty(p, item.property)) return Fail(w, "unknown property \"" + p + "\"");
       if (ease && !ParseEase(*ease, item.ease)) return Fail(w, "unknown ease \"" + *ease + "\"");
       if (!ease) item.ease = Ease::QuadOut;
       if (auto f = i.find("from"); f != i.end()) {
-        if (!Values(*f, item.from)) return Fail(w, "\"from\" must be a number, a flag or [a, b]");
+        if (!Values(*f, item.from)) return Fail(w, "\"from\" must be a number, a flag, a colour or [a, b]");
         item.hasFrom = true;
       }
       auto to = i.find("to");
-      if (to == i.end() || !Values(*to, item.to)) return Fail(w, "needs \"to\": a number, a flag or [a, b]");
+      if (to == i.end() || !Values(*to, item.to))
+        return Fail(w, "needs \"to\": a number, a flag, a colour or [a, b]");
       def.items.push_back(item);
     }
     d.transitions.push_back(std::move(def));
@@ -399,15 +393,13 @@ struct PackageReader {
 // component, or as the item of its own list) is stopped by the depth cap.
 struct ObjectBuilder {
   static constexpr int kMaxDepth = 32;
-  // Nesting across CreateObject calls: a list filling its items builds through a fresh call.
-  static inline int active = 0;
-  // Once the cap is hit the whole outermost creation fails, so a runaway tree is not rebuilt
-  // branch by branch.
-  static inline bool overflowed = false;
+  // Nesting across CreateObject calls (the App's registry keeps it): a list filling its items
+  // builds through a fresh call. Once the cap is hit the whole outermost creation fails.
   struct Nest {
-    Nest() { ++active; }
+    PackageRegistry::BuildState& state = UIRuntime::Get().packages().build();
+    Nest() { ++state.active; }
     ~Nest() {
-      if (--active == 0) overflowed = false;
+      if (--state.active == 0) state.overflowed = false;
     }
   };
 
@@ -426,9 +418,9 @@ struct ObjectBuilder {
 
   static std::unique_ptr<GObject> Build(const UIPackage& pkg, const NodeDef& d, int depth) {
     Nest nest;
-    if (overflowed) return nullptr;
-    if (depth > kMaxDepth || active > kMaxDepth) {
-      overflowed = true;
+    if (nest.state.overflowed) return nullptr;
+    if (depth > kMaxDepth || nest.state.active > kMaxDepth) {
+      nest.state.overflowed = true;
       Log::Error("UIPackage ", pkg.name(), ": components nested more than ", kMaxDepth,
                  " deep (a component inside itself?)");
       return nullptr;
@@ -451,7 +443,7 @@ struct ObjectBuilder {
       obj->resourceURL =
           UIPackage::ParseURL(d.src, pkgName, item) ? d.src : "ui://" + basePkg->name() + "/" + d.src;
     }
-    if (!Apply(*obj, d, pkg, depth + 1) || overflowed) return nullptr;
+    if (!Apply(*obj, d, pkg, depth + 1) || nest.state.overflowed) return nullptr;
     return obj;
   }
 
@@ -519,14 +511,14 @@ struct ObjectBuilder {
                                        : ButtonMode::Common;
     }
     if (auto* p = dynamic_cast<GProgressBar*>(&o)) {
-      if (d.min) p->min = *d.min;
-      if (d.max) p->max = *d.max;
-      if (d.value) p->value = *d.value;
+      if (d.min) p->SetMin(*d.min);
+      if (d.max) p->SetMax(*d.max);
+      p->SetValue(d.value.value_or(p->value()));
     }
     if (auto* s = dynamic_cast<GSlider*>(&o)) {
-      if (d.min) s->min = *d.min;
-      if (d.max) s->max = *d.max;
-      if (d.value) s->value = *d.value;
+      if (d.min) s->SetMin(*d.min);
+      if (d.max) s->SetMax(*d.max);
+      s->SetValue(d.value.value_or(s->value()));
     }
     if (auto* g = dynamic_cast<GGraph*>(&o)) {
       if (d.shape) g->shape = *d.shape;
@@ -576,19 +568,17 @@ UIPackage::UIPackage() = default;
 UIPackage::~UIPackage() = default;
 
 void UIPackage::SetResourceRoot(const std::string& dir) {
-  UIRuntime::Get().resourceRoot = dir;
+  UIRuntime::Get().packages().SetResourceRoot(dir);
 }
 
 int UIPackage::readCount() {
-  return UIRuntime::Get().readCount;
+  return UIRuntime::Get().packages().readCount();
 }
 
 UIPackage* UIPackage::AddPackage(const std::string& path) {
-  auto& rt = UIRuntime::Get();
-  const std::string file = ResolvePath(path, rt.resourceRoot);
-  if (auto it = rt.packageByPath.find(file); it != rt.packageByPath.end()) {
-    if (UIPackage* existing = GetByName(it->second)) return existing;
-  }
+  auto& registry = UIRuntime::Get().packages();
+  const std::string file = ResolvePath(path, registry.resourceRoot());
+  if (UIPackage* existing = registry.FindByFile(file)) return existing;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     Log::Error("UIPackage: cannot read \"", file, "\"");
@@ -598,47 +588,38 @@ UIPackage* UIPackage::AddPackage(const std::string& path) {
   text << in.rdbuf();
   UIPackage* pkg = AddPackageFromText(text.str(), file);
   if (pkg) {
-    pkg->path_ = file;
-    rt.packageByPath[file] = pkg->name();
+    if (pkg->path_.empty()) pkg->path_ = file;
+    registry.RememberFile(file, pkg->name());
   }
   return pkg;
 }
 
 UIPackage* UIPackage::AddPackageFromText(const std::string& text, const std::string& sourceName) {
-  auto& rt = UIRuntime::Get();
-  ++rt.readCount;
+  auto& registry = UIRuntime::Get().packages();
+  registry.CountRead();
   auto pkg = std::make_unique<UIPackage>();
   PackageReader reader;
   if (!reader.Read(text, sourceName, *pkg)) {
     Log::Error("UIPackage: ", reader.error);
     return nullptr;
   }
-  if (auto it = rt.packages.find(pkg->name()); it != rt.packages.end()) {
+  if (UIPackage* existing = registry.Find(pkg->name())) {
     Log::Warning("UIPackage: \"", pkg->name(), "\" was already added; keeping the first");
-    return it->second.get();
+    return existing;
   }
-  UIPackage* raw = pkg.get();
-  rt.packages[pkg->name()] = std::move(pkg);
-  return raw;
+  return registry.Insert(std::move(pkg));
 }
 
 UIPackage* UIPackage::GetByName(const std::string& packageName) {
-  auto& packages = UIRuntime::Get().packages;
-  auto it = packages.find(packageName);
-  return it == packages.end() ? nullptr : it->second.get();
+  return UIRuntime::Get().packages().Find(packageName);
 }
 
 void UIPackage::RemovePackage(const std::string& packageName) {
-  auto& rt = UIRuntime::Get();
-  rt.packages.erase(packageName);
-  for (auto it = rt.packageByPath.begin(); it != rt.packageByPath.end();)
-    it = it->second == packageName ? rt.packageByPath.erase(it) : std::next(it);
+  UIRuntime::Get().packages().Remove(packageName);
 }
 
 void UIPackage::RemoveAllPackages() {
-  auto& rt = UIRuntime::Get();
-  rt.packages.clear();
-  rt.packageByPath.clear();
+  UIRuntime::Get().packages().Clear();
 }
 
 std::unique_ptr<GObject> UIPackage::CreateObject(const std::string& packageName, const std::string& resName) {

@@ -110,7 +110,8 @@ void WalkStage(const GRoot& root, WalkOrder order, V& visitor) {
   const Rect screen{0, 0, root.width(), root.height()};
   std::vector<GObject*> tops;
   for (Window* w : root.Windows()) tops.push_back(w);
-  for (GObject* p : root.Popups()) tops.push_back(p);
+  for (GObject* p : root.Popups())
+    if (root.IsPopupShown(p)) tops.push_back(p);
   if (order == WalkOrder::PaintersOrder) {
     for (GObject* t : tops) WalkObject(*t, screen, order, visitor);
   } else {

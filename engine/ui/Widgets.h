@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/ui/GComponent.h"
+#include "engine/ui/RichText.h"
 
 namespace engine::ui {
 
@@ -47,7 +48,7 @@ enum class AlignType { Left, Center, Right };
 enum class VertAlignType { Top, Middle, Bottom };
 
 // Text kept verbatim, markup included: "[color=#FF3300][b]..[/b][/color]" and
-// "<color=#ff2727>..</color>". The typing effect reveals visible characters only.
+// "<color=#ff2727>..</color>" (RichText.h). The typing effect reveals visible characters only.
 class GTextField : public GObject {
  public:
   ObjectKind kind() const override { return ObjectKind::TextField; }
@@ -65,6 +66,10 @@ class GTextField : public GObject {
   int VisibleLength() const;
   // What shows now: all of the visible text, or the typed part while a typing effect runs.
   std::string ShownText() const;
+  // The same as styled runs, for drawing.
+  std::vector<TextRun> ShownRuns() const;
+  // `color` parsed (black when it is not a colour).
+  Color textColor() const;
   int typedCount() const { return typed_; }  // -1 = everything shows
 
  private:
@@ -133,23 +138,56 @@ class GGraph : public GObject {
   std::any native_;
 };
 
+// A value between min and max shown by its bar: a child "bar" takes the value's share of its
+// laid-out width, a child "bar_v" of its height.
 class GProgressBar : public GComponent {
  public:
   ObjectKind kind() const override { return ObjectKind::ProgressBar; }
-  double min = 0;
-  double max = 100;
-  double value = 0;
+  double min() const { return min_; }
+  double max() const { return max_; }
+  double value() const { return value_; }
+  void SetMin(double v);
+  void SetMax(double v);
+  void SetValue(double v);
+  // (value - min) / (max - min), clamped to 0..1; 0 when the range is empty.
+  double fraction() const;
+  // From the shown value to `to` over `duration` seconds of UI time; replaces a running one.
+  int TweenValue(double to, float duration);
+
+ private:
+  void UpdateBar();
+  double min_ = 0;
+  double max_ = 100;
+  double value_ = 0;
+  int tween_ = 0;
+  float barWidth_ = -1;  // the bars' laid-out sizes, taken at the first update
+  float barHeight_ = -1;
 };
 
+// A progress bar the player drags: a child "grip" follows the value along the bar.
 class GSlider : public GComponent {
  public:
   ObjectKind kind() const override { return ObjectKind::Slider; }
-  double min = 0;
-  double max = 100;
-  double value = 0;
-  // The player dragged: clamps and fires onChanged. Code sets `value`, which fires nothing.
+  double min() const { return min_; }
+  double max() const { return max_; }
+  double value() const { return value_; }
+  void SetMin(double v);
+  void SetMax(double v);
+  // Code sets the value: clamped, fires nothing.
+  void SetValue(double v);
+  double fraction() const;
+  // The player dragged: clamps and fires onChanged.
   void Drag(double newValue);
+  // The value under a point of the slider's own space (along its width).
+  double ValueAt(Vec2 local) const;
   Signal<GSlider&> onChanged;
+
+ private:
+  void UpdateBar();
+  double min_ = 0;
+  double max_ = 100;
+  double value_ = 0;
+  float barWidth_ = -1;
 };
 
 // The skeletal-animation loader: it records what plays; the lengths come from the package.
