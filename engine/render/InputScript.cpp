@@ -32,7 +32,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
   InputScript script;
   for (size_t i = 0; i < doc.size(); ++i) {
     const json& e = doc[i];
-    const std::string at = "[" + std::to_string(i) + "]";
+    std::string at = "[";  // appended piece by piece: GCC 12 misreads a chain of + here (-Wrestrict)
+    at += std::to_string(i);
+    at += ']';
     if (!e.is_object()) return fail(at, "an event must be an object");
     Event ev;
     auto t = e.find("at");

@@ -66,6 +66,16 @@ float UnitPixels(const Affine& m, float scale) {
   return std::sqrt(std::fabs(m.Determinant())) * scale;
 }
 
+// Neither turned nor mirrored: a rectangle stays an upright rectangle.
+bool Upright(const Affine& m) {
+  return m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+}
+
+SDL_FRect PixelRect(const Affine& m, const ui::Rect& r, float scale) {
+  Vec2 p = m.Apply({r.x, r.y});
+  return {p.x * scale, p.y * scale, r.width * m.a * scale, r.height * m.d * scale};
+}
+
 }  // namespace
 
 size_t Painter::TextKeyHash::operator()(const TextKey& k) const {
@@ -127,6 +137,13 @@ void Painter::Ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inne
 }
 
 void Painter::Box(const DrawCommand& c, float scale, bool stroke, Rgba color, float radius, float lineWidth) {
+  if (!stroke && radius <= 0 && Upright(c.transform)) {
+    // The common backdrop: one rectangle fill, much cheaper than triangles in the software renderer.
+    SDL_FRect r = PixelRect(c.transform, c.rect, scale);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer_, &r);
+    return;
+  }
   if (!stroke) return Fill(RoundedRect(c.rect, radius), c.transform, scale, color);
   // An outline at least one screen pixel wide, inside the rectangle.
   float lw = std::max(lineWidth, 1.0f / std::max(UnitPixels(c.transform, scale), 1e-3f));
@@ -283,20 +300,35 @@ void Painter::Text(const DrawCommand& c, float scale) {
     Rgba color = c.grayed ? Desaturate(run.color) : run.color;
     float w = g->width / unit, h = g->height / unit;
     float y = p.y + (p.height - h) / 2;
+    if (Upright(c.transform)) {
+      SDL_FRect dst = PixelRect(c.transform, {p.x, y, w, h}, scale);
+      SDL_SetTextureColorMod(g->texture, color.r, color.g, color.b);
+      SDL_SetTextureAlphaMod(g->texture, color.a);
+      SDL_RenderCopyF(renderer_, g->texture, nullptr, &dst);
+      if (run.underline) Underline(c, scale, p, y, h, run.size, color);
+      continue;
+    }
     SDL_Vertex v0 = Vertex(c.transform, scale, {p.x, y}, color, {0, 0});
     SDL_Vertex v1 = Vertex(c.transform, scale, {p.x + w, y}, color, {1, 0});
     SDL_Vertex v2 = Vertex(c.transform, scale, {p.x + w, y + h}, color, {1, 1});
     SDL_Vertex v3 = Vertex(c.transform, scale, {p.x, y + h}, color, {0, 1});
+    // Vertex colours tint textures here; an upright copy above used the texture's own modulation.
+    SDL_SetTextureColorMod(g->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(g->texture, 255);
     Triangles({v0, v1, v2, v0, v2, v3}, g->texture);
-    if (run.underline) {
-      DrawCommand line = c;
-      line.kind = DrawKind::Line;
-      line.rect = {p.x, y + h * 0.9f, p.width, 0};
-      line.color = color;
-      line.lineWidth = std::max(1.0f, run.size / 14.0f);
-      Line(line, scale);
-    }
+    if (run.underline) Underline(c, scale, p, y, h, run.size, color);
   }
+}
+
+void Painter::Underline(const DrawCommand& c, float scale, const PlacedText& p, float y, float h, int size,
+                        Rgba color) {
+  DrawCommand line = c;
+  line.kind = DrawKind::Line;
+  line.grayed = false;  // the colour is final already
+  line.rect = {p.x, y + h * 0.9f, p.width, 0};
+  line.color = color;
+  line.lineWidth = std::max(1.0f, size / 14.0f);
+  Line(line, scale);
 }
 
 void Painter::Vignette(const DrawCommand& c, float scale) {

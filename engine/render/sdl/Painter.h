@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/sdl/Fonts.h"
 
 namespace engine::render::sdl {
@@ -65,6 +66,8 @@ class Painter {
   void Line(const DrawCommand& c, float scale);
   void Picture(const DrawCommand& c, float scale);
   void Text(const DrawCommand& c, float scale);
+  void Underline(const DrawCommand& c, float scale, const PlacedText& p, float y, float h, int size,
+                 Rgba color);
   void Vignette(const DrawCommand& c, float scale);
   SDL_Texture* TextureFor(const std::string& file, bool grayed);
   const TextEntry* GlyphRun(const std::string& text, int pixelSize, int style);
