@@ -16,6 +16,8 @@
 //   analyticsAppKey    application key of the analytics services
 //   analyticsServerUrl where the analytics services send ("" = record locally only)
 //   analyticsNtpHost   the time server the analytics clock calibrates against
+//   analyticsDependencies  what the first analytics service's dependency check answers on the desktop
+//                      ("Available", "UnavailableMissing", ...)
 //   mailHost, mailPort the SMTP server of the feedback mail (STARTTLS)
 //   mailAccount        the sending mail account (also the SMTP user name)
 //   mailRecipient      where feedback mail goes
@@ -25,6 +27,8 @@
 //                      locale such as "zh_TW")
 //   systemCountry      the device's country ("" = the locale's territory)
 //   urlOpener          the program that opens web pages on the desktop (given the address as one argument)
+//   unzipMaxTotalBytes the most bytes an archive may unpack to, all entries together (256 MiB)
+//   unzipMaxRatio      the most an entry over 1 MiB may inflate, as a multiple of its stored size (100)
 //
 // Secrets never live in the file: Secret("mailPassword") reads KELVARROW_MAIL_PASSWORD and nothing
 // else; a secret key found in settings.json is ignored with a warning. No value of a secret is ever

@@ -27,11 +27,12 @@ void InputState::PointerDown(ui::Vec2 p) {
   held_ = true;
   pressedNow_ = true;
   position_ = p;
-  pressed_ = ui::UIRef<ui::GObject>(ui::GRoot::inst().HitTest(p));
+  ui::GRoot::inst().PointerDown(0, p);
 }
 
 void InputState::PointerMove(ui::Vec2 p) {
   position_ = p;
+  if (held_) ui::GRoot::inst().PointerMove(0, p);
 }
 
 void InputState::PointerUp(ui::Vec2 p) {
@@ -39,11 +40,11 @@ void InputState::PointerUp(ui::Vec2 p) {
   held_ = false;
   releasedNow_ = true;
   position_ = p;
-  ui::GObject* down = pressed_.get();
-  pressed_ = {};
-  auto& root = ui::GRoot::inst();
-  // A press that slid off what it landed on (a drag) clicks nothing.
-  if (down && root.HitTest(p) == down && root.Tap(p)) ++clicks_;
+  if (ui::GRoot::inst().PointerUp(0, p)) ++clicks_;
+}
+
+void InputState::Text(const std::string& utf8) {
+  ui::GRoot::inst().DispatchText(utf8);
 }
 
 void InputState::KeyDown(const std::string& key) {

@@ -1,9 +1,10 @@
 // The player's input as the engine sees it: one finger (the mouse stands for it, and so does a
 // script), and keys by name ("Escape", "A", "Space", as SDL names them).
 //
-// Pointer events come in design units of the UI root. Each goes to the UI as a touch: the object under
-// the finger at the press is held (its button draws pressed), and a release over that same object is
-// a click, dispatched with bubbling through GRoot::Tap. The scenes read the same finger through Input
+// Pointer events come in design units of the UI root. Each goes to the UI as pointer 0 (GRoot's
+// PointerDown, PointerMove, PointerUp: buttons press, sliders and scroll panes drag, a release over
+// what was pressed clicks with bubbling). Typed text goes to the focused text input. The scenes read
+// the same finger through Input
 // (pressed / held / released this frame, id 0) in screen pixels with the origin at the lower left, as
 // Camera::ScreenToWorldPoint takes them. "Escape" is the back key: it reaches GRoot::onKeyDown.
 #pragma once
@@ -33,14 +34,13 @@ class InputState {
   void PointerUp(ui::Vec2 design);
   void KeyDown(const std::string& key);
   void KeyUp(const std::string& key);
+  void Text(const std::string& utf8);
 
   bool pressedThisFrame() const { return pressedNow_; }
   bool releasedThisFrame() const { return releasedNow_; }
   bool held() const { return held_; }
   ui::Vec2 position() const { return position_; }  // design units
-  // The UI object the finger went down on, while it is held; none otherwise.
-  const ui::GObject* pressedObject() const { return held_ ? pressed_.get() : nullptr; }
-  int clicks() const { return clicks_; }  // releases that became clicks, for tests and tools
+  int clicks() const { return clicks_; }           // releases that became clicks, for tests and tools
 
   bool KeyHeld(const std::string& key) const { return keysHeld_.count(key) > 0; }
   bool KeyPressedThisFrame(const std::string& key) const { return keysDown_.count(key) > 0; }
@@ -49,7 +49,6 @@ class InputState {
  private:
   bool pressedNow_ = false, releasedNow_ = false, held_ = false;
   ui::Vec2 position_;
-  ui::UIRef<ui::GObject> pressed_;
   int clicks_ = 0;
   std::set<std::string> keysHeld_, keysDown_, keysUp_;
 };

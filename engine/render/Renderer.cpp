@@ -60,9 +60,7 @@ void Renderer::Build(DrawList& out) const {
   } else {
     out.clearColor = DrawList{}.clearColor;
   }
-  UIDrawOptions options;
-  options.pressed = InputState::Get().pressedObject();
-  AppendStage(root, out, options);
+  AppendStage(root, out);
 }
 
 void Renderer::OnInput() {

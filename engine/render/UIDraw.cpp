@@ -50,7 +50,6 @@ bool HasCoveringPicture(const ui::GComponent& com) {
 
 struct DrawVisitor {
   DrawList& out;
-  const UIDrawOptions& options;
   PictureFiles& pictures;
 
   bool Done() const { return false; }
@@ -140,7 +139,7 @@ struct DrawVisitor {
   }
 
   void Button(const WalkNode& n, const ui::GButton& b) {
-    bool down = options.pressed && (options.pressed == &b || b.IsAncestorOf(options.pressed));
+    bool down = b.pressed();
     if (HasCoveringPicture(b)) return;
     std::string name = b.resourceURL.empty() ? b.name : b.resourceURL;
     Rgba fill = PlaceholderColor(name);
@@ -243,13 +242,13 @@ struct DrawVisitor {
 
 }  // namespace
 
-void AppendStage(const ui::GRoot& root, DrawList& out, const UIDrawOptions& options) {
-  DrawVisitor visitor{out, options, PictureFiles::Get()};
+void AppendStage(const ui::GRoot& root, DrawList& out) {
+  DrawVisitor visitor{out, PictureFiles::Get()};
   ui::WalkStage(root, ui::WalkOrder::PaintersOrder, visitor);
 }
 
-void AppendObject(ui::GObject& object, const ui::GRoot& root, DrawList& out, const UIDrawOptions& options) {
-  DrawVisitor visitor{out, options, PictureFiles::Get()};
+void AppendObject(ui::GObject& object, const ui::GRoot& root, DrawList& out) {
+  DrawVisitor visitor{out, PictureFiles::Get()};
   ui::WalkObject(object, {0, 0, root.width(), root.height()}, ui::WalkOrder::PaintersOrder, visitor);
 }
 

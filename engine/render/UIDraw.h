@@ -10,15 +10,9 @@
 
 namespace engine::render {
 
-struct UIDrawOptions {
-  // The object the finger holds down (its button draws pressed).
-  const ui::GObject* pressed = nullptr;
-};
-
 // Windows, then pop-ups, in painter's order.
-void AppendStage(const ui::GRoot& root, DrawList& out, const UIDrawOptions& options = {});
+void AppendStage(const ui::GRoot& root, DrawList& out);
 // One object as it stands on the stage (for tests and tools).
-void AppendObject(ui::GObject& object, const ui::GRoot& root, DrawList& out,
-                  const UIDrawOptions& options = {});
+void AppendObject(ui::GObject& object, const ui::GRoot& root, DrawList& out);
 
 }  // namespace engine::render

@@ -37,23 +37,28 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 }
 
 // Parent = origin + R * S * (p - pivot), with origin the pivot's place: (x, y) plus the pivot for a
-// top-left position, or (x, y) itself when the pivot is the anchor. Y points down, so a positive
-// angle turns clockwise on screen.
+// top-left position, or (x, y) itself when the pivot is the anchor, shifted by the parent's
+// childOffset() (its scroll position). Y points down, so a positive angle turns clockwise on screen.
 Affine LocalMatrix(const GObject& o) {
   float px = o.pivotX * o.width;
   float py = o.pivotY * o.height;
+  float ox = o.pivotAsAnchor ? o.x : o.x + px;
+  float oy = o.pivotAsAnchor ? o.y : o.y + py;
   float cs = 1, sn = 0;
   if (o.rotation != 0) {
     cs = std::cos(o.rotation * kDegToRad);
     sn = std::sin(o.rotation * kDegToRad);
   }
   Affine m;
+  if (const GComponent* parent = o.parent()) {  // a scrolled parent shifts its children
+    Vec2 off = parent->childOffset();
+    ox += off.x;
+    oy += off.y;
+  }
   m.a = cs * o.scaleX;
   m.b = sn * o.scaleX;
   m.c = -sn * o.scaleY;
   m.d = cs * o.scaleY;
-  float ox = o.pivotAsAnchor ? o.x : o.x + px;
-  float oy = o.pivotAsAnchor ? o.y : o.y + py;
   m.tx = ox - (m.a * px + m.c * py);
   m.ty = oy - (m.b * px + m.d * py);
   return m;
@@ -66,20 +71,12 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 bool ClipsChildren(const GObject& o) {
-  return o.kind() == ObjectKind::List;
+  if (o.kind() == ObjectKind::List) return true;
+  auto* com = dynamic_cast<const GComponent*>(&o);
+  return com && com->clipsChildren();
 }
 
 namespace detail {
-
-void ChildOrder(const GComponent& com, std::vector<GObject*>& out) {
-  out.clear();
-  bool anyZ = false;
-  for (auto& c : com.children()) {
-    out.push_back(c.get());
-    anyZ = anyZ || c->z != 0;
-  }
-  if (anyZ) std::stable_sort(out.begin(), out.end(), [](GObject* l, GObject* r) { return l->z < r->z; });
-}
 
 bool ChainAbove(const GObject& top, const Rect& screen, WalkNode& out) {
   out = WalkNode{};

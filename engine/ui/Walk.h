@@ -54,13 +54,11 @@ struct WalkNode {
 
 enum class WalkOrder { PaintersOrder, TopFirst };
 
-// Whether the component shows its children only inside its own bounds (lists, scroll panes).
+// Whether the component shows its children only inside its own bounds (lists, scroll panes,
+// "overflow": "hidden").
 bool ClipsChildren(const GObject& o);
 
 namespace detail {
-
-// Children in drawing order: child order, then a stable sort by z when any child sets one.
-void ChildOrder(const GComponent& com, std::vector<GObject*>& out);
 
 template <class V>
 void WalkFrom(GObject& o, const WalkNode& parent, WalkOrder order, V& visitor) {
@@ -78,8 +76,7 @@ void WalkFrom(GObject& o, const WalkNode& parent, WalkOrder order, V& visitor) {
     WalkNode inner = node;
     if (ClipsChildren(o)) inner.clip = Intersect(node.clip, node.toGlobal.MapRect({0, 0, o.width, o.height}));
     if (inner.clip.width > 0 && inner.clip.height > 0) {
-      std::vector<GObject*> kids;
-      ChildOrder(*com, kids);
+      const std::vector<GObject*> kids = com->ChildrenInDrawOrder();
       if (order == WalkOrder::PaintersOrder) {
         for (GObject* child : kids) WalkFrom(*child, inner, order, visitor);
       } else {

@@ -160,6 +160,9 @@ class WindowBackend : public Backend {
         case SDL_KEYUP:
           input.KeyUp(SDL_GetKeyName(e.key.keysym.sym));
           break;
+        case SDL_TEXTINPUT:
+          input.Text(e.text.text);
+          break;
         default:
           break;
       }

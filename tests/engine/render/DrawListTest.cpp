@@ -141,18 +141,20 @@ TEST_F(RenderTest, TextDrawsMarkupAsColoursAndOnlyTheTypedPart) {
 TEST_F(RenderTest, ButtonsShowPressedAndSelected) {
   GComponent* pane = Open("Draw", "Panel")->contentPane();
   auto* tile = pane->GetChild("tile")->asButton();
-  auto fill = [&](const UIDrawOptions& o) {
+  auto look = [&] {
     DrawList l;
-    AppendObject(*tile, GRoot::inst(), l, o);
+    AppendObject(*tile, GRoot::inst(), l);
     return l;
   };
-  DrawList up = fill({});
-  DrawList down = fill({tile});
+  auto sum = [](Rgba c) { return c.r + c.g + c.b; };
+  DrawList up = look();
   ASSERT_EQ(up.commands.size(), 2u);  // its placeholder and outline: it has no picture of its own
-  EXPECT_LT(down.commands[0].color.r + down.commands[0].color.g + down.commands[0].color.b,
-            up.commands[0].color.r + up.commands[0].color.g + up.commands[0].color.b);
+  GRoot::inst().PointerDown(0, {150, 150});
+  EXPECT_LT(sum(look().commands[0].color), sum(up.commands[0].color));  // darker while held down
+  GRoot::inst().PointerUp(0, {150, 150});
+  EXPECT_EQ(sum(look().commands[0].color), sum(up.commands[0].color));
   tile->selected = true;
-  EXPECT_EQ(fill({}).commands.size(), 3u);  // and a ring while selected
+  EXPECT_EQ(look().commands.size(), 3u);  // and a ring while selected
 }
 
 TEST_F(RenderTest, WhatAListClipsAwayTakesNoTap) {

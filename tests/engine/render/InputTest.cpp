@@ -31,11 +31,11 @@ TEST_F(RenderTest, TheFingerClicksWhatItPressedAndReleasedOnAndNothingItSlidOff)
   auto& input = InputState::Get();
 
   input.PointerDown({500, 820});
-  EXPECT_EQ(input.pressedObject(), pane->GetChildByPath("Btn_Yes.title"));  // what the finger holds
+  EXPECT_TRUE(pane->GetChild("Btn_Yes")->asButton()->pressed());  // held down under the finger
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
   input.PointerUp({505, 825});
   EXPECT_EQ(yes, 1);
-  EXPECT_EQ(input.pressedObject(), nullptr);
+  EXPECT_FALSE(pane->GetChild("Btn_Yes")->asButton()->pressed());
 
   // Down on one button, up on the other: a drag, no click.
   input.BeginFrame();
