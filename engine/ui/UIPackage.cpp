@@ -60,7 +60,7 @@ struct NodeDef {
   std::optional<float> lineGap, columnGap;
   // graphs
   std::optional<std::string> shape, lineColor, fillColor;
-  std::optional<float> lineSize;
+  std::optional<float> lineSize, cornerRadius;
   // skeletons
   std::map<std::string, float> animations;
   std::optional<std::string> animation;
@@ -229,6 +229,7 @@ struct PackageReader {
     Num(j, "fontSize", d.fontSize, where);
     Str(j, "align", d.align, where);
     Str(j, "vAlign", d.vAlign, where);
+    Num(j, "cornerRadius", d.cornerRadius, where);
     Num(j, "maxLength", d.maxLength, where);
     Num(j, "value", d.value, where);
     Num(j, "min", d.min, where);
@@ -671,6 +672,14 @@ struct ObjectBuilder {
       if (d.font) tf->font = *d.font;
       if (d.fontSize) tf->fontSize = *d.fontSize;
       if (d.color) tf->color = *d.color;
+      if (d.align)
+        tf->align = *d.align == "center"  ? AlignType::Center
+                    : *d.align == "right" ? AlignType::Right
+                                          : AlignType::Left;
+      if (d.vAlign)
+        tf->verticalAlign = *d.vAlign == "middle"   ? VertAlignType::Middle
+                            : *d.vAlign == "bottom" ? VertAlignType::Bottom
+                                                    : VertAlignType::Top;
     }
     if (auto* in = dynamic_cast<GTextInput*>(&o)) {
       if (d.prompt) in->promptText = *d.prompt;
@@ -697,6 +706,7 @@ struct ObjectBuilder {
     if (auto* g = dynamic_cast<GGraph*>(&o)) {
       if (d.shape) g->shape = *d.shape;
       if (d.lineSize) g->lineSize = *d.lineSize;
+      if (d.cornerRadius) g->cornerRadius = *d.cornerRadius;
       if (d.lineColor) g->lineColor = *d.lineColor;
       if (d.fillColor) g->fillColor = *d.fillColor;
     }

@@ -78,6 +78,8 @@ class GTextField : public GObject {
   std::string font;
   int fontSize = 24;
   std::string color = "#000000";
+  AlignType align = AlignType::Left;
+  VertAlignType verticalAlign = VertAlignType::Top;
 
   // The text without markup tags.
   std::string VisibleText() const;
@@ -186,7 +188,8 @@ class GGraph : public GObject {
  public:
   ObjectKind kind() const override { return ObjectKind::Graph; }
   void DrawRect(float w, float h, float lineWidth, const std::string& line, const std::string& fill);
-  std::string shape = "empty";  // "empty", "rect"
+  std::string shape = "empty";  // "empty", "rect", "ellipse"
+  float cornerRadius = 0;       // rounds the corners of a "rect"
   float lineSize = 0;
   std::string lineColor = "#000000";
   std::string fillColor = "#FFFFFF";
