@@ -21,6 +21,7 @@
 //   mailHost, mailPort the SMTP server of the feedback mail (STARTTLS)
 //   mailAccount        the sending mail account (also the SMTP user name)
 //   mailRecipient      where feedback mail goes
+//   mailCaFile         a CA file the mail client trusts besides the system's store ("" = none)
 //   storeUrl           the app's store page
 //   appVersion, companyName, productName, bundleIdentifier   the application's facts (engine/platform)
 //   systemLanguage     the device language ("" = the locale; a name such as "ChineseTraditional" or a
