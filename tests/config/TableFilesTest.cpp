@@ -167,6 +167,7 @@ TEST_F(TableFilesTest, ARefusedFileLeavesTheTableAsItWas) {
   nullRow.try_emplace(1001, nullptr);
   engine::serial::OrderedMap<int32_t, BlockInfo> blocks;
   blocks.try_emplace(1, BlockInfo::BuiltInRows()[0]);
+  const engine::serial::OrderedMap<int32_t, LangInfo> noTexts;  // what an empty table's file holds
 
   struct Case {
     const char* what;
@@ -183,6 +184,7 @@ TEST_F(TableFilesTest, ARefusedFileLeavesTheTableAsItWas) {
       {"text column holding a number", [&] { WriteStored("StageRankData", numberNamed); }, ""},
       {"a null row", [&] { WriteStored("StageRankData", nullRow); }, "null"},
       {"another table's rows", [&] { WriteStored("StageRankData", blocks); }, "BlockInfo"},
+      {"an empty map of another table's rows", [&] { WriteStored("StageRankData", noTexts); }, "LangInfo"},
       {"plaintext of no table",
        [&] {
          auto cipher = BaseFramework::AESEncryption::AesEncrypt(Bytes(64, 0x11),
