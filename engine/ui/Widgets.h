@@ -35,6 +35,14 @@ class GLabel : public TitledComponent {
 
 enum class ButtonMode { Common, Check, Radio };
 
+// How a button looks now: down while a pointer presses it and is over it; selected for a
+// selected check or radio button.
+enum class ButtonState { Up, Down, Selected, SelectedDown };
+const char* ToString(ButtonState state);
+
+// A button. Its look follows its state: a controller named "button" of the button, when it has
+// one, takes the page named "up", "down", "selected" or "selectedDown" (or, without such names,
+// the page of that index), so gears can change the look per state.
 class GButton : public TitledComponent {
  public:
   ObjectKind kind() const override { return ObjectKind::Button; }
@@ -42,6 +50,18 @@ class GButton : public TitledComponent {
   ButtonMode mode = ButtonMode::Common;
   // Check buttons toggle and radio buttons select themselves when clicked.
   bool changeStateOnClick = true;
+
+  ButtonState state() const;
+  bool pressed() const { return pressed_ && over_; }
+  // Sets `selected` and the look.
+  void SetSelected(bool value);
+  // Brings the "button" controller to the state's page.
+  void UpdateState();
+
+ private:
+  friend class GRoot;
+  bool pressed_ = false;
+  bool over_ = false;
 };
 
 // Text kept verbatim, markup included: "[color=#FF3300][b]..[/b][/color]" and
@@ -74,6 +94,8 @@ class GTextField : public GObject {
   int typingSerial_ = 0;
 };
 
+// A text the player types. A press on it gives it the focus (GRoot::focus); keyboard text goes in
+// at the caret, editing keys move the caret or delete, and "Return" (or "Enter") submits.
 class GTextInput : public GTextField {
  public:
   ObjectKind kind() const override { return ObjectKind::TextInput; }
@@ -84,6 +106,24 @@ class GTextInput : public GTextField {
   // The player typed: applies maxLength and fires onChanged. Code calls SetText, which fires nothing.
   void Input(const std::string& value);
   Signal<GTextInput&> onChanged;
+  Signal<GTextInput&> onSubmit;
+  Signal<GTextInput&> onFocusIn;
+  Signal<GTextInput&> onFocusOut;
+
+  bool focused() const;
+  // In code points from the start.
+  int caretPosition() const { return caret_; }
+  void SetCaretPosition(int position);
+  // Typed text at the caret (the part past maxLength is dropped); fires onChanged when it changed.
+  void InsertText(const std::string& typed);
+  // An editing key; false for a key it does not handle.
+  bool KeyDown(const std::string& key);
+  // What shows: the prompt while empty, bullets for a password, else the text.
+  bool showsPrompt() const { return text().empty(); }
+  std::string DisplayText() const;
+
+ private:
+  int caret_ = 0;
 };
 
 // Shows a picture (or another package item) by URL. An unknown "ui://" item leaves it empty

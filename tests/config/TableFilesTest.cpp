@@ -295,11 +295,7 @@ TEST_F(TableFilesTest, LoadsInOrderAndOneBadFileDoesNotStopTheRest) {
     } else if (battle.contains(names[i])) {
       EXPECT_FALSE(TableFiles::Order()[i].holdsBuiltIn()) << names[i];  // loaded, in its reverse order
     } else {
-      // One row, or none for a table without built-in rows (the one-row file is then empty too).
-      std::string error;
-      const auto& entry = TableFiles::Order()[i];
-      int expected = *entry.writeBuiltIn(0, &error) == *entry.writeBuiltIn(1, &error) ? 0 : 1;
-      EXPECT_EQ(entry.count(), expected) << names[i];
+      EXPECT_EQ(TableFiles::Order()[i].count(), 1) << names[i];
     }
   }
 }

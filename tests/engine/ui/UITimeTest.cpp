@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "UITestKit.h"
 
 namespace kvtest {
@@ -38,6 +40,21 @@ TEST_F(UITest, TimersFireInDueOrderInALaterFrameOnUnscaledTime) {
   EXPECT_EQ(fired, (std::vector<std::string>{"first"}));
   UIHarness::StepFrames(1, 0.05);
   EXPECT_EQ(fired, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(UITest, AThrowingTimerCallbackIsLoggedAndTheOthersStillFire) {
+  engine::LogCapture log;
+  std::vector<std::string> fired;
+  Timers::Add(0.1f, [] { throw std::runtime_error("timer broke"); });
+  Timers::Add(0.1f, [] { throw 3; });
+  Timers::Add(0.1f, [&] { fired.push_back("after"); });
+  int frame = static_cast<int>(engine::Time::frameCount());
+  UIHarness::StepFrames(1, 0.1);
+  EXPECT_EQ(fired, std::vector<std::string>{"after"});
+  EXPECT_EQ(engine::Time::frameCount(), frame + 1);
+  EXPECT_EQ(Timers::Count(), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "timer broke"));
 }
 
 TEST_F(UITest, TweensChainByCompletionAndDieWithTheirObject) {
