@@ -13,10 +13,8 @@ constexpr int kMaxStartPasses = 1000;
 // Destroys requested by destroy hooks are run in the same flush, this many rounds deep.
 constexpr int kMaxDestroyRounds = 100;
 
-// Counted time reaches a target within a hair, so 60 frames of 1/60 make one second and a
-// float target (0.1f) is met by the frame that reaches it in double arithmetic.
 bool Reached(double counted, double target) {
-  return counted + 1e-6 * std::max(1.0, target) >= target;
+  return Time::Reached(counted, target);
 }
 
 std::string Describe(std::exception_ptr e) {
@@ -398,8 +396,9 @@ void World::RunSteps() {
     bool ready = false;
     try {
       ready = Ready(p);
-    } catch (const std::exception& e) {
-      Log::Error("Exception in the wait condition of a step of '", r->owner->name(), "': ", e.what());
+    } catch (...) {
+      Log::Error("Exception in the wait condition of a step of '", r->owner->name(),
+                 "': ", Describe(std::current_exception()));
       StopStep(r);
       continue;
     }

@@ -582,7 +582,7 @@ bool ZipWriter::AddDirectory(std::string_view name) {
   return Stamp(static_cast<uint64_t>(index));
 }
 
-bool ZipWriter::AddTree(const fs::path& folder, std::string_view prefix, int level) {
+bool ZipWriter::AddTree(const fs::path& folder, std::string_view prefix, int level, const TreeHooks& hooks) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     error_ = "not a folder: " + folder.string();
@@ -600,8 +600,13 @@ bool ZipWriter::AddTree(const fs::path& folder, std::string_view prefix, int lev
   std::sort(paths.begin(), paths.end());
   for (const auto& p : paths) {
     std::string name = std::string(prefix) + p.lexically_relative(folder).generic_string();
-    bool ok = fs::is_directory(p, ec) ? AddDirectory(name + "/") : AddFileFromDisk(name, p, level);
-    if (!ok) return false;
+    if (fs::is_directory(p, ec)) {
+      if (!AddDirectory(name + "/")) return false;
+      continue;
+    }
+    if (hooks.beforeFile && !hooks.beforeFile(name)) continue;
+    if (!AddFileFromDisk(name, p, level)) return false;
+    if (hooks.afterFile) hooks.afterFile(name);
   }
   return true;
 }

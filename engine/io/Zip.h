@@ -143,9 +143,15 @@ class ZipWriter {
   bool AddFile(std::string_view name, std::string_view bytes, int level = 6);
   bool AddFileFromDisk(std::string_view name, const std::filesystem::path& source, int level = 6);
   bool AddDirectory(std::string_view name);
+  // Told of each file of a tree by its entry name: before it is added (false leaves it out), after.
+  struct TreeHooks {
+    std::function<bool(const std::string& name)> beforeFile;
+    std::function<void(const std::string& name)> afterFile;
+  };
   // Every file and folder below folder, named prefix + its path relative to folder ("/" separated),
   // in sorted order so the same tree makes the same archive. Links are left out.
-  bool AddTree(const std::filesystem::path& folder, std::string_view prefix = "", int level = 6);
+  bool AddTree(const std::filesystem::path& folder, std::string_view prefix = "", int level = 6,
+               const TreeHooks& hooks = {});
   // A Unix symbolic link entry whose data is the link's target.
   bool AddSymlink(std::string_view name, std::string_view target);
   // Later files are encrypted (AES-256) with this password; empty = none.

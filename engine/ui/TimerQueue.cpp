@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
+
 namespace engine::ui {
 
 int TimerQueue::Add(double now, float delay, std::function<void()> callback) {
@@ -33,7 +35,15 @@ void TimerQueue::Run(double now) {
     auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& x) { return x.id == timer.id; });
     if (it == timers_.end()) continue;
     timers_.erase(it);
-    if (timer.callback) timer.callback();
+    if (!timer.callback) continue;
+    // One failing callback neither stops the other timers due this frame nor the frame itself.
+    try {
+      timer.callback();
+    } catch (const std::exception& e) {
+      Log::Error("Exception in a UI timer callback: ", e.what());
+    } catch (...) {
+      Log::Error("Exception in a UI timer callback: unknown exception");
+    }
   }
 }
 

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "UITestKit.h"
 
 namespace kvtest {
@@ -38,6 +40,21 @@ TEST_F(UITest, TimersFireInDueOrderInALaterFrameOnUnscaledTime) {
   EXPECT_EQ(fired, (std::vector<std::string>{"first"}));
   UIHarness::StepFrames(1, 0.05);
   EXPECT_EQ(fired, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(UITest, AThrowingTimerCallbackIsLoggedAndTheOthersStillFire) {
+  engine::LogCapture log;
+  std::vector<std::string> fired;
+  Timers::Add(0.1f, [] { throw std::runtime_error("timer broke"); });
+  Timers::Add(0.1f, [] { throw 3; });
+  Timers::Add(0.1f, [&] { fired.push_back("after"); });
+  int frame = static_cast<int>(engine::Time::frameCount());
+  UIHarness::StepFrames(1, 0.1);
+  EXPECT_EQ(fired, std::vector<std::string>{"after"});
+  EXPECT_EQ(engine::Time::frameCount(), frame + 1);
+  EXPECT_EQ(Timers::Count(), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "timer broke"));
 }
 
 TEST_F(UITest, TweensChainByCompletionAndDieWithTheirObject) {
@@ -264,6 +281,47 @@ TEST_F(UITest, ProgressBarDrivesItsBarAndTweensItsValue) {
   UIHarness::StepSeconds(0.3, 0.1);
   EXPECT_NEAR(bar->value(), 50, 1e-4);
   EXPECT_FLOAT_EQ(fill->width, 200);
+}
+
+}  // namespace kvtest
+
+namespace kvtest {
+
+TEST_F(UITest, SkeletonLoaderPlaysOnTheUIClockAndReportsItsEvents) {
+  auto main = Main();
+  GSkeletonLoader* monkey = main->GetChild("monkey")->asSkeleton();
+  EXPECT_EQ(monkey->playCount, 0);  // "stand" plays as built, looping
+  std::vector<std::string> events;
+  monkey->onEvent.Add(
+      [&](const std::string& e, const std::string& anim) { events.push_back(e + ":" + anim); });
+  engine::Time::SetTimeScale(0);  // the UI clock runs on
+  UIHarness::StepFrames(3, 0.5);  // stand is 1 s long
+  EXPECT_EQ(events, (std::vector<std::string>{"start:stand", "loopComplete:stand"}));
+  EXPECT_NEAR(monkey->time(), 0.5f, 1e-4);
+
+  // Once, and hold the last frame; the loader's time scale counts.
+  events.clear();
+  monkey->timeScale = 2;
+  monkey->Play("jump", false);  // 0.92 s, at double speed 0.46 s
+  EXPECT_TRUE(events.empty());  // never inside the call
+  UIHarness::StepFrames(2, 0.2);
+  EXPECT_FALSE(monkey->isComplete());
+  UIHarness::StepFrames(1, 0.2);
+  EXPECT_TRUE(monkey->isComplete());
+  EXPECT_FLOAT_EQ(monkey->time(), 0.92f);
+  UIHarness::StepFrames(5, 0.2);
+  EXPECT_EQ(events, (std::vector<std::string>{"start:jump", "complete:jump"}));
+
+  // Twice round; a new play replaces a running one, whose events stop.
+  events.clear();
+  monkey->timeScale = 1;
+  monkey->Play("stand", 2);
+  UIHarness::StepFrames(3, 0.5);
+  monkey->Play("jump", 1);
+  UIHarness::StepFrames(4, 0.5);
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"start:stand", "loopComplete:stand", "start:jump", "complete:jump"}));
+  engine::Time::SetTimeScale(1);
 }
 
 }  // namespace kvtest

@@ -431,8 +431,9 @@ TEST_F(PkgUIManagerTest, AlertOpensFromTheShippedPackageAndRunsOnlyTheNewestActi
   EXPECT_EQ(pane->GetChild("titleText")->text(), "SORRY");
   EXPECT_FALSE(alert->bringToFontOnClick);
 
-  mgr.ShowWnd(
-      "AlertView", "Coming soon!～", [&] { ran.push_back("second"); }, "", "");
+  EXPECT_EQ(mgr.ShowWnd(
+                "AlertView", "Coming soon!～", [&] { ran.push_back("second"); }, "", ""),
+            alert);  // one alert, made once and reused
   EXPECT_EQ(pane->GetChild("Btn_Yes")->asButton()->title(), "SURE");
   EXPECT_EQ(pane->GetChild("titleText")->text(), "Buy");
   EXPECT_EQ(pane->asLabel()->title(), "Coming soon!～");
@@ -441,15 +442,15 @@ TEST_F(PkgUIManagerTest, AlertOpensFromTheShippedPackageAndRunsOnlyTheNewestActi
   EXPECT_FALSE(alert->isShowing());
   EXPECT_FALSE(dlg->isShowing());
 
-  mgr.ShowWnd("AlertView", "no?", {}, "", "OK");
+  EXPECT_EQ(mgr.ShowWnd("AlertView", "no?", {}, "", "OK"), alert);
   mgr.ShowPopUp("SettingView");
   EXPECT_EQ(pane->GetChild("Btn_Yes")->asButton()->title(), "OK");
   EXPECT_TRUE(UIHarness::Click(pane->GetChild("Btn_No")));
   EXPECT_FALSE(alert->isShowing());
   EXPECT_FALSE(dlg->isShowing());
   EXPECT_EQ(ran.size(), 2u);
-  EXPECT_EQ(J().made.count("AlertView"), 0u);  // not a test window
-  EXPECT_EQ(mgr.backStack.size(), 3u);         // its own hide leaves the stack alone
+  EXPECT_EQ(mgr.GetWnd("AlertView"), alert);
+  EXPECT_EQ(mgr.backStack, (std::vector<Window*>(3, alert)));  // its own hide leaves the stack alone
 }
 
 TEST(PkgUIViewTest, HooksRunTheToolkitsBehaviourThenLogTheirNames) {
