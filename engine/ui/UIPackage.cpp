@@ -51,7 +51,7 @@ struct NodeDef {
   std::optional<std::string> name;
   std::optional<float> x, y, z, width, height, scaleX, scaleY, pivotX, pivotY, rotation, alpha, blurSize;
   std::optional<bool> pivotAsAnchor, visible, touchable, grayed, opaque, selected, changeStateOnClick;
-  std::optional<std::string> text, title, icon, url, font, color, mode, group, prompt;
+  std::optional<std::string> text, title, icon, url, font, color, mode, group, prompt, align, vAlign;
   std::optional<int> fontSize, maxLength;
   std::optional<double> value, min, max;
   // lists
@@ -60,7 +60,7 @@ struct NodeDef {
   std::optional<float> lineGap, columnGap;
   // graphs
   std::optional<std::string> shape, lineColor, fillColor;
-  std::optional<float> lineSize;
+  std::optional<float> lineSize, cornerRadius;
   // skeletons
   std::map<std::string, float> animations;
   std::optional<std::string> animation;
@@ -224,6 +224,9 @@ struct PackageReader {
     Str(j, "group", d.group, where);
     Str(j, "prompt", d.prompt, where);
     Num(j, "fontSize", d.fontSize, where);
+    Str(j, "align", d.align, where);
+    Str(j, "vAlign", d.vAlign, where);
+    Num(j, "cornerRadius", d.cornerRadius, where);
     Num(j, "maxLength", d.maxLength, where);
     Num(j, "value", d.value, where);
     Num(j, "min", d.min, where);
@@ -260,6 +263,10 @@ struct PackageReader {
     }
     if (d.mode && *d.mode != "common" && *d.mode != "check" && *d.mode != "radio")
       Fail(where, "unknown button mode \"" + *d.mode + "\"");
+    if (d.align && *d.align != "left" && *d.align != "center" && *d.align != "right")
+      Fail(where, "unknown align \"" + *d.align + "\"");
+    if (d.vAlign && *d.vAlign != "top" && *d.vAlign != "middle" && *d.vAlign != "bottom")
+      Fail(where, "unknown vAlign \"" + *d.vAlign + "\"");
     if (d.layout && *d.layout != "column" && *d.layout != "row" && *d.layout != "grid")
       Fail(where, "unknown list layout \"" + *d.layout + "\"");
     if (auto it = j.find("animations"); it != j.end()) {
@@ -659,6 +666,14 @@ struct ObjectBuilder {
       if (d.font) tf->font = *d.font;
       if (d.fontSize) tf->fontSize = *d.fontSize;
       if (d.color) tf->color = *d.color;
+      if (d.align)
+        tf->align = *d.align == "center"  ? AlignType::Center
+                    : *d.align == "right" ? AlignType::Right
+                                          : AlignType::Left;
+      if (d.vAlign)
+        tf->verticalAlign = *d.vAlign == "middle"   ? VertAlignType::Middle
+                            : *d.vAlign == "bottom" ? VertAlignType::Bottom
+                                                    : VertAlignType::Top;
     }
     if (auto* in = dynamic_cast<GTextInput*>(&o)) {
       if (d.prompt) in->promptText = *d.prompt;
@@ -685,6 +700,7 @@ struct ObjectBuilder {
     if (auto* g = dynamic_cast<GGraph*>(&o)) {
       if (d.shape) g->shape = *d.shape;
       if (d.lineSize) g->lineSize = *d.lineSize;
+      if (d.cornerRadius) g->cornerRadius = *d.cornerRadius;
       if (d.lineColor) g->lineColor = *d.lineColor;
       if (d.fillColor) g->fillColor = *d.fillColor;
     }

@@ -64,6 +64,9 @@ class GButton : public TitledComponent {
   bool over_ = false;
 };
 
+enum class AlignType { Left, Center, Right };
+enum class VertAlignType { Top, Middle, Bottom };
+
 // Text kept verbatim, markup included: "[color=#FF3300][b]..[/b][/color]" and
 // "<color=#ff2727>..</color>" (RichText.h). The typing effect reveals visible characters only.
 class GTextField : public GObject {
@@ -74,6 +77,8 @@ class GTextField : public GObject {
   std::string font;
   int fontSize = 24;
   std::string color = "#000000";
+  AlignType align = AlignType::Left;
+  VertAlignType verticalAlign = VertAlignType::Top;
 
   // The text without markup tags.
   std::string VisibleText() const;
@@ -156,7 +161,8 @@ class GGraph : public GObject {
  public:
   ObjectKind kind() const override { return ObjectKind::Graph; }
   void DrawRect(float w, float h, float lineWidth, const std::string& line, const std::string& fill);
-  std::string shape = "empty";  // "empty", "rect"
+  std::string shape = "empty";  // "empty", "rect", "ellipse"
+  float cornerRadius = 0;       // rounds the corners of a "rect"
   float lineSize = 0;
   std::string lineColor = "#000000";
   std::string fillColor = "#FFFFFF";
