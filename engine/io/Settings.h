@@ -16,9 +16,12 @@
 //   analyticsAppKey    application key of the analytics services
 //   analyticsServerUrl where the analytics services send ("" = record locally only)
 //   analyticsNtpHost   the time server the analytics clock calibrates against
+//   analyticsDependencies  what the first analytics service's dependency check answers on the desktop
+//                      ("Available", "UnavailableMissing", ...)
 //   mailHost, mailPort the SMTP server of the feedback mail (STARTTLS)
 //   mailAccount        the sending mail account (also the SMTP user name)
 //   mailRecipient      where feedback mail goes
+//   mailCaFile         a CA file the mail client trusts besides the system's store ("" = none)
 //   storeUrl           the app's store page
 //   appVersion, companyName, productName, bundleIdentifier   the application's facts (engine/platform)
 //   systemLanguage     the device language ("" = the locale; a name such as "ChineseTraditional" or a

@@ -1,6 +1,8 @@
 #include "engine/ui/UIPackage.h"
 
+#include <cctype>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -10,6 +12,9 @@
 #include "engine/io/Paths.h"
 #include "engine/ui/Controller.h"
 #include "engine/ui/GList.h"
+#include "engine/ui/Gear.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/ScrollPane.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UIRuntime.h"
 #include "engine/ui/Widgets.h"
@@ -29,6 +34,16 @@ struct TransitionDef {
   std::vector<TransitionItem> items;
 };
 
+// A gear as written: pages by name or index, resolved against the controller when built.
+struct GearDef {
+  GearKind kind = GearKind::Display;
+  std::string controller;
+  std::vector<std::string> pages;                         // display
+  std::vector<std::pair<std::string, GearValue>> values;  // the others, by page
+  float tween = 0;
+  Ease ease = Ease::QuadOut;
+};
+
 // One object of a component's tree as the package file describes it.
 struct NodeDef {
   std::string kind;  // empty: the kind of `src`, else "component"
@@ -36,7 +51,7 @@ struct NodeDef {
   std::optional<std::string> name;
   std::optional<float> x, y, z, width, height, scaleX, scaleY, pivotX, pivotY, rotation, alpha, blurSize;
   std::optional<bool> pivotAsAnchor, visible, touchable, grayed, opaque, selected, changeStateOnClick;
-  std::optional<std::string> text, title, icon, url, font, color, mode, group, prompt;
+  std::optional<std::string> text, title, icon, url, font, color, mode, group, prompt, align, vAlign;
   std::optional<int> fontSize, maxLength;
   std::optional<double> value, min, max;
   // lists
@@ -45,11 +60,16 @@ struct NodeDef {
   std::optional<float> lineGap, columnGap;
   // graphs
   std::optional<std::string> shape, lineColor, fillColor;
-  std::optional<float> lineSize;
+  std::optional<float> lineSize, cornerRadius;
   // skeletons
   std::map<std::string, float> animations;
   std::optional<std::string> animation;
   std::optional<bool> loop;
+
+  // scrolling and relations
+  std::optional<std::string> overflow, scroll;
+  std::optional<uint32_t> relations;
+  std::vector<GearDef> gears;
 
   std::vector<NodeDef> children;
   std::vector<ControllerDef> controllers;
@@ -204,6 +224,9 @@ struct PackageReader {
     Str(j, "group", d.group, where);
     Str(j, "prompt", d.prompt, where);
     Num(j, "fontSize", d.fontSize, where);
+    Str(j, "align", d.align, where);
+    Str(j, "vAlign", d.vAlign, where);
+    Num(j, "cornerRadius", d.cornerRadius, where);
     Num(j, "maxLength", d.maxLength, where);
     Num(j, "value", d.value, where);
     Num(j, "min", d.min, where);
@@ -220,8 +243,30 @@ struct PackageReader {
     Num(j, "lineSize", d.lineSize, where);
     Str(j, "animation", d.animation, where);
     Bool(j, "loop", d.loop, where);
+    Str(j, "overflow", d.overflow, where);
+    Str(j, "scroll", d.scroll, where);
+    if (d.overflow && *d.overflow != "visible" && *d.overflow != "hidden" && *d.overflow != "scroll")
+      Fail(where, "unknown overflow \"" + *d.overflow + "\"");
+    if (d.scroll && *d.scroll != "vertical" && *d.scroll != "horizontal" && *d.scroll != "both")
+      Fail(where, "unknown scroll direction \"" + *d.scroll + "\"");
+    if (auto it = j.find("relations"); it != j.end()) {
+      uint32_t bits = 0;
+      if (!it->is_array()) return Fail(where, "\"relations\" must be a list of names");
+      for (auto& r : *it)
+        if (!r.is_string() || !ParseRelation(r.get<std::string>(), bits))
+          return Fail(where, "unknown relation " + r.dump());
+      d.relations = bits;
+    }
+    if (auto it = j.find("gears"); it != j.end()) {
+      if (!it->is_array()) return Fail(where, "\"gears\" must be a list");
+      for (auto& g : *it) ReadGear(g, d, where);
+    }
     if (d.mode && *d.mode != "common" && *d.mode != "check" && *d.mode != "radio")
       Fail(where, "unknown button mode \"" + *d.mode + "\"");
+    if (d.align && *d.align != "left" && *d.align != "center" && *d.align != "right")
+      Fail(where, "unknown align \"" + *d.align + "\"");
+    if (d.vAlign && *d.vAlign != "top" && *d.vAlign != "middle" && *d.vAlign != "bottom")
+      Fail(where, "unknown vAlign \"" + *d.vAlign + "\"");
     if (d.layout && *d.layout != "column" && *d.layout != "row" && *d.layout != "grid")
       Fail(where, "unknown list layout \"" + *d.layout + "\"");
     if (auto it = j.find("animations"); it != j.end()) {
@@ -250,6 +295,78 @@ struct PackageReader {
         ReadNode(c, d.children.back(), where + "/" + childName, depth + 1);
       }
     }
+  }
+
+  void ReadGear(const json& g, NodeDef& d, const std::string& where) {
+    if (!g.is_object()) return Fail(where, "a gear must be an object");
+    std::optional<std::string> kind, controller, ease;
+    std::optional<float> tween;
+    Str(g, "kind", kind, where);
+    Str(g, "controller", controller, where);
+    Str(g, "ease", ease, where);
+    Num(g, "tween", tween, where);
+    if (!error.empty()) return;
+    GearDef def;
+    if (!kind || !ParseGearKind(*kind, def.kind)) return Fail(where, "a gear needs a known \"kind\"");
+    if (!controller) return Fail(where, "a gear needs a \"controller\"");
+    def.controller = *controller;
+    std::string w = where + " gear " + *kind + " of " + def.controller;
+    def.tween = std::max(0.f, tween.value_or(0));
+    if (ease && !ParseEase(*ease, def.ease)) return Fail(w, "unknown ease \"" + *ease + "\"");
+    if (def.kind == GearKind::Display) {
+      auto pages = g.find("pages");
+      if (pages == g.end() || !pages->is_array()) return Fail(w, "needs \"pages\": the pages that show it");
+      for (auto& p : *pages) {
+        if (p.is_string())
+          def.pages.push_back(p.get<std::string>());
+        else if (p.is_number_integer())
+          def.pages.push_back(std::to_string(p.get<int>()));
+        else
+          return Fail(w, "pages are names or indexes");
+      }
+      d.gears.push_back(std::move(def));
+      return;
+    }
+    auto values = g.find("values");
+    if (values == g.end() || !values->is_object()) return Fail(w, "needs \"values\": page -> value");
+    for (auto& [page, v] : values->items()) {
+      GearValue value;
+      bool ok = true;
+      switch (def.kind) {
+        case GearKind::XY:
+        case GearKind::Size:
+          ok = v.is_array() && v.size() == 2 && Values(v, value.values);
+          break;
+        case GearKind::Color:
+          ok = v.is_string() && Values(v, value.values);
+          break;
+        case GearKind::Text:
+        case GearKind::Icon:
+          ok = v.is_string();
+          if (ok) value.text = v.get<std::string>();
+          break;
+        case GearKind::Look: {
+          ok = v.is_object();
+          if (!ok) break;
+          std::optional<float> alpha, rotation;
+          std::optional<bool> grayed, touchable;
+          Num(v, "alpha", alpha, w);
+          Num(v, "rotation", rotation, w);
+          Bool(v, "grayed", grayed, w);
+          Bool(v, "touchable", touchable, w);
+          value.alpha = alpha.value_or(1);
+          value.rotation = rotation.value_or(0);
+          value.grayed = grayed.value_or(false);
+          value.touchable = touchable.value_or(true);
+          break;
+        }
+        case GearKind::Display:
+          break;
+      }
+      if (!ok) return Fail(w, "page \"" + page + "\" has a value of the wrong shape");
+      def.values.emplace_back(page, std::move(value));
+    }
+    d.gears.push_back(std::move(def));
   }
 
   void ReadController(const json& c, NodeDef& d, const std::string& where) {
@@ -354,10 +471,24 @@ struct PackageReader {
             item.type = type.value_or("image");
             item.width = w.value_or(0);
             item.height = h.value_or(0);
+            std::optional<std::string> file;
+            Str(i, "file", file, sourceName + " item " + item.name);
+            if (file) item.file = *file;
+            if (auto g = i.find("scale9Grid"); g != i.end()) {
+              PropertyValue v;
+              if (!g->is_array() || g->size() != 4 || !Values(*g, v) || v.v[2] <= 0 || v.v[3] <= 0) {
+                Fail(sourceName + " item " + item.name, "\"scale9Grid\" must be [x, y, width, height]");
+                break;
+              }
+              item.hasScale9 = true;
+              item.scale9Grid = {v.v[0], v.v[1], v.v[2], v.v[3]};
+            }
           } else {
             Fail(sourceName, "an item is a name or an object with a \"name\"");
             break;
           }
+          if (item.file.empty() && item.type != "component")
+            item.file = "PkgUI/" + pkg.name_ + "/" + item.name + ".png";
           pkg.items_[item.name] = item;
         }
     }
@@ -440,32 +571,85 @@ struct ObjectBuilder {
     return obj;
   }
 
+  // The gears of one child, on the controllers of its component.
+  static void AddGears(GComponent& com, GObject& child, const NodeDef& d, const UIPackage& pkg) {
+    for (const GearDef& def : d.gears) {
+      Controller* c = com.FindController(def.controller);
+      if (!c) {
+        Log::Warning("UIPackage ", pkg.name(), ": no controller \"", def.controller, "\" for a gear of \"",
+                     child.name, "\"");
+        continue;
+      }
+      auto page = [&](const std::string& p) {
+        int index = c->GetPageIndexByName(p);
+        if (index < 0 && !p.empty() && p.find_first_not_of("0123456789") == std::string::npos && p.size() < 5)
+          index = std::stoi(p) < c->pageCount() ? std::stoi(p) : -1;
+        if (index < 0)
+          Log::Warning("UIPackage ", pkg.name(), ": no page \"", p, "\" in \"", def.controller, "\" for \"",
+                       child.name, "\"");
+        return index;
+      };
+      Gear gear;
+      gear.kind = def.kind;
+      gear.controller = c;
+      gear.tween = def.tween;
+      gear.ease = def.ease;
+      for (auto& p : def.pages)
+        if (int i = page(p); i >= 0) gear.pages.push_back(i);
+      for (auto& [p, v] : def.values)
+        if (int i = page(p); i >= 0) gear.values[i] = v;
+      gear.Capture(child);
+      child.AddGear(std::move(gear));
+      c->AddGeared(&child);
+    }
+  }
+
   static bool Apply(GObject& o, const NodeDef& d, const UIPackage& pkg, int depth) {
     if (auto* com = dynamic_cast<GComponent*>(&o)) {
+      // This definition's children follow those of its source, if any.
+      const size_t first = static_cast<size_t>(com->numChildren());
       for (auto& c : d.children) {
         auto child = Build(pkg, c, depth);
         if (!child) return false;
         com->AddChild(std::move(child));
       }
       // Groups name siblings; they are looked up once all siblings exist.
-      for (size_t i = 0; i < d.children.size() && i < static_cast<size_t>(com->numChildren()); ++i) {
+      for (size_t i = 0; i < d.children.size(); ++i) {
         if (!d.children[i].group) continue;
         GObject* g = com->FindChild(*d.children[i].group);
         if (auto* group = dynamic_cast<GGroup*>(g))
-          com->children()[i]->group = group;
+          com->children()[first + i]->group = group;
         else
           Log::Warning("UIPackage ", pkg.name(), ": no group \"", *d.children[i].group, "\"");
       }
       for (auto& c : d.controllers)
         com->AddController(std::make_unique<Controller>(c.name, c.pages, c.selected));
       for (auto& t : d.transitions) com->AddTransition(std::make_unique<Transition>(t.name, t.items));
+      for (size_t i = 0; i < d.children.size(); ++i)
+        AddGears(*com, *com->children()[first + i], d.children[i], pkg);
       if (d.opaque) com->opaque = *d.opaque;
+      if (d.overflow == "hidden") com->SetClipsChildren(true);
+      if (d.overflow == "visible") com->SetClipsChildren(false);
+      if (d.overflow == "scroll" || (d.scroll && !d.overflow)) {
+        const std::string dir = d.scroll.value_or("vertical");
+        com->EnableScrolling(dir != "vertical", dir != "horizontal");
+      }
     }
     if (d.name) o.name = *d.name;
     if (d.x) o.x = *d.x;
     if (d.y) o.y = *d.y;
     if (d.z) o.z = *d.z;
-    if (d.width || d.height) o.SetSize(d.width.value_or(o.width), d.height.value_or(o.height));
+    if (d.width || d.height) {
+      const float w = d.width.value_or(o.width), h = d.height.value_or(o.height);
+      auto* com = dynamic_cast<GComponent*>(&o);
+      // Children laid out by this very definition are already placed for its size; children
+      // that came from a source component follow the new size by their relations.
+      if (com && !d.children.empty())
+        com->SetSizeKeepingChildren(w, h);
+      else
+        o.SetSize(w, h);
+    }
+    if (d.relations) o.relations = *d.relations;
     if (d.scaleX) o.scaleX = *d.scaleX;
     if (d.scaleY) o.scaleY = *d.scaleY;
     if (d.pivotX) o.pivotX = *d.pivotX;
@@ -482,6 +666,14 @@ struct ObjectBuilder {
       if (d.font) tf->font = *d.font;
       if (d.fontSize) tf->fontSize = *d.fontSize;
       if (d.color) tf->color = *d.color;
+      if (d.align)
+        tf->align = *d.align == "center"  ? AlignType::Center
+                    : *d.align == "right" ? AlignType::Right
+                                          : AlignType::Left;
+      if (d.vAlign)
+        tf->verticalAlign = *d.vAlign == "middle"   ? VertAlignType::Middle
+                            : *d.vAlign == "bottom" ? VertAlignType::Bottom
+                                                    : VertAlignType::Top;
     }
     if (auto* in = dynamic_cast<GTextInput*>(&o)) {
       if (d.prompt) in->promptText = *d.prompt;
@@ -508,6 +700,7 @@ struct ObjectBuilder {
     if (auto* g = dynamic_cast<GGraph*>(&o)) {
       if (d.shape) g->shape = *d.shape;
       if (d.lineSize) g->lineSize = *d.lineSize;
+      if (d.cornerRadius) g->cornerRadius = *d.cornerRadius;
       if (d.lineColor) g->lineColor = *d.lineColor;
       if (d.fillColor) g->fillColor = *d.fillColor;
     }
@@ -522,8 +715,8 @@ struct ObjectBuilder {
     if (auto* sk = dynamic_cast<GSkeletonLoader*>(&o)) {
       for (auto& [n, len] : d.animations) sk->animationLengths[n] = len;
       if (d.url) sk->url = *d.url;
-      if (d.animation) sk->animationName = *d.animation;
       if (d.loop) sk->loop = *d.loop;
+      if (d.animation) sk->Start(*d.animation, sk->loop ? -1 : 1);  // plays as built; no Play call counted
     }
     if (d.text) o.SetText(*d.text);
     if (d.title) o.SetText(*d.title);
@@ -539,6 +732,9 @@ struct ObjectBuilder {
         list->layout = *d.layout == "row"    ? ListLayout::Row
                        : *d.layout == "grid" ? ListLayout::Grid
                                              : ListLayout::Column;
+      // A list scrolls along its layout unless its overflow says otherwise.
+      if (!d.overflow && !d.scroll && !list->scrollPane())
+        list->EnableScrolling(list->layout == ListLayout::Row, list->layout != ListLayout::Row);
       if (d.columns) list->columnCount = *d.columns;
       if (d.lineGap) list->lineGap = *d.lineGap;
       if (d.columnGap) list->columnGap = *d.columnGap;
@@ -591,7 +787,16 @@ UIPackage* UIPackage::AddPackageFromText(const std::string& text, const std::str
     Log::Warning("UIPackage: \"", pkg->name(), "\" was already added; keeping the first");
     return existing;
   }
-  return registry.Insert(std::move(pkg));
+  UIPackage* added = registry.Insert(std::move(pkg));
+  // What names nothing in this package or among the shipped files is reported now; references into
+  // other packages can only be judged once those are added (UnresolvedReferences).
+  const std::string own = "ui://" + added->name() + "/";
+  for (const std::string& r : added->UnresolvedReferences()) {
+    const std::string url = r.substr(r.rfind(": ") + 2);
+    if (url.rfind("ui://", 0) != 0 || url.rfind(own, 0) == 0)
+      Log::Warning("UIPackage ", added->name(), ": ", r, " names nothing");
+  }
+  return added;
 }
 
 UIPackage* UIPackage::GetByName(const std::string& packageName) {
@@ -668,6 +873,88 @@ const PackageItem* UIPackage::GetItemByURL(const std::string& url) {
   const PackageItem* found = pkg ? pkg->GetItem(item) : nullptr;
   if (!found) Log::Warning("UIPackage: no item \"", url, "\"");
   return found;
+}
+
+namespace {
+
+std::string FindShipped(const std::string& relative) {
+  const auto base = engine::io::Paths::ResourcesPath();
+  auto ends = [&](const char* ext) {
+    std::string e = ext;
+    if (relative.size() <= e.size()) return false;
+    for (size_t i = 0; i < e.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(relative[relative.size() - e.size() + i])) != e[i])
+        return false;
+    return true;
+  };
+  if (ends(".png") || ends(".jpg") || ends(".jpeg")) {
+    auto p = engine::io::SafeJoin(base, relative);  // names come from data: never outside resources/
+    return p && engine::io::FileExists(*p) ? p->string() : std::string();
+  }
+  for (const char* ext : {".png", ".jpg"}) {
+    auto p = engine::io::SafeJoin(base, relative + ext);
+    if (p && engine::io::FileExists(*p)) return p->string();
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string UIPackage::FindPictureFile(const std::string& name) {
+  std::string pkgName, itemName;
+  if (ParseURL(name, pkgName, itemName)) {
+    UIPackage* pkg = GetByName(pkgName);
+    const PackageItem* item = pkg ? pkg->GetItem(itemName) : nullptr;
+    if (!item || item->file.empty()) return {};
+    std::string found = FindShipped(item->file);
+    if (found.empty() && item->file == "PkgUI/" + pkgName + "/" + itemName + ".png")
+      found = FindShipped("PkgUI/" + pkgName + "/" + itemName + ".jpg");
+    return found;
+  }
+  return name.empty() ? std::string() : FindShipped(name);
+}
+
+bool UIPackage::PictureExists(const std::string& name) {
+  std::string pkgName, itemName;
+  if (ParseURL(name, pkgName, itemName)) {
+    UIPackage* pkg = GetByName(pkgName);
+    return pkg && pkg->GetItem(itemName);
+  }
+  return !FindPictureFile(name).empty();
+}
+
+std::vector<std::string> UIPackage::UnresolvedReferences() const {
+  std::vector<std::string> out;
+  auto check = [&](const std::string& where, const std::string& url) {
+    if (!url.empty() && !PictureExists(url)) out.push_back(where + ": " + url);
+  };
+  // A component named without a URL is one of this package.
+  auto component = [&](const std::string& where, const std::string& ref) {
+    std::string pkgName, itemName;
+    if (!ParseURL(ref, pkgName, itemName)) {
+      pkgName = name_;
+      itemName = ref;
+    }
+    UIPackage* pkg = GetByName(pkgName);
+    if (!pkg || !pkg->HasComponent(itemName)) out.push_back(where + ": " + ref);
+  };
+  std::function<void(const NodeDef&, const std::string&)> walk = [&](const NodeDef& d,
+                                                                     const std::string& where) {
+    if (d.url) check(where, *d.url);
+    if (d.icon) check(where, *d.icon);
+    if (!d.src.empty()) component(where, d.src);
+    if (d.defaultItem) component(where, *d.defaultItem);
+    for (auto& g : d.gears)
+      if (g.kind == GearKind::Icon)
+        for (auto& [page, v] : g.values) check(where, v.text);
+    for (const std::string* text : {d.text ? &*d.text : nullptr, d.title ? &*d.title : nullptr})
+      if (text)
+        for (auto& run : ParseRichText(*text)) check(where, run.image);
+    for (size_t i = 0; i < d.children.size(); ++i)
+      walk(d.children[i], where + "/" + d.children[i].name.value_or("#" + std::to_string(i)));
+  };
+  for (auto& [compName, def] : components_) walk(*def, compName);
+  return out;
 }
 
 std::vector<std::string> UIPackage::ComponentNames() const {

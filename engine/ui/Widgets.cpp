@@ -5,9 +5,12 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Controller.h"
+#include "engine/ui/GRoot.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Timers.h"
 #include "engine/ui/UIPackage.h"
+#include "engine/ui/UIRuntime.h"
 
 namespace engine::ui {
 
@@ -68,7 +71,107 @@ void GTextInput::Input(const std::string& value) {
   std::string v = value;
   if (maxLength > 0 && CountCodePoints(v) > maxLength) v = FirstCodePoints(v, maxLength);
   SetText(v);
+  caret_ = std::min(caret_, CountCodePoints(v));
   onChanged.Call(*this);
+}
+
+bool GTextInput::focused() const {
+  return GRoot::inst().focus() == this;
+}
+
+void GTextInput::SetCaretPosition(int position) {
+  caret_ = std::clamp(position, 0, CountCodePoints(text()));
+}
+
+namespace {
+// The byte offset of code point `index`.
+size_t ByteOf(const std::string& s, int index) {
+  return FirstCodePoints(s, index).size();
+}
+}  // namespace
+
+void GTextInput::InsertText(const std::string& typed) {
+  if (!editable || typed.empty()) return;
+  std::string t = text();
+  int room = maxLength > 0 ? std::max(0, maxLength - CountCodePoints(t)) : CountCodePoints(typed);
+  std::string piece = FirstCodePoints(typed, room);
+  if (piece.empty()) return;
+  t.insert(ByteOf(t, caret_), piece);
+  SetText(t);
+  caret_ += CountCodePoints(piece);
+  onChanged.Call(*this);
+}
+
+bool GTextInput::KeyDown(const std::string& key) {
+  const std::string t = text();
+  const int length = CountCodePoints(t);
+  if (key == "Left") {
+    SetCaretPosition(caret_ - 1);
+  } else if (key == "Right") {
+    SetCaretPosition(caret_ + 1);
+  } else if (key == "Home") {
+    caret_ = 0;
+  } else if (key == "End") {
+    caret_ = length;
+  } else if (key == "Backspace" || key == "Delete") {
+    int from = key == "Backspace" ? caret_ - 1 : caret_;
+    if (!editable || from < 0 || from >= length) return true;
+    std::string next = t;
+    size_t a = ByteOf(t, from), b = ByteOf(t, from + 1);
+    next.erase(a, b - a);
+    SetText(next);
+    caret_ = from;
+    onChanged.Call(*this);
+  } else if (key == "Return" || key == "Enter") {
+    onSubmit.Call(*this);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string GTextInput::DisplayText() const {
+  if (showsPrompt()) return promptText;
+  if (!password) return VisibleText();
+  std::string bullets;
+  for (int i = 0, n = CountCodePoints(text()); i < n; ++i) bullets += "\u2022";
+  return bullets;
+}
+
+// ---- buttons --------------------------------------------------------------------------------
+
+const char* ToString(ButtonState state) {
+  switch (state) {
+    case ButtonState::Up:
+      return "up";
+    case ButtonState::Down:
+      return "down";
+    case ButtonState::Selected:
+      return "selected";
+    case ButtonState::SelectedDown:
+      return "selectedDown";
+  }
+  return "up";
+}
+
+ButtonState GButton::state() const {
+  bool on = selected && mode != ButtonMode::Common;
+  if (pressed()) return on ? ButtonState::SelectedDown : ButtonState::Down;
+  return on ? ButtonState::Selected : ButtonState::Up;
+}
+
+void GButton::SetSelected(bool value) {
+  selected = value;
+  UpdateState();
+}
+
+void GButton::UpdateState() {
+  Controller* c = FindController("button");
+  if (!c) return;
+  ButtonState s = state();
+  int page = c->GetPageIndexByName(ToString(s));
+  if (page < 0) page = static_cast<int>(s) < c->pageCount() ? static_cast<int>(s) : (selected ? 2 : 0);
+  if (page >= 0 && page < c->pageCount()) c->SetSelectedIndex(page);
 }
 
 // ---- pictures, graphs, values ------------------------------------------------------------
@@ -80,7 +183,10 @@ void GLoader::SetURL(const std::string& value) {
   } else if (value.rfind("ui://", 0) == 0) {
     hasContent_ = UIPackage::GetItemByURL(value) != nullptr;
   } else {
-    hasContent_ = true;  // a picture by resource path
+    // A picture by resource path shows only when it is shipped.
+    hasContent_ = UIPackage::PictureExists(value);
+    if (!hasContent_)
+      Log::Warning("loader \"", name, "\": no picture \"", value, "\" in the packages or shipped");
   }
 }
 
@@ -176,12 +282,62 @@ void GSlider::UpdateBar() {
 }
 
 void GSkeletonLoader::Play(const std::string& animation, bool looping) {
+  Play(animation, looping ? -1 : 1);
+}
+
+void GSkeletonLoader::Play(const std::string& animation, int times) {
   if (!animationLengths.empty() && !animationLengths.count(animation))
     Log::Warning("skeleton \"", name, "\": no animation \"", animation, "\"");
-  animationName = animation;
-  loop = looping;
-  playing = true;
   ++playCount;
+  Start(animation, times);
+}
+
+void GSkeletonLoader::Start(const std::string& animation, int times) {
+  animationName = animation;
+  times_ = times <= 0 ? -1 : times;
+  loop = times_ < 0;
+  playing = true;
+  time_ = 0;
+  rounds_ = 0;
+  complete_ = false;
+  started_ = false;
+  const int serial = ++serial_;
+  UIRuntime::Get().AddPlayer(nullptr, lifeToken(),
+                             [this, serial](double dt, double) { return serial == serial_ && Advance(dt); });
+}
+
+void GSkeletonLoader::Stop() {
+  playing = false;
+  ++serial_;  // the ticker of this play ends
+}
+
+bool GSkeletonLoader::Advance(double dt) {
+  if (complete_) return false;
+  if (!playing) return true;               // paused: keeps its place
+  const std::string anim = animationName;  // a handler may play another
+  const int serial = serial_;
+  if (!started_) {
+    started_ = true;
+    onEvent.Call("start", anim);
+    if (serial != serial_) return false;
+  }
+  const float length = std::max(0.f, Length(anim));
+  time_ = std::max(0.f, time_ + static_cast<float>(dt) * timeScale * animationTimeScale);
+  while (time_ + 1e-6f >= length) {
+    if (length <= 0 && times_ < 0) return true;  // a looping animation of no length: nothing to count
+    ++rounds_;
+    if (times_ > 0 && rounds_ >= times_) {
+      time_ = length;  // holds the last frame
+      complete_ = true;
+      onEvent.Call("complete", anim);
+      return false;
+    }
+    time_ = std::max(0.f, time_ - length);
+    onEvent.Call("loopComplete", anim);
+    if (serial != serial_) return false;
+    if (length <= 0) break;
+  }
+  return true;
 }
 
 float GSkeletonLoader::Length(const std::string& animation) const {

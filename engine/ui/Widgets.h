@@ -35,6 +35,14 @@ class GLabel : public TitledComponent {
 
 enum class ButtonMode { Common, Check, Radio };
 
+// How a button looks now: down while a pointer presses it and is over it; selected for a
+// selected check or radio button.
+enum class ButtonState { Up, Down, Selected, SelectedDown };
+const char* ToString(ButtonState state);
+
+// A button. Its look follows its state: a controller named "button" of the button, when it has
+// one, takes the page named "up", "down", "selected" or "selectedDown" (or, without such names,
+// the page of that index), so gears can change the look per state.
 class GButton : public TitledComponent {
  public:
   ObjectKind kind() const override { return ObjectKind::Button; }
@@ -42,7 +50,22 @@ class GButton : public TitledComponent {
   ButtonMode mode = ButtonMode::Common;
   // Check buttons toggle and radio buttons select themselves when clicked.
   bool changeStateOnClick = true;
+
+  ButtonState state() const;
+  bool pressed() const { return pressed_ && over_; }
+  // Sets `selected` and the look.
+  void SetSelected(bool value);
+  // Brings the "button" controller to the state's page.
+  void UpdateState();
+
+ private:
+  friend class GRoot;
+  bool pressed_ = false;
+  bool over_ = false;
 };
+
+enum class AlignType { Left, Center, Right };
+enum class VertAlignType { Top, Middle, Bottom };
 
 // Text kept verbatim, markup included: "[color=#FF3300][b]..[/b][/color]" and
 // "<color=#ff2727>..</color>" (RichText.h). The typing effect reveals visible characters only.
@@ -54,6 +77,8 @@ class GTextField : public GObject {
   std::string font;
   int fontSize = 24;
   std::string color = "#000000";
+  AlignType align = AlignType::Left;
+  VertAlignType verticalAlign = VertAlignType::Top;
 
   // The text without markup tags.
   std::string VisibleText() const;
@@ -74,6 +99,8 @@ class GTextField : public GObject {
   int typingSerial_ = 0;
 };
 
+// A text the player types. A press on it gives it the focus (GRoot::focus); keyboard text goes in
+// at the caret, editing keys move the caret or delete, and "Return" (or "Enter") submits.
 class GTextInput : public GTextField {
  public:
   ObjectKind kind() const override { return ObjectKind::TextInput; }
@@ -84,6 +111,24 @@ class GTextInput : public GTextField {
   // The player typed: applies maxLength and fires onChanged. Code calls SetText, which fires nothing.
   void Input(const std::string& value);
   Signal<GTextInput&> onChanged;
+  Signal<GTextInput&> onSubmit;
+  Signal<GTextInput&> onFocusIn;
+  Signal<GTextInput&> onFocusOut;
+
+  bool focused() const;
+  // In code points from the start.
+  int caretPosition() const { return caret_; }
+  void SetCaretPosition(int position);
+  // Typed text at the caret (the part past maxLength is dropped); fires onChanged when it changed.
+  void InsertText(const std::string& typed);
+  // An editing key; false for a key it does not handle.
+  bool KeyDown(const std::string& key);
+  // What shows: the prompt while empty, bullets for a password, else the text.
+  bool showsPrompt() const { return text().empty(); }
+  std::string DisplayText() const;
+
+ private:
+  int caret_ = 0;
 };
 
 // Shows a picture (or another package item) by URL. An unknown "ui://" item leaves it empty
@@ -116,7 +161,8 @@ class GGraph : public GObject {
  public:
   ObjectKind kind() const override { return ObjectKind::Graph; }
   void DrawRect(float w, float h, float lineWidth, const std::string& line, const std::string& fill);
-  std::string shape = "empty";  // "empty", "rect"
+  std::string shape = "empty";  // "empty", "rect", "ellipse"
+  float cornerRadius = 0;       // rounds the corners of a "rect"
   float lineSize = 0;
   std::string lineColor = "#000000";
   std::string fillColor = "#FFFFFF";
@@ -184,22 +230,47 @@ class GSlider : public GComponent {
   float barWidth_ = -1;
 };
 
-// The skeletal-animation loader: it records what plays; the lengths come from the package.
+// The skeletal-animation loader. It plays its animations on the UI clock (unscaled time, times
+// its own and the animation's time scale); the lengths come from the package. An animation played
+// a number of times holds its last frame when done; one played looping goes on until replaced.
+// Events, each in a frame after the one that caused it: "start" (first frame of a play),
+// "loopComplete" (each time round but the last), "complete" (a counted play ended).
 class GSkeletonLoader : public GObject {
  public:
   ObjectKind kind() const override { return ObjectKind::SkeletonLoader; }
   std::string url;
   std::string animationName;
   bool loop = false;
-  bool playing = true;
+  bool playing = true;           // false pauses; Play starts it again
   float timeScale = 1;           // the loader's
   float animationTimeScale = 1;  // the running animation's
   std::map<std::string, float> animationLengths;
-  // Plays an animation from its start.
+  // Plays an animation from its start, once and holding, or looping.
   void Play(const std::string& animation, bool looping);
+  // `times` < 0 (or 0) loops; n plays n times round and holds.
+  void Play(const std::string& animation, int times);
   // Seconds, or -1 for an animation the skeleton does not have.
   float Length(const std::string& animation) const;
   int playCount = 0;  // Play calls so far, for tests
+
+  // Seconds into the running animation (its length once a counted play is done).
+  float time() const { return time_; }
+  bool isComplete() const { return complete_; }
+  // Stops at the current frame; no event.
+  void Stop();
+  // (event, animation name).
+  Signal<const std::string&, const std::string&> onEvent;
+
+ private:
+  friend struct ObjectBuilder;
+  void Start(const std::string& animation, int times);
+  bool Advance(double dt);
+  float time_ = 0;
+  int times_ = -1;
+  int rounds_ = 0;
+  bool complete_ = false;
+  bool started_ = false;
+  int serial_ = 0;  // which play the runtime's ticker belongs to
 };
 
 }  // namespace engine::ui
