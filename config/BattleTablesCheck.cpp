@@ -1,7 +1,10 @@
 #include "config/BattleTablesCheck.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iomanip>
 #include <map>
+#include <sstream>
 
 #include "config/BlockInfo.h"
 #include "config/BuffInfo.h"
@@ -35,6 +38,40 @@ bool IsColourType(int32_t type) {
 }
 bool IsOtherType(int32_t type) {
   return (type >= 6 && type <= 18) || type == 21;
+}
+
+// The chance that a fresh rule draw takes spFruitRule: r from 1 to 9999, spFruitRule when r / 100 is
+// below 100 - fruitRulePer (r / 100 is 0 for 99 draws and each of 1 to 99 for 100).
+double SpecialRuleShare(int32_t fruitRulePer) {
+  int32_t below = 100 - std::clamp(fruitRulePer, 0, 100);
+  return below <= 0 ? 0.0 : (100.0 * below - 1.0) / 9999.0;
+}
+
+// The chance of each combination a rule gives: an index from 0 to the last filled slot (r from 1 to
+// 100 n - 2, index r / 100), then down to the nearest filled slot.
+std::map<int32_t, double> CombinationShares(int32_t rule) {
+  std::map<int32_t, double> shares;
+  auto conf = Find<GamePatternConf>(rule);
+  if (!conf) return shares;
+  const auto& slots = conf->patternComs;
+  int32_t last = -1;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i] != 0) last = static_cast<int32_t>(i);
+  const int32_t n = std::max(last, 0) + 1;
+  const int32_t top = 100 * n - 2;
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t draws = std::min(100 * k + 99, top) - std::max(100 * k, 1) + 1;
+    int32_t j = k;
+    while (j >= 0 && slots[j] == 0) --j;
+    if (j >= 0 && draws > 0) shares[slots[j]] += static_cast<double>(draws) / top;
+  }
+  return shares;
+}
+
+std::string OneDecimal(double v) {
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(1) << v;
+  return out.str();
 }
 
 class Checker {
@@ -158,6 +195,74 @@ std::set<int32_t> LevelBlockKinds() {
   return kinds;
 }
 
+std::map<int32_t, Spawned> BlocksWithin(const GameConf& row, double seconds) {
+  std::map<int32_t, double> rules;  // rule -> share of the combination draws
+  if (row.gameID == kBonusRule) {
+    rules[kBonusRule] = 1.0;
+  } else {
+    double special = SpecialRuleShare(row.fruitRulePer);
+    if (special < 1.0) rules[row.fruitRule] += 1.0 - special;
+    if (special > 0.0) rules[row.spFruitRule] += special;
+  }
+  struct Drawn {
+    double share;
+    int32_t steps;
+    std::map<int32_t, int32_t> blocks;  // kind -> blocks over the combination's steps
+  };
+  std::vector<Drawn> drawn;
+  std::set<int32_t> kinds;
+  double meanSteps = 0.0;
+  for (const auto& [rule, ruleShare] : rules) {
+    for (const auto& [key, comboShare] : CombinationShares(rule)) {
+      auto combo = Find<GamePatternCombineInfo>(key);
+      if (!combo) continue;
+      Drawn d{ruleShare * comboShare,
+              std::clamp<int32_t>(combo->length, 0, static_cast<int32_t>(combo->patternIDs.size())),
+              {}};
+      for (int32_t s = 0; s < d.steps; ++s) {
+        auto pattern = combo->patternIDs[s] == 0 ? nullptr : Find<GamePatternInfo>(combo->patternIDs[s]);
+        if (!pattern) continue;
+        for (int32_t v : pattern->itemIDs)
+          if (v >= 1 && v <= 100) ++d.blocks[v % 100];
+      }
+      for (const auto& [kind, n] : d.blocks) kinds.insert(kind);
+      meanSteps += d.share * d.steps;
+      drawn.push_back(std::move(d));
+    }
+  }
+  std::map<int32_t, Spawned> out;
+  if (meanSteps <= 0.0) return out;
+  // Combinations follow one another independently: over N ticks about N / E[L] of them are played, so the
+  // count has mean N * mu, mu = E[R] / E[L], and variance about N / E[L] * E[(R - mu L)^2] (R and L the
+  // blocks and steps of a drawn combination).
+  const auto ticks = static_cast<double>(SpawnTicksWithin(row, seconds));
+  for (int32_t kind : kinds) {
+    double meanBlocks = 0.0;
+    for (const auto& d : drawn) {
+      auto it = d.blocks.find(kind);
+      if (it != d.blocks.end()) meanBlocks += d.share * it->second;
+    }
+    const double perTick = meanBlocks / meanSteps;
+    double scatter = 0.0;
+    for (const auto& d : drawn) {
+      auto it = d.blocks.find(kind);
+      double off = (it == d.blocks.end() ? 0 : it->second) - perTick * d.steps;
+      scatter += d.share * off * off;
+    }
+    out[kind] = Spawned{ticks * perTick, std::sqrt(ticks / meanSteps * scatter)};
+  }
+  return out;
+}
+
+int64_t SpawnTicksWithin(const GameConf& row, double seconds) {
+  if (row.blockInterval < 1) return 0;
+  return 1 + static_cast<int64_t>(std::floor(seconds * kFramesPerSecond / row.blockInterval));
+}
+
+bool GoalFits(int32_t count, const Spawned& spawned) {
+  return spawned.expected >= count + std::max((kGoalMargin - 1.0) * count, kSpreadMargin * spawned.spread);
+}
+
 std::vector<std::string> Check() {
   Checker check;
 
@@ -232,9 +337,19 @@ std::vector<std::string> Check() {
       if (!TryParseLimitedCondition(row->limitedCondition, goal, error)) {
         check.Fault(who, ": limitedCondition \"", row->limitedCondition, "\": ", error);
       } else {
+        const auto spawned = BlocksWithin(*row, kGoalSeconds);
         for (const auto& [kind, count] : goal.counts) {
-          if (!kinds.count(kind) || !levelKinds.count(kind))
+          if (!kinds.count(kind) || !levelKinds.count(kind)) {
             check.Fault(who, ": limitedCondition asks for kind ", kind, ", which the level never spawns");
+            continue;
+          }
+          auto it = spawned.find(kind);
+          Spawned got = it == spawned.end() ? Spawned{} : it->second;
+          if (row->blockInterval >= 1 && !GoalFits(count, got))
+            check.Fault(who, ": limitedCondition asks for ", count, " of kind ", kind,
+                        ", but the level spawns about ", OneDecimal(got.expected), " (spread ",
+                        OneDecimal(got.spread), ") of them in ", kGoalSeconds,
+                        " s, too few to meet it in time");
         }
       }
     }

@@ -1,5 +1,6 @@
-// Fuzzes the unpacker's entry-name check: a name it accepts must join to a path inside the data
-// folder, and a name with a NUL, a backslash, "..", or a leading "/" must never be accepted.
+// Fuzzes the unpacker's entry-name check: a name it accepts must join to a path strictly inside the
+// data folder (never the folder itself), and a name with a NUL, a backslash, "..", or a leading "/"
+// must never be accepted.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -18,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path base = "/srv/data/kelvarrow";
   auto joined = engine::io::SafeJoin(base, name);
   if (!joined || !engine::io::IsInside(base, *joined)) std::abort();
+  if (engine::io::IsInside(*joined, base)) std::abort();  // the folder itself
   return 0;
 }

@@ -148,14 +148,18 @@ IntMap CheckedProps(const std::optional<IntMap>& props) {
     engine::Log::Error("InitPlayerWithServerData: the archive has no props; using the empty boosters");
     return fallback;
   }
+  // As received, less the entries that name no booster or a negative count: one bad entry costs
+  // only itself.
+  IntMap out;
   for (const auto& [id, count] : *props) {
     if (!fallback.contains(id) || count < 0) {
       engine::Log::Error("InitPlayerWithServerData: booster ", id, " with count ", count,
-                         " is not valid; using the empty boosters");
-      return fallback;
+                         " is not valid; left out");
+      continue;
     }
+    out[id] = count;
   }
-  return *props;
+  return out;
 }
 
 }  // namespace

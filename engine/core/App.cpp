@@ -10,7 +10,25 @@
 
 namespace engine {
 namespace {
+// Every App alive, oldest first; the current one is the newest. Apps may end in any order.
+std::vector<App*>& LiveApps() {
+  static std::vector<App*> apps;
+  return apps;
+}
 App* gCurrent = nullptr;
+const char* PhaseName(FramePhase phase) {
+  switch (phase) {
+    case FramePhase::FixedStep:
+      return "fixed-step";
+    case FramePhase::Input:
+      return "input";
+    case FramePhase::AfterSteps:
+      return "after-steps";
+    case FramePhase::LateUpdate:
+      return "late-update";
+  }
+  return "frame";
+}
 // Fixed steps per frame are capped so a long frame cannot spiral.
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
@@ -21,20 +39,25 @@ App::App(AppOptions options)
       clock_(std::make_unique<SystemClock>()),
       world_(std::make_unique<World>(time_)),
       scenes_(std::make_unique<SceneManager>(*world_)) {
-  previous_ = gCurrent;
+  LiveApps().push_back(this);
   gCurrent = this;
 }
 
 App::~App() {
-  // OnApplicationQuit, then every object destroyed while this App is still the current one.
+  // OnApplicationQuit, then every object destroyed while this App is the current one, also when a
+  // newer App is alive: what ends here reaches this App's state.
+  gCurrent = this;
   world_->Shutdown();
   {
     std::lock_guard lock(singletonMutex_);
-    // Singletons go in reverse order of creation: later ones may use earlier ones.
-    while (!singletonOrder_.empty()) singletonOrder_.pop_back();
+    // Singletons go in reverse order of creation: later ones may use earlier ones. The lookup map
+    // shares ownership, so it lets go first and the ordered list decides when each one dies.
     singletons_.clear();
+    while (!singletonOrder_.empty()) singletonOrder_.pop_back();
   }
-  gCurrent = previous_;
+  auto& apps = LiveApps();
+  std::erase(apps, this);
+  gCurrent = apps.empty() ? nullptr : apps.back();
 }
 
 App& App::Current() {
@@ -65,6 +88,8 @@ void App::DrainMainThreadQueue() {
       fn();
     } catch (const std::exception& e) {
       Log::Error("main-thread job failed: ", e.what());
+    } catch (...) {
+      Log::Error("main-thread job failed: unknown exception");
     }
   }
 }
@@ -87,7 +112,15 @@ void App::RunHooks(FramePhase phase) {
     if (h.phase == phase) run.emplace_back(h.id, h.fn);
   for (auto& [id, fn] : run) {
     bool alive = std::any_of(hooks_.begin(), hooks_.end(), [id = id](const Hook& h) { return h.id == id; });
-    if (alive) fn();
+    if (!alive) continue;
+    // A failing hook costs its own work only: the rest of the frame runs and the frame still ends.
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error("Exception in a frame hook (", PhaseName(phase), "): ", e.what());
+    } catch (...) {
+      Log::Error("Exception in a frame hook (", PhaseName(phase), "): unknown exception");
+    }
   }
 }
 

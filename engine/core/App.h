@@ -43,7 +43,8 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // The App of this process (the newest one alive). Game code reaches its state through it.
+  // The App of this process (the newest one alive, whatever order the others end in). Game code
+  // reaches its state through it.
   static App& Current();
   static bool HasCurrent();
 
@@ -122,7 +123,6 @@ class App {
   bool inStep_ = false;
   bool focused_ = true;
   bool paused_ = false;
-  App* previous_ = nullptr;
 
   std::mutex queueMutex_;
   std::vector<std::function<void()>> queue_;

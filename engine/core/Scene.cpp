@@ -60,6 +60,8 @@ void SceneManager::ProcessPendingLoad() {
       if (build) build();
     } catch (const std::exception& e) {
       Log::Error("Scene '", active_, "' failed while it was built: ", e.what());
+    } catch (...) {
+      Log::Error("Scene '", active_, "' failed while it was built: unknown exception");
     }
     return;
   }

@@ -1,5 +1,7 @@
 #include "engine/core/Time.h"
 
+#include <algorithm>
+
 #include "engine/core/App.h"
 
 namespace engine {
@@ -21,5 +23,8 @@ float Time::fixedDeltaTime() { return static_cast<float>(T().fixedDeltaTime); }
 void Time::SetFixedDeltaTime(float dt) { T().fixedDeltaTime = dt; }
 int Time::targetFrameRate() { return T().targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { T().targetFrameRate = fps; }
+bool Time::Reached(double counted, double target) {
+  return counted + 1e-6 * std::max(1.0, target) >= target;
+}
 
 }  // namespace engine

@@ -36,6 +36,11 @@ class Time {
   static void SetFixedDeltaTime(float dt);
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
+
+  // Whether counted time has reached a target, within the hair by which summed frame deltas fall
+  // short (60 frames of 1/60 make one second; a float target such as 0.1f is met by the frame that
+  // reaches it in double arithmetic). Every wait of the engine compares this way.
+  static bool Reached(double counted, double target);
 };
 
 }  // namespace engine

@@ -13,10 +13,8 @@ constexpr int kMaxStartPasses = 1000;
 // Destroys requested by destroy hooks are run in the same flush, this many rounds deep.
 constexpr int kMaxDestroyRounds = 100;
 
-// Counted time reaches a target within a hair, so 60 frames of 1/60 make one second and a
-// float target (0.1f) is met by the frame that reaches it in double arithmetic.
 bool Reached(double counted, double target) {
-  return counted + 1e-6 * std::max(1.0, target) >= target;
+  return Time::Reached(counted, target);
 }
 
 std::string Describe(std::exception_ptr e) {
@@ -392,7 +390,7 @@ void Prefetch(Step::Handle h) {
   __builtin_prefetch(p + 64);
 }
 
-// Reached(clock - start, target), as a point on the clock.
+// Time::Reached(clock - start, target), as a point on the clock.
 double DueAt(double start, double target) {
   return start + target - 1e-6 * std::max(1.0, target);
 }
@@ -583,9 +581,10 @@ void World::RunSteps() {
       bool ready = false;
       try {
         ready = PolledReady(w.h.promise());
-      } catch (const std::exception& e) {
+      } catch (...) {
         StepRecord* r = w.h.promise().record;
-        Log::Error("Exception in the wait condition of a step of '", r->owner->name(), "': ", e.what());
+        Log::Error("Exception in the wait condition of a step of '", r->owner->name(),
+                   "': ", Describe(std::current_exception()));
         StopStep(r);
         continue;
       }

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <system_error>
 
 #include "engine/core/App.h"
@@ -53,25 +55,29 @@ void BindKey(sqlite3_stmt* s, const std::string& key) {
 
 }  // namespace
 
-Prefs::Prefs(fs::path file) : file_(std::move(file)) {
+Prefs::Prefs(fs::path file, int busyTimeoutMs) : file_(std::move(file)), busyTimeoutMs_(busyTimeoutMs) {
   std::error_code ec;
   if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
-  if (Open(file_.string())) {
+  OpenResult opened = Open(file_.string());
+  if (opened == OpenResult::Broken) {
+    Close();
+    MoveAside();
+    opened = Open(file_.string());
+  }
+  if (opened == OpenResult::Ok) {
     persistent_ = true;
     return;
   }
   Close();
-  std::error_code existsEc;
-  if (fs::exists(file_, existsEc)) {
-    MoveAside();
-    if (Open(file_.string())) {
-      persistent_ = true;
-      return;
-    }
-    Close();
+  if (opened == OpenResult::Busy) {
+    locked_ = true;
+    Log::Error("Prefs: the store ", file_.string(),
+               " is locked by another program (is the game running twice?); it is left as it is and "
+               "preferences are kept in memory this run");
+  } else {
+    Log::Error("Prefs: cannot open a store at ", file_.string(), "; preferences are kept in memory this run");
   }
-  Log::Error("Prefs: cannot open a store at ", file_.string(), "; preferences are kept in memory this run");
-  if (!Open(":memory:")) {
+  if (Open(":memory:") != OpenResult::Ok) {
     Close();
     Log::Error("Prefs: cannot open even a memory store");
   }
@@ -92,13 +98,28 @@ bool Prefs::Exec(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool Prefs::Open(const std::string& target) {
+Prefs::OpenResult Prefs::Failure(const std::string& target, const char* what, const std::string& detail) {
+  // Extended codes are on: the low byte is the primary code.
+  const int code = db_ ? (sqlite3_extended_errcode(db_) & 0xff) : SQLITE_NOMEM;
+  OpenResult kind = OpenResult::Failed;
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+    kind = OpenResult::Busy;
+  } else if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+    kind = OpenResult::Broken;
+  }
+  // A busy store gets its one line from the constructor, which knows what it does next.
+  if (kind != OpenResult::Busy)
+    Log::Error("Prefs: store ", target, " ", what, ": ",
+               detail.empty() && db_ ? sqlite3_errmsg(db_) : detail);
+  return kind;
+}
+
+Prefs::OpenResult Prefs::Open(const std::string& target) {
   if (sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
-    Log::Error("Prefs: cannot open ", target, ": ", db_ ? sqlite3_errmsg(db_) : "out of memory");
-    return false;
+    return Failure(target, "cannot be opened", db_ ? "" : "out of memory");
   }
-  sqlite3_busy_timeout(db_, 2000);
+  sqlite3_busy_timeout(db_, busyTimeoutMs_);
   sqlite3_extended_result_codes(db_, 1);
   const bool memory = target == ":memory:";
   // journal_mode is the first statement that reads the file, so a garbage file fails here.
@@ -110,13 +131,9 @@ bool Prefs::Open(const std::string& target) {
   }
   sqlite3_finalize(mode);
   if (!memory && journal != "wal") {
-    Log::Error("Prefs: store ", target, " is unreadable: ", sqlite3_errmsg(db_));
-    return false;
+    return Failure(target, "is unreadable", journal.empty() ? "" : "journal mode " + journal);
   }
-  if (!Exec("PRAGMA synchronous=NORMAL") || !Exec(kSchema)) {
-    Log::Error("Prefs: store ", target, " is unusable: ", sqlite3_errmsg(db_));
-    return false;
-  }
+  if (!Exec("PRAGMA synchronous=NORMAL") || !Exec(kSchema)) return Failure(target, "is unusable", "");
   sqlite3_stmt* check = nullptr;
   std::string verdict;
   if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
@@ -124,10 +141,13 @@ bool Prefs::Open(const std::string& target) {
     verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
   }
   sqlite3_finalize(check);
+  if (verdict.empty()) return Failure(target, "cannot be checked", "");
   if (verdict != "ok") {
-    Log::Error("Prefs: store ", target,
-               " failed its check: ", verdict.empty() ? sqlite3_errmsg(db_) : verdict);
-    return false;
+    // The verdict can run to many lines; its start tells enough, on one line.
+    std::string shown = verdict.substr(0, 200);
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    Log::Error("Prefs: store ", target, " failed its check: ", shown);
+    return OpenResult::Broken;
   }
   st_ = std::make_unique<Statements>();
   auto prep = [&](const char* sql, sqlite3_stmt** out) {
@@ -138,10 +158,11 @@ bool Prefs::Open(const std::string& target) {
             "excluded.value",
             &st_->set) ||
       !prep("DELETE FROM prefs WHERE key = ?1", &st_->del) || !prep("DELETE FROM prefs", &st_->delAll)) {
-    Log::Error("Prefs: store ", target, " has a wrong layout: ", sqlite3_errmsg(db_));
-    return false;
+    OpenResult kind = Failure(target, "has a wrong layout", "");
+    // A table of another shape is no store of ours: kept aside like a broken file.
+    return kind == OpenResult::Failed ? OpenResult::Broken : kind;
   }
-  return true;
+  return OpenResult::Ok;
 }
 
 void Prefs::Close() {
@@ -236,6 +257,11 @@ void Prefs::SetInt(const std::string& key, int32_t value) {
 }
 
 void Prefs::SetFloat(const std::string& key, float value) {
+  if (!std::isfinite(value)) {
+    Log::Error("Prefs: SetFloat(\"", key, "\") refused: ", value,
+               " is not a finite number; the entry keeps its value");
+    return;
+  }
   std::lock_guard lock(mutex_);
   if (!st_) return;
   StmtScope scope{st_->set};

@@ -9,10 +9,19 @@
 // engine store does: after SetInt("a", 1), GetString("a", "x") is "x" and GetFloat("a", 0.5f) is 0.5f.
 // HasKey is true for an entry of any type.
 //
-// A store file that cannot be opened or fails its check (not a database, corrupt, wrong schema) is
-// moved aside as "<file>.corrupt-<n>" (its -wal and -shm beside it), logged as an error, and a new store
-// is started; nothing is deleted. When not even a new file can be made, the store lives in memory for
-// the run and says so in the log.
+// Opening tells three kinds of failure apart:
+//   - busy: another program (a second running game) holds the file locked past the busy time-out. The
+//     file is left exactly as it is, the error is logged, and the store lives in memory for the run
+//     (locked() says so), so nothing this run does can cost the other program's saves;
+//   - broken: not a database, corrupt, its check fails or its table has another layout. The file is
+//     moved aside as "<file>.corrupt-<n>" (its -wal and -shm beside it), logged as an error, and a new
+//     store is started; nothing is deleted;
+//   - anything else (no such folder, no permission, a full disk): the file is left alone and the store
+//     lives in memory for the run, saying so in the log.
+// A write that meets a lock after the open waits the same busy time-out, then fails with an error line.
+//
+// SetFloat refuses NaN and the infinities (an error line; the entry keeps its old value): SQLite would
+// store NaN as an empty value, and no setting of the game means either.
 //
 // One store per App: Prefs::Current() opens it on first use (a fresh App gives a fresh handle on the
 // same file). Thread safe.
@@ -32,9 +41,11 @@ namespace engine::io {
 class Prefs {
  public:
   static constexpr const char* kFileName = "prefs.sqlite3";
+  // How long a statement waits for another program's lock before it fails.
+  static constexpr int kBusyTimeoutMs = 2000;
 
   // Opens (or creates) the store in that file.
-  explicit Prefs(std::filesystem::path file);
+  explicit Prefs(std::filesystem::path file, int busyTimeoutMs = kBusyTimeoutMs);
   ~Prefs();
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
@@ -58,17 +69,23 @@ class Prefs {
   const std::filesystem::path& file() const { return file_; }
   // False when the store fell back to memory.
   bool persistent() const { return persistent_; }
+  // True when the file was held locked by another program at the open (the store is then in memory).
+  bool locked() const { return locked_; }
 
  private:
   struct Statements;
-  bool Open(const std::string& target);
+  enum class OpenResult { Ok, Busy, Broken, Failed };
+  OpenResult Open(const std::string& target);
+  OpenResult Failure(const std::string& target, const char* what, const std::string& detail);
   void Close();
   void MoveAside();
   bool Exec(const char* sql);
   void Fail(const char* what);
 
   std::filesystem::path file_;
+  int busyTimeoutMs_;
   bool persistent_ = false;
+  bool locked_ = false;
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::unique_ptr<Statements> st_;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -140,6 +141,20 @@ int64_t Settings::GetInt(std::string_view key, int64_t defaultValue) {
   long long parsed = std::strtoll(value->c_str(), &end, 10);
   if (errno != 0 || end == value->c_str() || *end != '\0') {
     Log::Error("Settings: \"", std::string(key), "\" is not a whole number: ", *value);
+    return defaultValue;
+  }
+  return parsed;
+}
+
+double Settings::GetDouble(std::string_view key, double defaultValue) {
+  auto value = Lookup(key);
+  if (!value || value->empty()) return defaultValue;
+  double parsed = 0;
+  const char* first = value->data();
+  const char* last = first + value->size();
+  auto [end, ec] = std::from_chars(first, last, parsed);
+  if (ec != std::errc() || end != last) {
+    Log::Error("Settings: \"", std::string(key), "\" is not a number: ", *value);
     return defaultValue;
   }
   return parsed;

@@ -16,10 +16,20 @@
 //   analyticsAppKey    application key of the analytics services
 //   analyticsServerUrl where the analytics services send ("" = record locally only)
 //   analyticsNtpHost   the time server the analytics clock calibrates against
+//   analyticsDependencies  what the first analytics service's dependency check answers on the desktop
+//                      ("Available", "UnavailableMissing", ...)
 //   mailHost, mailPort the SMTP server of the feedback mail (STARTTLS)
 //   mailAccount        the sending mail account (also the SMTP user name)
 //   mailRecipient      where feedback mail goes
+//   mailCaFile         a CA file the mail client trusts besides the system's store ("" = none)
 //   storeUrl           the app's store page
+//   appVersion, companyName, productName, bundleIdentifier   the application's facts (engine/platform)
+//   systemLanguage     the device language ("" = the locale; a name such as "ChineseTraditional" or a
+//                      locale such as "zh_TW")
+//   systemCountry      the device's country ("" = the locale's territory)
+//   urlOpener          the program that opens web pages on the desktop (given the address as one argument)
+//   unzipMaxTotalBytes the most bytes an archive may unpack to, all entries together (256 MiB)
+//   unzipMaxRatio      the most an entry over 1 MiB may inflate, as a multiple of its stored size (100)
 //
 // Secrets never live in the file: Secret("mailPassword") reads KELVARROW_MAIL_PASSWORD and nothing
 // else; a secret key found in settings.json is ignored with a warning. No value of a secret is ever
@@ -41,6 +51,8 @@ class Settings {
   // Strings as they stand; numbers and booleans as their JSON text; arrays joined with ",".
   static std::string Get(std::string_view key, std::string_view defaultValue = "");
   static int64_t GetInt(std::string_view key, int64_t defaultValue);
+  // A decimal number in the C locale ("0.5", "2", "1e-3"); the default (logged) for any other text.
+  static double GetDouble(std::string_view key, double defaultValue);
   static bool GetBool(std::string_view key, bool defaultValue);
   // An array setting (or a comma-separated text); empty items dropped.
   static std::vector<std::string> GetList(std::string_view key);

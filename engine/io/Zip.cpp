@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
+#include "engine/io/Settings.h"
 
 namespace engine::io {
 
@@ -44,54 +45,74 @@ uint64_t Le64(const std::string& b, size_t at) {
   return static_cast<uint64_t>(Le32(b, at)) | static_cast<uint64_t>(Le32(b, at + 4)) << 32;
 }
 
-// The entry names exactly as the central directory stores them. libzip hands names over as C strings
-// with any NUL turned into a space, so the unpacker looks at the stored bytes itself to refuse those.
-// Empty when the directory cannot be walked (libzip has read it already, so names are NUL-free then).
-std::vector<std::string> RawCentralNames(const std::function<std::string(uint64_t, uint64_t)>& read,
-                                         uint64_t size) {
-  constexpr uint64_t kEocd = 22;
-  if (size < kEocd) return {};
-  uint64_t tailLen = std::min<uint64_t>(size, kEocd + 65535);
-  std::string tail = read(size - tailLen, tailLen);
-  if (tail.size() != tailLen) return {};
-  size_t at = std::string::npos;
-  for (size_t i = tail.size() - kEocd + 1; i-- > 0;) {
-    if (tail.compare(i, 4, "PK\x05\x06") == 0) {
-      at = i;
-      break;
-    }
-  }
-  if (at == std::string::npos) return {};
-  uint64_t count = Le16(tail, at + 10);
-  uint64_t cdSize = Le32(tail, at + 12);
-  uint64_t cdOffset = Le32(tail, at + 16);
+constexpr uint64_t kEocd = 22;
+// More end-of-directory signatures than this in an archive's tail is no archive of ours.
+constexpr int kMaxEndRecords = 16;
+
+// The entry names exactly as the central directory at one end-of-directory record stores them; none
+// when the record does not lead to a directory that can be walked.
+std::optional<std::vector<std::string>> CentralNamesAt(
+    const std::function<std::string(uint64_t, uint64_t)>& read, uint64_t size, uint64_t eocdPos) {
+  std::string eocd = read(eocdPos, kEocd);
+  if (eocd.size() != kEocd) return std::nullopt;
+  uint64_t count = Le16(eocd, 10);
+  uint64_t cdSize = Le32(eocd, 12);
+  uint64_t cdOffset = Le32(eocd, 16);
   if (count == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
     // Zip64: the locator sits just before the classic record.
-    uint64_t eocdPos = size - tailLen + at;
-    if (eocdPos < 20) return {};
+    if (eocdPos < 20) return std::nullopt;
     std::string locator = read(eocdPos - 20, 20);
-    if (locator.size() != 20 || locator.compare(0, 4, "PK\x06\x07") != 0) return {};
+    if (locator.size() != 20 || locator.compare(0, 4, "PK\x06\x07") != 0) return std::nullopt;
     std::string rec = read(Le64(locator, 8), 56);
-    if (rec.size() != 56 || rec.compare(0, 4, "PK\x06\x06") != 0) return {};
+    if (rec.size() != 56 || rec.compare(0, 4, "PK\x06\x06") != 0) return std::nullopt;
     count = Le64(rec, 32);
     cdSize = Le64(rec, 40);
     cdOffset = Le64(rec, 48);
   }
-  if (cdOffset > size || cdSize > size - cdOffset || count > cdSize / 46) return {};
+  if (cdOffset > size || cdSize > size - cdOffset || count > cdSize / 46) return std::nullopt;
   std::string cd = read(cdOffset, cdSize);
-  if (cd.size() != cdSize) return {};
+  if (cd.size() != cdSize) return std::nullopt;
   std::vector<std::string> names;
   size_t p = 0;
   for (uint64_t i = 0; i < count; ++i) {
-    if (p + 46 > cd.size() || cd.compare(p, 4, "PK\x01\x02") != 0) return {};
+    if (p + 46 > cd.size() || cd.compare(p, 4, "PK\x01\x02") != 0) return std::nullopt;
     size_t nameLen = Le16(cd, p + 28);
     size_t extraLen = Le16(cd, p + 30);
     size_t commentLen = Le16(cd, p + 32);
-    if (p + 46 + nameLen > cd.size()) return {};
+    if (p + 46 + nameLen > cd.size()) return std::nullopt;
     names.push_back(cd.substr(p + 46, nameLen));
     p += 46 + nameLen + extraLen + commentLen;
   }
   return names;
+}
+
+// The stored names of every central directory that an end-of-directory record in the archive's tail
+// leads to. The archive comment can hold records of its own, so which one libzip read cannot be told
+// from their places: the caller keeps those whose names are the ones libzip shows. None when the tail
+// holds more records than any archive needs.
+std::optional<std::vector<std::vector<std::string>>> CandidateCentralNames(
+    const std::function<std::string(uint64_t, uint64_t)>& read, uint64_t size) {
+  std::vector<std::vector<std::string>> out;
+  if (size < kEocd) return out;
+  uint64_t tailLen = std::min<uint64_t>(size, kEocd + 65535);
+  std::string tail = read(size - tailLen, tailLen);
+  if (tail.size() != tailLen) return out;
+  int records = 0;
+  for (size_t i = tail.size() - kEocd + 1; i-- > 0;) {
+    if (tail.compare(i, 4, "PK\x05\x06") != 0) continue;
+    if (++records > kMaxEndRecords) return std::nullopt;
+    if (auto names = CentralNamesAt(read, size, size - tailLen + i)) out.push_back(std::move(*names));
+  }
+  return out;
+}
+
+// libzip hands names over as C strings with any NUL turned into a space.
+bool ShownAs(const std::string& stored, const std::string& shown) {
+  if (stored.size() != shown.size()) return false;
+  for (size_t i = 0; i < stored.size(); ++i) {
+    if ((stored[i] == '\0' ? ' ' : stored[i]) != shown[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -106,6 +127,10 @@ std::string CheckEntryName(std::string_view name) {
     return "is absolute";
   }
   if (name.find("..") != std::string_view::npos) return "holds \"..\"";
+  // "." or "a/." names a folder, never a file to write; as a folder it adds nothing.
+  std::string_view trimmed = name;
+  while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
+  if (trimmed == "." || trimmed.ends_with("/.")) return "ends in \".\"";
   if (!SafeJoin("/data", name)) return "would land outside the data folder";
   return {};
 }
@@ -174,8 +199,6 @@ bool ZipReader::Load(std::string* error, const std::function<std::string(uint64_
     if (error) *error = "cannot count the entries";
     return false;
   }
-  std::vector<std::string> rawNames = RawCentralNames(readRaw, rawSize);
-  if (rawNames.size() != static_cast<size_t>(count)) rawNames.clear();
   entries_.reserve(static_cast<size_t>(count));
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
@@ -198,8 +221,31 @@ bool ZipReader::Load(std::string* error, const std::function<std::string(uint64_
       e.isSymlink = type == S_IFLNK;
       e.isSpecial = type != 0 && type != S_IFREG && type != S_IFDIR && type != S_IFLNK;
     }
-    if (!rawNames.empty()) e.rawNameHasNul = rawNames[e.index].find('\0') != std::string::npos;
     entries_.push_back(std::move(e));
+  }
+
+  // The stored names, from the directory libzip read: it is among the candidates whose names are the
+  // ones libzip shows. A NUL in any such candidate marks the entry; an archive where none matches
+  // cannot be checked, so it is refused.
+  auto candidates = CandidateCentralNames(readRaw, rawSize);
+  if (!candidates) {
+    if (error) *error = "holds more end-of-directory records than an archive has";
+    return false;
+  }
+  bool matched = false;
+  for (const auto& names : *candidates) {
+    if (names.size() != entries_.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < names.size() && same; ++i) same = ShownAs(names[i], entries_[i].name);
+    if (!same) continue;
+    matched = true;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i].find('\0') != std::string::npos) entries_[i].rawNameHasNul = true;
+    }
+  }
+  if (!matched) {
+    if (error) *error = "its central directory cannot be read to check the stored names";
+    return false;
   }
   return true;
 }
@@ -275,6 +321,19 @@ std::optional<std::string> ZipReader::Read(std::string_view name, uint64_t maxBy
 }
 
 // ------------------------------------------------------------------------------------------- extractor
+
+ZipLimits ZipLimits::FromSettings() {
+  ZipLimits limits;
+  auto positive = [](const char* key, uint64_t fallback) {
+    int64_t value = Settings::GetInt(key, static_cast<int64_t>(fallback));
+    if (value > 0) return static_cast<uint64_t>(value);
+    Log::Error("Settings: \"", key, "\" must be above 0, not ", value, "; using ", fallback);
+    return fallback;
+  };
+  limits.maxTotalSize = positive("unzipMaxTotalBytes", limits.maxTotalSize);
+  limits.maxRatio = positive("unzipMaxRatio", limits.maxRatio);
+  return limits;
+}
 
 std::string ExtractResult::Describe() const {
   if (ok) return "ok";
@@ -375,6 +434,13 @@ ExtractResult ExtractZip(ZipReader& reader, const fs::path& destDir, const Extra
     if (e.size > limits.maxEntrySize) {
       return Failure(e.name, "declares " + std::to_string(e.size) + " bytes, over the entry limit of " +
                                  std::to_string(limits.maxEntrySize));
+    }
+    // What is written can never exceed the declared size, so this bounds the real inflation too.
+    if (e.size > limits.ratioFreeSize &&
+        e.size / std::max<uint64_t>(e.compressedSize, 1) >= limits.maxRatio) {
+      return Failure(
+          e.name, "declares " + std::to_string(e.size) + " bytes from " + std::to_string(e.compressedSize) +
+                      " stored, over the compression ratio limit of " + std::to_string(limits.maxRatio));
     }
     declaredTotal += e.size;
     if (declaredTotal > limits.maxTotalSize) {
@@ -516,7 +582,7 @@ bool ZipWriter::AddDirectory(std::string_view name) {
   return Stamp(static_cast<uint64_t>(index));
 }
 
-bool ZipWriter::AddTree(const fs::path& folder, std::string_view prefix, int level) {
+bool ZipWriter::AddTree(const fs::path& folder, std::string_view prefix, int level, const TreeHooks& hooks) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     error_ = "not a folder: " + folder.string();
@@ -534,8 +600,13 @@ bool ZipWriter::AddTree(const fs::path& folder, std::string_view prefix, int lev
   std::sort(paths.begin(), paths.end());
   for (const auto& p : paths) {
     std::string name = std::string(prefix) + p.lexically_relative(folder).generic_string();
-    bool ok = fs::is_directory(p, ec) ? AddDirectory(name + "/") : AddFileFromDisk(name, p, level);
-    if (!ok) return false;
+    if (fs::is_directory(p, ec)) {
+      if (!AddDirectory(name + "/")) return false;
+      continue;
+    }
+    if (hooks.beforeFile && !hooks.beforeFile(name)) continue;
+    if (!AddFileFromDisk(name, p, level)) return false;
+    if (hooks.afterFile) hooks.afterFile(name);
   }
   return true;
 }

@@ -1,13 +1,17 @@
 // Zip archives over libzip: a reader, the safe extractor and a writer.
 //
+// Opening reads the stored names from the central directory libzip read, whatever records the
+// archive comment holds, and refuses an archive where that directory cannot be found.
+//
 // ExtractZip unpacks into a destination folder (the data folder) and refuses, before writing
-// anything, an archive with an entry whose name is absolute, holds "..", a backslash or a NUL, or
-// would land outside the destination, an entry that is a symbolic link (or any other special file,
-// by its Unix mode in the external attributes), more entries than the limit, or declared sizes past
-// the limits. While writing it counts the bytes actually inflated, so an entry whose header lies about
-// its size stops at the limit instead of filling the disk. Each file is written under a temporary name
-// beside its target and renamed into place once complete; a failure removes the temporary file and
-// leaves the files written before it (they are whole). Entry names are taken as UTF-8.
+// anything, an archive with an entry whose name is absolute, holds "..", a backslash or a NUL, ends
+// in "." or would land outside the destination, an entry that is a symbolic link (or any other
+// special file, by its Unix mode in the external attributes), more entries than the limit, or
+// declared sizes past the limits (one entry, all together, or inflating past the compression ratio). While
+// writing it counts the bytes actually inflated, so an entry whose header lies about its size stops at the
+// limit instead of filling the disk. Each file is written under a temporary name beside its target and
+// renamed into place once complete; a failure removes the temporary file and leaves the files written before
+// it (they are whole). Entry names are taken as UTF-8.
 //
 // A folder that already exists in the destination is followed only when it really lies inside it: a
 // link planted there earlier that points elsewhere makes the entry fail.
@@ -38,10 +42,19 @@ struct ZipEntry {
   uint64_t compressedSize = 0;
 };
 
+// The defaults are the shipped settings' values: everything the game ships unpacks well inside them.
 struct ZipLimits {
   uint64_t maxEntries = 100000;
-  uint64_t maxEntrySize = 512ull << 20;  // bytes of one inflated entry
-  uint64_t maxTotalSize = 2ull << 30;    // bytes of all inflated entries together
+  uint64_t maxEntrySize = 256ull << 20;  // bytes of one inflated entry
+  uint64_t maxTotalSize = 256ull << 20;  // bytes of all inflated entries together
+  // An entry larger than ratioFreeSize may declare less than maxRatio times its stored size.
+  uint64_t maxRatio = 100;
+  uint64_t ratioFreeSize = 1ull << 20;
+
+  // The defaults with the settings "unzipMaxTotalBytes" and "unzipMaxRatio" (resources/settings.json,
+  // or KELVARROW_UNZIP_MAX_TOTAL_BYTES and KELVARROW_UNZIP_MAX_RATIO); a value that is not a whole
+  // number above 0 is logged and the default kept.
+  static ZipLimits FromSettings();
 };
 
 // Empty when the name may be unpacked; else why not ("is absolute", "holds \"..\"", ...).
@@ -130,9 +143,15 @@ class ZipWriter {
   bool AddFile(std::string_view name, std::string_view bytes, int level = 6);
   bool AddFileFromDisk(std::string_view name, const std::filesystem::path& source, int level = 6);
   bool AddDirectory(std::string_view name);
+  // Told of each file of a tree by its entry name: before it is added (false leaves it out), after.
+  struct TreeHooks {
+    std::function<bool(const std::string& name)> beforeFile;
+    std::function<void(const std::string& name)> afterFile;
+  };
   // Every file and folder below folder, named prefix + its path relative to folder ("/" separated),
   // in sorted order so the same tree makes the same archive. Links are left out.
-  bool AddTree(const std::filesystem::path& folder, std::string_view prefix = "", int level = 6);
+  bool AddTree(const std::filesystem::path& folder, std::string_view prefix = "", int level = 6,
+               const TreeHooks& hooks = {});
   // A Unix symbolic link entry whose data is the link's target.
   bool AddSymlink(std::string_view name, std::string_view target);
   // Later files are encrypted (AES-256) with this password; empty = none.

@@ -26,6 +26,8 @@ using NameValues = std::vector<std::pair<std::string, std::string>>;
 // every other byte becomes %XX; fields are joined with "&" in the order given.
 std::string UrlEncodeForm(const NameValues& fields);
 std::string UrlEncode(std::string_view text);
+// Equal when ASCII letters are compared without regard to case (header names, hexadecimal digests).
+bool EqualsNoCase(std::string_view a, std::string_view b);
 
 class HttpRequest {
  public:

@@ -17,7 +17,17 @@ void Controller::SetSelectedIndex(int index) {
   if (index == selected_) return;
   previous_ = selected_;
   selected_ = index;
+  // A copy: a gear may hide or show objects, never add geared ones, but be safe.
+  auto geared = geared_;
+  for (auto& ref : geared)
+    if (GObject* o = ref.get()) o->ApplyGears(this);
   onChanged.Call(*this);
+}
+
+void Controller::AddGeared(GObject* object) {
+  for (auto& ref : geared_)
+    if (ref.get() == object) return;
+  geared_.emplace_back(object);
 }
 
 std::string Controller::selectedPage() const {

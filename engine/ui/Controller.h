@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/GObject.h"
 #include "engine/ui/UITypes.h"
 
 namespace engine::ui {
@@ -32,10 +33,15 @@ class Controller {
   bool HasPage(const std::string& pageName) const { return GetPageIndexByName(pageName) >= 0; }
   void AddPage(const std::string& pageName) { pages_.push_back(pageName); }
 
+  // Runs after the gears of the objects below have taken the new page.
   Signal<Controller&> onChanged;
+
+  // An object whose gears follow this controller (the package builder adds them).
+  void AddGeared(GObject* object);
 
  private:
   friend class GComponent;
+  std::vector<UIRef<GObject>> geared_;
   std::string name_;
   std::vector<std::string> pages_;
   int selected_ = 0;

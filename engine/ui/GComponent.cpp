@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Controller.h"
+#include "engine/ui/ScrollPane.h"
 #include "engine/ui/Transition.h"
 
 namespace engine::ui {
@@ -13,6 +14,53 @@ GComponent::GComponent() = default;
 GComponent::~GComponent() {
   // Children first, newest first, while this component is still whole.
   while (!children_.empty()) children_.pop_back();
+}
+
+void GComponent::SetSize(float w, float h) {
+  const float dw = w - width;
+  const float dh = h - height;
+  GObject::SetSize(w, h);
+  if (dw == 0 && dh == 0) return;
+  for (auto& c : children_) {
+    const uint32_t r = c->relations;
+    if (!r) continue;
+    float nx = c->x, ny = c->y, nw = c->width, nh = c->height;
+    if (r & kRelationRight) nx += dw;
+    if (r & kRelationBottom) ny += dh;
+    if (r & kRelationCenterX) nx += dw / 2;
+    if (r & kRelationCenterY) ny += dh / 2;
+    if (r & kRelationWidth) nw = std::max(0.f, nw + dw);
+    if (r & kRelationHeight) nh = std::max(0.f, nh + dh);
+    c->SetXY(nx, ny);
+    if (nw != c->width || nh != c->height) c->SetSize(nw, nh);
+  }
+  if (scrollPane_) scrollPane_->SetPos(scrollPane_->pos());  // the range changed
+}
+
+ScrollPane* GComponent::EnableScrolling(bool horizontal, bool vertical) {
+  if (!scrollPane_) scrollPane_ = std::make_unique<ScrollPane>(this);
+  scrollPane_->scrollX = horizontal;
+  scrollPane_->scrollY = vertical;
+  return scrollPane_.get();
+}
+
+Vec2 GComponent::childOffset() const {
+  if (!scrollPane_) return {0, 0};
+  Vec2 p = scrollPane_->pos();
+  return {-p.x, -p.y};
+}
+
+std::vector<GObject*> GComponent::ChildrenInDrawOrder() const {
+  std::vector<GObject*> out;
+  out.reserve(children_.size());
+  bool sorted = true;
+  for (auto& c : children_) {
+    if (!out.empty() && c->z < out.back()->z) sorted = false;
+    out.push_back(c.get());
+  }
+  if (!sorted)
+    std::stable_sort(out.begin(), out.end(), [](const GObject* a, const GObject* b) { return a->z < b->z; });
+  return out;
 }
 
 GObject* GComponent::AddChild(std::unique_ptr<GObject> child) {

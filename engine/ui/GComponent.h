@@ -11,6 +11,7 @@
 namespace engine::ui {
 
 class Controller;
+class ScrollPane;
 class Transition;
 
 class GComponent : public GObject {
@@ -27,6 +28,26 @@ class GComponent : public GObject {
     if (painting_ > 0) --painting_;
   }
   bool paintingMode() const { return painting_ > 0; }
+
+  // Resizes; children with relations (GObject::relations) follow the change.
+  void SetSize(float w, float h) override;
+  // The same without moving the children (they are laid out for the new size already).
+  void SetSizeKeepingChildren(float w, float h) { GObject::SetSize(w, h); }
+
+  // Children outside the bounds are cut off, for drawing and for taps.
+  bool clipsChildren() const { return clip_ || scrollPane_ != nullptr; }
+  void SetClipsChildren(bool value) { clip_ = value; }
+  // The clip rectangle in the component's own space (its bounds).
+  Rect clipRect() const { return {0, 0, width, height}; }
+  // Scrolling; none until EnableScrolling. A scrolling component clips.
+  ScrollPane* scrollPane() const { return scrollPane_.get(); }
+  ScrollPane* EnableScrolling(bool horizontal, bool vertical);
+  // Where the children's space starts in the component's space: minus the scroll position.
+  Vec2 childOffset() const;
+
+  // Children in the order they are drawn, bottom first: by z (higher on top), ties in child order.
+  // Hit tests walk it from the top.
+  std::vector<GObject*> ChildrenInDrawOrder() const;
 
   GObject* AddChild(std::unique_ptr<GObject> child);
   GObject* AddChildAt(std::unique_ptr<GObject> child, int index);
@@ -62,6 +83,8 @@ class GComponent : public GObject {
   std::vector<std::unique_ptr<GObject>> children_;
   std::vector<std::unique_ptr<Controller>> controllers_;
   std::vector<std::unique_ptr<Transition>> transitions_;
+  std::unique_ptr<ScrollPane> scrollPane_;
+  bool clip_ = false;
   int painting_ = 0;
 };
 

@@ -54,7 +54,50 @@ void GObject::SetSize(float w, float h) {
 }
 
 bool GObject::internalVisible() const {
-  return visible && (!group || group->internalVisible());
+  return visible && shownByControllers_ && (!group || group->internalVisible());
+}
+
+void GObject::AddGear(Gear gear) {
+  gears_.push_back(std::move(gear));
+  ApplyGears(gears_.back().controller);
+}
+
+void GObject::ApplyGears(const Controller* changed) {
+  bool shown = true;
+  for (const Gear& g : gears_) {
+    if (g.kind == GearKind::Display) {
+      shown = shown && g.Shows();
+    } else if (!changed || g.controller == changed) {
+      g.Apply(*this);
+    }
+  }
+  shownByControllers_ = shown;
+}
+
+PointerTrigger& GObject::pointerTrigger() {
+  if (!trigger_) trigger_ = std::make_unique<PointerTrigger>();
+  return *trigger_;
+}
+
+bool ParseRelation(const std::string& name, uint32_t& bits) {
+  static const std::pair<const char*, uint32_t> kNames[] = {
+      {"left", kRelationNone},
+      {"top", kRelationNone},
+      {"right", kRelationRight},
+      {"bottom", kRelationBottom},
+      {"width", kRelationWidth},
+      {"height", kRelationHeight},
+      {"size", kRelationWidth | kRelationHeight},
+      {"centerX", kRelationCenterX},
+      {"centerY", kRelationCenterY},
+  };
+  for (auto& [n, b] : kNames) {
+    if (name == n) {
+      bits |= b;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool GObject::visibleInHierarchy() const {
@@ -90,7 +133,8 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 }
 
 // Parent = origin + pivot + R * S * (p - pivot), with origin the top-left (or, as an anchor,
-// the pivot itself at (x, y)). Y points down, so a positive angle turns clockwise on screen.
+// the pivot itself at (x, y)), shifted by the parent's childOffset() (its scroll position). Y
+// points down, so a positive angle turns clockwise on screen.
 Vec2 GObject::LocalToParent(Vec2 p) const {
   float px = pivotX * width;
   float py = pivotY * height;
@@ -105,6 +149,11 @@ Vec2 GObject::LocalToParent(Vec2 p) const {
   float ry = dx * s + dy * c;
   float ox = pivotAsAnchor ? x : x + px;
   float oy = pivotAsAnchor ? y : y + py;
+  if (parent_) {  // a scrolled parent shifts its children
+    Vec2 off = parent_->childOffset();
+    ox += off.x;
+    oy += off.y;
+  }
   return {ox + rx, oy + ry};
 }
 
@@ -113,6 +162,11 @@ Vec2 GObject::ParentToLocal(Vec2 p) const {
   float py = pivotY * height;
   float ox = pivotAsAnchor ? x : x + px;
   float oy = pivotAsAnchor ? y : y + py;
+  if (parent_) {
+    Vec2 off = parent_->childOffset();
+    ox += off.x;
+    oy += off.y;
+  }
   float rx = p.x - ox;
   float ry = p.y - oy;
   float c = 1, s = 0;

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/ui/Gear.h"
 #include "engine/ui/UITypes.h"
 
 namespace engine::ui {
@@ -27,6 +30,7 @@ class GList;
 class GGroup;
 class GSkeletonLoader;
 class Window;
+class Controller;
 
 enum class ObjectKind {
   Object,
@@ -61,6 +65,45 @@ class EventContext {
  private:
   bool stopped_ = false;
 };
+
+// A pointer (a finger; the mouse is pointer 0) pressed, moved or released. `position` is in the
+// UI root's space; `target` is the object first pressed, `sender` the one whose trigger runs.
+struct PointerEvent {
+  int id = 0;
+  Vec2 position;
+  GObject* target = nullptr;
+  GObject* sender = nullptr;
+  bool dragging = false;  // moved past the drag threshold since the press
+};
+
+// Press, move and release entries of one object. They run for presses on the object and its
+// children, grayed or not (a trigger does not ask whether the object is enabled); moves and the
+// release reach the objects the press reached, wherever the pointer goes.
+class PointerTrigger {
+ public:
+  Signal<PointerEvent&> onDown;
+  Signal<PointerEvent&> onMove;
+  Signal<PointerEvent&> onUp;
+  void Clear() {
+    onDown.Clear();
+    onMove.Clear();
+    onUp.Clear();
+  }
+};
+
+// Which of the parent's size changes an object follows (GObject::relations, bits).
+enum Relation : uint32_t {
+  kRelationNone = 0,
+  kRelationRight = 1,     // keeps its distance to the parent's right edge
+  kRelationBottom = 2,    // ... to the bottom edge
+  kRelationWidth = 4,     // grows with the parent's width
+  kRelationHeight = 8,    // ... height
+  kRelationCenterX = 16,  // stays centred as much as it was
+  kRelationCenterY = 32,
+};
+// "right", "bottom", "width", "height", "size", "centerX", "centerY" ("left" and "top", the
+// default, add nothing). False for anything else.
+bool ParseRelation(const std::string& name, uint32_t& bits);
 
 // Click handlers of one object, run in the order added. Handlers may take the context or nothing.
 class EventListener {
@@ -143,8 +186,24 @@ class GObject {
     grayed = !value;
   }
 
-  // Own visibility and that of its group.
+  // Own visibility, that of its group, and that given by its component's controller pages.
   bool internalVisible() const;
+  // What the display gears make of the selected pages (true when it has none).
+  bool shownByControllers() const { return shownByControllers_; }
+
+  // Gears (Gear.h): added by the package builder; applied when their controller changes page.
+  void AddGear(Gear gear);
+  const std::vector<Gear>& gears() const { return gears_; }
+  // Applies the gears of `changed` (all of them for null) to the selected pages.
+  void ApplyGears(const Controller* changed = nullptr);
+
+  // Relation bits; the parent's SetSize moves and sizes the object by them.
+  uint32_t relations = kRelationNone;
+
+  // The object's pointer trigger, made on first use; Find answers null when it has none.
+  PointerTrigger& pointerTrigger();
+  PointerTrigger* FindPointerTrigger() const { return trigger_.get(); }
+  void RemovePointerTrigger() { trigger_.reset(); }
   // Visible along the whole parent chain.
   bool visibleInHierarchy() const;
 
@@ -196,6 +255,9 @@ class GObject {
   friend class GComponent;
   GComponent* parent_ = nullptr;
   std::shared_ptr<const char> life_;
+  bool shownByControllers_ = true;
+  std::vector<Gear> gears_;
+  std::unique_ptr<PointerTrigger> trigger_;
 };
 
 // A reference that answers null once its object is gone.

@@ -1,87 +1,103 @@
 #include "engine/ui/Timers.h"
 
-#include <algorithm>
-
-#include "engine/core/Log.h"
 #include "engine/ui/UIRuntime.h"
 
 namespace engine::ui {
 
 int Timers::Add(float delay, std::function<void()> callback) {
   auto& rt = UIRuntime::Get();
-  int id = rt.nextTimerId++;
-  rt.timers.push_back({id, rt.now() + std::max(0.f, delay), rt.nextSeq++, rt.now(), std::move(callback)});
-  return id;
+  return rt.timers().Add(rt.now(), delay, std::move(callback));
 }
 
 void Timers::Remove(int handle) {
-  auto& timers = UIRuntime::Get().timers;
-  timers.erase(
-      std::remove_if(timers.begin(), timers.end(), [handle](const auto& t) { return t.id == handle; }),
-      timers.end());
+  UIRuntime::Get().timers().Remove(handle);
 }
 
 bool Timers::Exists(int handle) {
-  auto& timers = UIRuntime::Get().timers;
-  return std::any_of(timers.begin(), timers.end(), [handle](const auto& t) { return t.id == handle; });
+  return UIRuntime::Get().timers().Exists(handle);
 }
 
 int Timers::Count() {
-  return static_cast<int>(UIRuntime::Get().timers.size());
+  return UIRuntime::Get().timers().Count();
 }
 
 namespace {
-using Prop = UIRuntime::TweenProp;
 
-int Start(GObject* target, Prop prop, float a, float b, float duration, std::function<void()> cb, Ease ease) {
-  if (!target) {
-    Log::Warning("tween of no object");
-    return 0;
-  }
-  return UIRuntime::Get().AddTween(target, prop, a, b, duration, std::move(cb), ease);
+int Start(GObject* target, ObjectProperty property, PropertyValue to, float duration,
+          std::function<void()> onComplete, Ease ease) {
+  auto& rt = UIRuntime::Get();
+  TweenSpec spec;
+  spec.target = target;
+  spec.property = property;
+  spec.to = to;
+  spec.duration = duration;
+  spec.ease = ease;
+  spec.onComplete = std::move(onComplete);
+  return rt.tweens().Start(rt.now(), std::move(spec));
 }
+
+PropertyValue Two(float a, float b) {
+  PropertyValue v;
+  v.v[0] = a;
+  v.v[1] = b;
+  return v;
+}
+
 }  // namespace
 
 int Tweens::Move(GObject* target, Vec2 to, float duration, std::function<void()> onComplete, Ease ease) {
-  return Start(target, Prop::XY, to.x, to.y, duration, std::move(onComplete), ease);
+  return Start(target, ObjectProperty::XY, Two(to.x, to.y), duration, std::move(onComplete), ease);
 }
 int Tweens::Scale(GObject* target, Vec2 to, float duration, std::function<void()> onComplete, Ease ease) {
-  return Start(target, Prop::Scale, to.x, to.y, duration, std::move(onComplete), ease);
+  return Start(target, ObjectProperty::Scale, Two(to.x, to.y), duration, std::move(onComplete), ease);
 }
 int Tweens::Rotate(GObject* target, float to, float duration, std::function<void()> onComplete, Ease ease) {
-  return Start(target, Prop::Rotation, to, 0, duration, std::move(onComplete), ease);
+  return Start(target, ObjectProperty::Rotation, Two(to, 0), duration, std::move(onComplete), ease);
 }
 int Tweens::Fade(GObject* target, float to, float duration, std::function<void()> onComplete, Ease ease) {
-  return Start(target, Prop::Alpha, to, 0, duration, std::move(onComplete), ease);
+  return Start(target, ObjectProperty::Alpha, Two(to, 0), duration, std::move(onComplete), ease);
+}
+int Tweens::Size(GObject* target, Vec2 to, float duration, std::function<void()> onComplete, Ease ease) {
+  return Start(target, ObjectProperty::Size, Two(to.x, to.y), duration, std::move(onComplete), ease);
+}
+int Tweens::Tint(GObject* target, Color to, float duration, std::function<void()> onComplete, Ease ease) {
+  PropertyValue v;
+  v.v[0] = to.r, v.v[1] = to.g, v.v[2] = to.b, v.v[3] = to.a;
+  return Start(target, ObjectProperty::Color, v, duration, std::move(onComplete), ease);
+}
+int Tweens::Value(GObject* owner, float from, float to, float duration, std::function<void(float)> onUpdate,
+                  std::function<void()> onComplete, Ease ease, float delay) {
+  auto& rt = UIRuntime::Get();
+  return rt.tweens().StartValue(rt.now(), owner, from, to, duration, ease, delay, std::move(onUpdate),
+                                std::move(onComplete));
+}
+int Tweens::To(TweenSpec spec) {
+  auto& rt = UIRuntime::Get();
+  return rt.tweens().Start(rt.now(), std::move(spec));
+}
+int Tweens::Sequence(std::vector<TweenSpec> steps, std::function<void()> onComplete) {
+  auto& rt = UIRuntime::Get();
+  return rt.tweens().StartSequence(rt.now(), std::move(steps), std::move(onComplete));
 }
 
 void Tweens::Kill(GObject* target, bool complete) {
-  for (auto& tw : UIRuntime::Get().tweens) {
-    if (tw.dead || tw.target.get() != target) continue;
-    if (complete) UIRuntime::ApplyTween(target, tw.prop, tw.to);
-    tw.dead = true;
-    tw.onComplete = nullptr;
-  }
+  UIRuntime::Get().tweens().Kill(target, complete);
 }
 
 void Tweens::KillTween(int handle) {
-  for (auto& tw : UIRuntime::Get().tweens) {
-    if (tw.id != handle) continue;
-    tw.dead = true;
-    tw.onComplete = nullptr;
-  }
+  UIRuntime::Get().tweens().KillTween(handle);
 }
 
 bool Tweens::IsTweening(const GObject* target) {
-  auto& tweens = UIRuntime::Get().tweens;
-  return std::any_of(tweens.begin(), tweens.end(),
-                     [target](const auto& tw) { return !tw.dead && tw.target.get() == target; });
+  return UIRuntime::Get().tweens().IsTweening(target);
+}
+
+bool Tweens::Exists(int handle) {
+  return UIRuntime::Get().tweens().Exists(handle);
 }
 
 int Tweens::Count() {
-  auto& tweens = UIRuntime::Get().tweens;
-  return static_cast<int>(
-      std::count_if(tweens.begin(), tweens.end(), [](const auto& tw) { return !tw.dead; }));
+  return UIRuntime::Get().tweens().Count();
 }
 
 }  // namespace engine::ui

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "engine/ui/TweenRunner.h"
 #include "engine/ui/UITypes.h"
 
 namespace engine::ui {
@@ -33,10 +35,24 @@ class Tweens {
                     Ease ease = Ease::QuadOut);
   static int Fade(GObject* target, float to, float duration, std::function<void()> onComplete = {},
                   Ease ease = Ease::QuadOut);
+  static int Size(GObject* target, Vec2 to, float duration, std::function<void()> onComplete = {},
+                  Ease ease = Ease::QuadOut);
+  // The colour of a text, image, loader or graph (ObjectProperty.h).
+  static int Tint(GObject* target, Color to, float duration, std::function<void()> onComplete = {},
+                  Ease ease = Ease::QuadOut);
+  // A number from `from` to `to`, handed to `onUpdate` every frame; with an owner it dies with it.
+  static int Value(GObject* owner, float from, float to, float duration, std::function<void(float)> onUpdate,
+                   std::function<void()> onComplete = {}, Ease ease = Ease::Linear, float delay = 0);
+  // Any property, with a delay.
+  static int To(TweenSpec spec);
+  // Steps one after the other (each from the frame after the previous one ended), then
+  // `onComplete`. One handle for the whole sequence.
+  static int Sequence(std::vector<TweenSpec> steps, std::function<void()> onComplete = {});
   // Stops the object's tweens; `complete` first sets their end values (no callbacks run).
   static void Kill(GObject* target, bool complete = false);
   static void KillTween(int handle);
   static bool IsTweening(const GObject* target);
+  static bool Exists(int handle);
   static int Count();
 };
 

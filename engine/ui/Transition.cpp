@@ -7,56 +7,6 @@
 #include "engine/ui/UIRuntime.h"
 
 namespace engine::ui {
-namespace {
-
-void ReadValue(const GObject* o, TransitionProperty prop, float* out) {
-  switch (prop) {
-    case TransitionProperty::XY:
-      out[0] = o->x, out[1] = o->y;
-      break;
-    case TransitionProperty::Scale:
-      out[0] = o->scaleX, out[1] = o->scaleY;
-      break;
-    case TransitionProperty::Rotation:
-      out[0] = o->rotation, out[1] = 0;
-      break;
-    case TransitionProperty::Alpha:
-      out[0] = o->alpha, out[1] = 0;
-      break;
-    case TransitionProperty::Visible:
-      out[0] = o->visible ? 1.f : 0.f, out[1] = 0;
-      break;
-    case TransitionProperty::Size:
-      out[0] = o->width, out[1] = o->height;
-      break;
-  }
-}
-
-void WriteValue(GObject* o, TransitionProperty prop, const float* v) {
-  switch (prop) {
-    case TransitionProperty::XY:
-      o->SetXY(v[0], v[1]);
-      break;
-    case TransitionProperty::Scale:
-      o->SetScale(v[0], v[1]);
-      break;
-    case TransitionProperty::Rotation:
-      o->rotation = v[0];
-      break;
-    case TransitionProperty::Alpha:
-      o->alpha = v[0];
-      break;
-    case TransitionProperty::Visible:
-      o->visible = v[0] != 0;
-      break;
-    case TransitionProperty::Size:
-      o->SetSize(v[0], v[1]);
-      break;
-  }
-}
-
-}  // namespace
-
 Transition::Transition(std::string transitionName, std::vector<TransitionItem> items)
     : name_(std::move(transitionName)), items_(std::move(items)), life_(std::make_shared<const char>(0)) {}
 
@@ -82,7 +32,7 @@ void Transition::CaptureStartValues() {
       Log::Warning("Transition \"", name_, "\": no target \"", item.target, "\"");
       continue;
     }
-    if (!item.hasFrom) ReadValue(target, item.property, item.from);
+    if (!item.hasFrom) item.from = ReadProperty(*target, item.property);
   }
 }
 
@@ -99,7 +49,10 @@ void Transition::Play(int times, float delay, std::function<void()> onComplete) 
   playing_ = true;
   auto& rt = UIRuntime::Get();
   startTime_ = rt.now();
-  rt.AddPlaying(this, life_);
+  rt.AddPlayer(this, life_, [this](double dt, double now) {
+    Update(dt, now);
+    return playing_;
+  });
 }
 
 void Transition::PlayReverse(std::function<void()> onComplete) {
@@ -116,11 +69,10 @@ void Transition::Stop(bool setToEnd, bool runCallback) {
   if (runCallback && callback) callback();
 }
 
-bool Transition::SetValue(const std::string& label, float a, float b) {
+bool Transition::SetValue(const std::string& label, float a, float b, float c, float d) {
   for (auto& item : items_) {
     if (item.label == label) {
-      item.to[0] = a;
-      item.to[1] = b;
+      item.to = PropertyValue{{a, b, c, d}};
       return true;
     }
   }
@@ -133,18 +85,12 @@ void Transition::ApplyAt(float t) {
     if (!reversed_ && t < item.time) continue;  // not reached yet
     GObject* target = TargetOf(item);
     if (!target) continue;
-    float v[2];
-    if (item.property == TransitionProperty::Visible) {
-      const float* src = t >= item.time ? item.to : item.from;
-      v[0] = src[0];
-      v[1] = src[1];
-    } else {
-      float p = item.duration > 0 ? std::clamp((t - item.time) / item.duration, 0.f, 1.f)
-                                  : (t >= item.time ? 1.f : 0.f);
-      float e = Evaluate(item.ease, p);
-      for (int i = 0; i < 2; ++i) v[i] = item.from[i] + (item.to[i] - item.from[i]) * e;
-    }
-    WriteValue(target, item.property, v);
+    float p = item.duration > 0 ? std::clamp((t - item.time) / item.duration, 0.f, 1.f)
+                                : (t >= item.time ? 1.f : 0.f);
+    // A visibility switch happens at the item's time, whatever its duration.
+    if (item.property == ObjectProperty::Visible) p = t >= item.time ? 1.f : 0.f;
+    WriteProperty(*target, item.property,
+                  Interpolate(item.property, item.from, item.to, Evaluate(item.ease, p)));
   }
 }
 

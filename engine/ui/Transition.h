@@ -1,5 +1,5 @@
-// A named transition of a component: timed changes of its children's (or its own) position,
-// scale, rotation, alpha or visibility. Runs on unscaled time; completion comes in a later frame.
+// A named transition of a component: timed changes of its children's (or its own) properties
+// (ObjectProperty.h). Runs on unscaled time; completion comes in a later frame.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/ObjectProperty.h"
 #include "engine/ui/UITypes.h"
 
 namespace engine::ui {
@@ -15,7 +16,7 @@ namespace engine::ui {
 class GComponent;
 class GObject;
 
-enum class TransitionProperty { XY, Position = XY, Scale, Rotation, Alpha, Visible, Size };
+using TransitionProperty = ObjectProperty;
 
 struct TransitionItem {
   std::string label;   // for SetValue
@@ -24,8 +25,8 @@ struct TransitionItem {
   float time = 0;  // start, seconds from the start of the transition
   float duration = 0;
   bool hasFrom = false;
-  float from[2] = {0, 0};  // without "from", the target's value at the first play
-  float to[2] = {0, 0};
+  PropertyValue from;  // without "from", the target's value at the first play
+  PropertyValue to;
   Ease ease = Ease::QuadOut;
 };
 
@@ -51,7 +52,7 @@ class Transition {
   bool reversed() const { return reversed_; }
   float totalDuration() const;
   // Replaces the end value ("to") of the labelled item.
-  bool SetValue(const std::string& label, float a, float b = 0);
+  bool SetValue(const std::string& label, float a, float b = 0, float c = 0, float d = 0);
 
   // Advances by unscaled seconds; the UI runtime calls it once per frame.
   void Update(double dt, double now);

@@ -10,6 +10,8 @@
 #include "engine/io/Paths.h"
 #include "engine/ui/Controller.h"
 #include "engine/ui/GList.h"
+#include "engine/ui/Gear.h"
+#include "engine/ui/ScrollPane.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UIRuntime.h"
 #include "engine/ui/Widgets.h"
@@ -27,6 +29,16 @@ struct ControllerDef {
 struct TransitionDef {
   std::string name;
   std::vector<TransitionItem> items;
+};
+
+// A gear as written: pages by name or index, resolved against the controller when built.
+struct GearDef {
+  GearKind kind = GearKind::Display;
+  std::string controller;
+  std::vector<std::string> pages;                         // display
+  std::vector<std::pair<std::string, GearValue>> values;  // the others, by page
+  float tween = 0;
+  Ease ease = Ease::QuadOut;
 };
 
 // One object of a component's tree as the package file describes it.
@@ -50,6 +62,11 @@ struct NodeDef {
   std::map<std::string, float> animations;
   std::optional<std::string> animation;
   std::optional<bool> loop;
+
+  // scrolling and relations
+  std::optional<std::string> overflow, scroll;
+  std::optional<uint32_t> relations;
+  std::vector<GearDef> gears;
 
   std::vector<NodeDef> children;
   std::vector<ControllerDef> controllers;
@@ -134,22 +151,28 @@ struct PackageReader {
       Fail(where, std::string("\"") + key + "\" must be a number or [a, b]");
     }
   }
-  bool Values(const json& v, float* out) {
-    if (v.is_number()) {
-      out[0] = out[1] = v.get<float>();
-      if (v.is_boolean()) return false;
-      return true;
-    }
+  // A number (for every part), a flag, [a, b, ...] of up to four numbers, or a colour text.
+  bool Values(const json& v, PropertyValue& out) {
+    float* f = out.v;
     if (v.is_boolean()) {
-      out[0] = v.get<bool>() ? 1.f : 0.f;
-      out[1] = 0;
+      f[0] = v.get<bool>() ? 1.f : 0.f;
       return true;
     }
-    if (v.is_array() && !v.empty() && v.size() <= 2) {
-      for (size_t i = 0; i < 2; ++i) {
+    if (v.is_number()) {
+      f[0] = f[1] = f[2] = f[3] = v.get<float>();
+      return true;
+    }
+    if (v.is_string()) {
+      Color c;
+      if (!ParseColor(v.get<std::string>(), c)) return false;
+      f[0] = c.r, f[1] = c.g, f[2] = c.b, f[3] = c.a;
+      return true;
+    }
+    if (v.is_array() && !v.empty() && v.size() <= 4) {
+      for (size_t i = 0; i < 4; ++i) {
         const json& e = v[std::min(i, v.size() - 1)];
         if (!e.is_number()) return false;
-        out[i] = e.get<float>();
+        f[i] = e.get<float>();
       }
       return true;
     }
@@ -214,6 +237,24 @@ struct PackageReader {
     Num(j, "lineSize", d.lineSize, where);
     Str(j, "animation", d.animation, where);
     Bool(j, "loop", d.loop, where);
+    Str(j, "overflow", d.overflow, where);
+    Str(j, "scroll", d.scroll, where);
+    if (d.overflow && *d.overflow != "visible" && *d.overflow != "hidden" && *d.overflow != "scroll")
+      Fail(where, "unknown overflow \"" + *d.overflow + "\"");
+    if (d.scroll && *d.scroll != "vertical" && *d.scroll != "horizontal" && *d.scroll != "both")
+      Fail(where, "unknown scroll direction \"" + *d.scroll + "\"");
+    if (auto it = j.find("relations"); it != j.end()) {
+      uint32_t bits = 0;
+      if (!it->is_array()) return Fail(where, "\"relations\" must be a list of names");
+      for (auto& r : *it)
+        if (!r.is_string() || !ParseRelation(r.get<std::string>(), bits))
+          return Fail(where, "unknown relation " + r.dump());
+      d.relations = bits;
+    }
+    if (auto it = j.find("gears"); it != j.end()) {
+      if (!it->is_array()) return Fail(where, "\"gears\" must be a list");
+      for (auto& g : *it) ReadGear(g, d, where);
+    }
     if (d.mode && *d.mode != "common" && *d.mode != "check" && *d.mode != "radio")
       Fail(where, "unknown button mode \"" + *d.mode + "\"");
     if (d.layout && *d.layout != "column" && *d.layout != "row" && *d.layout != "grid")
@@ -244,6 +285,78 @@ struct PackageReader {
         ReadNode(c, d.children.back(), where + "/" + childName, depth + 1);
       }
     }
+  }
+
+  void ReadGear(const json& g, NodeDef& d, const std::string& where) {
+    if (!g.is_object()) return Fail(where, "a gear must be an object");
+    std::optional<std::string> kind, controller, ease;
+    std::optional<float> tween;
+    Str(g, "kind", kind, where);
+    Str(g, "controller", controller, where);
+    Str(g, "ease", ease, where);
+    Num(g, "tween", tween, where);
+    if (!error.empty()) return;
+    GearDef def;
+    if (!kind || !ParseGearKind(*kind, def.kind)) return Fail(where, "a gear needs a known \"kind\"");
+    if (!controller) return Fail(where, "a gear needs a \"controller\"");
+    def.controller = *controller;
+    std::string w = where + " gear " + *kind + " of " + def.controller;
+    def.tween = std::max(0.f, tween.value_or(0));
+    if (ease && !ParseEase(*ease, def.ease)) return Fail(w, "unknown ease \"" + *ease + "\"");
+    if (def.kind == GearKind::Display) {
+      auto pages = g.find("pages");
+      if (pages == g.end() || !pages->is_array()) return Fail(w, "needs \"pages\": the pages that show it");
+      for (auto& p : *pages) {
+        if (p.is_string())
+          def.pages.push_back(p.get<std::string>());
+        else if (p.is_number_integer())
+          def.pages.push_back(std::to_string(p.get<int>()));
+        else
+          return Fail(w, "pages are names or indexes");
+      }
+      d.gears.push_back(std::move(def));
+      return;
+    }
+    auto values = g.find("values");
+    if (values == g.end() || !values->is_object()) return Fail(w, "needs \"values\": page -> value");
+    for (auto& [page, v] : values->items()) {
+      GearValue value;
+      bool ok = true;
+      switch (def.kind) {
+        case GearKind::XY:
+        case GearKind::Size:
+          ok = v.is_array() && v.size() == 2 && Values(v, value.values);
+          break;
+        case GearKind::Color:
+          ok = v.is_string() && Values(v, value.values);
+          break;
+        case GearKind::Text:
+        case GearKind::Icon:
+          ok = v.is_string();
+          if (ok) value.text = v.get<std::string>();
+          break;
+        case GearKind::Look: {
+          ok = v.is_object();
+          if (!ok) break;
+          std::optional<float> alpha, rotation;
+          std::optional<bool> grayed, touchable;
+          Num(v, "alpha", alpha, w);
+          Num(v, "rotation", rotation, w);
+          Bool(v, "grayed", grayed, w);
+          Bool(v, "touchable", touchable, w);
+          value.alpha = alpha.value_or(1);
+          value.rotation = rotation.value_or(0);
+          value.grayed = grayed.value_or(false);
+          value.touchable = touchable.value_or(true);
+          break;
+        }
+        case GearKind::Display:
+          break;
+      }
+      if (!ok) return Fail(w, "page \"" + page + "\" has a value of the wrong shape");
+      def.values.emplace_back(page, std::move(value));
+    }
+    d.gears.push_back(std::move(def));
   }
 
   void ReadController(const json& c, NodeDef& d, const std::string& where) {
@@ -297,28 +410,16 @@ struct PackageReader {
       item.time = std::max(0.f, time.value_or(0));
       item.duration = std::max(0.f, duration.value_or(0));
       const std::string p = prop.value_or("");
-      if (p == "xy" || p == "position")
-        item.property = TransitionProperty::XY;
-      else if (p == "scale")
-        item.property = TransitionProperty::Scale;
-      else if (p == "rotation")
-        item.property = TransitionProperty::Rotation;
-      else if (p == "alpha")
-        item.property = TransitionProperty::Alpha;
-      else if (p == "visible")
-        item.property = TransitionProperty::Visible;
-      else if (p == "size")
-        item.property = TransitionProperty::Size;
-      else
-        return Fail(w, "unknown property \"" + p + "\"");
+      if (!ParseProperty(p, item.property)) return Fail(w, "unknown property \"" + p + "\"");
       if (ease && !ParseEase(*ease, item.ease)) return Fail(w, "unknown ease \"" + *ease + "\"");
       if (!ease) item.ease = Ease::QuadOut;
       if (auto f = i.find("from"); f != i.end()) {
-        if (!Values(*f, item.from)) return Fail(w, "\"from\" must be a number, a flag or [a, b]");
+        if (!Values(*f, item.from)) return Fail(w, "\"from\" must be a number, a flag, a colour or [a, b]");
         item.hasFrom = true;
       }
       auto to = i.find("to");
-      if (to == i.end() || !Values(*to, item.to)) return Fail(w, "needs \"to\": a number, a flag or [a, b]");
+      if (to == i.end() || !Values(*to, item.to))
+        return Fail(w, "needs \"to\": a number, a flag, a colour or [a, b]");
       def.items.push_back(item);
     }
     d.transitions.push_back(std::move(def));
@@ -392,15 +493,13 @@ struct PackageReader {
 // component, or as the item of its own list) is stopped by the depth cap.
 struct ObjectBuilder {
   static constexpr int kMaxDepth = 32;
-  // Nesting across CreateObject calls: a list filling its items builds through a fresh call.
-  static inline int active = 0;
-  // Once the cap is hit the whole outermost creation fails, so a runaway tree is not rebuilt
-  // branch by branch.
-  static inline bool overflowed = false;
+  // Nesting across CreateObject calls (the App's registry keeps it): a list filling its items
+  // builds through a fresh call. Once the cap is hit the whole outermost creation fails.
   struct Nest {
-    Nest() { ++active; }
+    PackageRegistry::BuildState& state = UIRuntime::Get().packages().build();
+    Nest() { ++state.active; }
     ~Nest() {
-      if (--active == 0) overflowed = false;
+      if (--state.active == 0) state.overflowed = false;
     }
   };
 
@@ -419,9 +518,9 @@ struct ObjectBuilder {
 
   static std::unique_ptr<GObject> Build(const UIPackage& pkg, const NodeDef& d, int depth) {
     Nest nest;
-    if (overflowed) return nullptr;
-    if (depth > kMaxDepth || active > kMaxDepth) {
-      overflowed = true;
+    if (nest.state.overflowed) return nullptr;
+    if (depth > kMaxDepth || nest.state.active > kMaxDepth) {
+      nest.state.overflowed = true;
       Log::Error("UIPackage ", pkg.name(), ": components nested more than ", kMaxDepth,
                  " deep (a component inside itself?)");
       return nullptr;
@@ -444,36 +543,89 @@ struct ObjectBuilder {
       obj->resourceURL =
           UIPackage::ParseURL(d.src, pkgName, item) ? d.src : "ui://" + basePkg->name() + "/" + d.src;
     }
-    if (!Apply(*obj, d, pkg, depth + 1) || overflowed) return nullptr;
+    if (!Apply(*obj, d, pkg, depth + 1) || nest.state.overflowed) return nullptr;
     return obj;
+  }
+
+  // The gears of one child, on the controllers of its component.
+  static void AddGears(GComponent& com, GObject& child, const NodeDef& d, const UIPackage& pkg) {
+    for (const GearDef& def : d.gears) {
+      Controller* c = com.FindController(def.controller);
+      if (!c) {
+        Log::Warning("UIPackage ", pkg.name(), ": no controller \"", def.controller, "\" for a gear of \"",
+                     child.name, "\"");
+        continue;
+      }
+      auto page = [&](const std::string& p) {
+        int index = c->GetPageIndexByName(p);
+        if (index < 0 && !p.empty() && p.find_first_not_of("0123456789") == std::string::npos && p.size() < 5)
+          index = std::stoi(p) < c->pageCount() ? std::stoi(p) : -1;
+        if (index < 0)
+          Log::Warning("UIPackage ", pkg.name(), ": no page \"", p, "\" in \"", def.controller, "\" for \"",
+                       child.name, "\"");
+        return index;
+      };
+      Gear gear;
+      gear.kind = def.kind;
+      gear.controller = c;
+      gear.tween = def.tween;
+      gear.ease = def.ease;
+      for (auto& p : def.pages)
+        if (int i = page(p); i >= 0) gear.pages.push_back(i);
+      for (auto& [p, v] : def.values)
+        if (int i = page(p); i >= 0) gear.values[i] = v;
+      gear.Capture(child);
+      child.AddGear(std::move(gear));
+      c->AddGeared(&child);
+    }
   }
 
   static bool Apply(GObject& o, const NodeDef& d, const UIPackage& pkg, int depth) {
     if (auto* com = dynamic_cast<GComponent*>(&o)) {
+      // This definition's children follow those of its source, if any.
+      const size_t first = static_cast<size_t>(com->numChildren());
       for (auto& c : d.children) {
         auto child = Build(pkg, c, depth);
         if (!child) return false;
         com->AddChild(std::move(child));
       }
       // Groups name siblings; they are looked up once all siblings exist.
-      for (size_t i = 0; i < d.children.size() && i < static_cast<size_t>(com->numChildren()); ++i) {
+      for (size_t i = 0; i < d.children.size(); ++i) {
         if (!d.children[i].group) continue;
         GObject* g = com->FindChild(*d.children[i].group);
         if (auto* group = dynamic_cast<GGroup*>(g))
-          com->children()[i]->group = group;
+          com->children()[first + i]->group = group;
         else
           Log::Warning("UIPackage ", pkg.name(), ": no group \"", *d.children[i].group, "\"");
       }
       for (auto& c : d.controllers)
         com->AddController(std::make_unique<Controller>(c.name, c.pages, c.selected));
       for (auto& t : d.transitions) com->AddTransition(std::make_unique<Transition>(t.name, t.items));
+      for (size_t i = 0; i < d.children.size(); ++i)
+        AddGears(*com, *com->children()[first + i], d.children[i], pkg);
       if (d.opaque) com->opaque = *d.opaque;
+      if (d.overflow == "hidden") com->SetClipsChildren(true);
+      if (d.overflow == "visible") com->SetClipsChildren(false);
+      if (d.overflow == "scroll" || (d.scroll && !d.overflow)) {
+        const std::string dir = d.scroll.value_or("vertical");
+        com->EnableScrolling(dir != "vertical", dir != "horizontal");
+      }
     }
     if (d.name) o.name = *d.name;
     if (d.x) o.x = *d.x;
     if (d.y) o.y = *d.y;
     if (d.z) o.z = *d.z;
-    if (d.width || d.height) o.SetSize(d.width.value_or(o.width), d.height.value_or(o.height));
+    if (d.width || d.height) {
+      const float w = d.width.value_or(o.width), h = d.height.value_or(o.height);
+      auto* com = dynamic_cast<GComponent*>(&o);
+      // Children laid out by this very definition are already placed for its size; children
+      // that came from a source component follow the new size by their relations.
+      if (com && !d.children.empty())
+        com->SetSizeKeepingChildren(w, h);
+      else
+        o.SetSize(w, h);
+    }
+    if (d.relations) o.relations = *d.relations;
     if (d.scaleX) o.scaleX = *d.scaleX;
     if (d.scaleY) o.scaleY = *d.scaleY;
     if (d.pivotX) o.pivotX = *d.pivotX;
@@ -504,14 +656,14 @@ struct ObjectBuilder {
                                        : ButtonMode::Common;
     }
     if (auto* p = dynamic_cast<GProgressBar*>(&o)) {
-      if (d.min) p->min = *d.min;
-      if (d.max) p->max = *d.max;
-      if (d.value) p->value = *d.value;
+      if (d.min) p->SetMin(*d.min);
+      if (d.max) p->SetMax(*d.max);
+      p->SetValue(d.value.value_or(p->value()));
     }
     if (auto* s = dynamic_cast<GSlider*>(&o)) {
-      if (d.min) s->min = *d.min;
-      if (d.max) s->max = *d.max;
-      if (d.value) s->value = *d.value;
+      if (d.min) s->SetMin(*d.min);
+      if (d.max) s->SetMax(*d.max);
+      s->SetValue(d.value.value_or(s->value()));
     }
     if (auto* g = dynamic_cast<GGraph*>(&o)) {
       if (d.shape) g->shape = *d.shape;
@@ -547,6 +699,9 @@ struct ObjectBuilder {
         list->layout = *d.layout == "row"    ? ListLayout::Row
                        : *d.layout == "grid" ? ListLayout::Grid
                                              : ListLayout::Column;
+      // A list scrolls along its layout unless its overflow says otherwise.
+      if (!d.overflow && !d.scroll && !list->scrollPane())
+        list->EnableScrolling(list->layout == ListLayout::Row, list->layout != ListLayout::Row);
       if (d.columns) list->columnCount = *d.columns;
       if (d.lineGap) list->lineGap = *d.lineGap;
       if (d.columnGap) list->columnGap = *d.columnGap;
@@ -560,19 +715,17 @@ UIPackage::UIPackage() = default;
 UIPackage::~UIPackage() = default;
 
 void UIPackage::SetResourceRoot(const std::string& dir) {
-  UIRuntime::Get().resourceRoot = dir;
+  UIRuntime::Get().packages().SetResourceRoot(dir);
 }
 
 int UIPackage::readCount() {
-  return UIRuntime::Get().readCount;
+  return UIRuntime::Get().packages().readCount();
 }
 
 UIPackage* UIPackage::AddPackage(const std::string& path) {
-  auto& rt = UIRuntime::Get();
-  const std::string file = ResolvePath(path, rt.resourceRoot);
-  if (auto it = rt.packageByPath.find(file); it != rt.packageByPath.end()) {
-    if (UIPackage* existing = GetByName(it->second)) return existing;
-  }
+  auto& registry = UIRuntime::Get().packages();
+  const std::string file = ResolvePath(path, registry.resourceRoot());
+  if (UIPackage* existing = registry.FindByFile(file)) return existing;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     Log::Error("UIPackage: cannot read \"", file, "\"");
@@ -582,47 +735,38 @@ UIPackage* UIPackage::AddPackage(const std::string& path) {
   text << in.rdbuf();
   UIPackage* pkg = AddPackageFromText(text.str(), file);
   if (pkg) {
-    pkg->path_ = file;
-    rt.packageByPath[file] = pkg->name();
+    if (pkg->path_.empty()) pkg->path_ = file;
+    registry.RememberFile(file, pkg->name());
   }
   return pkg;
 }
 
 UIPackage* UIPackage::AddPackageFromText(const std::string& text, const std::string& sourceName) {
-  auto& rt = UIRuntime::Get();
-  ++rt.readCount;
+  auto& registry = UIRuntime::Get().packages();
+  registry.CountRead();
   auto pkg = std::make_unique<UIPackage>();
   PackageReader reader;
   if (!reader.Read(text, sourceName, *pkg)) {
     Log::Error("UIPackage: ", reader.error);
     return nullptr;
   }
-  if (auto it = rt.packages.find(pkg->name()); it != rt.packages.end()) {
+  if (UIPackage* existing = registry.Find(pkg->name())) {
     Log::Warning("UIPackage: \"", pkg->name(), "\" was already added; keeping the first");
-    return it->second.get();
+    return existing;
   }
-  UIPackage* raw = pkg.get();
-  rt.packages[pkg->name()] = std::move(pkg);
-  return raw;
+  return registry.Insert(std::move(pkg));
 }
 
 UIPackage* UIPackage::GetByName(const std::string& packageName) {
-  auto& packages = UIRuntime::Get().packages;
-  auto it = packages.find(packageName);
-  return it == packages.end() ? nullptr : it->second.get();
+  return UIRuntime::Get().packages().Find(packageName);
 }
 
 void UIPackage::RemovePackage(const std::string& packageName) {
-  auto& rt = UIRuntime::Get();
-  rt.packages.erase(packageName);
-  for (auto it = rt.packageByPath.begin(); it != rt.packageByPath.end();)
-    it = it->second == packageName ? rt.packageByPath.erase(it) : std::next(it);
+  UIRuntime::Get().packages().Remove(packageName);
 }
 
 void UIPackage::RemoveAllPackages() {
-  auto& rt = UIRuntime::Get();
-  rt.packages.clear();
-  rt.packageByPath.clear();
+  UIRuntime::Get().packages().Clear();
 }
 
 std::unique_ptr<GObject> UIPackage::CreateObject(const std::string& packageName, const std::string& resName) {

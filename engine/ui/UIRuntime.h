@@ -1,23 +1,20 @@
-// The UI state of one App: the root, the packages, timers, tweens and playing transitions.
-// It hooks itself into the App's frame: taps at the input phase, then timers, tweens and
-// transitions after the steps, all on unscaled time. Game code uses GRoot, UIPackage, Timers
-// and Tweens; this is their common home.
+// The UI state of one App: the root, the package registry, the timer queue, the tween runner and
+// what plays on the UI clock (transitions, skeleton loaders). It hooks itself into the App's
+// frame: input at the input phase, then timers, tweens and players after the steps, all on
+// unscaled time. Game code uses GRoot, UIPackage, Timers and Tweens; this is their common home.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/ui/GObject.h"
 #include "engine/ui/GRoot.h"
-#include "engine/ui/UIPackage.h"
+#include "engine/ui/PackageRegistry.h"
+#include "engine/ui/TimerQueue.h"
+#include "engine/ui/TweenRunner.h"
 
 namespace engine::ui {
-
-class Transition;
 
 class UIRuntime {
  public:
@@ -25,50 +22,14 @@ class UIRuntime {
   ~UIRuntime();
   static UIRuntime& Get();
 
-  GRoot root;
+  GRoot& root() { return root_; }
+  PackageRegistry& packages() { return packages_; }
+  TimerQueue& timers() { return timers_; }
+  TweenRunner& tweens() { return tweens_; }
 
-  std::map<std::string, std::unique_ptr<UIPackage>> packages;
-  std::map<std::string, std::string> packageByPath;
-  int readCount = 0;
-  std::string resourceRoot;
-
-  struct Timer {
-    int id;
-    double due;
-    int64_t seq;
-    double created;  // fires only once time has moved on: never in the frame that made it
-    std::function<void()> callback;
-  };
-  std::vector<Timer> timers;
-  int nextTimerId = 1;
-  int64_t nextSeq = 0;
-
-  enum class TweenProp { XY, Scale, Rotation, Alpha };
-  struct Tween {
-    int id;
-    UIRef<GObject> target;
-    TweenProp prop;
-    float from[2];
-    float to[2];
-    float duration;
-    double elapsed;
-    Ease ease;
-    double created;
-    std::function<void()> onComplete;
-    bool dead;
-  };
-  std::vector<Tween> tweens;
-  int nextTweenId = 1;
-  int AddTween(GObject* target, TweenProp prop, float a, float b, float duration, std::function<void()> cb,
-               Ease ease);
-  static void ApplyTween(GObject* target, TweenProp prop, const float* v);
-
-  struct Playing {
-    Transition* transition;
-    std::weak_ptr<const char> token;
-  };
-  std::vector<Playing> transitions;
-  void AddPlaying(Transition* transition, std::weak_ptr<const char> token);
+  // Something that advances on the UI clock until `tick(dt, now)` answers false or `token`
+  // expires. A key already playing is not added twice.
+  void AddPlayer(const void* key, std::weak_ptr<const char> token, std::function<bool(double, double)> tick);
 
   double now() const;
   int64_t frame() const;
@@ -77,9 +38,20 @@ class UIRuntime {
   void Advance();
 
  private:
-  void RunTimers();
-  void RunTweens(double dt);
-  void RunTransitions(double dt);
+  void RunPlayers(double dt);
+
+  // The root goes last: packages and players may refer to objects in it.
+  GRoot root_;
+  PackageRegistry packages_;
+  TimerQueue timers_;
+  TweenRunner tweens_;
+  struct Player {
+    const void* key;
+    std::weak_ptr<const char> token;
+    std::function<bool(double, double)> tick;
+    bool done = false;
+  };
+  std::vector<Player> players_;
   int inputHook_ = 0;
   int afterHook_ = 0;
 };

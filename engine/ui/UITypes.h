@@ -24,6 +24,20 @@ struct Rect {
   bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
 };
 
+// A colour with components in 0..1.
+struct Color {
+  float r = 0, g = 0, b = 0, a = 1;
+  bool operator==(const Color&) const = default;
+};
+
+// "#RGB", "#RRGGBB", "#RRGGBBAA" (case ignored) or a few names ("white", "black", "red", "green",
+// "blue", "yellow", "orange", "gray"/"grey", "clear"). False (and `out` untouched) for anything else.
+bool ParseColor(const std::string& text, Color& out);
+// The parsed colour, or `fallback` when the text is not one.
+Color ColorOr(const std::string& text, Color fallback);
+// "#RRGGBB", or "#RRGGBBAA" when not opaque.
+std::string ToHex(Color c);
+
 enum class Ease { Linear, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, SineInOut, BackOut };
 
 float Evaluate(Ease ease, float t);

@@ -5,6 +5,10 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Controller.h"
+#include "engine/ui/GRoot.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Timers.h"
 #include "engine/ui/UIPackage.h"
 
 namespace engine::ui {
@@ -36,68 +40,13 @@ void TitledComponent::SetIcon(const std::string& value) {
 
 // ---- text ---------------------------------------------------------------------------------
 
-namespace {
-
-bool IsMarkupName(const std::string& tag) {
-  static const std::array<const char*, 10> kNames = {"color", "b",   "i",    "u",     "size",
-                                                     "url",   "img", "font", "align", "material"};
-  std::string n;
-  size_t i = (!tag.empty() && tag[0] == '/') ? 1 : 0;
-  for (; i < tag.size() && tag[i] != '=' && tag[i] != ' '; ++i)
-    n += static_cast<char>(std::tolower(static_cast<unsigned char>(tag[i])));
-  return std::find(kNames.begin(), kNames.end(), n) != kNames.end();
-}
-
-std::string StripMarkup(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    char open = s[i];
-    if (open == '[' || open == '<') {
-      char close = open == '[' ? ']' : '>';
-      size_t end = s.find(close, i + 1);
-      if (end != std::string::npos && IsMarkupName(s.substr(i + 1, end - i - 1))) {
-        i = end + 1;
-        continue;
-      }
-    }
-    out += s[i++];
-  }
-  return out;
-}
-
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-int CountCodePoints(const std::string& s) {
-  int n = 0;
-  for (char c : s)
-    if (!IsContinuation(c)) ++n;
-  return n;
-}
-
-std::string FirstCodePoints(const std::string& s, int count) {
-  size_t i = 0;
-  int seen = 0;
-  for (; i < s.size(); ++i) {
-    if (!IsContinuation(s[i])) {
-      if (seen == count) break;
-      ++seen;
-    }
-  }
-  return s.substr(0, i);
-}
-
-}  // namespace
-
 void GTextField::SetText(const std::string& value) {
   text_ = value;
   if (typed_ >= 0) typed_ = std::min(typed_, VisibleLength());
 }
 
 std::string GTextField::VisibleText() const {
-  return StripMarkup(text_);
+  return PlainText(ParseRichText(text_));
 }
 int GTextField::VisibleLength() const {
   return CountCodePoints(VisibleText());
@@ -109,11 +58,119 @@ std::string GTextField::ShownText() const {
   return FirstCodePoints(visibleText, typed_);
 }
 
+std::vector<TextRun> GTextField::ShownRuns() const {
+  return FirstCharacters(ParseRichText(text_), typed_);
+}
+
+Color GTextField::textColor() const {
+  return ColorOr(color, Color{0, 0, 0, 1});
+}
+
 void GTextInput::Input(const std::string& value) {
   std::string v = value;
   if (maxLength > 0 && CountCodePoints(v) > maxLength) v = FirstCodePoints(v, maxLength);
   SetText(v);
+  caret_ = std::min(caret_, CountCodePoints(v));
   onChanged.Call(*this);
+}
+
+bool GTextInput::focused() const {
+  return GRoot::inst().focus() == this;
+}
+
+void GTextInput::SetCaretPosition(int position) {
+  caret_ = std::clamp(position, 0, CountCodePoints(text()));
+}
+
+namespace {
+// The byte offset of code point `index`.
+size_t ByteOf(const std::string& s, int index) {
+  return FirstCodePoints(s, index).size();
+}
+}  // namespace
+
+void GTextInput::InsertText(const std::string& typed) {
+  if (!editable || typed.empty()) return;
+  std::string t = text();
+  int room = maxLength > 0 ? std::max(0, maxLength - CountCodePoints(t)) : CountCodePoints(typed);
+  std::string piece = FirstCodePoints(typed, room);
+  if (piece.empty()) return;
+  t.insert(ByteOf(t, caret_), piece);
+  SetText(t);
+  caret_ += CountCodePoints(piece);
+  onChanged.Call(*this);
+}
+
+bool GTextInput::KeyDown(const std::string& key) {
+  const std::string t = text();
+  const int length = CountCodePoints(t);
+  if (key == "Left") {
+    SetCaretPosition(caret_ - 1);
+  } else if (key == "Right") {
+    SetCaretPosition(caret_ + 1);
+  } else if (key == "Home") {
+    caret_ = 0;
+  } else if (key == "End") {
+    caret_ = length;
+  } else if (key == "Backspace" || key == "Delete") {
+    int from = key == "Backspace" ? caret_ - 1 : caret_;
+    if (!editable || from < 0 || from >= length) return true;
+    std::string next = t;
+    size_t a = ByteOf(t, from), b = ByteOf(t, from + 1);
+    next.erase(a, b - a);
+    SetText(next);
+    caret_ = from;
+    onChanged.Call(*this);
+  } else if (key == "Return" || key == "Enter") {
+    onSubmit.Call(*this);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string GTextInput::DisplayText() const {
+  if (showsPrompt()) return promptText;
+  if (!password) return VisibleText();
+  std::string bullets;
+  for (int i = 0, n = CountCodePoints(text()); i < n; ++i) bullets += "\u2022";
+  return bullets;
+}
+
+// ---- buttons --------------------------------------------------------------------------------
+
+const char* ToString(ButtonState state) {
+  switch (state) {
+    case ButtonState::Up:
+      return "up";
+    case ButtonState::Down:
+      return "down";
+    case ButtonState::Selected:
+      return "selected";
+    case ButtonState::SelectedDown:
+      return "selectedDown";
+  }
+  return "up";
+}
+
+ButtonState GButton::state() const {
+  bool on = selected && mode != ButtonMode::Common;
+  if (pressed()) return on ? ButtonState::SelectedDown : ButtonState::Down;
+  return on ? ButtonState::Selected : ButtonState::Up;
+}
+
+void GButton::SetSelected(bool value) {
+  selected = value;
+  UpdateState();
+}
+
+void GButton::UpdateState() {
+  Controller* c = FindController("button");
+  if (!c) return;
+  ButtonState s = state();
+  int page = c->GetPageIndexByName(ToString(s));
+  if (page < 0) page = static_cast<int>(s) < c->pageCount() ? static_cast<int>(s) : (selected ? 2 : 0);
+  if (page >= 0 && page < c->pageCount()) c->SetSelectedIndex(page);
 }
 
 // ---- pictures, graphs, values ------------------------------------------------------------
@@ -137,9 +194,87 @@ void GGraph::DrawRect(float w, float h, float lineWidth, const std::string& line
   fillColor = fill;
 }
 
+namespace {
+double Fraction(double value, double min, double max) {
+  if (!(max > min)) return 0;
+  return std::clamp((value - min) / (max - min), 0.0, 1.0);
+}
+}  // namespace
+
+void GProgressBar::SetMin(double v) {
+  min_ = v;
+  UpdateBar();
+}
+void GProgressBar::SetMax(double v) {
+  max_ = v;
+  UpdateBar();
+}
+void GProgressBar::SetValue(double v) {
+  value_ = v;
+  UpdateBar();
+}
+
+double GProgressBar::fraction() const {
+  return Fraction(value_, min_, max_);
+}
+
+int GProgressBar::TweenValue(double to, float duration) {
+  if (tween_) Tweens::KillTween(tween_);
+  tween_ = Tweens::Value(
+      this, static_cast<float>(value_), static_cast<float>(to), duration, [this](float v) { SetValue(v); },
+      [this] { tween_ = 0; });
+  return tween_;
+}
+
+void GProgressBar::UpdateBar() {
+  const float f = static_cast<float>(fraction());
+  if (GObject* bar = FindChild("bar")) {
+    if (barWidth_ < 0) barWidth_ = bar->width;
+    bar->SetSize(barWidth_ * f, bar->height);
+  }
+  if (GObject* bar = FindChild("bar_v")) {
+    if (barHeight_ < 0) barHeight_ = bar->height;
+    bar->SetSize(bar->width, barHeight_ * f);
+  }
+}
+
+void GSlider::SetMin(double v) {
+  min_ = v;
+  UpdateBar();
+}
+void GSlider::SetMax(double v) {
+  max_ = v;
+  UpdateBar();
+}
+void GSlider::SetValue(double v) {
+  value_ = max_ > min_ ? std::clamp(v, min_, max_) : min_;
+  UpdateBar();
+}
+
+double GSlider::fraction() const {
+  return Fraction(value_, min_, max_);
+}
+
 void GSlider::Drag(double newValue) {
-  value = std::clamp(newValue, min, max);
+  SetValue(newValue);
   onChanged.Call(*this);
+}
+
+double GSlider::ValueAt(Vec2 local) const {
+  float span = barWidth_ >= 0 ? barWidth_ : width;
+  double f = span > 0 ? std::clamp(local.x / span, 0.f, 1.f) : 0;
+  return min_ + (max_ - min_) * f;
+}
+
+void GSlider::UpdateBar() {
+  const float f = static_cast<float>(fraction());
+  GObject* bar = FindChild("bar");
+  if (bar && barWidth_ < 0) barWidth_ = bar->width;
+  if (bar) bar->SetSize(barWidth_ * f, bar->height);
+  if (GObject* grip = FindChild("grip")) {
+    float span = barWidth_ >= 0 ? barWidth_ : width;
+    grip->x = span * f - grip->width / 2;
+  }
 }
 
 void GSkeletonLoader::Play(const std::string& animation, bool looping) {

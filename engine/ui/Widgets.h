@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/ui/GComponent.h"
+#include "engine/ui/RichText.h"
 
 namespace engine::ui {
 
@@ -34,6 +35,14 @@ class GLabel : public TitledComponent {
 
 enum class ButtonMode { Common, Check, Radio };
 
+// How a button looks now: down while a pointer presses it and is over it; selected for a
+// selected check or radio button.
+enum class ButtonState { Up, Down, Selected, SelectedDown };
+const char* ToString(ButtonState state);
+
+// A button. Its look follows its state: a controller named "button" of the button, when it has
+// one, takes the page named "up", "down", "selected" or "selectedDown" (or, without such names,
+// the page of that index), so gears can change the look per state.
 class GButton : public TitledComponent {
  public:
   ObjectKind kind() const override { return ObjectKind::Button; }
@@ -41,10 +50,22 @@ class GButton : public TitledComponent {
   ButtonMode mode = ButtonMode::Common;
   // Check buttons toggle and radio buttons select themselves when clicked.
   bool changeStateOnClick = true;
+
+  ButtonState state() const;
+  bool pressed() const { return pressed_ && over_; }
+  // Sets `selected` and the look.
+  void SetSelected(bool value);
+  // Brings the "button" controller to the state's page.
+  void UpdateState();
+
+ private:
+  friend class GRoot;
+  bool pressed_ = false;
+  bool over_ = false;
 };
 
 // Text kept verbatim, markup included: "[color=#FF3300][b]..[/b][/color]" and
-// "<color=#ff2727>..</color>". The typing effect reveals visible characters only.
+// "<color=#ff2727>..</color>" (RichText.h). The typing effect reveals visible characters only.
 class GTextField : public GObject {
  public:
   ObjectKind kind() const override { return ObjectKind::TextField; }
@@ -60,6 +81,10 @@ class GTextField : public GObject {
   int VisibleLength() const;
   // What shows now: all of the visible text, or the typed part while a typing effect runs.
   std::string ShownText() const;
+  // The same as styled runs, for drawing.
+  std::vector<TextRun> ShownRuns() const;
+  // `color` parsed (black when it is not a colour).
+  Color textColor() const;
   int typedCount() const { return typed_; }  // -1 = everything shows
 
  private:
@@ -69,6 +94,8 @@ class GTextField : public GObject {
   int typingSerial_ = 0;
 };
 
+// A text the player types. A press on it gives it the focus (GRoot::focus); keyboard text goes in
+// at the caret, editing keys move the caret or delete, and "Return" (or "Enter") submits.
 class GTextInput : public GTextField {
  public:
   ObjectKind kind() const override { return ObjectKind::TextInput; }
@@ -79,6 +106,24 @@ class GTextInput : public GTextField {
   // The player typed: applies maxLength and fires onChanged. Code calls SetText, which fires nothing.
   void Input(const std::string& value);
   Signal<GTextInput&> onChanged;
+  Signal<GTextInput&> onSubmit;
+  Signal<GTextInput&> onFocusIn;
+  Signal<GTextInput&> onFocusOut;
+
+  bool focused() const;
+  // In code points from the start.
+  int caretPosition() const { return caret_; }
+  void SetCaretPosition(int position);
+  // Typed text at the caret (the part past maxLength is dropped); fires onChanged when it changed.
+  void InsertText(const std::string& typed);
+  // An editing key; false for a key it does not handle.
+  bool KeyDown(const std::string& key);
+  // What shows: the prompt while empty, bullets for a password, else the text.
+  bool showsPrompt() const { return text().empty(); }
+  std::string DisplayText() const;
+
+ private:
+  int caret_ = 0;
 };
 
 // Shows a picture (or another package item) by URL. An unknown "ui://" item leaves it empty
@@ -127,23 +172,56 @@ class GGraph : public GObject {
   std::any native_;
 };
 
+// A value between min and max shown by its bar: a child "bar" takes the value's share of its
+// laid-out width, a child "bar_v" of its height.
 class GProgressBar : public GComponent {
  public:
   ObjectKind kind() const override { return ObjectKind::ProgressBar; }
-  double min = 0;
-  double max = 100;
-  double value = 0;
+  double min() const { return min_; }
+  double max() const { return max_; }
+  double value() const { return value_; }
+  void SetMin(double v);
+  void SetMax(double v);
+  void SetValue(double v);
+  // (value - min) / (max - min), clamped to 0..1; 0 when the range is empty.
+  double fraction() const;
+  // From the shown value to `to` over `duration` seconds of UI time; replaces a running one.
+  int TweenValue(double to, float duration);
+
+ private:
+  void UpdateBar();
+  double min_ = 0;
+  double max_ = 100;
+  double value_ = 0;
+  int tween_ = 0;
+  float barWidth_ = -1;  // the bars' laid-out sizes, taken at the first update
+  float barHeight_ = -1;
 };
 
+// A progress bar the player drags: a child "grip" follows the value along the bar.
 class GSlider : public GComponent {
  public:
   ObjectKind kind() const override { return ObjectKind::Slider; }
-  double min = 0;
-  double max = 100;
-  double value = 0;
-  // The player dragged: clamps and fires onChanged. Code sets `value`, which fires nothing.
+  double min() const { return min_; }
+  double max() const { return max_; }
+  double value() const { return value_; }
+  void SetMin(double v);
+  void SetMax(double v);
+  // Code sets the value: clamped, fires nothing.
+  void SetValue(double v);
+  double fraction() const;
+  // The player dragged: clamps and fires onChanged.
   void Drag(double newValue);
+  // The value under a point of the slider's own space (along its width).
+  double ValueAt(Vec2 local) const;
   Signal<GSlider&> onChanged;
+
+ private:
+  void UpdateBar();
+  double min_ = 0;
+  double max_ = 100;
+  double value_ = 0;
+  float barWidth_ = -1;
 };
 
 // The skeletal-animation loader: it records what plays; the lengths come from the package.

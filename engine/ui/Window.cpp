@@ -34,6 +34,21 @@ void Window::Center() {
   GObject::Center();
 }
 
+void Window::MakeFullScreen() {
+  fullScreen_ = true;
+  GRoot& root = GRoot::inst();
+  FitTo(root.width(), root.height());
+}
+
+void Window::FitTo(float rootWidth, float rootHeight) {
+  if (!contentPane_) return;
+  if (contentPane_->width != rootWidth || contentPane_->height != rootHeight)
+    contentPane_->SetSize(rootWidth, rootHeight);
+  GObject::SetSize(rootWidth, rootHeight);
+  x = 0;
+  y = 0;
+}
+
 void Window::Show() {
   if (disposed_) {
     Log::Warning("Show of a disposed window \"", name, "\"");
@@ -44,6 +59,7 @@ void Window::Show() {
     root.BringToFront(this);
     return;
   }
+  if (fullScreen_) FitTo(root.width(), root.height());  // the screen may have changed meanwhile
   root.windows_.push_back(this);
   root_ = &root;
   if (!inited_) {

@@ -24,6 +24,10 @@ class Window : public GComponent {
   void SetSize(float w, float h) override;
   // Centres in the UI root, taking the content pane's size.
   void Center() override;
+  // The content pane takes the UI root's size, top at 0, now and whenever the screen size changes
+  // (its children follow by their relations).
+  void MakeFullScreen();
+  bool fullScreen() const { return fullScreen_; }
 
   void Show();
   void Hide();
@@ -48,7 +52,9 @@ class Window : public GComponent {
 
  private:
   friend class GRoot;
+  void FitTo(float rootWidth, float rootHeight);
   GComponent* contentPane_ = nullptr;
+  bool fullScreen_ = false;
   GRoot* root_ = nullptr;  // set while showing
   bool inited_ = false;
   bool disposed_ = false;

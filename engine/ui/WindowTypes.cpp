@@ -4,7 +4,7 @@
 
 namespace engine::ui {
 namespace {
-// Filled by static registrars before main, hence a function-local map.
+// Filled by the start-up's registration calls; shared by the Apps of the process.
 std::map<std::string, WindowTypes::Factory>& Table() {
   static std::map<std::string, WindowTypes::Factory> table;
   return table;

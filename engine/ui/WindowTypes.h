@@ -1,12 +1,9 @@
-// Window types by name: each window's own source file registers its constructor, so code below
-// the game (the window manager) creates "HomeWindow" from its name without including it.
+// Window types by name, so code below the game (the window manager) creates "HomeWindow" from its
+// name without including it. Each layer registers its windows by an explicit call from the
+// start-up (one Register<Layer>Windows() per layer), never by static registrars, which a static
+// library drops when nothing refers to their object file:
 //
-//   // HomeWindow.cpp
-//   KV_REGISTER_WINDOW(HomeWindow);
-//
-// A static library drops object files nothing refers to, registrars included: link the library
-// that holds the windows whole (CMake: $<LINK_LIBRARY:WHOLE_ARCHIVE,home>), or refer to the
-// window from code that is linked anyway.
+//   void RegisterHomeWindows() { engine::ui::WindowTypes::Register<HomeWindow>("HomeWindow"); ... }
 #pragma once
 
 #include <functional>
@@ -23,6 +20,10 @@ class WindowTypes {
   using Factory = std::function<std::unique_ptr<Window>()>;
   // A later registration under the same name replaces the earlier one.
   static bool Register(const std::string& typeName, Factory factory);
+  template <class T>
+  static bool Register(const std::string& typeName) {
+    return Register(typeName, [] { return std::unique_ptr<Window>(std::make_unique<T>()); });
+  }
   static bool Has(const std::string& typeName);
   // None when the name is not registered.
   static std::unique_ptr<Window> Create(const std::string& typeName);
@@ -31,7 +32,3 @@ class WindowTypes {
 };
 
 }  // namespace engine::ui
-
-#define KV_REGISTER_WINDOW(Type)                                                     \
-  static const bool kvWindowRegistered_##Type = ::engine::ui::WindowTypes::Register( \
-      #Type, [] { return std::unique_ptr<::engine::ui::Window>(std::make_unique<Type>()); })

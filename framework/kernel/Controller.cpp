@@ -21,14 +21,14 @@ void Controller::InitializeController() {
 
 Controller::ViewEntry* Controller::FindView(const IView* view) {
   for (auto& e : m_viewCmdMap)
-    if (e.view == view && !e.life.expired()) return &e;
+    if (e.view == view && !e.Gone()) return &e;
   return nullptr;
 }
 
 void Controller::DropDeadViews() {
-  m_viewCmdMap.erase(std::remove_if(m_viewCmdMap.begin(), m_viewCmdMap.end(),
-                                    [](const ViewEntry& e) { return e.life.expired(); }),
-                     m_viewCmdMap.end());
+  m_viewCmdMap.erase(
+      std::remove_if(m_viewCmdMap.begin(), m_viewCmdMap.end(), [](const ViewEntry& e) { return e.Gone(); }),
+      m_viewCmdMap.end());
 }
 
 void Controller::RegisterCommand(const std::string& messageName, CommandType commandType) {
@@ -42,7 +42,9 @@ void Controller::RegisterViewCommand(IView* view, const std::vector<std::string>
   DropDeadViews();
   ViewEntry* entry = FindView(view);
   if (!entry) {
-    m_viewCmdMap.push_back({view, view->ViewLife(), {}});
+    std::shared_ptr<engine::Object::Life> objectLife;
+    if (auto* object = dynamic_cast<engine::Object*>(view)) objectLife = object->life();
+    m_viewCmdMap.push_back({view, view->ViewLife(), std::move(objectLife), {}});
     entry = &m_viewCmdMap.back();
   }
   for (auto& name : commandNames)
@@ -52,7 +54,7 @@ void Controller::RegisterViewCommand(IView* view, const std::vector<std::string>
 
 void Controller::ExecuteCommand(const IMessage& message) {
   CommandType command;
-  std::vector<std::pair<IView*, std::weak_ptr<void>>> views;
+  std::vector<ViewEntry> views;
   {
     std::lock_guard lock(m_syncRoot);
     auto it = m_commandMap.find(message.Name());
@@ -60,16 +62,17 @@ void Controller::ExecuteCommand(const IMessage& message) {
       command = it->second;
     } else {
       for (auto& e : m_viewCmdMap)
-        if (!e.life.expired() && std::find(e.names.begin(), e.names.end(), message.Name()) != e.names.end())
-          views.emplace_back(e.view, e.life);
+        if (!e.Gone() && std::find(e.names.begin(), e.names.end(), message.Name()) != e.names.end())
+          views.push_back({e.view, e.life, e.objectLife, {}});
     }
   }
   if (command) {
     if (auto instance = command()) instance->Execute(message);
   }
-  for (auto& [view, life] : views) {
+  for (auto& v : views) {
     // A view destroyed by an earlier view's handler is not called.
-    if (auto alive = life.lock()) view->OnMessage(message);
+    auto alive = v.life.lock();
+    if (alive && !v.Gone()) v.view->OnMessage(message);
   }
 }
 

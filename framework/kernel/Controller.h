@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "framework/kernel/Message.h"
 
 namespace BaseFramework {
@@ -62,7 +63,10 @@ class Controller : public IController {
   struct ViewEntry {
     IView* view;
     std::weak_ptr<void> life;  // a view that went away is skipped and dropped
+    // A view that is a scene object is gone once destroyed, though its memory lasts to the frame's end.
+    std::shared_ptr<engine::Object::Life> objectLife;
     std::vector<std::string> names;
+    bool Gone() const { return life.expired() || (objectLife && !objectLife->alive); }
   };
   ViewEntry* FindView(const IView* view);
   void DropDeadViews();

@@ -5,6 +5,12 @@
 namespace BaseFramework {
 namespace {
 
+// Whether span seconds of real time have passed since noted, with the tolerance of the engine's own
+// waits: summed frame deltas fall a hair short (120 frames of 1/60 s make 2 s, not 1.9999...).
+bool RealtimeDue(double noted, double span) {
+  return engine::Time::Reached(engine::Time::realtimeAsDouble() - noted, span);
+}
+
 engine::Step DelayedAction(std::shared_ptr<InvokeTool::State> state, std::function<void()> action,
                            float timer, bool ignoreTimeScale) {
   state->isIgnoreTimeScale = ignoreTimeScale;
@@ -14,7 +20,7 @@ engine::Step DelayedAction(std::shared_ptr<InvokeTool::State> state, std::functi
     co_return;
   }
   double start = engine::Time::realtimeAsDouble();
-  while (engine::Time::realtimeAsDouble() < start + timer) co_await engine::NextFrame{};
+  while (!RealtimeDue(start, timer)) co_await engine::NextFrame{};
   action();
 }
 
@@ -22,7 +28,7 @@ engine::Step RepeatedAction(std::shared_ptr<InvokeTool::State> state, std::funct
                             float timer) {
   if (state->isIgnoreTimeScale) {
     double start = engine::Time::realtimeAsDouble();
-    while (engine::Time::realtimeAsDouble() < start + timer) co_await engine::NextFrame{};
+    while (!RealtimeDue(start, timer)) co_await engine::NextFrame{};
   } else {
     co_await engine::WaitSeconds{timer};
   }
@@ -39,7 +45,7 @@ engine::Step RepeatedAction(std::shared_ptr<InvokeTool::State> state, std::funct
       co_await engine::NextFrame{};
       continue;
     }
-    while (engine::Time::realtimeAsDouble() < noted + state->updateTimer) {
+    while (!RealtimeDue(noted, state->updateTimer)) {
       if (state->isIgnoreTimeScale)
         co_await engine::NextFrame{};
       else

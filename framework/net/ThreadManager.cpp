@@ -143,7 +143,8 @@ void ThreadManager::OnCompleted(const engine::net::DownloadResult& r) {
   double elapsed = ElapsedSeconds();
   engine::Log::Error(r.error, "Address:", currDownUrl_);
   ResetStopwatch();
-  if (!currDownFile_.empty() && engine::io::FileExists(currDownFile_)) engine::io::RemoveFile(currDownFile_);
+  // The download wrote beside the target and removed its own part file: what stands at the final
+  // name is the last good copy, kept until a checked replacement is renamed over it.
   ++currDownTimes_;
   if (currDownTimes_ >= kMaxAttempts) {
     AppFacade::Instance().SendMessageCommand(NotiConst::UPDATE_MESSAGE, std::string("更新失败!"));

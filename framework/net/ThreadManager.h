@@ -9,8 +9,9 @@
 //
 // A file is reported complete ("UpdateDownload", "<path>|<bytes>") once it stands in place: written
 // beside the target, checked against size and MD5 when given, renamed. A failed attempt removes the
-// partial file and starts again; after three failed attempts "UpdateMessage" "更新失败!" and
-// "UpdateFail" (the last failure's figures) are sent and the file gets no completion.
+// partial file and starts again, leaving an older copy at the target as it was; after three failed
+// attempts "UpdateMessage" "更新失败!" and "UpdateFail" (the last failure's figures) are sent and the
+// file gets no completion.
 #pragma once
 
 #include <any>

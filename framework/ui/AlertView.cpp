@@ -2,14 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Widgets.h"
-#include "engine/ui/WindowTypes.h"
 
 using BaseFramework::PkgUIManager;
 using engine::Log;
-
-KV_REGISTER_WINDOW(AlertView);
-
-void AlertView::Link() {}
 
 AlertView::AlertView() : pkgName("Public"), objName("AlertDialog") {}
 

@@ -27,9 +27,6 @@ class AlertView : public engine::ui::Window, public BaseFramework::IPkgWindow {
 
   void Dispose() override;
 
-  // Refers to this file so that its window-type registration is linked in.
-  static void Link();
-
  protected:
   void OnInit() override;
   void OnShown() override;

@@ -30,7 +30,11 @@ bool IsIndex(const std::string& text, int& value) {
 }  // namespace
 
 PkgUIManager::PkgUIManager() {
-  AlertView::Link();  // the alert's registrar lives in its own source file; keep it linked
+  RegisterFrameworkWindows();
+}
+
+void RegisterFrameworkWindows() {
+  engine::ui::WindowTypes::Register<AlertView>("AlertView");
 }
 
 PkgUIManager::~PkgUIManager() {
@@ -77,11 +81,8 @@ std::unique_ptr<PkgUIManager::Window> PkgUIManager::MakeWindow(const std::string
     return nullptr;
   }
   win->SetContentPane(std::move(pane));
-  GRoot& root = GRoot::inst();
-  win->contentPane()->SetSize(root.width(), root.height());
-  win->Center();
-  win->Show();
-  win->y = 0;
+  // Full screen, top at 0; it follows later changes of the screen size.
+  win->MakeFullScreen();
   return win;
 }
 
@@ -97,9 +98,12 @@ PkgUIManager::Window* PkgUIManager::ShowWnd(const std::string& name,
     auto made = MakeWindow(name);
     if (!made) return nullptr;
     win = made.get();
+    // Cached, pushed and current before its first show, so that its hooks find it and a window
+    // opened from them lands above it on the back stack.
     backStack.push_back(win);
     cacheWnd_.emplace_back(name, std::move(made));
     currentWnd = win;
+    win->Show();
   }
   if (content != std::string()) {
     auto* contract = dynamic_cast<IPkgWindow*>(win);
@@ -123,6 +127,7 @@ PkgUIManager::Window* PkgUIManager::ShowLayer(const std::string& name) {
   Window* win = made.get();
   cacheWnd_.emplace_back(name, std::move(made));
   currentWnd = win;
+  win->Show();
   return win;
 }
 
@@ -140,6 +145,7 @@ PkgUIManager::Window* PkgUIManager::ShowPopUp(const std::string& name,
     win = made.get();
     cacheDialog_.emplace_back(name, std::move(made));
     currentWnd = win;
+    win->Show();
   }
   if (content != std::string()) {
     auto* contract = dynamic_cast<IPkgWindow*>(win);

@@ -53,6 +53,10 @@ class IHomeIdleWindow {
   virtual void playAnimation(const std::string& AnimationName) = 0;
 };
 
+// The framework's own window types ("AlertView"); the manager registers them when it is made.
+// The layers above register theirs the same way, by one explicit call each from the start-up.
+void RegisterFrameworkWindows();
+
 // A framework manager: the start-up adds it to "GameMain" under "PkgUIManager"; callers fetch it
 // with AppFacade::Instance().GetPkgUIManager().
 class PkgUIManager : public Manager {
@@ -131,6 +135,7 @@ class PkgUIManager : public Manager {
  private:
   using Cache = std::vector<std::pair<std::string, std::unique_ptr<Window>>>;
   static Window* Find(const Cache& cache, const std::string& name);
+  // Makes the window with its full-screen content; the caller caches it, then shows it.
   std::unique_ptr<Window> MakeWindow(const std::string& name);
   void ShowMaskLayer();
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "framework/util/LowerCase.h"
+
 namespace Pendrel {
 namespace {
 
@@ -21,13 +23,6 @@ std::string_view Trim(std::string_view s) {
   while (b < e && IsSpace(s[b])) ++b;
   while (e > b && IsSpace(s[e - 1])) --e;
   return s.substr(b, e - b);
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 // Splits at every occurrence of sep (not empty), keeping empty parts.
@@ -111,8 +106,8 @@ std::vector<std::vector<std::string>> CSV::Search(const std::vector<std::string>
 }
 
 bool CSV::MatchKeyword(const std::string& line_, const std::string& keyword_) const {
-  std::string line = Lower(line_);
-  std::string keyword = Lower(keyword_);
+  std::string line = BaseFramework::Utf8ToLower(line_);
+  std::string keyword = BaseFramework::Utf8ToLower(keyword_);
   using Judge = std::function<bool(const std::string&, const std::string&)>;
   static const std::pair<const char*, Judge> kOperators[] = {
       {"==", [](const std::string& a, const std::string& b) { return a == b; }},

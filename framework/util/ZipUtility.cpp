@@ -27,6 +27,7 @@ bool ZipUtility::Unzip(engine::io::ZipReader* reader, const std::string& openErr
     return Finish(callback, false);
   }
   engine::io::ExtractOptions options;
+  options.limits = engine::io::ZipLimits::FromSettings();
   options.onPreEntry = [callback](const engine::io::ZipEntry& entry) {
     if (entry.name.empty()) return false;
     return callback ? callback->OnPreUnzip(entry) : true;
@@ -92,27 +93,21 @@ bool ZipUtility::Zip(const std::vector<std::string>& items, const std::string& o
     if (callback) callback->OnPostZip(name);
     return true;
   };
+  engine::io::ZipWriter::TreeHooks hooks;
+  if (callback) {
+    hooks.beforeFile = [callback](const std::string& name) { return callback->OnPreZip(name); };
+    hooks.afterFile = [callback](const std::string& name) { callback->OnPostZip(name); };
+  }
   for (const auto& item : items) {
-    fs::path p(item);
+    // "dir/" names the folder "dir", as "dir" does.
+    fs::path p = fs::path(item).lexically_normal();
+    if (!p.has_filename()) p = p.parent_path();
     std::error_code ec;
     if (fs::is_regular_file(p, ec)) {
       if (!addFile(p, p.filename().string())) return finish(false);
     } else if (fs::is_directory(p, ec)) {
-      const std::string top = p.filename().string();
-      for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::recursive_directory_iterator();
-           it.increment(ec)) {
-        std::string name = top + "/" + fs::relative(it->path(), p).generic_string();
-        if (it->is_directory()) {
-          if (!writer->AddDirectory(name + "/")) {
-            engine::Log::Error("[ZipUtility.ZipDirectory]: ", writer->error());
-            return finish(false);
-          }
-        } else if (it->is_regular_file()) {
-          if (!addFile(it->path(), name)) return finish(false);
-        }
-      }
-      if (ec) {
-        engine::Log::Error("[ZipUtility.ZipDirectory]: ", ec.message());
+      if (!writer->AddTree(p, p.filename().string() + "/", 6, hooks)) {
+        engine::Log::Error("[ZipUtility.ZipDirectory]: ", writer->error());
         return finish(false);
       }
     } else {

@@ -1,7 +1,8 @@
 // Unpacking of the first-run archive into the data folder, through the engine's safe extraction:
-// an archive with an entry that is absolute, holds "..", a backslash or a NUL, would land outside
-// the output folder, is a link, or is over the entry or size limits changes nothing outside the
-// output folder, is refused with a logged error and reports false.
+// an archive with an entry that is absolute, holds "..", a backslash or a NUL, ends in ".", would
+// land outside the output folder, is a link, or is over the entry, total or compression-ratio limits
+// (the settings "unzipMaxTotalBytes" and "unzipMaxRatio") changes nothing outside the output folder,
+// is refused with a logged error and reports false.
 #pragma once
 
 #include <istream>

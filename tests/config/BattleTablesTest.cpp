@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -480,6 +481,89 @@ TEST(BattleTables, BuiltInRowsPassTheChecker) {
   EXPECT_EQ(BattleTables::LevelBlockKinds(), SetOf(Concat({{1, 2, 3}, Range(6, 21)})));
 }
 
+// Every blasting level that asks for special blocks spawns them often enough to be won in time.
+TEST(BattleTables, GoalsOfSpecialBlocksCanBeMetInTime) {
+  engine::App app;
+  int levels = 0;
+  for (int32_t level = 1; level <= 100; ++level) {
+    auto row = GameConf::GetData(1000 + level);
+    if (row->gameMode != 4) continue;
+    LimitedCondition goal;
+    std::string error;
+    ASSERT_TRUE(TryParseLimitedCondition(row->limitedCondition, goal, error)) << level;
+    if (std::all_of(goal.counts.begin(), goal.counts.end(), [](auto& p) { return p.first <= 3; })) continue;
+    ++levels;
+    auto spawned = BattleTables::BlocksWithin(*row, BattleTables::kGoalSeconds);
+    for (const auto& [kind, count] : goal.counts) {
+      const auto& got = spawned[kind];
+      EXPECT_TRUE(BattleTables::GoalFits(count, got))
+          << "level " << level << " asks for " << count << " of kind " << kind << "; about " << got.expected
+          << " (spread " << got.spread << ") spawn in " << BattleTables::kGoalSeconds << " s";
+    }
+  }
+  EXPECT_GE(levels, 25);  // most blasting levels ask for a special kind
+}
+
+// The goal-time model on small tables worked out by hand. Spawn row 1 holds one TRUEBOMB; combination 1
+// plays it and an empty step, 2 is four empty steps, 3 plays it twenty times, 4 is twenty empty steps. A
+// blockInterval of 45 frames gives 121 ticks in two minutes.
+TEST(BattleTables, GoalTimeModelFollowsTheDraws) {
+  auto steps = [](std::vector<int32_t> keys) { return Padded<154>(keys); };
+  struct Case {
+    const char* what;
+    std::vector<int32_t> fruitRule, spFruitRule;
+    int32_t fruitRulePer;
+    double expected, spread;
+    int32_t largestFit;
+  };
+  const double ticks = 121;
+  const double p = 4999.0 / 9999.0;  // spFruitRule's share at fruitRulePer 50
+  const std::vector<Case> cases = {
+      // two slots: each end of the slot draw has 99 of its 198 draws; E[L] 3, E[R] 1/2,
+      // E[(R - L/6)^2] = 4/9
+      {"two slots drawn alike", {1, 2}, {}, 100, ticks / 6, std::sqrt(ticks / 3 * 4 / 9), 10},
+      // a gap falls to the slot before it: 199 of 298 draws for combination 1 (mu = 199/794), 99 for 2
+      {"a gap counts for the slot before it",
+       {1, 0, 2},
+       {},
+       100,
+       ticks * 199 / 794,
+       std::sqrt(ticks / (794.0 / 298) * (199.0 * 396 * 396 + 99.0 * 796 * 796) / (298.0 * 794 * 794)),
+       15},
+      // fruitRulePer 50: 4999 of the 9999 rule draws take spFruitRule
+      {"the rule draw", {1}, {2}, 50, ticks * (1 - p) / (2 * (1 - p) + 4 * p), -1, -1},
+      // all-or-nothing combinations: the same rate as 20 single steps, but a spread of sqrt(605); 30
+      // would pass on the expectation alone
+      {"clumped combinations spread wide", {3, 4}, {}, 100, ticks / 2, std::sqrt(ticks / 20 * 100), 29},
+  };
+  for (const auto& c : cases) {
+    engine::App app;
+    GamePatternInfo::SetRoot(GamePatternInfo::BuildMap({{1, {12}}}));
+    GamePatternCombineInfo::SetRoot(
+        GamePatternCombineInfo::BuildMap({{1, 2, steps({1, 0})},
+                                          {2, 4, steps({})},
+                                          {3, 20, steps(std::vector<int32_t>(20, 1))},
+                                          {4, 20, steps({})}}));
+    GamePatternConf::SetRoot(
+        GamePatternConf::BuildMap({{2050, Padded<66>(c.fruitRule)},
+                                   {2051, Padded<66>(c.spFruitRule.empty() ? c.fruitRule : c.spFruitRule)}}));
+    GameConf row = *GameConf::GetData(1003);
+    row.blockInterval = 45;
+    row.fruitRule = 2050;
+    row.spFruitRule = 2051;
+    row.fruitRulePer = c.fruitRulePer;
+    auto got = BattleTables::BlocksWithin(row, BattleTables::kGoalSeconds)[12];
+    EXPECT_NEAR(got.expected, c.expected, 1e-9) << c.what;
+    if (c.spread >= 0) {
+      EXPECT_NEAR(got.spread, c.spread, 1e-9) << c.what;
+    }
+    if (c.largestFit > 0) {
+      EXPECT_TRUE(BattleTables::GoalFits(c.largestFit, got)) << c.what;
+      EXPECT_FALSE(BattleTables::GoalFits(c.largestFit + 1, got)) << c.what;
+    }
+  }
+}
+
 // Replaces a table with a copy of its rows that one edit has changed.
 template <class Row>
 void Edit(int32_t key, std::function<void(Row&)> edit) {
@@ -552,6 +636,17 @@ TEST(BattleTables, CheckerNamesEachBrokenConstraint) {
        [] { Edit<GameBlockInfo>(1001, [](auto& r) { r.blockIDs[3] = 99; }); },
        "GameBlockInfo 1001: slot 3 names block 99, which is not in BlockInfo"},
       {"no block set", [] { GameBlockInfo::SetRoot({}); }, "GameBlockInfo: spawn set 1001 is missing"},
+      {"a goal larger than the level spawns in time",
+       [] { Edit<GameConf>(1003, [](auto& r) { r.limitedCondition = "12,30"; }); },
+       "GameConf 1003: limitedCondition asks for 30 of kind 12, but the level spawns about"},
+      {"a goal kind its rules spawn rarely (the rule padded with rests)",
+       [] {
+         Edit<GamePatternConf>(2005, [](auto& r) {
+           for (auto& slot : r.patternComs)
+             if (slot == 0) slot = 22;  // nine empty steps
+         });
+       },
+       "GameConf 1003: limitedCondition asks for 10 of kind 12"},
       {"no item set", [] { GameBuffInfo::SetRoot({}); }, "GameBuffInfo: spawn set 1001 is missing"},
   };
   for (const auto& c : cases) {

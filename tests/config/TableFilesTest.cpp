@@ -258,11 +258,7 @@ TEST_F(TableFilesTest, LoadsInOrderAndOneBadFileDoesNotStopTheRest) {
     if (i == bad) {
       EXPECT_TRUE(TableFiles::Order()[i].holdsBuiltIn()) << names[i];
     } else {
-      // One row, or none for a table without built-in rows (the one-row file is then empty too).
-      std::string error;
-      const auto& entry = TableFiles::Order()[i];
-      int expected = *entry.writeBuiltIn(0, &error) == *entry.writeBuiltIn(1, &error) ? 0 : 1;
-      EXPECT_EQ(entry.count(), expected) << names[i];
+      EXPECT_EQ(TableFiles::Order()[i].count(), 1) << names[i];
     }
   }
 }

@@ -292,7 +292,7 @@ TEST_F(Init, ServerValuesOutOfRangeAreLoggedAndNeverStored) {
          u.loginData->props = IntMap{{101, 1}, {104, 5}};
        },
        [] {
-         EXPECT_EQ(PlayerInfo::GetPropInfo(), (IntMap{{101, 0}, {102, 0}, {103, 0}}));
+         EXPECT_EQ(PlayerInfo::GetPropInfo(), (IntMap{{101, 1}}));
        }},
       {"props", [](Qz::User& u) { u.loginData->props.reset(); },
        [] {
@@ -311,6 +311,17 @@ TEST_F(Init, ServerValuesOutOfRangeAreLoggedAndNeverStored) {
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "InitPlayerWithServerData: "));
     c.check();
   }
+}
+
+TEST_F(Init, ABadBoosterEntryInTheArchiveCostsOnlyItself) {
+  auto& user = Qz::User::GetInstance();
+  user.loginData = std::make_unique<Qz::User::LoginData>(Archive());
+  user.loginData->props = IntMap{{101, 1}, {104, 5}, {102, 4}, {103, -2}};
+  PlayerInfo::InitPlayerWithServerData();
+  EXPECT_EQ(PlayerInfo::GetPropInfo(), (IntMap{{101, 1}, {102, 4}}));
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 2);
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "booster 104 with count 5"));
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "booster 103 with count -2"));
 }
 
 TEST_F(Currencies, DiamondsKeepTheirMirrorsAndLivesRestartTheTimerAtZero) {

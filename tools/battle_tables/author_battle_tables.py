@@ -10,6 +10,7 @@ The script is deterministic (one seeded generator) and checks its own output wit
 config tests check against the compiled tables.
 """
 
+import math
 import os
 import random
 
@@ -452,6 +453,111 @@ def level_kinds(fr, sp, per, rules, combos, patterns):
     return kinds
 
 
+# The goal-time check of config/BattleTablesCheck.h, mirrored here so that the authored goals pass it: for
+# each kind a mode-4 goal asks for, the blocks of that kind the level is expected to spawn within
+# GOAL_SECONDS must exceed the count by the count again and by SPREAD_MARGIN times their spread over runs.
+GOAL_SECONDS, GOAL_MARGIN, SPREAD_MARGIN, FRAMES_PER_SECOND = 120, 2, 1.28, 45
+MIN_SPECIAL = 5  # a special count below this is no goal worth naming
+
+
+def special_share(per):
+    """The chance that the rule draw (r from 1 to 9999, spFruitRule when r // 100 < 100 - per) takes spFruitRule."""
+    below = 100 - min(max(per, 0), 100)
+    return 0.0 if below <= 0 else (100.0 * below - 1.0) / 9999.0
+
+
+def combination_shares(slots):
+    """The chance of each combination of a rule: an index from r in 1..100n-2, down to the nearest filled slot."""
+    filled = [i for i, v in enumerate(slots) if v]
+    n = (filled[-1] if filled else 0) + 1
+    top = 100 * n - 2
+    shares = {}
+    for k in range(n):
+        draws = min(100 * k + 99, top) - max(100 * k, 1) + 1
+        j = k
+        while j >= 0 and slots[j] == 0:
+            j -= 1
+        if j >= 0 and draws > 0:
+            shares[slots[j]] = shares.get(slots[j], 0.0) + draws / top
+    return shares
+
+
+def blocks_within(interval, fr, sp, per, rules, combos, patterns):
+    """kind -> (expected, spread) of the blocks spawned within GOAL_SECONDS: combinations drawn one after
+    another, each playing its steps one per tick (mean N mu, variance N / E[L] * E[(R - mu L)^2])."""
+    special = special_share(per)
+    rule_share = {}
+    if special < 1.0:
+        rule_share[fr] = rule_share.get(fr, 0.0) + 1.0 - special
+    if special > 0.0:
+        rule_share[sp] = rule_share.get(sp, 0.0) + special
+    drawn = []
+    for rule, rs in sorted(rule_share.items()):
+        for combo, cs in sorted(combination_shares(rules[rule]).items()):
+            n, keys = combos[combo]
+            blocks = {}
+            for p in keys[:n]:
+                for v in (patterns[p] if p else []):
+                    if 1 <= v <= 100:
+                        blocks[v % 100] = blocks.get(v % 100, 0) + 1
+            drawn.append((rs * cs, n, blocks))
+    mean_steps = sum(share * n for share, n, _ in drawn)
+    if mean_steps <= 0:
+        return {}
+    ticks = 1 + GOAL_SECONDS * FRAMES_PER_SECOND // interval
+    out = {}
+    for kind in sorted({k for _, _, b in drawn for k in b}):
+        mu = sum(share * b.get(kind, 0) for share, _, b in drawn) / mean_steps
+        scatter = sum(share * (b.get(kind, 0) - mu * n) ** 2 for share, n, b in drawn)
+        out[kind] = (ticks * mu, math.sqrt(ticks / mean_steps * scatter))
+    return out
+
+
+def goal_room(interval, fr, sp, per, rules, combos, patterns):
+    """The largest count of each kind that a mode-4 goal may ask for and pass the goal-time check."""
+    room = {}
+    for kind, (expected, spread) in blocks_within(interval, fr, sp, per, rules, combos, patterns).items():
+        room[kind] = max(0, int(min(expected / GOAL_MARGIN, expected - SPREAD_MARGIN * spread) - 1e-9))
+    return room
+
+
+def spread(total, kinds, room):
+    """total split over kinds in equal shares (the first kinds one more), or, when a share does not fit,
+    as evenly as their room allows (the tightest kinds filled first); also what is left over."""
+    even = [(k, total // len(kinds) + (1 if i < total % len(kinds) else 0)) for i, k in enumerate(kinds)]
+    if all(c <= room.get(k, 0) for k, c in even):
+        return even, 0
+    out, left = {}, total
+    order = sorted(kinds, key=lambda k: (room.get(k, 0), k))
+    for i, k in enumerate(order):
+        out[k] = min(room.get(k, 0), left // (len(order) - i) + (1 if left % (len(order) - i) else 0))
+        left -= out[k]
+    return [(k, out[k]) for k in kinds], left
+
+
+def fit_goal(pairs, specials, colours, total, room, guided):
+    """The drawn goal, mended where it asks for more than the level spawns in time: a special kind that
+    does not fit its count gives way to the special kind the level spawns most (the kind of the level's
+    guide page stays), the count is lowered to what fits, and a special with no room for MIN_SPECIAL is
+    dropped; the colours take the rest of the total, with a further colour when the drawn ones cannot hold
+    it."""
+    special = [(k, c) for k, c in pairs if k not in COLOURS]
+    chosen = [k for k, _ in pairs if k in COLOURS]
+    if special:
+        kind, count = special[0]
+        if room.get(kind, 0) < count and kind != guided:
+            kind = max(specials, key=lambda k: (room.get(k, 0), -k))
+        special = [(kind, min(count, room.get(kind, 0)))] if room.get(kind, 0) >= MIN_SPECIAL else []
+    left = total - sum(c for _, c in special)
+    while True:
+        split, short = spread(left, chosen, room)
+        spare = [k for k in sorted(colours, key=lambda k: (-room.get(k, 0), k)) if k not in chosen]
+        if not short or not spare or len(special) + len(chosen) >= 3:
+            break
+        chosen.append(spare[0])
+    return special + [(k, c) for k, c in split if c > 0]
+
+
 def build_levels(rules, combos, patterns):
     mode_of = modes()
     rows = {2000: BONUS_ROW}
@@ -501,6 +607,8 @@ def build_levels(rules, combos, patterns):
             for i, kind in enumerate(chosen):
                 share = left // len(chosen) + (1 if i < left % len(chosen) else 0)
                 pairs.append((kind, share))
+            room = goal_room(interval, fr, sp, per, rules, combos, patterns)
+            pairs = fit_goal(pairs, special, colours, total, room, TECH.get(level))
             condition = "|".join(f"{k},{c}" for k, c in pairs)
             score = sum(c for _, c in pairs) + 10
         rows[1000 + level] = [1000 + level, 1, level, 30, interval, dec, limit, 0, juice_total, drop_hp, 0.0, fr,
@@ -607,6 +715,11 @@ def check(levels, rules, combos, patterns):
                 assert int(pair.split(",")[0]) in kinds, (level, row[19])
         if row[17] == 2:
             assert kinds & set(COLOURS), level
+        if row[17] == 4:  # the goal-time check
+            room = goal_room(row[4], row[11], row[12], row[13], rules, combos, patterns)
+            for pair in row[19].split("|"):
+                kind, count = map(int, pair.split(","))
+                assert count <= room.get(kind, 0), (level, row[19], room)
 
 
 def main():

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -61,6 +64,20 @@ TEST(MainThreadQueue, WorkPostedDuringTheDrainWaitsForTheNextFrame) {
   EXPECT_THAT(seen, ElementsAre(1, 2));
 }
 
+TEST(MainThreadQueue, AJobThatThrowsAnythingIsLoggedAndTheNextJobsRun) {
+  engine::App app;
+  engine::LogCapture log;
+  std::vector<int> seen;
+  app.PostToMainThread([] { throw std::runtime_error("job broke"); });
+  app.PostToMainThread([] { throw 42; });
+  app.PostToMainThread([&] { seen.push_back(3); });
+  app.Step(1.0 / 60);
+  EXPECT_THAT(seen, ElementsAre(3));
+  EXPECT_EQ(app.time().frameCount, 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "job broke"));
+}
+
 TEST(LogThreads, LinesFromManyThreadsAreAllCaptured) {
   engine::LogCapture capture;
   engine::Log::SetStderrLevel(engine::LogLevel::Error);
@@ -86,6 +103,61 @@ TEST(AppSingletons, AFreshAppStartsFromNothing) {
   engine::App app;
   EXPECT_FALSE(app.HasSingleton<Counter>());
   EXPECT_EQ(app.Singleton<Counter>().n, 0);
+}
+
+// Each notes its end in a shared list.
+template <int N>
+struct Noting {
+  static std::vector<int>* ended;
+  ~Noting() { ended->push_back(N); }
+};
+template <int N>
+std::vector<int>* Noting<N>::ended = nullptr;
+
+template <int... N>
+std::vector<int> MakeThenEnd(std::integer_sequence<int, N...>) {
+  std::vector<int> ended;
+  ((Noting<N>::ended = &ended), ...);
+  {
+    engine::App app;
+    (app.Singleton<Noting<N>>(), ...);  // created in the order 0, 1, 2, ...
+  }
+  return ended;
+}
+
+TEST(AppSingletons, EndInReverseOrderOfCreation) {
+  // Enough of them that the lookup table grows and reorders its entries on the way.
+  std::vector<int> ended = MakeThenEnd(std::make_integer_sequence<int, 40>());
+  std::vector<int> expected(40);
+  for (int i = 0; i < 40; ++i) expected[i] = 39 - i;
+  EXPECT_EQ(ended, expected);
+}
+
+TEST(AppCurrent, AppsEndingInAnyOrderLeaveTheNewestLiveOneCurrent) {
+  auto a = std::make_unique<engine::App>();
+  auto b = std::make_unique<engine::App>();
+  auto c = std::make_unique<engine::App>();
+  EXPECT_EQ(&engine::App::Current(), c.get());
+  b.reset();
+  EXPECT_EQ(&engine::App::Current(), c.get());
+  c.reset();
+  EXPECT_EQ(&engine::App::Current(), a.get());
+  b = std::make_unique<engine::App>();
+  // What ends with an older App reaches that App's state, not the newest one's.
+  struct Seen {
+    engine::App** where = nullptr;
+    ~Seen() {
+      if (where) *where = &engine::App::Current();
+    }
+  };
+  engine::App* seenBy = nullptr;
+  a->Singleton<Seen>().where = &seenBy;
+  engine::App* older = a.get();
+  a.reset();
+  EXPECT_EQ(seenBy, older);
+  EXPECT_EQ(&engine::App::Current(), b.get());
+  b.reset();
+  EXPECT_FALSE(engine::App::HasCurrent());
 }
 
 }  // namespace

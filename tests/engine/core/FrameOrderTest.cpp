@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/App.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "tests/engine/core/Probe.h"
 
@@ -73,6 +75,44 @@ TEST(FrameOrder, OneStepRunsTheEightPhasesInOrder) {
                                    "s.LateUpdate", "p.LateUpdate", "hook.LateUpdate", "step.EndOfFrame",  // 7
                                    "d.OnDestroy", "d.OnDestroy@1"));                                      // 8
   EXPECT_EQ(engine::Time::frameCount(), 2);  // advanced after the destroys
+}
+
+TEST(FrameOrder, AThrowingPhaseHookCostsOnlyItsOwnWork) {
+  using engine::FramePhase;
+  const Journal early = {"next hook", "p.Start", "p.Update", "p.LateUpdate", "step.EndOfFrame"};
+  struct Case {
+    FramePhase phase;
+    bool standardException;
+    Journal frame;
+  } cases[] = {
+      {FramePhase::FixedStep, true, early},
+      {FramePhase::Input, false, early},
+      {FramePhase::AfterSteps, true, {"p.Start", "p.Update", "next hook", "p.LateUpdate", "step.EndOfFrame"}},
+      {FramePhase::AfterSteps,
+       false,
+       {"p.Start", "p.Update", "next hook", "p.LateUpdate", "step.EndOfFrame"}},
+      {FramePhase::LateUpdate, true, {"p.Start", "p.Update", "p.LateUpdate", "next hook", "step.EndOfFrame"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.phase));
+    Journal j;
+    engine::App app;
+    engine::LogCapture log;
+    Probe* p = GameObject::Create("p")->AddComponent<Probe>(&j, "p");
+    p->StartCoroutine(AfterEndOfFrame(&j));
+    app.AddPhaseHook(c.phase, [&] {
+      if (c.standardException) throw std::runtime_error("hook broke");
+      throw 7;
+    });
+    app.AddPhaseHook(c.phase, [&] { j.push_back("next hook"); });
+    Take(j);
+    app.Step(app.time().fixedDeltaTime);
+    EXPECT_EQ(Take(j), c.frame);
+    EXPECT_EQ(engine::Time::frameCount(), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Error, c.standardException ? "hook broke" : "unknown exception"));
+  }
 }
 
 }  // namespace

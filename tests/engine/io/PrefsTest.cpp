@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 #include "engine/core/App.h"
@@ -107,6 +110,107 @@ TEST(Prefs, AnUnreadableStoreIsMovedAsideAndANewOneStarted) {
   EXPECT_TRUE(engine::io::FileExists(dir / "prefs.sqlite3.corrupt-2"));
   prefs.SetString("k", "v");
   EXPECT_EQ(prefs.GetString("k"), "v");
+}
+
+// Another program (a second running game) holds the store locked: the store waits its busy time-out,
+// then reports it and runs from memory; the file, its values and its log stay as they are.
+TEST(Prefs, AStoreLockedByAnotherProgramIsNeitherMovedNorEmptied) {
+  kvtest::TestDir dir;
+  fs::path file = dir / "prefs.sqlite3";
+  {
+    Prefs first(file);
+    first.SetInt("Gems", 42);
+    first.SetString("Save", "archive");
+  }
+  // Each kind of lock another connection can hold that keeps this one from reading the store.
+  const char* const holds[] = {
+      "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM prefs;",
+      "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; DELETE FROM prefs WHERE key = 'none';",
+  };
+  for (const char* hold : holds) {
+    SCOPED_TRACE(hold);
+    int locked[2], release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      sqlite3* db = nullptr;
+      if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) ::_exit(2);
+      if (sqlite3_exec(db, hold, nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(3);
+      char c = 'L';
+      if (::write(locked[1], &c, 1) != 1) ::_exit(4);
+      if (::read(release[0], &c, 1) != 1) ::_exit(5);
+      sqlite3_exec(db, "ROLLBACK; PRAGMA locking_mode=NORMAL; PRAGMA journal_mode=WAL;", nullptr, nullptr,
+                   nullptr);
+      sqlite3_close(db);
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(locked[0], &c, 1), 1);
+    {
+      engine::LogCapture log;
+      Prefs second(file, /*busyTimeoutMs=*/10);
+      EXPECT_FALSE(second.persistent());
+      EXPECT_TRUE(second.locked());
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "is locked by another program"));
+      EXPECT_FALSE(log.Contains("corrupt"));
+      second.SetInt("Gems", 0);  // kept in memory for the run, never written over the file
+      EXPECT_EQ(second.GetInt("Gems", -1), 0);
+    }
+    ASSERT_EQ(::write(release[1], "R", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int fd : {locked[0], locked[1], release[0], release[1]}) ::close(fd);
+
+    EXPECT_FALSE(engine::io::FileExists(dir / "prefs.sqlite3.corrupt-1"));
+    Prefs again(file);
+    EXPECT_TRUE(again.persistent());
+    EXPECT_EQ(again.GetInt("Gems"), 42);
+    EXPECT_EQ(again.GetString("Save"), "archive");
+  }
+}
+
+// A store that opens but whose integrity check fails is broken, not busy: it is kept aside.
+TEST(Prefs, AStoreFailingItsIntegrityCheckIsKeptAside) {
+  kvtest::TestDir dir;
+  fs::path file = dir / "prefs.sqlite3";
+  {
+    Prefs prefs(file);
+    for (int i = 0; i < 400; ++i) prefs.SetString("k" + std::to_string(i), std::string(40, 'v'));
+    prefs.Save();
+  }
+  fs::remove(dir / "prefs.sqlite3-wal");
+  fs::remove(dir / "prefs.sqlite3-shm");
+  // Scribble over the last page of the table (the header and the first page stay sound).
+  std::string bytes = engine::io::ReadFile(file).value();
+  ASSERT_GT(bytes.size(), 3 * 4096u);
+  for (size_t i = bytes.size() - 4096 + 8; i < bytes.size() - 100; ++i) bytes[i] = static_cast<char>(i * 7);
+  ASSERT_TRUE(engine::io::WriteFileAtomic(file, bytes));
+  engine::LogCapture log;
+  Prefs prefs(file);
+  EXPECT_TRUE(prefs.persistent());
+  EXPECT_FALSE(prefs.locked());
+  EXPECT_EQ(engine::io::ReadFile(dir / "prefs.sqlite3.corrupt-1").value(), bytes);
+  EXPECT_EQ(prefs.GetString("k1", "none"), "none");
+}
+
+TEST(Prefs, ANonFiniteFloatIsRefusedAndTheOldValueKept) {
+  kvtest::TestDir dir;
+  Prefs prefs(dir / "prefs.sqlite3");
+  prefs.SetFloat("Music", 0.25f);
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(bad);
+    engine::LogCapture log;
+    prefs.SetFloat("Music", bad);
+    prefs.SetFloat("Fresh", bad);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SetFloat(\"Music\")"));
+    EXPECT_FLOAT_EQ(prefs.GetFloat("Music"), 0.25f);
+    EXPECT_FALSE(prefs.HasKey("Fresh"));
+  }
 }
 
 TEST(Prefs, AStoreThatCannotBeMadeFallsBackToMemory) {

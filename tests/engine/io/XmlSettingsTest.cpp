@@ -138,3 +138,23 @@ TEST_F(SettingsTest, AMalformedFileLeavesEveryDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Settings, DecimalNumbersReadInTheCLocale) {
+  kvtest::TestDir dir;
+  ASSERT_TRUE(engine::io::WriteFileAtomic(dir / "settings.json",
+                                          R"({"half": 0.5, "whole": 2, "tiny": "1e-3", "word": "0,5"})"));
+  engine::AppOptions options;
+  options.resourcesDir = dir.path().string();
+  engine::LogCapture log;
+  engine::App app(options);
+  EXPECT_EQ(engine::Settings::GetDouble("half", 9), 0.5);
+  EXPECT_EQ(engine::Settings::GetDouble("whole", 9), 2.0);
+  EXPECT_EQ(engine::Settings::GetDouble("tiny", 9), 0.001);
+  EXPECT_EQ(engine::Settings::GetDouble("missing", 9), 9.0);
+  EXPECT_EQ(engine::Settings::GetDouble("word", 9), 9.0);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"word\" is not a number"));
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -40,6 +42,17 @@ std::map<std::string, std::string> Tree(const fs::path& dir) {
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     std::string rel = e.path().lexically_relative(dir).string();
     out[rel] = e.is_directory() ? "<dir>" : ReadFile(e.path()).value_or("<unreadable>");
+  }
+  return out;
+}
+
+// Bytes that do not compress, so only the size limits they are meant for apply to them.
+std::string Noise(size_t n) {
+  std::string out(n, '\0');
+  uint32_t x = 2463534242u;
+  for (auto& c : out) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    c = static_cast<char>(x);
   }
   return out;
 }
@@ -117,10 +130,13 @@ TEST(Zip, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
        {{Item::File, "a.txt", "a"}, {Item::File, "huge.bin", std::string(5000, 'z')}},
        "huge.bin",
        "entry limit"},
-      {"total",
-       {{Item::File, "a.bin", std::string(3000, 'a')}, {Item::File, "b.bin", std::string(3000, 'b')}},
-       "b.bin",
-       "total"},
+      {"total", {{Item::File, "a.bin", Noise(3000)}, {Item::File, "b.bin", Noise(3000)}}, "b.bin", "total"},
+      {"ratio",
+       {{Item::File, "a.txt", "a"}, {Item::File, "zeros.bin", std::string(3900, '\0')}},
+       "zeros.bin",
+       "compression ratio"},
+      {"dot", {{Item::File, "a.txt", "a"}, {Item::File, ".", "x"}}, ".", "ends in \".\""},
+      {"dot in a folder", {{Item::File, "a.txt", "a"}, {Item::File, "sub/.", "x"}}, "sub/.", "ends in \".\""},
   };
   for (const auto& c : cases) {
     kvtest::TestDir dir;
@@ -128,6 +144,8 @@ TEST(Zip, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
     ExtractOptions options;
     options.limits.maxEntrySize = 4000;
     options.limits.maxTotalSize = 5000;
+    options.limits.ratioFreeSize = 1000;
+    options.limits.maxRatio = 50;
     engine::LogCapture log;
     ExtractResult r = ExtractZip(zip, dir / "data", options);
     EXPECT_FALSE(r) << c.what;
@@ -160,6 +178,138 @@ TEST(Zip, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
   ExtractResult r = ExtractZip(zip, dir / "data", options);
   EXPECT_FALSE(r);
   EXPECT_NE(r.error.find("entries"), std::string::npos) << r.error;
+}
+
+void Put16(std::string& b, size_t at, uint16_t v) {
+  b[at] = static_cast<char>(v), b[at + 1] = static_cast<char>(v >> 8);
+}
+void Put32(std::string& b, size_t at, uint32_t v) {
+  Put16(b, at, static_cast<uint16_t>(v)), Put16(b, at + 2, static_cast<uint16_t>(v >> 16));
+}
+
+// The archive comment can hold end-of-directory records of its own. Whatever they lead to, the
+// stored names are read from the directory the archive really has, so the NUL is still found.
+TEST(Zip, AFakeEndRecordInTheCommentCannotHideANulInAName) {
+  kvtest::TestDir dir;
+  std::string raw = ReadFile(MakeZip(dir / "a.zip", {{Item::File, "okX.txt", "x"}})).value();
+  const size_t eocd = raw.size() - 22;
+  ASSERT_EQ(raw.compare(eocd, 4, "PK\x05\x06"), 0);
+  const size_t cd = raw.find("PK\x01\x02");
+  const std::string cleanDirectory = raw.substr(cd, eocd - cd);
+  for (size_t at = raw.find("okX.txt"); at != std::string::npos; at = raw.find("okX.txt", at))
+    raw[at + 2] = '\0';
+
+  // comment = [a clean copy of the directory] + a record leading to it, or one leading nowhere.
+  auto withComment = [&](bool toCopy) {
+    std::string record = raw.substr(eocd, 22);
+    std::string comment = toCopy ? cleanDirectory : std::string(40, 'c');
+    Put32(record, 16, toCopy ? static_cast<uint32_t>(raw.size()) : 0x7fff0000u);
+    Put16(record, 20, 0);
+    comment += record;
+    std::string out = raw;
+    Put16(out, eocd + 20, static_cast<uint16_t>(comment.size()));
+    return out + comment;
+  };
+  for (bool toCopy : {true, false}) {
+    SCOPED_TRACE(toCopy ? "a record leading to a clean copy" : "a record leading nowhere");
+    std::string bytes = withComment(toCopy);
+    ASSERT_TRUE(WriteFileAtomic(dir / "fake.zip", bytes));
+    engine::LogCapture log;
+    ExtractResult r = ExtractZip(dir / "fake.zip", dir / "data");
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("NUL"), std::string::npos) << r.Describe();
+    EXPECT_FALSE(ExtractZipFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()), dir / "data"));
+    EXPECT_TRUE(Tree(dir / "data").empty());
+  }
+}
+
+// Raw deflate of `mib` MiB of zeros: one compressed MiB repeated. Each copy ends on a byte boundary
+// (a sync flush) and refers only to zeros, so the copies join into one valid stream.
+std::string DeflatedZeros(uint32_t mib) {
+  std::string zeros(1 << 20, '\0');
+  std::string piece(64 << 10, '\0');
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+  z.avail_in = static_cast<uInt>(zeros.size());
+  z.next_out = reinterpret_cast<Bytef*>(piece.data());
+  z.avail_out = static_cast<uInt>(piece.size());
+  EXPECT_EQ(deflate(&z, Z_SYNC_FLUSH), Z_OK);
+  EXPECT_EQ(z.avail_in, 0u);
+  piece.resize(piece.size() - z.avail_out);
+  deflateEnd(&z);
+  std::string out;
+  for (uint32_t i = 0; i < mib; ++i) out += piece;
+  return out + std::string("\x03\x00", 2);  // a last, empty block
+}
+
+// An archive of `count` entries, each `mib` MiB of zeros, laid out by hand (no inflated byte is
+// ever held in memory).
+std::string ZeroBomb(int count, uint32_t mib) {
+  const std::string data = DeflatedZeros(mib);
+  const std::string zeros(1 << 20, '\0');
+  uLong crc = crc32(0, nullptr, 0);
+  for (uint32_t i = 0; i < mib; ++i) crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), 1 << 20);
+  const uint32_t size = mib << 20;
+  std::string archive, directory;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "zeros" + std::to_string(i) + ".bin";
+    std::string local(30, '\0');
+    Put32(local, 0, 0x04034b50), Put16(local, 4, 20), Put16(local, 8, 8), Put16(local, 12, 0x21);
+    Put32(local, 14, static_cast<uint32_t>(crc)), Put32(local, 18, static_cast<uint32_t>(data.size()));
+    Put32(local, 22, size), Put16(local, 26, static_cast<uint16_t>(name.size()));
+    std::string central(46, '\0');
+    Put32(central, 0, 0x02014b50), Put16(central, 4, 3 << 8 | 20), Put16(central, 6, 20);
+    Put16(central, 10, 8), Put16(central, 14, 0x21), Put32(central, 16, static_cast<uint32_t>(crc));
+    Put32(central, 20, static_cast<uint32_t>(data.size())), Put32(central, 24, size);
+    Put16(central, 28, static_cast<uint16_t>(name.size())), Put32(central, 38, 0100644u << 16);
+    Put32(central, 42, static_cast<uint32_t>(archive.size()));
+    archive += local + name + data;
+    directory += central + name;
+  }
+  std::string end(22, '\0');
+  Put32(end, 0, 0x06054b50), Put16(end, 8, static_cast<uint16_t>(count)),
+      Put16(end, 10, static_cast<uint16_t>(count));
+  Put32(end, 12, static_cast<uint32_t>(directory.size())),
+      Put32(end, 16, static_cast<uint32_t>(archive.size()));
+  return archive + directory + end;
+}
+
+// About 1 MB that inflates to 1 GiB: the shipped limits refuse it before a byte is written, by its
+// ratio, and by its total once the ratio is lifted.
+TEST(Zip, ASmallArchiveOfHugeEntriesIsRefusedByTheShippedLimits) {
+  kvtest::TestDir dir;
+  const std::string bomb = ZeroBomb(4, 256);
+  EXPECT_LT(bomb.size(), 1500000u);
+  ASSERT_TRUE(WriteFileAtomic(dir / "bomb.zip", bomb));
+  auto reader = ZipReader::Open(dir / "bomb.zip");
+  ASSERT_TRUE(reader);
+  ASSERT_EQ(reader->Entries().size(), 4u);
+  EXPECT_EQ(reader->Entries()[3].size, 256u << 20);
+
+  ExtractOptions options;
+  options.limits = ZipLimits::FromSettings();
+  EXPECT_EQ(options.limits.maxRatio, 100u);
+  EXPECT_EQ(options.limits.maxTotalSize, 256u << 20);
+  for (const char* why : {"compression ratio", "total"}) {
+    SCOPED_TRACE(why);
+    engine::LogCapture log;
+    ExtractResult r = ExtractZip(dir / "bomb.zip", dir / "data", options);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find(why), std::string::npos) << r.Describe();
+    EXPECT_EQ(r.bytesWritten, 0u);
+    EXPECT_TRUE(Tree(dir / "data").empty());
+    options.limits.maxRatio = 1u << 20;
+  }
+
+  // Both limits are settings; the environment overrides the file.
+  ::setenv("KELVARROW_UNZIP_MAX_RATIO", "7", 1);
+  ::setenv("KELVARROW_UNZIP_MAX_TOTAL_BYTES", "4096", 1);
+  ZipLimits set = ZipLimits::FromSettings();
+  ::unsetenv("KELVARROW_UNZIP_MAX_RATIO");
+  ::unsetenv("KELVARROW_UNZIP_MAX_TOTAL_BYTES");
+  EXPECT_EQ(set.maxRatio, 7u);
+  EXPECT_EQ(set.maxTotalSize, 4096u);
 }
 
 // Sets the declared inflated size of every entry (local and central headers) to size.
@@ -260,6 +410,11 @@ TEST(Zip, EntryNameCheck) {
       {"c:x", false},
       {std::string("a\0", 2), false},
       {"", false},
+      {".", false},
+      {"./", false},
+      {"a/.", false},
+      {"./a", true},
+      {".hidden", true},
   };
   for (const auto& [name, ok] : cases) EXPECT_EQ(CheckEntryName(name).empty(), ok) << name;
 }

@@ -4,3 +4,6 @@ if(NOT TARGET PkgConfig::CPPHTTPLIB)
   pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 list(APPEND KV_TEST_DEPS engine_net PkgConfig::CPPHTTPLIB)
+# The mail tests' SMTP server speaks TLS itself.
+find_package(OpenSSL REQUIRED)
+list(APPEND KV_TEST_DEPS engine_serial OpenSSL::SSL)

@@ -243,3 +243,41 @@ TEST_F(UITest, HandlerMayDestroyTheObjectItRunsOn) {
 }
 
 }  // namespace kvtest
+
+namespace kvtest {
+
+TEST_F(UITest, PopupsThatAreGoneOrInsideHiddenWindowsTakeNoTaps) {
+  // A destroyed pop-up no longer counts.
+  auto loose = std::make_unique<GComponent>();
+  loose->SetSize(100, 100);
+  GRoot::inst().ShowPopup(loose.get());
+  EXPECT_TRUE(GRoot::inst().hasAnyPopup());
+  loose.reset();
+  EXPECT_FALSE(GRoot::inst().hasAnyPopup());
+  EXPECT_TRUE(GRoot::inst().Popups().empty());
+
+  // A pop-up that is a child of a window: tappable while the window shows, not once it is hidden.
+  auto win = MainWindow();
+  win->Show();
+  auto owned = std::make_unique<GComponent>();
+  owned->name = "reward";
+  owned->SetSize(100, 100);
+  owned->SetXY(600, 1100);
+  GComponent* reward = static_cast<GComponent*>(win->contentPane()->AddChild(std::move(owned)));
+  int taps = 0;
+  reward->onClick.Add([&] { ++taps; });
+  GRoot::inst().ShowPopup(reward);
+  EXPECT_TRUE(UIHarness::ClickAt(650, 1150));
+  EXPECT_EQ(taps, 1);
+  win->Hide();
+  EXPECT_EQ(GRoot::inst().HitTest({650, 1150}), nullptr);
+  EXPECT_FALSE(UIHarness::ClickAt(650, 1150));
+  EXPECT_FALSE(UIHarness::Click(reward));
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(GRoot::inst().hasAnyPopup());  // still open: it shows again with its window
+  win->Show();
+  EXPECT_TRUE(UIHarness::ClickAt(650, 1150));
+  EXPECT_EQ(taps, 2);
+}
+
+}  // namespace kvtest

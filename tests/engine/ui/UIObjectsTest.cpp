@@ -29,7 +29,7 @@ TEST_F(UITest, PackageIsReadOnceAndBuildsTheDescribedTree) {
   EXPECT_EQ(main->GetChild("story")->asTextField()->VisibleText(), "Hi 你好");
   EXPECT_EQ(main->GetChild("monkey")->asSkeleton()->Length("jump"), 0.92f);
   EXPECT_EQ(main->GetChild("monkey")->asSkeleton()->Length("fly"), -1.f);
-  EXPECT_EQ(main->GetChild("bar")->asProgress()->value, 30);
+  EXPECT_EQ(main->GetChild("bar")->asProgress()->value(), 30);
   EXPECT_EQ(main->GetController("c1")->selectedPage(), "b");
 
   // Each creation is a fresh tree.
@@ -254,9 +254,9 @@ TEST_F(UITest, TypingRevealsVisibleCharactersOnlyAndANewEffectTakesOver) {
 }
 
 class RegisteredWindow : public Window {};
-KV_REGISTER_WINDOW(RegisteredWindow);
 
 TEST(WindowTypesTest, CreatesRegisteredTypesByName) {
+  EXPECT_TRUE(WindowTypes::Register<RegisteredWindow>("RegisteredWindow"));
   EXPECT_TRUE(WindowTypes::Has("RegisteredWindow"));
   auto w = WindowTypes::Create("RegisteredWindow");
   EXPECT_NE(dynamic_cast<RegisteredWindow*>(w.get()), nullptr);

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "UITestKit.h"
 
 namespace kvtest {
@@ -38,6 +40,21 @@ TEST_F(UITest, TimersFireInDueOrderInALaterFrameOnUnscaledTime) {
   EXPECT_EQ(fired, (std::vector<std::string>{"first"}));
   UIHarness::StepFrames(1, 0.05);
   EXPECT_EQ(fired, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(UITest, AThrowingTimerCallbackIsLoggedAndTheOthersStillFire) {
+  engine::LogCapture log;
+  std::vector<std::string> fired;
+  Timers::Add(0.1f, [] { throw std::runtime_error("timer broke"); });
+  Timers::Add(0.1f, [] { throw 3; });
+  Timers::Add(0.1f, [&] { fired.push_back("after"); });
+  int frame = static_cast<int>(engine::Time::frameCount());
+  UIHarness::StepFrames(1, 0.1);
+  EXPECT_EQ(fired, std::vector<std::string>{"after"});
+  EXPECT_EQ(engine::Time::frameCount(), frame + 1);
+  EXPECT_EQ(Timers::Count(), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "timer broke"));
 }
 
 TEST_F(UITest, TweensChainByCompletionAndDieWithTheirObject) {
@@ -166,6 +183,104 @@ TEST_F(UITest, TransitionStopAndReplaySemantics) {
   main.reset();
   UIHarness::StepFrames(5, 0.1);
   EXPECT_EQ(calls.size(), 1u);
+}
+
+}  // namespace kvtest
+
+namespace kvtest {
+
+TEST_F(UITest, TweensOfSizeColourAndValueWithDelaysAndSequences) {
+  GTextField text;
+  text.color = "#000000";
+  GObject box;
+  std::vector<std::string> journal;
+  Tweens::Size(&box, {100, 40}, 0.2f, {}, Ease::Linear);
+  Tweens::Tint(&text, Color{1, 0, 0, 1}, 0.2f, {}, Ease::Linear);
+  float seen = -1;
+  Tweens::Value(
+      nullptr, 10, 20, 0.2f, [&](float v) { seen = v; }, [&] { journal.push_back("value"); });
+  TweenSpec late;
+  late.target = &box;
+  late.property = ObjectProperty::Alpha;
+  late.to.v[0] = 0;
+  late.duration = 0.1f;
+  late.delay = 0.2f;
+  late.ease = Ease::Linear;
+  Tweens::To(late);
+  box.alpha = 0.5f;  // a delayed tween starts from the value its start finds
+
+  UIHarness::StepFrames(1, 0.1);
+  EXPECT_NEAR(box.width, 50, 1e-3);
+  EXPECT_EQ(text.color, "#800000");
+  EXPECT_NEAR(seen, 15, 1e-4);
+  EXPECT_FLOAT_EQ(box.alpha, 0.5f);
+  UIHarness::StepFrames(1, 0.1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"value"}));
+  EXPECT_EQ(text.color, "#FF0000");
+  UIHarness::StepFrames(1, 0.05);
+  EXPECT_NEAR(box.alpha, 0.25f, 1e-4);
+
+  // A sequence: one handle, steps one after another, each callback then the sequence's own.
+  journal.clear();
+  auto step = [&](ObjectProperty p, float a, float b, const char* tag) {
+    TweenSpec s;
+    s.target = &box;
+    s.property = p;
+    s.to.v[0] = a;
+    s.to.v[1] = b;
+    s.duration = 0.1f;
+    s.ease = Ease::Linear;
+    s.onComplete = [&journal, tag] { journal.push_back(tag); };
+    return s;
+  };
+  int seq =
+      Tweens::Sequence({step(ObjectProperty::XY, 10, 0, "move"), step(ObjectProperty::Scale, 2, 2, "grow")},
+                       [&] { journal.push_back("done"); });
+  UIHarness::StepFrames(1, 0.1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"move"}));
+  EXPECT_FLOAT_EQ(box.scaleX, 1);
+  EXPECT_TRUE(Tweens::Exists(seq));
+  UIHarness::StepFrames(1, 0.1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"move", "grow", "done"}));
+  EXPECT_FLOAT_EQ(box.scaleX, 2);
+
+  // Killing a sequence midway drops its later steps and callbacks.
+  journal.clear();
+  seq = Tweens::Sequence({step(ObjectProperty::XY, 0, 0, "a"), step(ObjectProperty::XY, 5, 5, "b")});
+  UIHarness::StepFrames(1, 0.1);
+  Tweens::KillTween(seq);
+  UIHarness::StepFrames(3, 0.1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a"}));
+  EXPECT_FLOAT_EQ(box.x, 0);
+  EXPECT_EQ(Tweens::Count(), 0);
+}
+
+TEST_F(UITest, ProgressBarDrivesItsBarAndTweensItsValue) {
+  ASSERT_TRUE(UIPackage::AddPackageFromText(R"({"name": "P", "components": {"Bar": {
+      "kind": "progress", "width": 200, "height": 20, "max": 50, "value": 25,
+      "transitions": [{"name": "fill", "items": [{"property": "value", "to": 50, "duration": 0.2, "ease": "Linear"}]}],
+      "children": [{"kind": "image", "name": "bar", "width": 200, "height": 20}]}}})",
+                                            "p"));
+  auto owned = UIPackage::CreateObject("P", "Bar");
+  GProgressBar* bar = owned->asProgress();
+  GObject* fill = bar->GetChild("bar");
+  EXPECT_FLOAT_EQ(fill->width, 100);
+  bar->SetValue(80);  // past the end: a full bar
+  EXPECT_FLOAT_EQ(fill->width, 200);
+  EXPECT_DOUBLE_EQ(bar->fraction(), 1);
+  bar->SetValue(0);
+  bar->TweenValue(10, 0.2f);
+  UIHarness::StepFrames(1, 0.1);
+  EXPECT_NEAR(bar->value(), 5, 1e-4);
+  EXPECT_NEAR(fill->width, 20, 1e-3);
+  UIHarness::StepFrames(1, 0.1);
+  EXPECT_NEAR(bar->value(), 10, 1e-4);
+
+  // Transitions drive the same property.
+  bar->GetTransition("fill")->Play();
+  UIHarness::StepSeconds(0.3, 0.1);
+  EXPECT_NEAR(bar->value(), 50, 1e-4);
+  EXPECT_FLOAT_EQ(fill->width, 200);
 }
 
 }  // namespace kvtest

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "framework/kernel/AppConst.h"
 #include "framework/kernel/Base.h"
+#include "framework/kernel/Controller.h"
 #include "framework/kernel/Facade.h"
 #include "framework/kernel/ManagerRegistry.h"
 #include "framework/kernel/TimerManager.h"
@@ -24,8 +25,10 @@ using BaseFramework::ManagerName;
 
 struct ProbeView : BaseFramework::View {
   std::vector<std::string> got;
+  std::vector<std::string>* alsoTo = nullptr;  // a list that outlives the view
   void OnMessage(const BaseFramework::IMessage& m) override {
     got.push_back(m.Name() + "=" + BaseFramework::Message::BodyText(m.Body()));
+    if (alsoTo) alsoTo->push_back(got.back());
   }
 };
 
@@ -122,10 +125,19 @@ TEST_F(FacadeTest, BaseAccessorsAndMessagesToViews) {
   f.SendMessageCommand("StartUp");
   EXPECT_EQ(view->got.size(), 2u);
 
-  // A destroyed view hears nothing more.
+  // A destroyed view hears nothing more, from the moment it is destroyed (its memory lasts to the
+  // end of the frame) and after.
+  std::vector<std::string> heardAfter;
+  view->alsoTo = &heardAfter;
+  f.SendMessageCommand(BaseFramework::NotiConst::UPDATE_MESSAGE, std::string("alive"));
+  EXPECT_EQ(heardAfter, std::vector<std::string>{"UpdateMessage=alive"});
+  heardAfter.clear();
   engine::Object::DestroyImmediate(view->gameObject());
+  EXPECT_FALSE(BaseFramework::Controller::Instance().HasView(view));
+  f.SendMessageCommand(BaseFramework::NotiConst::UPDATE_MESSAGE, std::string("same frame"));
   app.StepFrames(1);
-  f.SendMessageCommand(BaseFramework::NotiConst::UPDATE_MESSAGE, std::string("x"));
+  f.SendMessageCommand(BaseFramework::NotiConst::UPDATE_MESSAGE, std::string("next frame"));
+  EXPECT_TRUE(heardAfter.empty());
 }
 
 struct PlainWindows {

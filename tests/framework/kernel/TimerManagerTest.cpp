@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,30 +35,34 @@ TEST(TimerManager, PassesOncePerIntervalSkippingStoppedAndRemovedEntries) {
   timer->AddTimerEvent(ia);  // listed once
   timer->AddTimerEvent(ib);
   EXPECT_EQ(timer->Objects().size(), 2u);
+  // The frames (1-based, of 0.1 s each) in which each target was told.
+  std::vector<int> aFrames, bFrames;
+  a->onUpdate = [&] { aFrames.push_back(static_cast<int>(engine::Time::frameCount()) + 1); };
+  b->onUpdate = [&] { bFrames.push_back(static_cast<int>(engine::Time::frameCount()) + 1); };
 
-  app.StepFrames(1, 0.1);  // Start: StartTimer(1)
+  // The first frame's start hook starts the timer. Its pass "at once" runs in the next frame (nothing
+  // invoked runs in the frame that asks), then once a second counted from the start.
+  app.StepFrames(31, 0.1);
   EXPECT_FLOAT_EQ(timer->Interval(), 1.0f);
-  app.StepFrames(30, 0.1);  // 3 seconds
-  int afterThree = a->updates;
-  EXPECT_GE(afterThree, 3);
-  EXPECT_LE(afterThree, 4);
-  EXPECT_EQ(ia->tick, afterThree);
+  EXPECT_EQ(aFrames, (std::vector<int>{2, 11, 21, 31}));
+  EXPECT_EQ(bFrames, aFrames);
+  EXPECT_EQ(ia->tick, 4);
 
   timer->StopTimerEvent(ia);
   app.StepFrames(20, 0.1);
-  EXPECT_EQ(a->updates, afterThree);
+  EXPECT_EQ(aFrames.size(), 4u);
+  EXPECT_EQ(bFrames, (std::vector<int>{2, 11, 21, 31, 41, 51}));
+  EXPECT_EQ(ia->tick, 4);
   timer->ResumeTimerEvent(ia);
   timer->RemoveTimerEvent(ib);
-  int bBefore = b->updates;
-  app.StepFrames(11, 0.1);
-  EXPECT_GT(a->updates, afterThree);
-  EXPECT_EQ(b->updates, bBefore);
+  app.StepFrames(10, 0.1);
+  EXPECT_EQ(aFrames, (std::vector<int>{2, 11, 21, 31, 61}));
+  EXPECT_EQ(bFrames.size(), 6u);
   EXPECT_EQ(timer->Objects().size(), 1u);  // the removed entry left after the pass
 
   timer->StopTimer();
-  int stopped = a->updates;
   app.StepFrames(30, 0.1);
-  EXPECT_EQ(a->updates, stopped);
+  EXPECT_EQ(aFrames.size(), 5u);
 }
 
 TEST(TimerManager, AGoneTargetIsLoggedAndSkipped) {

@@ -170,6 +170,21 @@ TEST_F(ThreadManagerTest, ThreeFailuresGiveUpWithNoFileLeft) {
   }
 }
 
+// The copy at the final name is the last good one: failed attempts leave it, a checked download
+// replaces it.
+TEST_F(ThreadManagerTest, FailedAttemptsKeepTheOlderGoodCopyUntilACheckedOneReplacesIt) {
+  std::string target = Data() + "kept.bin";
+  ASSERT_TRUE(engine::io::WriteFileAtomic(target, "the older good copy"));
+  Run({server.Url("/file"), target, "300000", "0123456789abcdef0123456789abcdef"});
+  EXPECT_EQ(listener.Count("UpdateFail"), 1);
+  EXPECT_EQ(engine::io::ReadFile(target).value_or("(none)"), "the older good copy");
+  EXPECT_FALSE(fs::exists(target + ".part"));
+
+  Run({server.Url("/file"), target, "300000"});
+  EXPECT_EQ(listener.Count("UpdateDownload"), 1);
+  EXPECT_EQ(engine::io::ReadFile(target).value_or("(none)"), body);
+}
+
 TEST_F(ThreadManagerTest, ProgressAddsTheUpdateTotalsAndNeedsNoTimeToPass) {
   BaseFramework::AppFacade::Instance().AddManager<FakeGame>("GameManager");
   tm->AddEvent(ThreadEvent{"UpdateDownload", {server.Url("/file"), Data() + "c.bin"}}, nullptr);

@@ -67,6 +67,39 @@ TEST(AESEncryption, MatchesTheStandardCipherUnderTheSettingKey) {
   EXPECT_EQ(*mine, ref.bytes);
 }
 
+Bytes FromHex(std::string_view hex) {
+  Bytes out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  return out;
+}
+
+TEST(AESEncryption, GivesTheNistKnownAnswerForTheSettingKeyAndIvText) {
+  // A known-answer vector of the NIST AES validation suite (GFSbox, 256-bit key): key and IV all
+  // zero bytes, one block. The key setting spells its 32 zero bytes as JSON escapes.
+  std::string zeros;
+  for (int i = 0; i < 32; ++i) zeros += "\\u0000";
+  KeyedApp k(zeros);
+  ASSERT_EQ(AESEncryption::key(), std::string(32, '\0'));
+  const std::string iv(16, '\0');
+  struct Case {
+    const char* plain;
+    const char* cipher;
+  } cases[] = {
+      {"014730f80ac625fe84f026c60bfd547d", "5c9d844ed46f9885085e5d6a4f94c7d7"},
+      {"0b24af36193ce4665f2825d7b4749c98", "a9ff75bd7cf6613d3731c77c3b6d0c04"},
+      {"761c1fe41a18acf20d241650611d90f1", "623a52fcea5d443e48d9181ab32c7421"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plain);
+    auto enc = AESEncryption::AesEncrypt(FromHex(c.plain), iv);
+    ASSERT_TRUE(enc.has_value());
+    ASSERT_EQ(enc->size(), 32u);  // the block, then a whole block of padding
+    EXPECT_EQ(Bytes(enc->begin(), enc->begin() + 16), FromHex(c.cipher));
+    EXPECT_EQ(AESEncryption::AesDecrypt(*enc, iv), FromHex(c.plain));
+  }
+}
+
 TEST(AESEncryption, EmptyGivesNothingAndFailuresAreWhole) {
   KeyedApp k("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
   std::string error = "stale";

@@ -76,8 +76,7 @@ class TestWnd : public Window, public BaseFramework::IPkgWindow {
   class Type : public TestWnd {          \
    public:                               \
     Type() : TestWnd(#Type, Pkg, Obj) {} \
-  };                                     \
-  KV_REGISTER_WINDOW(Type)
+  }
 
 KV_TEST_WINDOW(WinA, "Win", "Screen");
 KV_TEST_WINDOW(WinB, "Win", "Screen");
@@ -89,14 +88,12 @@ KV_TEST_WINDOW(BrokenWnd, "Win", "Nope");
 KV_TEST_WINDOW(MissingPkgWnd, "Nowhere", "Panel");
 
 class NotContract : public Window {};
-KV_REGISTER_WINDOW(NotContract);
 
 class NoRefresh : public Window, public BaseFramework::IPkgWindow {
  public:
   std::string getPkgName() override { return "Win"; }
   std::string getObjName() override { return "Screen"; }
 };
-KV_REGISTER_WINDOW(NoRefresh);
 
 class HomeWindow : public TestWnd, public BaseFramework::IHomeIdleWindow {
  public:
@@ -111,11 +108,27 @@ class HomeWindow : public TestWnd, public BaseFramework::IHomeIdleWindow {
   std::vector<std::string> played;
   bool isPlaying = false;
 };
-KV_REGISTER_WINDOW(HomeWindow);
+
+// The test's windows, registered as a layer's start-up registers its own.
+void RegisterTestWindows() {
+  using engine::ui::WindowTypes;
+  WindowTypes::Register<WinA>("WinA");
+  WindowTypes::Register<WinB>("WinB");
+  WindowTypes::Register<WinC>("WinC");
+  WindowTypes::Register<Layer>("Layer");
+  WindowTypes::Register<SettingView>("SettingView");
+  WindowTypes::Register<OtherWnd>("OtherWnd");
+  WindowTypes::Register<BrokenWnd>("BrokenWnd");
+  WindowTypes::Register<MissingPkgWnd>("MissingPkgWnd");
+  WindowTypes::Register<NotContract>("NotContract");
+  WindowTypes::Register<NoRefresh>("NoRefresh");
+  WindowTypes::Register<HomeWindow>("HomeWindow");
+}
 
 class PkgUIManagerTest : public ::testing::Test {
  protected:
   PkgUIManagerTest() {
+    RegisterTestWindows();
     J() = Journal();
     UIPackage::SetResourceRoot(KV_FIXTURES_DIR "/ui");
   }
@@ -306,15 +319,31 @@ TEST_F(PkgUIManagerTest, RefreshDataRunsAfterTheShowOnlyForContent) {
 }
 
 TEST_F(PkgUIManagerTest, WindowShownFromInsideAnotherWindowsHook) {
-  J().onShown["WinA"] = [this] { mgr.ShowWnd("WinB"); };
+  Window* foundInHook = nullptr;
+  engine::ui::GComponent* pathInHook = nullptr;
+  J().onShown["WinA"] = [&] {
+    // Its first OnShown already finds the window through the manager.
+    foundInHook = mgr.GetWnd("WinA");
+    pathInHook = mgr.GetCompByPath("WinA/Btn_20");
+    mgr.ShowWnd("WinB");
+  };
   J().onShown["WinB"] = [this] { mgr.ShowLayer("Layer"); };
   Window* a = mgr.ShowWnd("WinA");
   ASSERT_TRUE(a);
-  // The inner requests finish first; the outer one still caches and pushes its window.
-  EXPECT_EQ(StackNames(), "WinB WinA");
+  EXPECT_EQ(foundInHook, a);
+  EXPECT_NE(pathInHook, nullptr);
+  // The opener is cached and pushed before its show: the window opened from its hook lands above.
+  EXPECT_EQ(StackNames(), "WinA WinB");
   EXPECT_EQ(Showing(), "WinA WinB Layer");
-  EXPECT_EQ(mgr.CurShowWnd(), a);
+  EXPECT_EQ(mgr.CurShowWnd()->name, "Layer");
   mgr.DisShowWnd("WinB");
+  EXPECT_EQ(StackNames(), "WinA");
+  EXPECT_EQ(Showing(), "WinA Layer");
+  EXPECT_EQ(mgr.CurShowWnd(), a);
+
+  // Closing the opener closes what it opened above itself.
+  mgr.ShowWnd("WinB");
+  mgr.DisShowWnd("WinA");
   EXPECT_EQ(StackNames(), "");
   EXPECT_EQ(Showing(), "Layer");
 }
@@ -402,8 +431,9 @@ TEST_F(PkgUIManagerTest, AlertOpensFromTheShippedPackageAndRunsOnlyTheNewestActi
   EXPECT_EQ(pane->GetChild("titleText")->text(), "SORRY");
   EXPECT_FALSE(alert->bringToFontOnClick);
 
-  mgr.ShowWnd(
-      "AlertView", "Coming soon!～", [&] { ran.push_back("second"); }, "", "");
+  EXPECT_EQ(mgr.ShowWnd(
+                "AlertView", "Coming soon!～", [&] { ran.push_back("second"); }, "", ""),
+            alert);  // one alert, made once and reused
   EXPECT_EQ(pane->GetChild("Btn_Yes")->asButton()->title(), "SURE");
   EXPECT_EQ(pane->GetChild("titleText")->text(), "Buy");
   EXPECT_EQ(pane->asLabel()->title(), "Coming soon!～");
@@ -412,15 +442,15 @@ TEST_F(PkgUIManagerTest, AlertOpensFromTheShippedPackageAndRunsOnlyTheNewestActi
   EXPECT_FALSE(alert->isShowing());
   EXPECT_FALSE(dlg->isShowing());
 
-  mgr.ShowWnd("AlertView", "no?", {}, "", "OK");
+  EXPECT_EQ(mgr.ShowWnd("AlertView", "no?", {}, "", "OK"), alert);
   mgr.ShowPopUp("SettingView");
   EXPECT_EQ(pane->GetChild("Btn_Yes")->asButton()->title(), "OK");
   EXPECT_TRUE(UIHarness::Click(pane->GetChild("Btn_No")));
   EXPECT_FALSE(alert->isShowing());
   EXPECT_FALSE(dlg->isShowing());
   EXPECT_EQ(ran.size(), 2u);
-  EXPECT_EQ(J().made.count("AlertView"), 0u);  // not a test window
-  EXPECT_EQ(mgr.backStack.size(), 3u);         // its own hide leaves the stack alone
+  EXPECT_EQ(mgr.GetWnd("AlertView"), alert);
+  EXPECT_EQ(mgr.backStack, (std::vector<Window*>(3, alert)));  // its own hide leaves the stack alone
 }
 
 TEST(PkgUIViewTest, HooksRunTheToolkitsBehaviourThenLogTheirNames) {

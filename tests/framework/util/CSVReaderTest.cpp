@@ -88,6 +88,39 @@ TEST(CSV, KeywordSearch) {
   EXPECT_EQ(csv.Search({"name==bob"}).at(0), (Fields{"3", "9", "Bob", "9", "2"}));
 }
 
+TEST(CSV, KeywordSearchFoldsTheCaseOfEveryAlphabet) {
+  // Letters of several alphabets, a Chinese name (no case), and a stray byte that is not UTF-8.
+  CSV csv = CSVReader::Read(
+      "id,name\n1,Ärger\n2,ÉCOLE\n3,Москва\n4,ΣΟΦΙΑ\n5,ＡＢＣ\n6,Ǆemal\n7,太一\n8,ab\xff"
+      "CD\n");
+  auto ids = [&](std::string key) {
+    std::vector<std::string> out;
+    for (auto& row : csv.Search({key})) out.push_back(row.at(0));
+    return out;
+  };
+  struct Case {
+    const char* keyword;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"ärger", {"2"}},
+      {"ÄRGER", {"2"}},
+      {"name==école", {"3"}},
+      {"москва", {"4"}},
+      {"МОСКВА", {"4"}},
+      {"name==σοφια", {"5"}},
+      {"ａｂｃ", {"6"}},
+      {"ǆemal", {"7"}},
+      {"太一", {"8"}},
+      {"ab\xff"
+       "cd",
+       {"9"}},
+      {"arger", {}},
+  };
+  for (auto& c : cases) EXPECT_EQ(ids(c.keyword), c.lines) << c.keyword;
+  // The rows come back as written.
+  EXPECT_EQ(csv.Search({"ärger"}).at(0), (Fields{"2", "1", "Ärger"}));
+}
+
 TEST(CSV, NumbersIgnoreTheLocale) {
   struct Case {
     const char* text;

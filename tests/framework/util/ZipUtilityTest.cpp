@@ -125,6 +125,28 @@ TEST_F(ZipUtilityTest, ZipWritesFilesAndFoldersThatUnpackAgain) {
   EXPECT_EQ(*engine::io::ReadFile(root / "back" / "top.txt"), "T");
   EXPECT_FALSE(ZipUtility::Zip({}, out));
   EXPECT_FALSE(ZipUtility::Zip({Data() + "missing"}, out));
+
+  // The callback hears of every file, in sorted order within a folder, and may leave one out; a
+  // folder named with a trailing separator is the same folder.
+  struct Zipped : BaseFramework::ZipCallback {
+    std::vector<std::string> pre, post;
+    std::vector<bool> finished;
+    bool OnPreZip(const std::string& name) override {
+      pre.push_back(name);
+      return name != "src/a.txt";
+    }
+    void OnPostZip(const std::string& name) override { post.push_back(name); }
+    void OnFinished(bool r) override { finished.push_back(r); }
+  } zipped;
+  ASSERT_TRUE(ZipUtility::Zip({Data() + "src/", Data() + "top.txt"}, out, "", &zipped));
+  EXPECT_EQ(zipped.pre, (std::vector<std::string>{"src/a.txt", "src/sub/b.txt", "top.txt"}));
+  EXPECT_EQ(zipped.post, (std::vector<std::string>{"src/sub/b.txt", "top.txt"}));
+  EXPECT_EQ(zipped.finished, std::vector<bool>{true});
+  auto reader = engine::io::ZipReader::Open(out);
+  ASSERT_NE(reader, nullptr);
+  std::vector<std::string> names;
+  for (const auto& e : reader->Entries()) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"src/sub/", "src/sub/b.txt", "top.txt"}));
 }
 
 }  // namespace
