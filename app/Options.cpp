@@ -17,11 +17,13 @@ bool ParseNumber(const char* text, T& out) {
 
 const char* UsageText() {
   return "usage: kelvarrow [options]\n"
-         "  --headless       run without a window or sound device\n"
-         "  --frames N       stop after N frames\n"
-         "  --data-dir DIR   persistent data folder (saves, downloads)\n"
-         "  --seed N         seed of the random source\n"
-         "  --help           this text\n";
+         "  --headless         run without a window or sound device\n"
+         "  --frames N         stop after N frames\n"
+         "  --data-dir DIR     persistent data folder (saves, downloads)\n"
+         "  --seed N           seed of the random source\n"
+         "  --screenshot FILE  write the last frame as a PNG (drawn in memory when headless)\n"
+         "  --input FILE       replay scripted taps, drags and keys (JSON)\n"
+         "  --help             this text\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
@@ -59,6 +61,13 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         return false;
       }
       out.dataDir = v;
+    } else if (arg == "--screenshot" || arg == "--input") {
+      if (!value(v)) return false;
+      if (!*v) {
+        error = arg + " wants a file";
+        return false;
+      }
+      (arg == "--screenshot" ? out.screenshot : out.input) = v;
     } else {
       error = "unknown option '" + arg + "'";
       return false;

@@ -16,6 +16,8 @@ struct Options {
   int64_t frames = -1;  // -1: until quit (headless: a default run)
   std::string dataDir;
   uint64_t seed = 1;
+  std::string screenshot;  // PNG of the last frame
+  std::string input;       // scripted taps, drags and keys (JSON)
 };
 
 // False with a one-line reason on a bad option.
@@ -24,5 +26,9 @@ const char* UsageText();
 
 // Registers the scenes and opens the first one.
 void BuildGame(engine::App& app);
+
+// Runs the built game as the options say: a window when one opens (headless otherwise, or when asked),
+// scripted input, the screenshot at the end. The process's exit code.
+int RunGame(engine::App& app, const Options& options);
 
 }  // namespace kelvarrow

@@ -26,6 +26,8 @@ const char* PhaseName(FramePhase phase) {
       return "after-steps";
     case FramePhase::LateUpdate:
       return "late-update";
+    case FramePhase::Render:
+      return "render";
   }
   return "frame";
 }
@@ -166,6 +168,7 @@ void App::Step(double unscaledDelta) {
   RunHooks(FramePhase::AfterSteps);
   world_->RunLateUpdates();
   RunHooks(FramePhase::LateUpdate);
+  RunHooks(FramePhase::Render);
   world_->RunEndOfFrame();
   world_->FlushDestroys();
   scenes_->ProcessPendingLoad();

@@ -34,6 +34,7 @@ enum class FramePhase {
   Input,       // taps, drags, keys; UI click dispatch
   AfterSteps,  // after steps and invocations: UI timers, tweens, transitions, HTTP polls
   LateUpdate,  // after the behaviours' LateUpdate
+  Render,      // after the late updates, before the end-of-frame waits: the frame is drawn
 };
 
 class App {
@@ -57,7 +58,7 @@ class App {
   //  5. per-frame updates, in order of creation;
   //  6. steps whose wait is over, in order of their start; delayed and repeating
   //     invocations; then the AfterSteps hooks (UI timers, tweens, transitions);
-  //  7. late updates; end-of-frame waits;
+  //  7. late updates; the Render hooks (the frame is drawn); end-of-frame waits;
   //  8. deferred destroys and scene loads; then the frame counter advances.
   void Step(double unscaledDelta);
   // The fixed-delta stepper for tests.

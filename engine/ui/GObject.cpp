@@ -6,6 +6,7 @@
 #include "engine/ui/GComponent.h"
 #include "engine/ui/GList.h"
 #include "engine/ui/GRoot.h"
+#include "engine/ui/Walk.h"
 #include "engine/ui/Widgets.h"
 #include "engine/ui/Window.h"
 
@@ -132,31 +133,13 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 }
 
-// Parent = origin + pivot + R * S * (p - pivot), with origin the top-left (or, as an anchor,
-// the pivot itself at (x, y)), shifted by the parent's childOffset() (its scroll position). Y
-// points down, so a positive angle turns clockwise on screen.
+// The formula lives in LocalMatrix (Walk.cpp), which drawing and hit testing use as well.
 Vec2 GObject::LocalToParent(Vec2 p) const {
-  float px = pivotX * width;
-  float py = pivotY * height;
-  float dx = (p.x - px) * scaleX;
-  float dy = (p.y - py) * scaleY;
-  float c = 1, s = 0;
-  if (rotation != 0) {
-    c = std::cos(rotation * kDegToRad);
-    s = std::sin(rotation * kDegToRad);
-  }
-  float rx = dx * c - dy * s;
-  float ry = dx * s + dy * c;
-  float ox = pivotAsAnchor ? x : x + px;
-  float oy = pivotAsAnchor ? y : y + py;
-  if (parent_) {  // a scrolled parent shifts its children
-    Vec2 off = parent_->childOffset();
-    ox += off.x;
-    oy += off.y;
-  }
-  return {ox + rx, oy + ry};
+  return LocalMatrix(*this).Apply(p);
 }
 
+// The inverse of LocalMatrix (the parent's scroll offset included); a zero scale maps the axis to
+// the pivot.
 Vec2 GObject::ParentToLocal(Vec2 p) const {
   float px = pivotX * width;
   float py = pivotY * height;

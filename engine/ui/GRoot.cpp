@@ -5,6 +5,7 @@
 #include "engine/ui/GList.h"
 #include "engine/ui/ScrollPane.h"
 #include "engine/ui/UIRuntime.h"
+#include "engine/ui/Walk.h"
 #include "engine/ui/Widgets.h"
 #include "engine/ui/Window.h"
 
@@ -100,28 +101,28 @@ std::vector<GObject*> GRoot::Popups() const {
 
 namespace {
 
-// `p` is in the parent's space of `o`. Grayed objects are passed through unless `grayedCounts`
-// (pointer triggers fire on them; clicks do not).
-GObject* HitIn(GObject* o, Vec2 p, bool grayedCounts) {
-  if (!o->internalVisible() || !o->touchable || (o->grayed && !grayedCounts)) return nullptr;
-  Vec2 local = o->ParentToLocal(p);
-  bool inside = local.x >= 0 && local.y >= 0 && local.x < o->width && local.y < o->height;
-  if (auto* com = dynamic_cast<GComponent*>(o)) {
-    if (com->clipsChildren() && !inside) return nullptr;  // what is cut off takes no tap
-    const auto kids = com->ChildrenInDrawOrder();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-      if (GObject* hit = HitIn(*it, local, grayedCounts)) return hit;
-    }
-    return com->opaque && inside ? o : nullptr;
-  }
-  if (dynamic_cast<GGroup*>(o)) return nullptr;  // a group has no area of its own
-  return inside ? o : nullptr;
-}
+// The topmost object under the point that takes touches, on the same walk that draws: hidden and
+// untouchable objects (and their children) take none, nor does anything clipped away. Grayed ones
+// are passed through unless `grayedCounts` (pointer triggers fire on them; clicks do not).
+struct HitVisitor {
+  Vec2 point;
+  bool grayedCounts = false;
+  GObject* hit = nullptr;
 
-GObject* HitTop(GObject* top, Vec2 global, bool grayedCounts) {
-  Vec2 p = top->parent() ? top->parent()->GlobalToLocal(global) : global;
-  return HitIn(top, p, grayedCounts);
-}
+  bool Done() const { return hit != nullptr; }
+  bool Enter(const WalkNode& n) {
+    return n.object->touchable && (grayedCounts || !n.grayed) && n.clip.Contains(point);
+  }
+  void Leave(const WalkNode& n) {
+    GObject* o = n.object;
+    if (o->kind() == ObjectKind::Group) return;  // a group has no area of its own
+    if (auto* com = dynamic_cast<GComponent*>(o); com && !com->opaque) return;
+    Affine inverse;
+    if (!n.toGlobal.Invert(inverse)) return;
+    Vec2 local = inverse.Apply(point);
+    if (local.x >= 0 && local.y >= 0 && local.x < o->width && local.y < o->height) hit = o;
+  }
+};
 
 }  // namespace
 
@@ -138,14 +139,9 @@ GObject* GRoot::HitTest(Vec2 point) const {
 }
 
 GObject* GRoot::Hit(Vec2 point, bool grayedCounts) const {
-  for (auto it = popups_.rbegin(); it != popups_.rend(); ++it) {
-    if (it->token.expired() || !IsPopupShown(it->object)) continue;
-    if (GObject* hit = HitTop(it->object, point, grayedCounts)) return hit;
-  }
-  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
-    if (GObject* hit = HitTop(*it, point, grayedCounts)) return hit;
-  }
-  return nullptr;
+  HitVisitor visitor{point, grayedCounts};
+  WalkStage(*this, WalkOrder::TopFirst, visitor);
+  return visitor.hit;
 }
 
 bool GRoot::IsOnStage(const GObject* object) const {

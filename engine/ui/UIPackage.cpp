@@ -1,6 +1,8 @@
 #include "engine/ui/UIPackage.h"
 
+#include <cctype>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "engine/ui/Controller.h"
 #include "engine/ui/GList.h"
 #include "engine/ui/Gear.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/ScrollPane.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/UIRuntime.h"
@@ -48,7 +51,7 @@ struct NodeDef {
   std::optional<std::string> name;
   std::optional<float> x, y, z, width, height, scaleX, scaleY, pivotX, pivotY, rotation, alpha, blurSize;
   std::optional<bool> pivotAsAnchor, visible, touchable, grayed, opaque, selected, changeStateOnClick;
-  std::optional<std::string> text, title, icon, url, font, color, mode, group, prompt;
+  std::optional<std::string> text, title, icon, url, font, color, mode, group, prompt, align, vAlign;
   std::optional<int> fontSize, maxLength;
   std::optional<double> value, min, max;
   // lists
@@ -57,7 +60,7 @@ struct NodeDef {
   std::optional<float> lineGap, columnGap;
   // graphs
   std::optional<std::string> shape, lineColor, fillColor;
-  std::optional<float> lineSize;
+  std::optional<float> lineSize, cornerRadius;
   // skeletons
   std::map<std::string, float> animations;
   std::optional<std::string> animation;
@@ -221,6 +224,9 @@ struct PackageReader {
     Str(j, "group", d.group, where);
     Str(j, "prompt", d.prompt, where);
     Num(j, "fontSize", d.fontSize, where);
+    Str(j, "align", d.align, where);
+    Str(j, "vAlign", d.vAlign, where);
+    Num(j, "cornerRadius", d.cornerRadius, where);
     Num(j, "maxLength", d.maxLength, where);
     Num(j, "value", d.value, where);
     Num(j, "min", d.min, where);
@@ -257,6 +263,10 @@ struct PackageReader {
     }
     if (d.mode && *d.mode != "common" && *d.mode != "check" && *d.mode != "radio")
       Fail(where, "unknown button mode \"" + *d.mode + "\"");
+    if (d.align && *d.align != "left" && *d.align != "center" && *d.align != "right")
+      Fail(where, "unknown align \"" + *d.align + "\"");
+    if (d.vAlign && *d.vAlign != "top" && *d.vAlign != "middle" && *d.vAlign != "bottom")
+      Fail(where, "unknown vAlign \"" + *d.vAlign + "\"");
     if (d.layout && *d.layout != "column" && *d.layout != "row" && *d.layout != "grid")
       Fail(where, "unknown list layout \"" + *d.layout + "\"");
     if (auto it = j.find("animations"); it != j.end()) {
@@ -461,10 +471,24 @@ struct PackageReader {
             item.type = type.value_or("image");
             item.width = w.value_or(0);
             item.height = h.value_or(0);
+            std::optional<std::string> file;
+            Str(i, "file", file, sourceName + " item " + item.name);
+            if (file) item.file = *file;
+            if (auto g = i.find("scale9Grid"); g != i.end()) {
+              PropertyValue v;
+              if (!g->is_array() || g->size() != 4 || !Values(*g, v) || v.v[2] <= 0 || v.v[3] <= 0) {
+                Fail(sourceName + " item " + item.name, "\"scale9Grid\" must be [x, y, width, height]");
+                break;
+              }
+              item.hasScale9 = true;
+              item.scale9Grid = {v.v[0], v.v[1], v.v[2], v.v[3]};
+            }
           } else {
             Fail(sourceName, "an item is a name or an object with a \"name\"");
             break;
           }
+          if (item.file.empty() && item.type != "component")
+            item.file = "PkgUI/" + pkg.name_ + "/" + item.name + ".png";
           pkg.items_[item.name] = item;
         }
     }
@@ -642,6 +666,14 @@ struct ObjectBuilder {
       if (d.font) tf->font = *d.font;
       if (d.fontSize) tf->fontSize = *d.fontSize;
       if (d.color) tf->color = *d.color;
+      if (d.align)
+        tf->align = *d.align == "center"  ? AlignType::Center
+                    : *d.align == "right" ? AlignType::Right
+                                          : AlignType::Left;
+      if (d.vAlign)
+        tf->verticalAlign = *d.vAlign == "middle"   ? VertAlignType::Middle
+                            : *d.vAlign == "bottom" ? VertAlignType::Bottom
+                                                    : VertAlignType::Top;
     }
     if (auto* in = dynamic_cast<GTextInput*>(&o)) {
       if (d.prompt) in->promptText = *d.prompt;
@@ -668,6 +700,7 @@ struct ObjectBuilder {
     if (auto* g = dynamic_cast<GGraph*>(&o)) {
       if (d.shape) g->shape = *d.shape;
       if (d.lineSize) g->lineSize = *d.lineSize;
+      if (d.cornerRadius) g->cornerRadius = *d.cornerRadius;
       if (d.lineColor) g->lineColor = *d.lineColor;
       if (d.fillColor) g->fillColor = *d.fillColor;
     }
@@ -682,8 +715,8 @@ struct ObjectBuilder {
     if (auto* sk = dynamic_cast<GSkeletonLoader*>(&o)) {
       for (auto& [n, len] : d.animations) sk->animationLengths[n] = len;
       if (d.url) sk->url = *d.url;
-      if (d.animation) sk->animationName = *d.animation;
       if (d.loop) sk->loop = *d.loop;
+      if (d.animation) sk->Start(*d.animation, sk->loop ? -1 : 1);  // plays as built; no Play call counted
     }
     if (d.text) o.SetText(*d.text);
     if (d.title) o.SetText(*d.title);
@@ -754,7 +787,16 @@ UIPackage* UIPackage::AddPackageFromText(const std::string& text, const std::str
     Log::Warning("UIPackage: \"", pkg->name(), "\" was already added; keeping the first");
     return existing;
   }
-  return registry.Insert(std::move(pkg));
+  UIPackage* added = registry.Insert(std::move(pkg));
+  // What names nothing in this package or among the shipped files is reported now; references into
+  // other packages can only be judged once those are added (UnresolvedReferences).
+  const std::string own = "ui://" + added->name() + "/";
+  for (const std::string& r : added->UnresolvedReferences()) {
+    const std::string url = r.substr(r.rfind(": ") + 2);
+    if (url.rfind("ui://", 0) != 0 || url.rfind(own, 0) == 0)
+      Log::Warning("UIPackage ", added->name(), ": ", r, " names nothing");
+  }
+  return added;
 }
 
 UIPackage* UIPackage::GetByName(const std::string& packageName) {
@@ -831,6 +873,88 @@ const PackageItem* UIPackage::GetItemByURL(const std::string& url) {
   const PackageItem* found = pkg ? pkg->GetItem(item) : nullptr;
   if (!found) Log::Warning("UIPackage: no item \"", url, "\"");
   return found;
+}
+
+namespace {
+
+std::string FindShipped(const std::string& relative) {
+  const auto base = engine::io::Paths::ResourcesPath();
+  auto ends = [&](const char* ext) {
+    std::string e = ext;
+    if (relative.size() <= e.size()) return false;
+    for (size_t i = 0; i < e.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(relative[relative.size() - e.size() + i])) != e[i])
+        return false;
+    return true;
+  };
+  if (ends(".png") || ends(".jpg") || ends(".jpeg")) {
+    auto p = engine::io::SafeJoin(base, relative);  // names come from data: never outside resources/
+    return p && engine::io::FileExists(*p) ? p->string() : std::string();
+  }
+  for (const char* ext : {".png", ".jpg"}) {
+    auto p = engine::io::SafeJoin(base, relative + ext);
+    if (p && engine::io::FileExists(*p)) return p->string();
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string UIPackage::FindPictureFile(const std::string& name) {
+  std::string pkgName, itemName;
+  if (ParseURL(name, pkgName, itemName)) {
+    UIPackage* pkg = GetByName(pkgName);
+    const PackageItem* item = pkg ? pkg->GetItem(itemName) : nullptr;
+    if (!item || item->file.empty()) return {};
+    std::string found = FindShipped(item->file);
+    if (found.empty() && item->file == "PkgUI/" + pkgName + "/" + itemName + ".png")
+      found = FindShipped("PkgUI/" + pkgName + "/" + itemName + ".jpg");
+    return found;
+  }
+  return name.empty() ? std::string() : FindShipped(name);
+}
+
+bool UIPackage::PictureExists(const std::string& name) {
+  std::string pkgName, itemName;
+  if (ParseURL(name, pkgName, itemName)) {
+    UIPackage* pkg = GetByName(pkgName);
+    return pkg && pkg->GetItem(itemName);
+  }
+  return !FindPictureFile(name).empty();
+}
+
+std::vector<std::string> UIPackage::UnresolvedReferences() const {
+  std::vector<std::string> out;
+  auto check = [&](const std::string& where, const std::string& url) {
+    if (!url.empty() && !PictureExists(url)) out.push_back(where + ": " + url);
+  };
+  // A component named without a URL is one of this package.
+  auto component = [&](const std::string& where, const std::string& ref) {
+    std::string pkgName, itemName;
+    if (!ParseURL(ref, pkgName, itemName)) {
+      pkgName = name_;
+      itemName = ref;
+    }
+    UIPackage* pkg = GetByName(pkgName);
+    if (!pkg || !pkg->HasComponent(itemName)) out.push_back(where + ": " + ref);
+  };
+  std::function<void(const NodeDef&, const std::string&)> walk = [&](const NodeDef& d,
+                                                                     const std::string& where) {
+    if (d.url) check(where, *d.url);
+    if (d.icon) check(where, *d.icon);
+    if (!d.src.empty()) component(where, d.src);
+    if (d.defaultItem) component(where, *d.defaultItem);
+    for (auto& g : d.gears)
+      if (g.kind == GearKind::Icon)
+        for (auto& [page, v] : g.values) check(where, v.text);
+    for (const std::string* text : {d.text ? &*d.text : nullptr, d.title ? &*d.title : nullptr})
+      if (text)
+        for (auto& run : ParseRichText(*text)) check(where, run.image);
+    for (size_t i = 0; i < d.children.size(); ++i)
+      walk(d.children[i], where + "/" + d.children[i].name.value_or("#" + std::to_string(i)));
+  };
+  for (auto& [compName, def] : components_) walk(*def, compName);
+  return out;
 }
 
 std::vector<std::string> UIPackage::ComponentNames() const {

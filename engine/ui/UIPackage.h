@@ -18,6 +18,13 @@ struct PackageItem {
   std::string type;  // "image", "component", "skeleton", ...
   float width = 0;
   float height = 0;
+  // A picture's file under the resources folder; "PkgUI/<Package>/<item>.png" unless the package
+  // names another. An item whose file is not shipped is drawn as its placeholder.
+  std::string file;
+  // The nine-slice grid in the picture's pixels: the centre part that stretches; the corners keep
+  // their size, the edges stretch along one side.
+  bool hasScale9 = false;
+  Rect scale9Grid;
 };
 
 class UIPackage {
@@ -50,6 +57,17 @@ class UIPackage {
   static bool ParseURL(const std::string& url, std::string& packageName, std::string& itemName);
   // The item behind a URL across the loaded packages; none with a warning when unknown.
   static const PackageItem* GetItemByURL(const std::string& url);
+  // The shipped image file a picture name stands for (a full path), or empty: for a "ui://" picture
+  // item its file (or the same name as .jpg); for any other name a file under the resources
+  // folder, as given or with .png or .jpg added. Never outside the resources folder.
+  static std::string FindPictureFile(const std::string& name);
+  // Whether a picture name names something: an item of a loaded package, or a shipped file.
+  static bool PictureExists(const std::string& name);
+
+  // Every picture, icon and item URL the package's definitions name ("url", "icon", "defaultItem",
+  // "src", icon gears, [img] in texts) that names nothing, as "<component>/<child>: <url>". A
+  // reference into a package not added yet counts as unresolved: add all packages first.
+  std::vector<std::string> UnresolvedReferences() const;
 
   const std::string& name() const { return name_; }
   bool HasComponent(const std::string& resName) const { return components_.count(resName) > 0; }

@@ -36,8 +36,9 @@ void UIRuntime::Advance() {
 
 void UIRuntime::AddPlayer(const void* key, std::weak_ptr<const char> token,
                           std::function<bool(double, double)> tick) {
-  for (auto& p : players_)
-    if (p.key == key && !p.done && !p.token.expired()) return;
+  if (key)
+    for (auto& p : players_)
+      if (p.key == key && !p.done && !p.token.expired()) return;
   players_.push_back({key, std::move(token), std::move(tick)});
 }
 

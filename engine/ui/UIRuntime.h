@@ -28,7 +28,7 @@ class UIRuntime {
   TweenRunner& tweens() { return tweens_; }
 
   // Something that advances on the UI clock until `tick(dt, now)` answers false or `token`
-  // expires. A key already playing is not added twice.
+  // expires. A key already playing is not added twice (a null key is never a duplicate).
   void AddPlayer(const void* key, std::weak_ptr<const char> token, std::function<bool(double, double)> tick);
 
   double now() const;

@@ -10,6 +10,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Timers.h"
 #include "engine/ui/UIPackage.h"
+#include "engine/ui/UIRuntime.h"
 
 namespace engine::ui {
 
@@ -182,7 +183,10 @@ void GLoader::SetURL(const std::string& value) {
   } else if (value.rfind("ui://", 0) == 0) {
     hasContent_ = UIPackage::GetItemByURL(value) != nullptr;
   } else {
-    hasContent_ = true;  // a picture by resource path
+    // A picture by resource path shows only when it is shipped.
+    hasContent_ = UIPackage::PictureExists(value);
+    if (!hasContent_)
+      Log::Warning("loader \"", name, "\": no picture \"", value, "\" in the packages or shipped");
   }
 }
 
@@ -278,12 +282,62 @@ void GSlider::UpdateBar() {
 }
 
 void GSkeletonLoader::Play(const std::string& animation, bool looping) {
+  Play(animation, looping ? -1 : 1);
+}
+
+void GSkeletonLoader::Play(const std::string& animation, int times) {
   if (!animationLengths.empty() && !animationLengths.count(animation))
     Log::Warning("skeleton \"", name, "\": no animation \"", animation, "\"");
-  animationName = animation;
-  loop = looping;
-  playing = true;
   ++playCount;
+  Start(animation, times);
+}
+
+void GSkeletonLoader::Start(const std::string& animation, int times) {
+  animationName = animation;
+  times_ = times <= 0 ? -1 : times;
+  loop = times_ < 0;
+  playing = true;
+  time_ = 0;
+  rounds_ = 0;
+  complete_ = false;
+  started_ = false;
+  const int serial = ++serial_;
+  UIRuntime::Get().AddPlayer(nullptr, lifeToken(),
+                             [this, serial](double dt, double) { return serial == serial_ && Advance(dt); });
+}
+
+void GSkeletonLoader::Stop() {
+  playing = false;
+  ++serial_;  // the ticker of this play ends
+}
+
+bool GSkeletonLoader::Advance(double dt) {
+  if (complete_) return false;
+  if (!playing) return true;               // paused: keeps its place
+  const std::string anim = animationName;  // a handler may play another
+  const int serial = serial_;
+  if (!started_) {
+    started_ = true;
+    onEvent.Call("start", anim);
+    if (serial != serial_) return false;
+  }
+  const float length = std::max(0.f, Length(anim));
+  time_ = std::max(0.f, time_ + static_cast<float>(dt) * timeScale * animationTimeScale);
+  while (time_ + 1e-6f >= length) {
+    if (length <= 0 && times_ < 0) return true;  // a looping animation of no length: nothing to count
+    ++rounds_;
+    if (times_ > 0 && rounds_ >= times_) {
+      time_ = length;  // holds the last frame
+      complete_ = true;
+      onEvent.Call("complete", anim);
+      return false;
+    }
+    time_ = std::max(0.f, time_ - length);
+    onEvent.Call("loopComplete", anim);
+    if (serial != serial_) return false;
+    if (length <= 0) break;
+  }
+  return true;
 }
 
 float GSkeletonLoader::Length(const std::string& animation) const {

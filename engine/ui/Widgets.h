@@ -64,6 +64,9 @@ class GButton : public TitledComponent {
   bool over_ = false;
 };
 
+enum class AlignType { Left, Center, Right };
+enum class VertAlignType { Top, Middle, Bottom };
+
 // Text kept verbatim, markup included: "[color=#FF3300][b]..[/b][/color]" and
 // "<color=#ff2727>..</color>" (RichText.h). The typing effect reveals visible characters only.
 class GTextField : public GObject {
@@ -74,6 +77,8 @@ class GTextField : public GObject {
   std::string font;
   int fontSize = 24;
   std::string color = "#000000";
+  AlignType align = AlignType::Left;
+  VertAlignType verticalAlign = VertAlignType::Top;
 
   // The text without markup tags.
   std::string VisibleText() const;
@@ -156,7 +161,8 @@ class GGraph : public GObject {
  public:
   ObjectKind kind() const override { return ObjectKind::Graph; }
   void DrawRect(float w, float h, float lineWidth, const std::string& line, const std::string& fill);
-  std::string shape = "empty";  // "empty", "rect"
+  std::string shape = "empty";  // "empty", "rect", "ellipse"
+  float cornerRadius = 0;       // rounds the corners of a "rect"
   float lineSize = 0;
   std::string lineColor = "#000000";
   std::string fillColor = "#FFFFFF";
@@ -224,22 +230,47 @@ class GSlider : public GComponent {
   float barWidth_ = -1;
 };
 
-// The skeletal-animation loader: it records what plays; the lengths come from the package.
+// The skeletal-animation loader. It plays its animations on the UI clock (unscaled time, times
+// its own and the animation's time scale); the lengths come from the package. An animation played
+// a number of times holds its last frame when done; one played looping goes on until replaced.
+// Events, each in a frame after the one that caused it: "start" (first frame of a play),
+// "loopComplete" (each time round but the last), "complete" (a counted play ended).
 class GSkeletonLoader : public GObject {
  public:
   ObjectKind kind() const override { return ObjectKind::SkeletonLoader; }
   std::string url;
   std::string animationName;
   bool loop = false;
-  bool playing = true;
+  bool playing = true;           // false pauses; Play starts it again
   float timeScale = 1;           // the loader's
   float animationTimeScale = 1;  // the running animation's
   std::map<std::string, float> animationLengths;
-  // Plays an animation from its start.
+  // Plays an animation from its start, once and holding, or looping.
   void Play(const std::string& animation, bool looping);
+  // `times` < 0 (or 0) loops; n plays n times round and holds.
+  void Play(const std::string& animation, int times);
   // Seconds, or -1 for an animation the skeleton does not have.
   float Length(const std::string& animation) const;
   int playCount = 0;  // Play calls so far, for tests
+
+  // Seconds into the running animation (its length once a counted play is done).
+  float time() const { return time_; }
+  bool isComplete() const { return complete_; }
+  // Stops at the current frame; no event.
+  void Stop();
+  // (event, animation name).
+  Signal<const std::string&, const std::string&> onEvent;
+
+ private:
+  friend struct ObjectBuilder;
+  void Start(const std::string& animation, int times);
+  bool Advance(double dt);
+  float time_ = 0;
+  int times_ = -1;
+  int rounds_ = 0;
+  bool complete_ = false;
+  bool started_ = false;
+  int serial_ = 0;  // which play the runtime's ticker belongs to
 };
 
 }  // namespace engine::ui

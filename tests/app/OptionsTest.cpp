@@ -1,8 +1,8 @@
-#include "app/Options.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "app/Options.h"
 
 namespace {
 
@@ -14,14 +14,11 @@ struct Case {
 
 TEST(Options, ParsesOrRefusesWithOneLineReason) {
   const Case cases[] = {
-      {{"--headless", "--frames", "120"}, true, ""},
-      {{"--seed", "42", "--data-dir", "/tmp/x"}, true, ""},
-      {{"--frames"}, false, "needs a value"},
-      {{"--frames", "-3"}, false, "--frames"},
-      {{"--frames", "12x"}, false, "--frames"},
-      {{"--seed", "abc"}, false, "--seed"},
-      {{"--data-dir", ""}, false, "--data-dir"},
-      {{"--bogus"}, false, "unknown option '--bogus'"},
+      {{"--headless", "--frames", "120"}, true, ""},    {{"--seed", "42", "--data-dir", "/tmp/x"}, true, ""},
+      {{"--frames"}, false, "needs a value"},           {{"--frames", "-3"}, false, "--frames"},
+      {{"--frames", "12x"}, false, "--frames"},         {{"--seed", "abc"}, false, "--seed"},
+      {{"--data-dir", ""}, false, "--data-dir"},        {{"--screenshot"}, false, "needs a value"},
+      {{"--input", ""}, false, "--input wants a file"}, {{"--bogus"}, false, "unknown option '--bogus'"},
   };
   for (const auto& c : cases) {
     std::vector<char*> argv{const_cast<char*>("kelvarrow")};
@@ -38,14 +35,17 @@ TEST(Options, ParsesOrRefusesWithOneLineReason) {
 }
 
 TEST(Options, KeepsValues) {
-  const char* args[] = {"kelvarrow", "--headless", "--frames", "120", "--seed", "7", "--data-dir", "d"};
+  const char* args[] = {"kelvarrow",  "--headless", "--frames",     "120",   "--seed",  "7",
+                        "--data-dir", "d",          "--screenshot", "s.png", "--input", "i.json"};
   kelvarrow::Options o;
   std::string error;
-  ASSERT_TRUE(kelvarrow::ParseOptions(8, const_cast<char**>(args), o, error));
+  ASSERT_TRUE(kelvarrow::ParseOptions(12, const_cast<char**>(args), o, error));
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 120);
   EXPECT_EQ(o.seed, 7u);
   EXPECT_EQ(o.dataDir, "d");
+  EXPECT_EQ(o.screenshot, "s.png");
+  EXPECT_EQ(o.input, "i.json");
 }
 
 TEST(Options, HelpIsAskedForAndNamesEveryOption) {
@@ -54,7 +54,8 @@ TEST(Options, HelpIsAskedForAndNamesEveryOption) {
   std::string error;
   ASSERT_TRUE(kelvarrow::ParseOptions(2, const_cast<char**>(args), o, error));
   EXPECT_TRUE(o.help);
-  for (const char* option : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--help"})
+  for (const char* option : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--screenshot FILE",
+                             "--input FILE", "--help"})
     EXPECT_NE(std::string(kelvarrow::UsageText()).find(option), std::string::npos) << option;
 }
 

@@ -284,3 +284,44 @@ TEST_F(UITest, ProgressBarDrivesItsBarAndTweensItsValue) {
 }
 
 }  // namespace kvtest
+
+namespace kvtest {
+
+TEST_F(UITest, SkeletonLoaderPlaysOnTheUIClockAndReportsItsEvents) {
+  auto main = Main();
+  GSkeletonLoader* monkey = main->GetChild("monkey")->asSkeleton();
+  EXPECT_EQ(monkey->playCount, 0);  // "stand" plays as built, looping
+  std::vector<std::string> events;
+  monkey->onEvent.Add(
+      [&](const std::string& e, const std::string& anim) { events.push_back(e + ":" + anim); });
+  engine::Time::SetTimeScale(0);  // the UI clock runs on
+  UIHarness::StepFrames(3, 0.5);  // stand is 1 s long
+  EXPECT_EQ(events, (std::vector<std::string>{"start:stand", "loopComplete:stand"}));
+  EXPECT_NEAR(monkey->time(), 0.5f, 1e-4);
+
+  // Once, and hold the last frame; the loader's time scale counts.
+  events.clear();
+  monkey->timeScale = 2;
+  monkey->Play("jump", false);  // 0.92 s, at double speed 0.46 s
+  EXPECT_TRUE(events.empty());  // never inside the call
+  UIHarness::StepFrames(2, 0.2);
+  EXPECT_FALSE(monkey->isComplete());
+  UIHarness::StepFrames(1, 0.2);
+  EXPECT_TRUE(monkey->isComplete());
+  EXPECT_FLOAT_EQ(monkey->time(), 0.92f);
+  UIHarness::StepFrames(5, 0.2);
+  EXPECT_EQ(events, (std::vector<std::string>{"start:jump", "complete:jump"}));
+
+  // Twice round; a new play replaces a running one, whose events stop.
+  events.clear();
+  monkey->timeScale = 1;
+  monkey->Play("stand", 2);
+  UIHarness::StepFrames(3, 0.5);
+  monkey->Play("jump", 1);
+  UIHarness::StepFrames(4, 0.5);
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"start:stand", "loopComplete:stand", "start:jump", "complete:jump"}));
+  engine::Time::SetTimeScale(1);
+}
+
+}  // namespace kvtest

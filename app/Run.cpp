@@ -1,0 +1,64 @@
+#include <cstdio>
+
+#include "app/Options.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/sdl/Backends.h"
+#include "engine/ui/GRoot.h"
+
+namespace kelvarrow {
+
+int RunGame(engine::App& app, const Options& options) {
+  using namespace engine::render;
+  Renderer* renderer = nullptr;
+  if (!options.input.empty()) {
+    std::string error;
+    auto script = InputScript::Load(options.input, &error);
+    if (!script) {
+      std::fprintf(stderr, "kelvarrow: %s\n", error.c_str());
+      return 2;
+    }
+    renderer = &Renderer::Get();
+    renderer->SetInputScript(std::move(*script));
+  }
+  bool windowed = false;
+  if (!options.headless) {
+    std::string why;
+    if (auto window = sdl::OpenWindow({}, &why)) {
+      renderer = &Renderer::Get();
+      renderer->SetBackend(std::move(window));
+      windowed = true;
+    } else {
+      std::fprintf(stderr, "kelvarrow: cannot open a window (%s); running headless\n", why.c_str());
+    }
+  }
+  if (!options.screenshot.empty() && !windowed) {
+    // Headless frames draw nothing; the screenshot alone is drawn, in memory, at the end.
+    std::string why;
+    auto& root = engine::ui::GRoot::inst();
+    float s = root.contentScaleFactor();
+    auto software =
+        sdl::OpenSoftware(static_cast<int>(root.width() * s), static_cast<int>(root.height() * s), &why);
+    if (!software) {
+      std::fprintf(stderr, "kelvarrow: no screenshot (%s)\n", why.c_str());
+      return 1;
+    }
+    renderer = &Renderer::Get();
+    renderer->SetBackend(std::move(software), false);
+  }
+
+  if (windowed) {
+    app.RunRealtime(options.frames);
+  } else {
+    // Headless runs step a fixed delta as fast as they can: scripted runs and CI.
+    int64_t frames = options.frames < 0 ? 600 : options.frames;
+    // Stepped here, not through StepFrames(int): a count beyond int must not wrap.
+    const double dt = 1.0 / app.time().targetFrameRate;
+    for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) app.Step(dt);
+  }
+  if (!options.screenshot.empty() && !renderer->SaveScreenshot(options.screenshot)) return 1;
+  return 0;
+}
+
+}  // namespace kelvarrow
