@@ -7,7 +7,8 @@
 //
 // Reading is all or nothing: a file that is missing, empty, does not decipher, does not parse, or
 // holds rows of another shape (an array of another length than the column's, a column of another
-// type, another row record) is refused as a whole, and the table keeps the rows it had.
+// type, another row record; for an empty map, a map declared of another row record) is refused as a
+// whole, and the table keeps the rows it had.
 #pragma once
 
 #include <optional>
@@ -20,6 +21,24 @@
 #include "engine/io/Settings.h"
 #include "engine/serial/Codec.h"
 #include "framework/storage/AESEncryption.h"
+
+// A type name without its library names, which the reader does not depend on:
+// "Dictionary`2[[System.Int32, mscorlib, ...],[HeroInfo, Kelvarrow, ...]]" ->
+// "Dictionary`2[[System.Int32],[HeroInfo]]".
+inline std::string TableFileTypeName(std::string_view name) {
+  std::string out;
+  int depth = 0;
+  int skipping = 0;  // the depth of the bracket whose library part is being left out, or 0
+  for (char c : name) {
+    if (c == '[') ++depth;
+    if (c == ']' && depth-- == skipping) skipping = 0;
+    // Inside a generic argument list (odd depth) a comma separates arguments; inside one argument
+    // (even depth) it starts the argument's library.
+    if (!skipping && c == ',' && depth > 0 && depth % 2 == 0) skipping = depth;
+    if (!skipping) out += c;
+  }
+  return out;
+}
 
 template <class Row>
 class TableFile {
@@ -57,6 +76,13 @@ class TableFile {
     if (!stored)
       return Fail(error, "it does not hold " + std::string(Row::kTableName) + " rows (" +
                              stored.error().message + ")");
+    // An empty map has no row to show its type: the map's own declared type names it.
+    if (stored.value().empty()) {
+      std::string declared = DeclaredType(plain);
+      if (TableFileTypeName(declared) != TableFileTypeName(engine::serial::Codec<Stored>::FullName()))
+        return Fail(error, "it holds no " + std::string(Row::kTableName) + " rows but an empty " +
+                               TableFileTypeName(declared));
+    }
     typename Row::Map table;
     table.reserve(stored.value().size());
     for (auto& [key, row] : stored.value())
@@ -84,6 +110,11 @@ class TableFile {
 
  private:
   static std::string IV() { return engine::io::Settings::Get("tableFileIV"); }
+  static std::string DeclaredType(const Bytes& plain) {
+    auto doc = engine::serial::TryReadStream(plain);
+    if (!doc || !doc.value().root.IsObject() || !doc.value().root.ref->cls) return "(unknown)";
+    return doc.value().root.ref->cls->name;
+  }
   static std::optional<typename Row::Map> Fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return std::nullopt;

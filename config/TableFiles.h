@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,22 @@
 #include "config/TableFile.h"
 
 inline constexpr size_t kAllRows = std::numeric_limits<size_t>::max();
+
+// A table's rows as they stood when held.
+struct HeldRows {
+  // Whether the live table holds the same rows, in the same order.
+  std::function<bool()> unchanged;
+  // Makes them the table again.
+  std::function<void()> restore;
+};
+
+// Whether two maps of a table hold equal rows in the same order.
+template <class Map>
+bool SameRows(const Map& a, const Map& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+           return x.first == y.first && (x.second == y.second || *x.second == *y.second);
+         });
+}
 
 struct TableFileEntry {
   const char* table;
@@ -24,11 +42,16 @@ struct TableFileEntry {
   int (*count)();
   // Whether the live table holds exactly the built-in rows, in their order.
   bool (*holdsBuiltIn)();
+  // Whether the battle-table checker reads the table (config/BattleTablesCheck.h).
+  bool battle;
+  // The live rows, held so that they can be put back.
+  HeldRows (*hold)();
 };
 
 template <class Row>
-TableFileEntry TableFileOf() {
-  return {Row::kTableName, &TableFile<Row>::Load,
+TableFileEntry TableFileOf(bool battle = false) {
+  return {Row::kTableName,
+          &TableFile<Row>::Load,
           [](size_t rows, std::string* error) {
             auto builtIn = Row::BuiltInRows();
             if (rows < builtIn.size())
@@ -36,13 +59,11 @@ TableFileEntry TableFileOf() {
             return TableFile<Row>::Write(Row::BuildMap(std::move(builtIn)), error);
           },
           &Row::GetNum,
-          [] {
-            auto builtIn = Row::BuildMap(Row::BuiltInRows());
-            const auto& live = Row::GetRoot();
-            if (live.size() != builtIn.size()) return false;
-            return std::equal(live.begin(), live.end(), builtIn.begin(), [](const auto& a, const auto& b) {
-              return a.first == b.first && *a.second == *b.second;
-            });
+          [] { return SameRows(Row::GetRoot(), Row::BuildMap(Row::BuiltInRows())); },
+          battle,
+          []() -> HeldRows {
+            auto rows = std::make_shared<const typename Row::Map>(Row::GetRoot());
+            return {[rows] { return SameRows(Row::GetRoot(), *rows); }, [rows] { Row::SetRoot(*rows); }};
           }};
 }
 
@@ -50,7 +71,12 @@ class TableFiles {
  public:
   // The replaceable tables, in their load order.
   static const std::vector<TableFileEntry>& Order();
-  // Loads every table file in order; a refused file is logged and the next one still loads.
-  // Returns the tables whose file was refused (they keep their rows).
+  // Loads every table file in order; a refused file is logged and the next one still loads. Then
+  // the battle tables are checked as a set (BattleTables::Check): a set that fails puts every battle
+  // table back to the rows it had before the load, with one error line. Returns the tables whose file
+  // was refused or put back (they keep their rows).
+  // The check is left out when the files changed no battle row: the set that stood before is the
+  // built-in one (which the tests hold to the checker) or one that passed here, and the check costs
+  // more than the whole load.
   static std::vector<std::string> LoadAll();
 };

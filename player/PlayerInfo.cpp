@@ -164,6 +164,10 @@ IntMap CheckedProps(const std::optional<IntMap>& props) {
 
 }  // namespace
 
+bool PlayerInfo::EnsureStage1PlayTimesAndCheckSetUp() {
+  return EnsureStage1PlayTimesAndCheckInitialised();
+}
+
 void PlayerInfo::InitNewPlayer() {
   if (EnsureStage1PlayTimesAndCheckInitialised()) return;
   WriteKey(K::animaLocked, std::vector<int32_t>(20, 0));

@@ -57,6 +57,9 @@ class PlayerInfo : public engine::Behaviour {
   // ---- initialisations ----
   static void InitNewPlayer();
   static void InitPlayerWithServerData();
+  // The first steps of both initialisations: 0 stored under an absent Stage1PlayTimes, then true
+  // (with the log line "InitNewPlayer exist") when a player is already set up on this device.
+  static bool EnsureStage1PlayTimesAndCheckSetUp();
 
   // ---- time terms ----
   // Local wall-clock seconds since 1970-01-01 taken as a plain date (Unix time + UTC offset).

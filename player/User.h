@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/serial/OrderedMap.h"
@@ -46,6 +47,34 @@ class User {
   // Writes the three slot maps into loginData.usedDecoraItem in the merged form: added or
   // replaced, never removed. Without login data it does nothing but log.
   void LocalDec2ServerDec();
+
+  // The login data of a JSON text (the login reply's "data" member). Members are read by their
+  // field names; absent ones stay empty or 0. Throws std::runtime_error for text that is not a JSON
+  // object, a member of the wrong type or out of range, or a missing "usedDecoraItem" (the data is
+  // then still returned through *partial). A map entry whose key is no decimal int32 or whose value
+  // is of the wrong type is dropped with a log line; the rest of the map is kept.
+  static std::unique_ptr<LoginData> ParseLoginData(const std::string& jsonStr,
+                                                   std::unique_ptr<LoginData>* partial = nullptr);
+
+  // A successful login: the server's slot usage applied, and on a fresh install the player built
+  // from the archive. Throws when the text gives no login data at all (the caller then builds the
+  // player from the local saves); data without "usedDecoraItem" is logged and taken as no slots.
+  void InitWithLoginData(const std::string& jsonStr);
+  // No usable login reply: the login data built from the local saves.
+  void InitWithLocalData();
+  // Splits loginData.usedDecoraItem into the three slot maps and saves them. Keys outside the
+  // stored slots (1-9, 101-109, 1001-1009) are dropped with a log line. An empty server map on a
+  // device that holds a player keeps the local maps (logged).
+  void ServerDec2LocalDec();
+  // Sends the archive to the game server (nothing without one: setting "webUrl" empty).
+  void SyncData();
+  // The reply of the newest sync: a reply {"errCode":0,"diamond":n} stores n (not when negative).
+  void SyncCallback(const std::string& cmd, const std::string& data);
+
+  // The form SyncData posts, in order.
+  std::vector<std::pair<std::string, std::string>> SyncForm();
+  // The number of the newest sync sent; a reply to an older one is ignored.
+  uint64_t syncNumber = 0;
 
   std::unique_ptr<LoginData> loginData;
   IntMap usedHomeDecoraItem;

@@ -7,7 +7,14 @@
 #include <functional>
 
 #include "config/BlockInfo.h"
+#include "config/BuffInfo.h"
 #include "config/FragmentExchangeInfo.h"
+#include "config/GameBlockInfo.h"
+#include "config/GameBuffInfo.h"
+#include "config/GameConf.h"
+#include "config/GamePatternCombineInfo.h"
+#include "config/GamePatternConf.h"
+#include "config/GamePatternInfo.h"
 #include "config/HeroInfo.h"
 #include "config/LangInfo.h"
 #include "config/LanguageData.h"
@@ -51,6 +58,28 @@ struct NumberNamedRank {
   std::vector<int32_t> RankArray;
   KV_SERIAL_RECORD(NumberNamedRank, "StageRankData", stageID, Name, ScoreArray, RankArray)
 };
+
+// The file of a table's built-in rows in reverse order: a whole, sound table that shows it was loaded.
+template <class Row>
+Bytes ReversedFile(std::vector<Row> rows = Row::BuiltInRows()) {
+  std::reverse(rows.begin(), rows.end());
+  std::string error;
+  auto bytes = TableFile<Row>::Write(Row::BuildMap(std::move(rows)), &error);
+  EXPECT_TRUE(bytes) << error;
+  return bytes.value_or(Bytes{});
+}
+
+// The battle tables (each file sound alone), reversed, by table name.
+std::map<std::string, Bytes> ReversedBattleFiles() {
+  return {{"GameConf", ReversedFile<GameConf>()},
+          {"BlockInfo", ReversedFile<BlockInfo>()},
+          {"BuffInfo", ReversedFile<BuffInfo>()},
+          {"GameBlockInfo", ReversedFile<GameBlockInfo>()},
+          {"GameBuffInfo", ReversedFile<GameBuffInfo>()},
+          {"GamePatternCombineInfo", ReversedFile<GamePatternCombineInfo>()},
+          {"GamePatternConf", ReversedFile<GamePatternConf>()},
+          {"GamePatternInfo", ReversedFile<GamePatternInfo>()}};
+}
 
 // A resources folder of its own: the shipped settings, and table files as each test writes them.
 class TableFilesTest : public ::testing::Test {
@@ -167,6 +196,7 @@ TEST_F(TableFilesTest, ARefusedFileLeavesTheTableAsItWas) {
   nullRow.try_emplace(1001, nullptr);
   engine::serial::OrderedMap<int32_t, BlockInfo> blocks;
   blocks.try_emplace(1, BlockInfo::BuiltInRows()[0]);
+  const engine::serial::OrderedMap<int32_t, LangInfo> noTexts;  // what an empty table's file holds
 
   struct Case {
     const char* what;
@@ -183,6 +213,7 @@ TEST_F(TableFilesTest, ARefusedFileLeavesTheTableAsItWas) {
       {"text column holding a number", [&] { WriteStored("StageRankData", numberNamed); }, ""},
       {"a null row", [&] { WriteStored("StageRankData", nullRow); }, "null"},
       {"another table's rows", [&] { WriteStored("StageRankData", blocks); }, "BlockInfo"},
+      {"an empty map of another table's rows", [&] { WriteStored("StageRankData", noTexts); }, "LangInfo"},
       {"plaintext of no table",
        [&] {
          auto cipher = BaseFramework::AESEncryption::AesEncrypt(Bytes(64, 0x11),
@@ -241,12 +272,16 @@ TEST_F(TableFilesTest, LoadsInOrderAndOneBadFileDoesNotStopTheRest) {
                                           "WeaponData"};
   EXPECT_EQ(names, order);
 
-  // Every file holds one row, except the one in the middle, which is damaged.
+  // Every file holds one row, except the one in the middle, which is damaged. The battle tables,
+  // which are checked as a set, hold all their rows in reverse order.
   const size_t bad = names.size() / 2;
+  auto battle = ReversedBattleFiles();
   for (size_t i = 0; i < names.size(); ++i) {
     std::string error;
     auto bytes = TableFiles::Order()[i].writeBuiltIn(1, &error);
     ASSERT_TRUE(bytes) << error;
+    ASSERT_EQ(TableFiles::Order()[i].battle, battle.contains(names[i])) << names[i];
+    if (battle.contains(names[i])) bytes = battle[names[i]];
     if (i == bad) bytes->resize(bytes->size() - 3);
     WriteFile(FileOf(names[i]), *bytes);
   }
@@ -257,8 +292,51 @@ TEST_F(TableFilesTest, LoadsInOrderAndOneBadFileDoesNotStopTheRest) {
   for (size_t i = 0; i < names.size(); ++i) {
     if (i == bad) {
       EXPECT_TRUE(TableFiles::Order()[i].holdsBuiltIn()) << names[i];
+    } else if (battle.contains(names[i])) {
+      EXPECT_FALSE(TableFiles::Order()[i].holdsBuiltIn()) << names[i];  // loaded, in its reverse order
     } else {
       EXPECT_EQ(TableFiles::Order()[i].count(), 1) << names[i];
+    }
+  }
+}
+
+// Each battle file is sound alone, but together they fail the battle-table checker: every battle table
+// keeps the rows it had, with one error line; the other tables load.
+TEST_F(TableFilesTest, ABattleSetThatFailsTheCheckerKeepsItsRowsWithOneErrorLine) {
+  auto battle = ReversedBattleFiles();
+  auto levels = GameConf::BuiltInRows();
+  levels[0].blockInterval = 0;  // the spawner takes the tick count modulo it
+  battle["GameConf"] = ReversedFile<GameConf>(levels);
+  std::vector<std::string> battleNames;
+  for (const auto& entry : TableFiles::Order()) {
+    std::string error;
+    auto bytes = entry.writeBuiltIn(1, &error);
+    ASSERT_TRUE(bytes) << error;
+    if (entry.battle) {
+      bytes = battle.at(entry.table);
+      battleNames.push_back(entry.table);
+    }
+    WriteFile(FileOf(entry.table), *bytes);
+  }
+  engine::LogCapture log;
+  EXPECT_EQ(TableFiles::LoadAll(), battleNames);
+  auto entries = log.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].level, engine::LogLevel::Error);
+  EXPECT_NE(
+      entries[0].message.find("Battle table files refused: GameConf " + std::to_string(levels[0].gameID)),
+      std::string::npos)
+      << entries[0].message;
+  EXPECT_NE(entries[0].message.find("GamePatternInfo keep their rows"), std::string::npos)
+      << entries[0].message;
+  for (const auto& entry : TableFiles::Order()) {
+    if (entry.battle) {
+      EXPECT_TRUE(entry.holdsBuiltIn()) << entry.table;
+    } else {
+      // Loaded from its one-row file (a table without built-in rows has none in it).
+      std::string error;
+      EXPECT_EQ(entry.count(), *entry.writeBuiltIn(0, &error) == *entry.writeBuiltIn(1, &error) ? 0 : 1)
+          << entry.table;
     }
   }
 }

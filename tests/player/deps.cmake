@@ -1,1 +1,7 @@
 list(APPEND KV_TEST_DEPS player)
+# The loopback game server (cpp-httplib) of the login and sync tests.
+if(NOT TARGET PkgConfig::CPPHTTPLIB)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+list(APPEND KV_TEST_DEPS engine_net PkgConfig::CPPHTTPLIB)

@@ -6,9 +6,10 @@
 //   - lines starting with "#" and blank lines are skipped;
 //   - the first other line names the columns in declared order, separated by blanks;
 //   - every further line is one row, in the table's row order, its cells separated by blanks:
-//       a number (12, -3, 0.4, 1e3), true or false, a string in double quotes (\" \\ \n \t escapes;
-//       any UTF-8 text as it stands), or an array in brackets whose items are separated by commas or
-//       blanks; an array item may be "v*n" (n copies of the number v) or "a..b" (the integers a to b);
+//       a number (12, -3, 0.4, 1e3; always decimal, so 010 is ten), true or false, a string in double quotes
+//       (\" \\ \n \t escapes; any UTF-8 text as it stands), or an array in brackets whose items are separated
+//       by commas or blanks; an array item may be "v*n" (n copies of the number v) or "a..b" (the integers a
+//       to b);
 //   - a line ending in "\" goes on at the next line.
 // Checks made here: every row has one cell per column, the first column's values are unique, and
 // an array column has the same length in every row. The output builds each row with designated
@@ -120,6 +121,7 @@ class LineParser {
       if (star != std::string::npos) {
         std::string value = word.substr(0, star);
         CheckNumber(value);
+        value = Decimal(value);
         long n = ToInt(word.substr(star + 1));
         if (n < 0) Fail("negative repeat count");
         for (long k = 0; k < n; ++k) items->push_back(value);
@@ -133,8 +135,19 @@ class LineParser {
       }
     }
     CheckNumber(word);
+    word = Decimal(word);
     if (items) items->push_back(word);
     return word;
+  }
+
+  // C++ reads an integer with a leading zero as octal ("010" is 8, "08" does not compile): the rows
+  // mean decimal, so the zeros are dropped. A number with a fraction or exponent is decimal already.
+  static std::string Decimal(const std::string& w) {
+    if (w.find_first_of(".eE") != std::string::npos) return w;
+    size_t sign = w[0] == '-' ? 1 : 0;
+    size_t first = w.find_first_not_of('0', sign);
+    if (first == std::string::npos) return w.substr(0, sign) + "0";
+    return w.substr(0, sign) + w.substr(first);
   }
 
   long ToInt(const std::string& w) const {

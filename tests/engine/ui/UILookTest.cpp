@@ -156,3 +156,46 @@ TEST_F(UILookTest, ButtonStateFollowsThePointerAndDrivesItsLook) {
 }
 
 }  // namespace kvtest
+
+namespace kvtest {
+
+TEST_F(UILookTest, LoadersFillAndAlignTheirPicture) {
+  struct Case {
+    LoaderFill fill;
+    AlignType align;
+    VertAlignType vAlign;
+    Rect expected;
+  };
+  // The picture is 40 x 20, the loader 100 x 100.
+  const Case cases[] = {
+      {LoaderFill::None, AlignType::Left, VertAlignType::Top, {0, 0, 40, 20}},
+      {LoaderFill::None, AlignType::Right, VertAlignType::Bottom, {60, 80, 40, 20}},
+      {LoaderFill::Scale, AlignType::Center, VertAlignType::Middle, {0, 25, 100, 50}},
+      {LoaderFill::ScaleMatchHeight, AlignType::Right, VertAlignType::Top, {-100, 0, 200, 100}},
+      {LoaderFill::ScaleMatchWidth, AlignType::Left, VertAlignType::Bottom, {0, 50, 100, 50}},
+      {LoaderFill::ScaleFree, AlignType::Center, VertAlignType::Middle, {0, 0, 100, 100}},
+      {LoaderFill::ScaleNoBorder, AlignType::Center, VertAlignType::Middle, {-50, 0, 200, 100}},
+  };
+  GLoader loader;
+  loader.SetSize(100, 100);
+  loader.SetURL("ui://Drawn/pic");
+  for (const Case& c : cases) {
+    loader.fill = c.fill;
+    loader.align = c.align;
+    loader.verticalAlign = c.vAlign;
+    Rect r = loader.contentRect();
+    EXPECT_FLOAT_EQ(r.x, c.expected.x) << static_cast<int>(c.fill);
+    EXPECT_FLOAT_EQ(r.y, c.expected.y) << static_cast<int>(c.fill);
+    EXPECT_FLOAT_EQ(r.width, c.expected.width) << static_cast<int>(c.fill);
+    EXPECT_FLOAT_EQ(r.height, c.expected.height) << static_cast<int>(c.fill);
+  }
+  // A picture of unknown size fills the loader; a loader may take its picture's size.
+  loader.SetURL("ui://Kit/star");
+  EXPECT_FLOAT_EQ(loader.contentRect().width, 100);
+  loader.autoSize = true;
+  loader.SetURL("ui://Drawn/pic");
+  EXPECT_FLOAT_EQ(loader.width, 40);
+  EXPECT_FLOAT_EQ(loader.height, 20);
+}
+
+}  // namespace kvtest
