@@ -115,6 +115,8 @@ TEST_F(UILookTest, ClippedAndScrolledChildrenTakeTapsOnlyWhereTheyShow) {
   EXPECT_FLOAT_EQ(scroll->pos().y, 250);
   EXPECT_TRUE(UIHarness::TapOn(list->GetChildAt(4)));
   EXPECT_EQ(clicks, 1);
+  list->SetNumItems(2);  // nothing left to scroll: back at the start
+  EXPECT_FLOAT_EQ(scroll->pos().y, 0);
 }
 
 TEST_F(UILookTest, HigherZIsDrawnAndHitAbove) {
@@ -153,6 +155,13 @@ TEST_F(UILookTest, ButtonStateFollowsThePointerAndDrivesItsLook) {
     EXPECT_EQ(face->fillColor, s.face) << s.op;
   }
   EXPECT_TRUE(toggle->selected);
+
+  // Built selected, it shows the selected page from the start.
+  ASSERT_TRUE(UIPackage::AddPackageFromText(
+      R"({"name": "Sel", "components": {"S": {"children": [{"src": "ui://Drawn/Toggle", "name": "t", "selected": true}]}}})",
+      "sel"));
+  auto sel = UIPackage::CreateComponent("Sel", "S");
+  EXPECT_EQ(sel->GetChildByPath("t.face")->asGraph()->fillColor, "#00FF00");
 }
 
 }  // namespace kvtest
