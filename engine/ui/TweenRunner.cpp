@@ -1,38 +1,56 @@
 #include "engine/ui/TweenRunner.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Log.h"
 
 namespace engine::ui {
+namespace {
 
-TweenRunner::Tween TweenRunner::FromSpec(int id, double now, TweenSpec spec) {
-  Tween tw;
-  tw.id = id;
-  tw.hasTarget = true;
-  tw.target = UIRef<GObject>(spec.target);
-  tw.property = spec.property;
-  tw.to = spec.to;
-  tw.duration = std::max(0.f, spec.duration);
-  tw.delay = std::max(0.f, spec.delay);
-  tw.ease = spec.ease;
-  tw.created = now;
-  tw.onComplete = std::move(spec.onComplete);
-  if (tw.delay <= 0 && spec.target) {
-    tw.from = ReadProperty(*spec.target, spec.property);
-    tw.captured = true;
-  }
-  return tw;
+anim::EaseFunction EaseOf(Ease ease) {
+  if (ease == Ease::Linear) return {};
+  return [ease](float t) { return Evaluate(ease, t); };
 }
+
+// A property tween as a step of the core. A step that starts at once takes its start value now;
+// a delayed one (and a later step of a sequence) when it starts.
+anim::TweenStep StepOf(TweenSpec spec, bool takeStartNow) {
+  struct State {
+    UIRef<GObject> target;
+    ObjectProperty property;
+    PropertyValue from, to;
+  };
+  auto st = std::make_shared<State>(State{UIRef<GObject>(spec.target), spec.property, {}, spec.to});
+  anim::TweenStep s;
+  s.duration = spec.duration;
+  s.delay = spec.delay;
+  s.ease = EaseOf(spec.ease);
+  s.target = spec.target;
+  s.alive = [st] { return st->target.get() != nullptr; };
+  if (takeStartNow && s.delay <= 0 && spec.target) {
+    st->from = ReadProperty(*spec.target, spec.property);
+  } else {
+    s.begin = [st] { st->from = ReadProperty(*st->target.get(), st->property); };
+  }
+  s.apply = [st](float e) {
+    WriteProperty(*st->target.get(), st->property, Interpolate(st->property, st->from, st->to, e));
+  };
+  s.finish = [st] { WriteProperty(*st->target.get(), st->property, st->to); };
+  s.onComplete = std::move(spec.onComplete);
+  return s;
+}
+
+}  // namespace
 
 int TweenRunner::Start(double now, TweenSpec spec) {
   if (!spec.target) {
     Log::Warning("tween of no object");
     return 0;
   }
-  int id = nextId_++;
-  tweens_.push_back(FromSpec(id, now, std::move(spec)));
-  return id;
+  std::vector<anim::TweenStep> steps;
+  steps.push_back(StepOf(std::move(spec), true));
+  return core_.Add(now, std::move(steps));
 }
 
 int TweenRunner::StartSequence(double now, std::vector<TweenSpec> steps, std::function<void()> onComplete) {
@@ -41,133 +59,59 @@ int TweenRunner::StartSequence(double now, std::vector<TweenSpec> steps, std::fu
     Log::Warning("tween sequence with no steps or a step of no object");
     return 0;
   }
-  int id = nextId_++;
-  std::vector<TweenSpec> rest(std::make_move_iterator(steps.begin() + 1),
-                              std::make_move_iterator(steps.end()));
-  Tween first = FromSpec(id, now, std::move(steps.front()));
-  first.rest = std::move(rest);
-  first.onSequenceComplete = std::move(onComplete);
-  tweens_.push_back(std::move(first));
-  return id;
+  std::vector<anim::TweenStep> core;
+  for (size_t i = 0; i < steps.size(); ++i) core.push_back(StepOf(std::move(steps[i]), i == 0));
+  return core_.Add(now, std::move(core), std::move(onComplete));
 }
 
 int TweenRunner::StartValue(double now, const GObject* owner, float from, float to, float duration, Ease ease,
                             float delay, std::function<void(float)> onUpdate,
                             std::function<void()> onComplete) {
-  Tween tw;
-  tw.id = nextId_++;
-  tw.hasTarget = owner != nullptr;
-  tw.target = UIRef<GObject>(const_cast<GObject*>(owner));
-  tw.from.v[0] = from;
-  tw.to.v[0] = to;
-  tw.captured = true;
-  tw.onUpdate = std::move(onUpdate);
-  tw.duration = std::max(0.f, duration);
-  tw.delay = std::max(0.f, delay);
-  tw.ease = ease;
-  tw.created = now;
-  tw.onComplete = std::move(onComplete);
-  tweens_.push_back(std::move(tw));
-  return tweens_.back().id;
+  anim::TweenStep s;
+  s.duration = duration;
+  s.delay = delay;
+  s.ease = EaseOf(ease);
+  if (owner) {
+    UIRef<GObject> ref(const_cast<GObject*>(owner));
+    s.target = owner;
+    s.alive = [ref] { return ref.get() != nullptr; };
+  }
+  auto update = std::make_shared<std::function<void(float)>>(std::move(onUpdate));
+  s.apply = [update, from, to](float e) {
+    auto call = *update;  // it may start tweens or kill this one
+    if (call) call(from + (to - from) * e);
+  };
+  s.finish = [update, to] {
+    if (*update) (*update)(to);
+  };
+  s.onComplete = std::move(onComplete);
+  std::vector<anim::TweenStep> steps;
+  steps.push_back(std::move(s));
+  return core_.Add(now, std::move(steps));
 }
 
 void TweenRunner::Kill(const GObject* target, bool complete) {
-  for (auto& tw : tweens_) {
-    if (tw.dead || !tw.hasTarget || tw.target.get() != target) continue;
-    if (complete && !tw.onUpdate) WriteProperty(*tw.target.get(), tw.property, tw.to);
-    if (complete && tw.onUpdate) tw.onUpdate(tw.to.v[0]);
-    tw.dead = true;
-    tw.onComplete = nullptr;
-    tw.rest.clear();
-    tw.onSequenceComplete = nullptr;
-  }
+  core_.Kill(target, complete);
 }
 
 void TweenRunner::KillTween(int handle) {
-  for (auto& tw : tweens_) {
-    if (tw.id != handle) continue;
-    tw.dead = true;
-    tw.onComplete = nullptr;
-    tw.rest.clear();
-    tw.onSequenceComplete = nullptr;
-  }
+  core_.KillTween(handle);
 }
 
 bool TweenRunner::IsTweening(const GObject* target) const {
-  return std::any_of(tweens_.begin(), tweens_.end(), [target](const Tween& tw) {
-    return !tw.dead && tw.hasTarget && tw.target.get() == target;
-  });
+  return core_.IsTweening(target);
 }
 
 bool TweenRunner::Exists(int handle) const {
-  return std::any_of(tweens_.begin(), tweens_.end(),
-                     [handle](const Tween& tw) { return !tw.dead && tw.id == handle; });
+  return core_.Exists(handle);
 }
 
 int TweenRunner::Count() const {
-  return static_cast<int>(
-      std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& tw) { return !tw.dead; }));
+  return core_.Count();
 }
 
 void TweenRunner::Run(double dt, double now) {
-  std::vector<size_t> finished;
-  // Index loop: nothing here holds references across the callbacks below, which may start tweens.
-  for (size_t i = 0; i < tweens_.size(); ++i) {
-    Tween& tw = tweens_[i];
-    if (tw.dead || tw.created >= now) continue;
-    GObject* target = tw.target.get();
-    if (tw.hasTarget && !target) {
-      tw.dead = true;  // its object is gone, and with it the rest of its sequence
-      continue;
-    }
-    tw.elapsed += dt;
-    double running = tw.elapsed - tw.delay;
-    if (running < 0) continue;
-    if (!tw.captured) {
-      tw.from = ReadProperty(*target, tw.property);
-      tw.captured = true;
-    }
-    float p =
-        tw.duration > 0 && running + 1e-6 < tw.duration ? static_cast<float>(running / tw.duration) : 1.f;
-    PropertyValue v = Interpolate(tw.property, tw.from, tw.to, Evaluate(tw.ease, p));
-    if (tw.onUpdate) {
-      auto update = tw.onUpdate;  // it may start tweens, which moves this one
-      update(v.v[0]);
-    } else {
-      WriteProperty(*target, tw.property, v);
-    }
-    if (p >= 1 && !tweens_[i].dead) {
-      tweens_[i].dead = true;
-      finished.push_back(i);
-    }
-  }
-  // Completions, in the order the tweens were started. A sequence's next step is queued before
-  // the finished step's callback runs, so that the callback can kill the sequence.
-  std::vector<std::pair<int, std::function<void()>>> callbacks;
-  for (size_t i : finished) {
-    Tween& tw = tweens_[i];
-    int id = tw.id;
-    auto cb = std::move(tw.onComplete);
-    auto seqDone = std::move(tw.onSequenceComplete);
-    auto rest = std::move(tw.rest);
-    tw.onComplete = nullptr;
-    if (!rest.empty()) {
-      TweenSpec next = std::move(rest.front());
-      rest.erase(rest.begin());
-      Tween step = FromSpec(id, now, std::move(next));
-      step.rest = std::move(rest);
-      step.onSequenceComplete = std::move(seqDone);
-      seqDone = nullptr;
-      tweens_.push_back(std::move(step));
-    }
-    callbacks.emplace_back(id, [cb = std::move(cb), seqDone = std::move(seqDone)] {
-      if (cb) cb();
-      if (seqDone) seqDone();
-    });
-  }
-  for (auto& [id, run] : callbacks) run();
-  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
-                tweens_.end());
+  core_.Run(dt, now);
 }
 
 }  // namespace engine::ui

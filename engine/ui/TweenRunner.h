@@ -1,12 +1,14 @@
 // The UI tweens of one App, on unscaled time (Timers.h has the game's face of it, Tweens). A tween
 // takes an object's property from its value at the start to an end value; a value tween feeds a
-// callback instead. Tweens start counting in the frame after the one that starts them, and a
-// sequence runs its steps one after the other, each from the frame after the previous one ended.
+// callback instead. The timing is the game tweens' (engine/anim/TweenCore.h, one core for both):
+// tweens start counting in the frame after the one that starts them, and a sequence runs its steps
+// one after the other, each from the frame after the previous one ended.
 #pragma once
 
 #include <functional>
 #include <vector>
 
+#include "engine/anim/TweenCore.h"
 #include "engine/ui/GObject.h"
 #include "engine/ui/ObjectProperty.h"
 #include "engine/ui/UITypes.h"
@@ -44,27 +46,7 @@ class TweenRunner {
   void Run(double dt, double now);
 
  private:
-  struct Tween {
-    int id = 0;
-    bool hasTarget = false;  // false: a free value tween
-    UIRef<GObject> target;
-    ObjectProperty property = ObjectProperty::XY;
-    PropertyValue from, to;
-    bool captured = false;
-    std::function<void(float)> onUpdate;
-    float duration = 0;
-    float delay = 0;
-    double elapsed = 0;
-    Ease ease = Ease::QuadOut;
-    double created = 0;
-    std::function<void()> onComplete;
-    std::vector<TweenSpec> rest;  // the steps after this one
-    std::function<void()> onSequenceComplete;
-    bool dead = false;
-  };
-  Tween FromSpec(int id, double now, TweenSpec spec);
-  std::vector<Tween> tweens_;
-  int nextId_ = 1;
+  anim::TweenCore core_;
 };
 
 }  // namespace engine::ui
