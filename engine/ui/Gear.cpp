@@ -72,9 +72,10 @@ bool Gear::Shows() const {
   return std::find(pages.begin(), pages.end(), page) != pages.end();
 }
 
-void Gear::Apply(GObject& object) const {
+void Gear::Apply(GObject& object, bool animate) const {
   const int page = controller ? controller->selectedIndex() : 0;
   if (kind == GearKind::Display) return;
+  const float tween = animate ? this->tween : 0;
   auto it = values.find(page);
   const GearValue& v = it == values.end() ? built : it->second;
   switch (kind) {

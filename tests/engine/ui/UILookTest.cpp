@@ -60,6 +60,16 @@ TEST_F(UILookTest, ControllerPagesDriveVisibilityPositionLookAndText) {
   EXPECT_NEAR(buy->width, 150, 1e-3);
   UIHarness::StepFrames(1, 0.1);
   EXPECT_NEAR(buy->height, 80, 1e-3);
+
+  // The page selected as built shows at once, even through a gear with a tween.
+  ASSERT_TRUE(UIPackage::AddPackageFromText(R"({"name": "G", "components": {"C": {
+      "controllers": [{"name": "c", "pages": 2, "selected": 1}],
+      "children": [{"kind": "graph", "name": "o", "gears": [
+        {"kind": "xy", "controller": "c", "tween": 0.5, "values": {"1": [50, 60]}}]}]}}})",
+                                            "g"));
+  auto built = UIPackage::CreateComponent("G", "C");
+  EXPECT_FLOAT_EQ(built->GetChild("o")->x, 50);
+  EXPECT_FALSE(Tweens::IsTweening(built->GetChild("o")));
 }
 
 TEST_F(UILookTest, FullScreenContentFollowsTheScreenByItsRelations) {
