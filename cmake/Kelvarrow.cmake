@@ -13,6 +13,9 @@
 #   kv_fuzz_target(NAME <name> SOURCE <file> DEPS <targets> CORPUS <dir>)
 #       A libFuzzer binary when KV_FUZZ is on; always a test that replays the corpus
 #       through the same entry point.
+#   kv_fuzz_leave_out_coroutines()   (called once, after every target exists)
+#       With KV_FUZZ, builds the sources that hold a coroutine body without the coverage
+#       instrumentation that every other source gets.
 
 set(KV_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 get_filename_component(KV_ROOT ${KV_ROOT} ABSOLUTE)
@@ -123,4 +126,44 @@ function(kv_fuzz_target)
     target_link_libraries(fuzz_replay_${F_NAME} PRIVATE ${F_DEPS})
     add_test(NAME fuzz_replay.${F_NAME} COMMAND fuzz_replay_${F_NAME} ${F_CORPUS})
   endif()
+endfunction()
+
+# clang 14 cannot compile a coroutine body with the fuzzers' coverage instrumentation and the
+# undefined-behaviour sanitizer together ("Cannot represent a difference across sections"), so in
+# the fuzz build every source that holds one goes without the instrumentation. Found by content, so
+# a new coroutine needs no list kept up to date.
+function(kv_fuzz_leave_out_coroutines)
+  if(NOT KV_FUZZ)
+    return()
+  endif()
+  set(dirs ${CMAKE_SOURCE_DIR})
+  set(targets)
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    get_property(dir_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND dirs ${subdirs})
+    list(APPEND targets ${dir_targets})
+  endwhile()
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${source_dir}/${source})
+      endif()
+      if(NOT source MATCHES "\\.(cpp|cc)$" OR NOT EXISTS ${source})
+        continue()  # generated sources hold no coroutines
+      endif()
+      file(STRINGS ${source} hits REGEX "co_(await|return|yield)")
+      if(hits)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+                                    PROPERTIES COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
