@@ -1,9 +1,11 @@
 #include "app/Options.h"
 #include "engine/core/App.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/GRoot.h"
 #include "engine/ui/UIPackage.h"
 #include "engine/ui/Window.h"
+#include "player/GameManagerRate.h"
 
 namespace kelvarrow {
 
@@ -39,7 +41,11 @@ void ShowStandIn(engine::App& app) {
 
 void BuildGame(engine::App& app) {
   // Until the start-up road exists the game is one scene and a greeting.
-  app.scenes().Register("Main", [] {});
+  app.scenes().Register("Main", [] {
+    // Every start counts for the store's rating prompt.
+    auto* rate = engine::GameObject::Create("GameManagerRate");
+    rate->AddComponent<Qz::GameManagerRate>(rate->AddComponent<Qz::RatingPrompt>());
+  });
   app.scenes().LoadScene("Main");
   ShowStandIn(app);
 }

@@ -57,13 +57,13 @@ void Set(GObject& object, ObjectProperty property, const PropertyValue& to, floa
     WriteProperty(object, property, to);
     return;
   }
-  TweenSpec spec;
-  spec.target = &object;
-  spec.property = property;
-  spec.to = to;
-  spec.duration = tween;
-  spec.ease = ease;
-  Tweens::To(std::move(spec));
+  TweenParams params;
+  params.target = &object;
+  params.property = property;
+  params.to = to;
+  params.duration = tween;
+  params.ease = ease;
+  Tweens::To(std::move(params));
 }
 }  // namespace
 

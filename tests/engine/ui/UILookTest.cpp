@@ -101,6 +101,9 @@ TEST_F(UILookTest, ClippedAndScrolledChildrenTakeTapsOnlyWhereTheyShow) {
   ScrollPane* scroll = list->scrollPane();
   ASSERT_NE(scroll, nullptr);
   EXPECT_TRUE(list->clipsChildren());
+  GList unsized;
+  unsized.EnableScrolling(false, true);
+  EXPECT_FALSE(unsized.clipsChildren());  // no size: nothing to clip to
   EXPECT_FLOAT_EQ(scroll->maxPos().y, 250);
   EXPECT_EQ(GRoot::inst().HitTest({50, 460}), pane);  // item 2 lies there, cut off
   scroll->SetPos({0, 1000});                          // clamped
