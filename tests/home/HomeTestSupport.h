@@ -26,6 +26,7 @@
 #include "framework/kernel/Facade.h"
 #include "framework/ui/PkgUIManager.h"
 #include "home/DecorationInit.h"
+#include "home/HomeUI.h"
 #include "home/HomeWindow.h"
 #include "home/HomeWindows.h"
 #include "home/Match3StandIn.h"
@@ -58,7 +59,7 @@ class StandInWindow : public engine::ui::Window, public BaseFramework::IPkgWindo
 };
 
 class HomeTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { Reset(); }
   // A fresh game, as at the start of a test (for tables of cases that each need one).
   void Reset() {
@@ -84,6 +85,9 @@ class HomeTest : public ::testing::Test {
     auto& facade = BaseFramework::AppFacade::Instance();
     facade.AddManager<BaseFramework::PkgUIManager>("PkgUIManager");
     manager_ = facade.GetPkgUIManager();
+    // The tutorial driver clears it once the home tutorial has begun; tests of the automatic
+    // pre-level dialog set it again.
+    manager_->isFirst = false;
     manager_->hooks.checkGuide = [this](engine::ui::GObject*) { ++guideChecks_; };
     RegisterHomeWindows();
     for (const char* type : {"GotoGameWindow", "RateWindow", "MapWindow", "LotteryView", "SettingView"})
