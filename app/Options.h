@@ -3,12 +3,19 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 class App;
 }
 
 namespace kelvarrow {
+
+// A scripted click (--tap PATH@SECONDS): the object GetCompByPath finds, at that time.
+struct TapOption {
+  std::string path;
+  double seconds = 0;
+};
 
 struct Options {
   bool headless = false;
@@ -18,6 +25,7 @@ struct Options {
   uint64_t seed = 1;
   std::string screenshot;  // PNG of the last frame
   std::string input;       // scripted taps, drags and keys (JSON)
+  std::vector<TapOption> taps;
 };
 
 // False with a one-line reason on a bad option.

@@ -237,6 +237,7 @@ bool DecorSceneWindow<Row>::PayJuice(int32_t price, int listType, GObject* gButt
   const int32_t juice = std::max(0, PlayerInfo::GetFragmentNum() - price);
   PlayerInfo::SetFragmentNum(juice);
   if (GObject* counter = Child("JuicyComp")) counter->SetText(S(juice));
+  Log::Debug(objName, ": slot ", slot, " unlocked for ", price, " juice");
   refreshDecoration();
   return true;
 }
