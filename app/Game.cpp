@@ -1,8 +1,10 @@
 #include "app/HomeStart.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/GRoot.h"
+#include "player/GameManagerRate.h"
 
 namespace kelvarrow {
 
@@ -19,7 +21,12 @@ void QuitOnBack(engine::App& app) {
 
 void BuildGame(engine::App& app) {
   // Until the start-up road exists the game is one scene whose start object opens the home.
-  app.scenes().Register("Main", [&app] { StartHome(app); });
+  app.scenes().Register("Main", [&app] {
+    // Every start counts for the store's rating prompt.
+    auto* rate = engine::GameObject::Create("GameManagerRate");
+    rate->AddComponent<Qz::GameManagerRate>(rate->AddComponent<Qz::RatingPrompt>());
+    StartHome(app);
+  });
   app.scenes().LoadScene("Main");
   QuitOnBack(app);
 }

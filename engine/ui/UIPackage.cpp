@@ -66,6 +66,9 @@ struct NodeDef {
   std::optional<std::string> animation;
   std::optional<bool> loop;
 
+  // loaders
+  std::optional<std::string> fill;
+  std::optional<bool> autoSize;
   // scrolling and relations
   std::optional<std::string> overflow, scroll;
   std::optional<uint32_t> relations;
@@ -243,6 +246,9 @@ struct PackageReader {
     Num(j, "lineSize", d.lineSize, where);
     Str(j, "animation", d.animation, where);
     Bool(j, "loop", d.loop, where);
+    Str(j, "fill", d.fill, where);
+    Bool(j, "autoSize", d.autoSize, where);
+    if (LoaderFill f; d.fill && !ParseLoaderFill(*d.fill, f)) Fail(where, "unknown fill \"" + *d.fill + "\"");
     Str(j, "overflow", d.overflow, where);
     Str(j, "scroll", d.scroll, where);
     if (d.overflow && *d.overflow != "visible" && *d.overflow != "hidden" && *d.overflow != "scroll")
@@ -686,6 +692,7 @@ struct ObjectBuilder {
         b->mode = *d.mode == "check"   ? ButtonMode::Check
                   : *d.mode == "radio" ? ButtonMode::Radio
                                        : ButtonMode::Common;
+      b->UpdateState();  // a selected button shows its selected page from the start
     }
     if (auto* p = dynamic_cast<GProgressBar*>(&o)) {
       if (d.min) p->SetMin(*d.min);
@@ -710,6 +717,16 @@ struct ObjectBuilder {
     }
     if (auto* ld = dynamic_cast<GLoader*>(&o)) {
       if (d.color) ld->color = *d.color;
+      if (d.fill) ParseLoaderFill(*d.fill, ld->fill);
+      if (d.autoSize) ld->autoSize = *d.autoSize;
+      if (d.align)
+        ld->align = *d.align == "center"  ? AlignType::Center
+                    : *d.align == "right" ? AlignType::Right
+                                          : AlignType::Left;
+      if (d.vAlign)
+        ld->verticalAlign = *d.vAlign == "middle"   ? VertAlignType::Middle
+                            : *d.vAlign == "bottom" ? VertAlignType::Bottom
+                                                    : VertAlignType::Top;
       if (d.url) ld->SetURL(*d.url);
     }
     if (auto* sk = dynamic_cast<GSkeletonLoader*>(&o)) {

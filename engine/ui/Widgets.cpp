@@ -176,12 +176,89 @@ void GButton::UpdateState() {
 
 // ---- pictures, graphs, values ------------------------------------------------------------
 
+bool ParseLoaderFill(const std::string& name, LoaderFill& out) {
+  static const std::pair<const char*, LoaderFill> kNames[] = {
+      {"none", LoaderFill::None},
+      {"scale", LoaderFill::Scale},
+      {"scaleMatchHeight", LoaderFill::ScaleMatchHeight},
+      {"scaleMatchWidth", LoaderFill::ScaleMatchWidth},
+      {"scaleFree", LoaderFill::ScaleFree},
+      {"scaleNoBorder", LoaderFill::ScaleNoBorder},
+  };
+  for (auto& [n, f] : kNames) {
+    if (name == n) {
+      out = f;
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+// The item behind a "ui://" URL, quietly (the setter has warned already).
+const PackageItem* QuietItem(const std::string& url) {
+  std::string pkgName, itemName;
+  if (!UIPackage::ParseURL(url, pkgName, itemName)) return nullptr;
+  UIPackage* pkg = UIPackage::GetByName(pkgName);
+  return pkg ? pkg->GetItem(itemName) : nullptr;
+}
+}  // namespace
+
+const PackageItem* GLoader::item() const {
+  return QuietItem(url_);
+}
+
+const PackageItem* GImage::item() const {
+  return QuietItem(src);
+}
+
+Vec2 GLoader::pictureSize() const {
+  const PackageItem* i = item();
+  return i ? Vec2{i->width, i->height} : Vec2{0, 0};
+}
+
+Rect GLoader::contentRect() const {
+  Vec2 p = pictureSize();
+  if (p.x <= 0 || p.y <= 0) return {0, 0, width, height};
+  float w = p.x, h = p.y;
+  switch (fill) {
+    case LoaderFill::None:
+      break;
+    case LoaderFill::Scale: {
+      float s = std::min(width / p.x, height / p.y);
+      w = p.x * s, h = p.y * s;
+      break;
+    }
+    case LoaderFill::ScaleMatchHeight:
+      w = p.x * height / p.y, h = height;
+      break;
+    case LoaderFill::ScaleMatchWidth:
+      w = width, h = p.y * width / p.x;
+      break;
+    case LoaderFill::ScaleFree:
+      w = width, h = height;
+      break;
+    case LoaderFill::ScaleNoBorder: {
+      float s = std::max(width / p.x, height / p.y);
+      w = p.x * s, h = p.y * s;
+      break;
+    }
+  }
+  float x = align == AlignType::Center ? (width - w) / 2 : align == AlignType::Right ? width - w : 0;
+  float y = verticalAlign == VertAlignType::Middle   ? (height - h) / 2
+            : verticalAlign == VertAlignType::Bottom ? height - h
+                                                     : 0;
+  return {x, y, w, h};
+}
+
 void GLoader::SetURL(const std::string& value) {
   url_ = value;
   if (value.empty()) {
     hasContent_ = false;
   } else if (value.rfind("ui://", 0) == 0) {
     hasContent_ = UIPackage::GetItemByURL(value) != nullptr;
+    Vec2 size = pictureSize();
+    if (autoSize && hasContent_ && size.x > 0 && size.y > 0) SetSize(size.x, size.y);
   } else {
     // A picture by resource path shows only when it is shipped.
     hasContent_ = UIPackage::PictureExists(value);

@@ -9,6 +9,7 @@
 
 #include "engine/ui/GComponent.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/UIPackage.h"
 
 namespace engine::ui {
 
@@ -53,7 +54,8 @@ class GButton : public TitledComponent {
 
   ButtonState state() const;
   bool pressed() const { return pressed_ && over_; }
-  // Sets `selected` and the look.
+  // Sets `selected` and the look (setting the field alone leaves the "button" controller's page
+  // behind until the next state change; state() reads the field).
   void SetSelected(bool value);
   // Brings the "button" controller to the state's page.
   void UpdateState();
@@ -131,8 +133,13 @@ class GTextInput : public GTextField {
   int caret_ = 0;
 };
 
-// Shows a picture (or another package item) by URL. An unknown "ui://" item leaves it empty
-// with a warning.
+// How a loader fits its picture: at its own size, scaled whole into the loader (keeping its shape),
+// to the loader's height or width, stretched to the loader, or scaled to cover it.
+enum class LoaderFill { None, Scale, ScaleMatchHeight, ScaleMatchWidth, ScaleFree, ScaleNoBorder };
+bool ParseLoaderFill(const std::string& name, LoaderFill& out);
+
+// Shows a picture (or another package item) by URL: a "ui://" item, or a file under the resources
+// folder. A URL that names neither leaves it empty with a warning.
 class GLoader : public GObject {
  public:
   ObjectKind kind() const override { return ObjectKind::Loader; }
@@ -142,18 +149,39 @@ class GLoader : public GObject {
   void SetIcon(const std::string& value) override { SetURL(value); }
   bool hasContent() const { return hasContent_; }
   std::string color = "#FFFFFF";
+  LoaderFill fill = LoaderFill::None;
+  AlignType align = AlignType::Left;
+  VertAlignType verticalAlign = VertAlignType::Top;
+  // The loader takes the size of each picture it is given (when the picture's size is known).
+  bool autoSize = false;
+
+  // The package item shown, or none (a picture by path, or nothing).
+  const PackageItem* item() const;
+  // The picture's own size: its item's; (0, 0) when unknown.
+  Vec2 pictureSize() const;
+  // Where the picture stands in the loader's space, by fill and alignment; the whole loader when
+  // the picture's size is unknown.
+  Rect contentRect() const;
+  // The shipped file of the picture, or empty (drawn as a placeholder).
+  std::string pictureFile() const { return UIPackage::FindPictureFile(url_); }
+  Color tint() const { return ColorOr(color, Color{1, 1, 1, 1}); }
 
  private:
   std::string url_;
   bool hasContent_ = false;
 };
 
+// A package picture at the image's size (stretched by its item's nine-slice grid when it has one).
 class GImage : public GObject {
  public:
   ObjectKind kind() const override { return ObjectKind::Image; }
   std::string src;  // the package item it shows
   std::string color = "#FFFFFF";
   float fillAmount = 1;
+  // The item of `src`, or none.
+  const PackageItem* item() const;
+  std::string pictureFile() const { return UIPackage::FindPictureFile(src); }
+  Color tint() const { return ColorOr(color, Color{1, 1, 1, 1}); }
 };
 
 // A shape, or a holder for an engine object shown inside the UI (a particle, a skeleton...).

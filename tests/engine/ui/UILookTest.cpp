@@ -60,6 +60,16 @@ TEST_F(UILookTest, ControllerPagesDriveVisibilityPositionLookAndText) {
   EXPECT_NEAR(buy->width, 150, 1e-3);
   UIHarness::StepFrames(1, 0.1);
   EXPECT_NEAR(buy->height, 80, 1e-3);
+
+  // The page selected as built shows at once, even through a gear with a tween.
+  ASSERT_TRUE(UIPackage::AddPackageFromText(R"({"name": "G", "components": {"C": {
+      "controllers": [{"name": "c", "pages": 2, "selected": 1}],
+      "children": [{"kind": "graph", "name": "o", "gears": [
+        {"kind": "xy", "controller": "c", "tween": 0.5, "values": {"1": [50, 60]}}]}]}}})",
+                                            "g"));
+  auto built = UIPackage::CreateComponent("G", "C");
+  EXPECT_FLOAT_EQ(built->GetChild("o")->x, 50);
+  EXPECT_FALSE(Tweens::IsTweening(built->GetChild("o")));
 }
 
 TEST_F(UILookTest, FullScreenContentFollowsTheScreenByItsRelations) {
@@ -91,6 +101,9 @@ TEST_F(UILookTest, ClippedAndScrolledChildrenTakeTapsOnlyWhereTheyShow) {
   ScrollPane* scroll = list->scrollPane();
   ASSERT_NE(scroll, nullptr);
   EXPECT_TRUE(list->clipsChildren());
+  GList unsized;
+  unsized.EnableScrolling(false, true);
+  EXPECT_FALSE(unsized.clipsChildren());  // no size: nothing to clip to
   EXPECT_FLOAT_EQ(scroll->maxPos().y, 250);
   EXPECT_EQ(GRoot::inst().HitTest({50, 460}), pane);  // item 2 lies there, cut off
   scroll->SetPos({0, 1000});                          // clamped
@@ -115,6 +128,8 @@ TEST_F(UILookTest, ClippedAndScrolledChildrenTakeTapsOnlyWhereTheyShow) {
   EXPECT_FLOAT_EQ(scroll->pos().y, 250);
   EXPECT_TRUE(UIHarness::TapOn(list->GetChildAt(4)));
   EXPECT_EQ(clicks, 1);
+  list->SetNumItems(2);  // nothing left to scroll: back at the start
+  EXPECT_FLOAT_EQ(scroll->pos().y, 0);
 }
 
 TEST_F(UILookTest, HigherZIsDrawnAndHitAbove) {
@@ -153,6 +168,56 @@ TEST_F(UILookTest, ButtonStateFollowsThePointerAndDrivesItsLook) {
     EXPECT_EQ(face->fillColor, s.face) << s.op;
   }
   EXPECT_TRUE(toggle->selected);
+
+  // Built selected, it shows the selected page from the start.
+  ASSERT_TRUE(UIPackage::AddPackageFromText(
+      R"({"name": "Sel", "components": {"S": {"children": [{"src": "ui://Drawn/Toggle", "name": "t", "selected": true}]}}})",
+      "sel"));
+  auto sel = UIPackage::CreateComponent("Sel", "S");
+  EXPECT_EQ(sel->GetChildByPath("t.face")->asGraph()->fillColor, "#00FF00");
+}
+
+}  // namespace kvtest
+
+namespace kvtest {
+
+TEST_F(UILookTest, LoadersFillAndAlignTheirPicture) {
+  struct Case {
+    LoaderFill fill;
+    AlignType align;
+    VertAlignType vAlign;
+    Rect expected;
+  };
+  // The picture is 40 x 20, the loader 100 x 100.
+  const Case cases[] = {
+      {LoaderFill::None, AlignType::Left, VertAlignType::Top, {0, 0, 40, 20}},
+      {LoaderFill::None, AlignType::Right, VertAlignType::Bottom, {60, 80, 40, 20}},
+      {LoaderFill::Scale, AlignType::Center, VertAlignType::Middle, {0, 25, 100, 50}},
+      {LoaderFill::ScaleMatchHeight, AlignType::Right, VertAlignType::Top, {-100, 0, 200, 100}},
+      {LoaderFill::ScaleMatchWidth, AlignType::Left, VertAlignType::Bottom, {0, 50, 100, 50}},
+      {LoaderFill::ScaleFree, AlignType::Center, VertAlignType::Middle, {0, 0, 100, 100}},
+      {LoaderFill::ScaleNoBorder, AlignType::Center, VertAlignType::Middle, {-50, 0, 200, 100}},
+  };
+  GLoader loader;
+  loader.SetSize(100, 100);
+  loader.SetURL("ui://Drawn/pic");
+  for (const Case& c : cases) {
+    loader.fill = c.fill;
+    loader.align = c.align;
+    loader.verticalAlign = c.vAlign;
+    Rect r = loader.contentRect();
+    EXPECT_FLOAT_EQ(r.x, c.expected.x) << static_cast<int>(c.fill);
+    EXPECT_FLOAT_EQ(r.y, c.expected.y) << static_cast<int>(c.fill);
+    EXPECT_FLOAT_EQ(r.width, c.expected.width) << static_cast<int>(c.fill);
+    EXPECT_FLOAT_EQ(r.height, c.expected.height) << static_cast<int>(c.fill);
+  }
+  // A picture of unknown size fills the loader; a loader may take its picture's size.
+  loader.SetURL("ui://Kit/star");
+  EXPECT_FLOAT_EQ(loader.contentRect().width, 100);
+  loader.autoSize = true;
+  loader.SetURL("ui://Drawn/pic");
+  EXPECT_FLOAT_EQ(loader.width, 40);
+  EXPECT_FLOAT_EQ(loader.height, 20);
 }
 
 }  // namespace kvtest

@@ -56,6 +56,16 @@ TEST_F(UITest, BadPackagesAndUnknownNamesFailWithALogLine) {
       {R"({"name": "B", "components": {"C": {"controllers": [{"name": "k"}]}}})", "needs \"pages\""},
       {R"({"name": "B", "components": {"C": {"transitions": [{"name": "t", "items": [{"property": "spin", "to": 1}]}]}}})",
        "unknown property"},
+      {R"({"name": "B", "components": {"C": {"kind": "loader", "fill": "stretchy"}}})", "unknown fill"},
+      {R"({"name": "B", "items": [{"name": "p", "scale9Grid": [1, 2]}], "components": {}})", "scale9Grid"},
+      {R"({"name": "B", "components": {"C": {"relations": ["sideways"]}}})", "unknown relation"},
+      {R"({"name": "B", "components": {"C": {"overflow": "auto"}}})", "unknown overflow"},
+      {R"({"name": "B", "components": {"C": {"gears": [{"kind": "spin", "controller": "c"}]}}})",
+       "known \"kind\""},
+      {R"({"name": "B", "components": {"C": {"gears": [{"kind": "xy", "controller": "c", "values": {"a": 3}}]}}})",
+       "wrong shape"},
+      {R"({"name": "B", "components": {"C": {"gears": [{"kind": "display", "controller": "c"}]}}})",
+       "needs \"pages\""},
   };
   for (const Case& c : cases) {
     log.Clear();
@@ -219,6 +229,8 @@ TEST_F(UITest, RootScalesTheDesignSizeToTheScreenWidth) {
   EXPECT_FLOAT_EQ(root.width(), 720);
   EXPECT_FLOAT_EQ(root.height(), 1600);
   EXPECT_FLOAT_EQ(root.ScreenToRoot({540, 1200}).y, 800);
+  EXPECT_FLOAT_EQ(root.RootToScreen({360, 800}).x, 540);
+  EXPECT_FLOAT_EQ(root.screenHeight(), 2400);
 }
 
 TEST_F(UITest, TypingRevealsVisibleCharactersOnlyAndANewEffectTakesOver) {

@@ -1,0 +1,210 @@
+#include "config/texts/TextManager.h"
+
+#include <array>
+
+#include "config/LangInfo.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "player/PlayerInfo.h"
+
+namespace Qz {
+
+int32_t ValidLangType(int32_t langType) {
+  if (langType >= 0 && langType <= 5) return langType;
+  engine::Log::Error("LangType ", langType, " is no language; the texts are English");
+  return static_cast<int32_t>(LangType::ENGLISH);
+}
+
+std::span<const TextManager::Entry> TextManager::Labels() {
+  static const Entry kLabels[] = {
+      {"sellPageLottery", &TextManager::sellPageLottery, 1, 0, Rule::Compare},
+      {"sellPageAdAwards", &TextManager::sellPageAdAwards, 2, 0, Rule::Always},
+      {"sellPageSellFrag", &TextManager::sellPageSellFrag, 3, 4, Rule::Twice},
+      {"sellPageGetFrag", &TextManager::sellPageGetFrag, 9, 0, Rule::Compare},
+      {"lotteryPageLottery", &TextManager::lotteryPageLottery, 10, 0, Rule::Compare},
+      {"allHeroPageSelected", &TextManager::allHeroPageSelected, 48, 0, Rule::Compare},
+      {"allHeroPageSelect", &TextManager::allHeroPageSelect, 49, 0, Rule::Compare},
+      {"allHeroPageNoMoney", &TextManager::allHeroPageNoMoney, 50, 0, Rule::Compare},
+      {"heroPageLevelUp", &TextManager::heroPageLevelUp, 51, 0, Rule::Compare},
+      {"heroPageStarUp", &TextManager::heroPageStarUp, 52, 0, Rule::Compare},
+      {"heroPagePower", &TextManager::heroPagePower, 53, 0, Rule::Compare},
+      {"heroPageInterval", &TextManager::heroPageInterval, 54, 0, Rule::Compare},
+      {"heroPageHealth", &TextManager::heroPageHealth, 55, 0, Rule::Compare},
+      {"heroPageSpeed", &TextManager::heroPageSpeed, 56, 0, Rule::Compare},
+      {"levelUpPagePower", &TextManager::levelUpPagePower, 53, 0, Rule::Compare},
+      {"levelUpPageInterval", &TextManager::levelUpPageInterval, 54, 0, Rule::Compare},
+      {"levelUpPageHealth", &TextManager::levelUpPageHealth, 55, 0, Rule::Compare},
+      {"levelUpPageSpeed", &TextManager::levelUpPageSpeed, 56, 0, Rule::Compare},
+      {"pausePageBack", &TextManager::pausePageBack, 57, 0, Rule::Compare},
+      {"pausePageRetart", &TextManager::pausePageRetart, 58, 0, Rule::Compare},
+      {"pausePageQuit", &TextManager::pausePageQuit, 59, 0, Rule::Compare},
+      {"pausePageConfirmRestart", &TextManager::pausePageConfirmRestart, 60, 0, Rule::Compare},
+      {"pausePageConfirmQuit", &TextManager::pausePageConfirmQuit, 61, 0, Rule::Compare},
+      {"pausePageYes", &TextManager::pausePageYes, 62, 0, Rule::Compare},
+      {"pausePageNo", &TextManager::pausePageNo, 63, 0, Rule::Compare},
+      {"pausePageYes2", &TextManager::pausePageYes2, 62, 0, Rule::Compare},
+      {"pausePageNo2", &TextManager::pausePageNo2, 63, 0, Rule::Compare},
+      {"sellPageUpgradeInstruction", &TextManager::sellPageUpgradeInstruction, 64, 0, Rule::Compare},
+      {"sellPageSellInstruction", &TextManager::sellPageSellInstruction, 65, 0, Rule::Compare},
+      {"stagePageChp1Des", &TextManager::stagePageChp1Des, 66, 0, Rule::Compare},
+      {"stagePageChp2Des", &TextManager::stagePageChp2Des, 67, 0, Rule::Compare},
+      {"stagePageChp3Des", &TextManager::stagePageChp3Des, 68, 0, Rule::Compare},
+      {"stagePageChp4Des", &TextManager::stagePageChp4Des, 69, 0, Rule::Compare},
+      {"allHeroPageUpDes", &TextManager::allHeroPageUpDes, 70, 0, Rule::Compare},
+      {"allHeroPageUpDes2", &TextManager::allHeroPageUpDes2, 70, 0, Rule::Compare},
+      {"allHeroPageStarUpDes", &TextManager::allHeroPageStarUpDes, 71, 0, Rule::Compare},
+      {"allHeroPageLevelUpDes", &TextManager::allHeroPageLevelUpDes, 72, 0, Rule::Compare},
+      {"starUpPageStarUpDes", &TextManager::starUpPageStarUpDes, 102, 0, Rule::Compare},
+      {"levelUpPageLevelUpDes", &TextManager::levelUpPageLevelUpDes, 101, 0, Rule::Compare},
+      {"loadingPage7Des", &TextManager::loadingPage7Des, 73, 0, Rule::Compare},
+      {"loadingPage6Des", &TextManager::loadingPage6Des, 74, 0, Rule::Compare},
+      {"loadingPage5Des", &TextManager::loadingPage5Des, 75, 0, Rule::Compare},
+      {"loadingPage4Des", &TextManager::loadingPage4Des, 76, 0, Rule::Compare},
+      {"loadingPage3Des", &TextManager::loadingPage3Des, 77, 0, Rule::Compare},
+      {"loadingPage1Des", &TextManager::loadingPage1Des, 78, 0, Rule::Compare},
+      {"loadingPage2Des", &TextManager::loadingPage2Des, 79, 0, Rule::Compare},
+      {"levelUpSucceed", &TextManager::levelUpSucceed, 80, 0, Rule::Compare},
+      {"starUpSucceed", &TextManager::starUpSucceed, 81, 0, Rule::Compare},
+      {"stagePageChpTitleLeftLeft", &TextManager::stagePageChpTitleLeftLeft, 0, 0, Rule::FontOnly},
+      {"stagePageChpTitleLeft", &TextManager::stagePageChpTitleLeft, 0, 0, Rule::FontOnly},
+      {"stagePageChpTitleMid", &TextManager::stagePageChpTitleMid, 0, 0, Rule::FontOnly},
+      {"stagePageChpTitleRight", &TextManager::stagePageChpTitleRight, 0, 0, Rule::FontOnly},
+      {"stagePageChpTitleRightRight", &TextManager::stagePageChpTitleRightRight, 0, 0, Rule::FontOnly},
+      {"stagePageUnlock2", &TextManager::stagePageUnlock2, 86, 0, Rule::Compare},
+      {"stagePageUnlock3", &TextManager::stagePageUnlock3, 86, 0, Rule::Compare},
+      {"stagePageUnlock4", &TextManager::stagePageUnlock4, 86, 0, Rule::Compare},
+      {"sellPageRank", &TextManager::sellPageRank, 87, 0, Rule::Compare},
+      {"heroPageJump", &TextManager::heroPageJump, 92, 0, Rule::Compare},
+      {"heroPageShoot", &TextManager::heroPageShoot, 93, 0, Rule::Compare},
+      {"levelUpPageJump", &TextManager::levelUpPageJump, 92, 0, Rule::Compare},
+      {"levelUpPageShoot", &TextManager::levelUpPageShoot, 93, 0, Rule::Compare},
+      {"lotteryPageTitle", &TextManager::lotteryPageTitle, 94, 0, Rule::Compare},
+      {"lotteryPageHome", &TextManager::lotteryPageHome, 95, 0, Rule::Compare},
+      {"shopPageCoinShop", &TextManager::shopPageCoinShop, 96, 0, Rule::Compare},
+      {"shopPageDiamondShop", &TextManager::shopPageDiamondShop, 97, 0, Rule::Compare},
+      {"starUpConfirmWindowMeo", &TextManager::starUpConfirmWindowMeo, 103, 0, Rule::Compare},
+      {"levelUpConfirmWindowMeo", &TextManager::levelUpConfirmWindowMeo, 103, 0, Rule::Compare},
+      {"pausePageNotContinue", &TextManager::pausePageNotContinue, 104, 0, Rule::Compare},
+      {"pausePageContinue", &TextManager::pausePageContinue, 105, 0, Rule::Compare},
+      {"pausePageADContinue", &TextManager::pausePageADContinue, 105, 0, Rule::Compare},
+      {"loadingPageInstructDes1", &TextManager::loadingPageInstructDes1, 106, 0, Rule::Compare},
+      {"loadingPageInstructDes2", &TextManager::loadingPageInstructDes2, 107, 0, Rule::Compare},
+      {"loadingPageInstructDes3", &TextManager::loadingPageInstructDes3, 108, 0, Rule::Compare},
+      {"loadingPageInstructDes4", &TextManager::loadingPageInstructDes4, 109, 0, Rule::Compare},
+      {"loadingPageInstructDes5", &TextManager::loadingPageInstructDes5, 110, 0, Rule::Compare},
+      {"loadingPageInstructDes6", &TextManager::loadingPageInstructDes6, 111, 0, Rule::Compare},
+      {"loadingPageInstructDes7", &TextManager::loadingPageInstructDes7, 112, 0, Rule::Compare},
+      {"levelUpPageConfirm", &TextManager::levelUpPageConfirm, 47, 0, Rule::Compare},
+      {"starUpPageConfirm", &TextManager::starUpPageConfirm, 47, 0, Rule::Compare},
+      {"settingPageReocverDes", &TextManager::settingPageReocverDes, 119, 0, Rule::Compare},
+      {"newHandTitle", &TextManager::newHandTitle, 122, 0, Rule::Compare},
+      {"newHandNewChar", &TextManager::newHandNewChar, 123, 0, Rule::Compare},
+      {"newHandGet", &TextManager::newHandGet, 124, 0, Rule::Compare},
+      {"newHandGold", &TextManager::newHandGold, 125, 0, Rule::After300},
+      {"newHandConfirmWindowMeo", &TextManager::newHandConfirmWindowMeo, 126, 0, Rule::Compare},
+      {"newHandConfirmWindowDes", &TextManager::newHandConfirmWindowDes, 127, 0, Rule::Compare},
+      {"newHandConfirmWindowConfirm", &TextManager::newHandConfirmWindowConfirm, 128, 0, Rule::Compare},
+      {"gamePageStage1Instruct", &TextManager::gamePageStage1Instruct, 129, 0, Rule::Compare},
+  };
+  return kLabels;
+}
+
+void TextManager::Start() {
+  if (PlayerInfo::GetFirstGamePlay()) {
+    using engine::platform::SystemLanguage;
+    SystemLanguage device = engine::platform::Device::Language();
+    LangType lang = device == SystemLanguage::ChineseSimplified    ? LangType::CHINESE
+                    : device == SystemLanguage::ChineseTraditional ? LangType::CHINESETAIWAN
+                                                                   : LangType::ENGLISH;
+    PlayerInfo::SetLangType(static_cast<int32_t>(lang));
+  }
+  UpdateGlobalText(PlayerInfo::GetLangType());
+}
+
+bool TextManager::needChange(const std::string& cur, const std::array<std::string, 6>& allText) const {
+  return cur != allText[ValidLangType(PlayerInfo::GetLangType())];
+}
+
+TextManager::FontRef TextManager::getCurFont(int32_t langType) const {
+  switch (langType) {
+    case 2:
+      return systemFont;
+    case 1:
+      return englishFont;
+    case 3:
+    case 4:
+    case 5:
+      return otherFont;
+    default:
+      return chineseFont;
+  }
+}
+
+void TextManager::UpdateGlobalText(int32_t langType) {
+  langType = ValidLangType(langType);
+  FontRef font = getCurFont(langType);
+  const auto labels = Labels();
+  std::array<engine::canvas::Text*, 88> resolved{};
+  for (size_t i = 0; i < labels.size(); ++i) {
+    resolved[i] = (this->*labels[i].label).get();
+    if (!resolved[i]) {
+      engine::Log::Error("TextManager: the label ", labels[i].name, " is not set; it is skipped");
+      continue;
+    }
+    resolved[i]->SetFont(font);
+  }
+  // The comparison reads the stored language; every caller stores the language it applies first.
+  int32_t stored = ValidLangType(PlayerInfo::GetLangType());
+  auto apply = [&](engine::canvas::Text* label, int32_t id, bool compare, const char* prefix) {
+    auto row = LangInfo::GetData(id);
+    if (!row) return;  // logged by the table; the label keeps its text
+    if (!compare || label->text() != row->lang[stored]) label->SetText(prefix + row->lang[langType]);
+  };
+  for (size_t i = 0; i < labels.size(); ++i) {
+    engine::canvas::Text* label = resolved[i];
+    if (!label) continue;
+    const Entry& e = labels[i];
+    switch (e.rule) {
+      case Rule::Compare:
+        apply(label, e.id, true, "");
+        break;
+      case Rule::Always:
+        apply(label, e.id, false, "");
+        break;
+      case Rule::Twice:
+        apply(label, e.id, true, "");
+        apply(label, e.secondId, true, "");
+        break;
+      case Rule::After300:
+        apply(label, e.id, true, "300");
+        break;
+      case Rule::FontOnly:
+        break;
+    }
+  }
+}
+
+std::string TextManager::TextOf(int32_t id, int32_t langType) {
+  langType = ValidLangType(langType);
+  auto row = LangInfo::GetData(id);
+  return row ? row->lang[langType] : std::string();
+}
+
+std::string TextManager::getHeroName(int32_t HeroID, int32_t langType) const {
+  switch (HeroID) {
+    case 2001:
+      return getHeroName2(langType);
+    case 3001:
+      return getHeroName3(langType);
+    case 4001:
+      return getHeroName4(langType);
+    default:
+      return getHeroName1(langType);
+  }
+}
+
+std::string TextManager::GetRankText(int32_t langType, int32_t number) const {
+  return TextOf(120, langType) + " " + std::to_string(number) + "% " + TextOf(121, langType);
+}
+
+}  // namespace Qz

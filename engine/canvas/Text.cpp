@@ -1,0 +1,9 @@
+#include "engine/canvas/Text.h"
+
+namespace engine::canvas {
+
+void Text::SetText(const std::string& value) {
+  text_ = value;
+}
+
+}  // namespace engine::canvas

@@ -1,0 +1,56 @@
+// A text label of the engine's own canvas (outside the UI toolkit): a component with a text, a font
+// and an alignment. Derived labels may change how text is read and written (SetText is the one way
+// in), and act when the label is loaded: Awake, which runs when the component is added, so a label
+// made with its scene text (AddComponent<T>(text)) sees it there. The canvas is always in play.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+
+namespace engine::canvas {
+
+// A font of the scene, known by its name; labels share it.
+struct Font {
+  std::string name;
+};
+using FontRef = std::shared_ptr<const Font>;
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
+};
+
+class Text : public Behaviour {
+ public:
+  Text() = default;
+  explicit Text(std::string text, FontRef font = nullptr) : text_(std::move(text)), font_(std::move(font)) {}
+
+  // The text the label shows.
+  virtual const std::string& text() const { return text_; }
+  virtual void SetText(const std::string& value);
+
+  const FontRef& font() const { return font_; }
+  void SetFont(FontRef font) { font_ = std::move(font); }
+  TextAnchor alignment() const { return alignment_; }
+  void SetAlignment(TextAnchor anchor) { alignment_ = anchor; }
+
+ protected:
+  // What the label shows, for derived labels that decide it themselves.
+  void SetShown(const std::string& value) { text_ = value; }
+
+ private:
+  std::string text_;
+  FontRef font_;
+  TextAnchor alignment_ = TextAnchor::UpperLeft;
+};
+
+}  // namespace engine::canvas
