@@ -554,7 +554,7 @@ void DecorSceneWindow<Row>::PlayAnimaScale(int type) {
   const int slot = type + 1;
   if (Has(spec.pulse.skipSlots, slot)) return;
   using engine::ui::ObjectProperty;
-  using engine::ui::TweenSpec;
+  using engine::ui::TweenParams;
   for (int i = 1; i <= 4; ++i) {
     GObject* item = FindChild("Item_" + S(slot) + "00" + S(i));
     if (!item) continue;
@@ -566,7 +566,7 @@ void DecorSceneWindow<Row>::PlayAnimaScale(int type) {
       item->SetScale(1, 1);
     }
     auto step = [item](float x, float y) {
-      TweenSpec t;
+      TweenParams t;
       t.target = item;
       t.property = ObjectProperty::Scale;
       t.to.v[0] = x;

@@ -27,10 +27,10 @@ void PlayAnimaScale(GComponent* pane, bool isShow) {
     if (scene) SetPage(scene->contentPane(), "mask", 1);
     if (!pane) return;
     using engine::ui::ObjectProperty;
-    using engine::ui::TweenSpec;
+    using engine::ui::TweenParams;
     pane->SetScale(0, 0);
     auto step = [pane](float to) {
-      TweenSpec spec;
+      TweenParams spec;
       spec.target = pane;
       spec.property = ObjectProperty::Scale;
       spec.to.v[0] = to;
