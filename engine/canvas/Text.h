@@ -1,13 +1,16 @@
 // A text label of the engine's own canvas (outside the UI toolkit): a component with a text, a font
-// and an alignment. Derived labels may change how text is read and written (SetText is the one way
-// in), and act when the label is loaded: Awake, which runs when the component is added, so a label
-// made with its scene text (AddComponent<T>(text)) sees it there. The canvas is always in play.
+// and an alignment. As a graphic (Canvas.h) its mesh holds one quad per character, line breaks
+// included (a line break's quad has no width), laid out in lines of fontSize height; a character
+// advances fontSize / 2 (fontSize for characters outside ASCII). Derived labels may change how text is read
+// and written (SetText is the one way in), and act when the label is loaded: Awake, which runs when the
+// component is added, so a label made with its scene text (AddComponent<T>(text)) sees it there. The canvas
+// is always in play.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "engine/core/Behaviour.h"
+#include "engine/canvas/Canvas.h"
 
 namespace engine::canvas {
 
@@ -29,7 +32,7 @@ enum class TextAnchor {
   LowerRight,
 };
 
-class Text : public Behaviour {
+class Text : public MaskableGraphic {
  public:
   Text() = default;
   explicit Text(std::string text, FontRef font = nullptr) : text_(std::move(text)), font_(std::move(font)) {}
@@ -41,16 +44,29 @@ class Text : public Behaviour {
   const FontRef& font() const { return font_; }
   void SetFont(FontRef font) { font_ = std::move(font); }
   TextAnchor alignment() const { return alignment_; }
-  void SetAlignment(TextAnchor anchor) { alignment_ = anchor; }
+  void SetAlignment(TextAnchor anchor) {
+    alignment_ = anchor;
+    SetVerticesDirty();
+  }
+  int fontSize() const { return fontSize_; }
+  void SetFontSize(int size) {
+    fontSize_ = size;
+    SetVerticesDirty();
+  }
 
  protected:
   // What the label shows, for derived labels that decide it themselves.
-  void SetShown(const std::string& value) { text_ = value; }
+  void SetShown(const std::string& value) {
+    text_ = value;
+    SetVerticesDirty();
+  }
+  void OnPopulateMesh(VertexHelper& vh) override;
 
  private:
   std::string text_;
   FontRef font_;
   TextAnchor alignment_ = TextAnchor::UpperLeft;
+  int fontSize_ = 14;
 };
 
 }  // namespace engine::canvas

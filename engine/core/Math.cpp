@@ -80,3 +80,28 @@ std::ostream& operator<<(std::ostream& out, Quaternion q) {
 }
 
 }  // namespace engine
+
+namespace engine::Mathf {
+
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime,
+                 float maxSpeed) {
+  smoothTime = std::fmax(0.0001f, smoothTime);
+  if (deltaTime <= 0) return current;
+  float omega = 2.0f / smoothTime;
+  float x = omega * deltaTime;
+  float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  float maxChange = maxSpeed * smoothTime;
+  float change = Clamp(current - target, -maxChange, maxChange);
+  float goal = current - change;
+  float temp = (currentVelocity + omega * change) * deltaTime;
+  currentVelocity = (currentVelocity - omega * temp) * decay;
+  float output = goal + (change + temp) * decay;
+  // Past the target: stop there.
+  if ((target - current > 0.0f) == (output > target)) {
+    output = target;
+    currentVelocity = (output - target) / deltaTime;
+  }
+  return output;
+}
+
+}  // namespace engine::Mathf

@@ -35,6 +35,10 @@ inline bool Approximately(float a, float b) {
 inline float Repeat(float t, float length) {
   return Clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
+// Moves current toward target as a critically damped spring that takes about smoothTime to arrive;
+// currentVelocity carries the spring's speed from call to call. Never overshoots the target.
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime,
+                 float maxSpeed = 1e30f);
 }  // namespace Mathf
 
 struct Vector2 {

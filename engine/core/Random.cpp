@@ -25,4 +25,11 @@ float Random::Range(float a, float b) {
   return a + (b - a) * value();
 }
 
+Vector3 Random::InsideUnitSphere() {
+  for (;;) {
+    Vector3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+    if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.0f) return p;
+  }
+}
+
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
 class Random {
@@ -18,6 +20,8 @@ class Random {
   // [0, 1].
   float value();
   uint32_t NextU32() { return static_cast<uint32_t>(gen_()); }
+  // A point inside the sphere of radius 1 (drawn until one falls inside).
+  Vector3 InsideUnitSphere();
 
  private:
   // Our own mapping over mt19937_64, so sequences are the same with every standard library.
