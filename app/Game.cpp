@@ -1,16 +1,19 @@
+#include "app/MainScene.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/GRoot.h"
 #include "engine/ui/UIPackage.h"
 #include "engine/ui/Window.h"
+#include "engine/ui/WindowTypes.h"
 
 namespace kelvarrow {
 
 namespace {
 
-// Until the start-up road exists, the game greets the player with the shared dialog, so a window run
-// shows a drawn, clickable screen. Either button closes it; the back key quits.
+// Until the home game registers its tree-house window, the road's hand-over has no window to open,
+// so the game greets the player with the shared dialog: a window run shows a drawn, clickable
+// screen. Either button closes it; the back key quits.
 struct StandInView {
   std::unique_ptr<engine::ui::Window> window;
 };
@@ -38,10 +41,10 @@ void ShowStandIn(engine::App& app) {
 }  // namespace
 
 void BuildGame(engine::App& app) {
-  // Until the start-up road exists the game is one scene and a greeting.
-  app.scenes().Register("Main", [] {});
+  // The main scene's start object runs the start-up road: unpacking, update, login, hand-over.
+  app.scenes().Register("Main", [] { BuildMainScene(); });
   app.scenes().LoadScene("Main");
-  ShowStandIn(app);
+  if (!engine::ui::WindowTypes::Has("HomeWindow")) ShowStandIn(app);
 }
 
 }  // namespace kelvarrow
