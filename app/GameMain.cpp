@@ -27,7 +27,7 @@ void CallSlot(const F& slot, const char* what, A... args) {
   if (slot)
     slot(args...);
   else
-    Log::Debug("GameMain: no ", what, " yet; skipped");
+    Log::Debug("GameMain: ", what, ": not there yet, skipped");
 }
 
 InstructModule* Tutorial() {

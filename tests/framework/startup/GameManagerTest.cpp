@@ -50,8 +50,14 @@ TEST_F(GameManagerTest, TheListDecidesWhatIsFetchedAndABadListChangesNothing) {
        {{"a.txt", 1}},
        0,
        true},
-      {"an upper-case digest matches", {{"a.txt", "A"}}, "a.txt|" + Upper(Md5("A")) + "|1\n", {}, {{"a.txt", "A"}}, {},
-       0, true},
+      {"an upper-case digest matches",
+       {{"a.txt", "A"}},
+       "a.txt|" + Upper(Md5("A")) + "|1\n",
+       {},
+       {{"a.txt", "A"}},
+       {},
+       0,
+       true},
       {"windows line ends and empty lines",
        {{"a.txt", "A"}},
        "\r\na.txt|" + Md5("A") + "|1\r\n\n\n" + Line("sub/b", "B"),
@@ -243,8 +249,8 @@ TEST_F(GameManagerTest, FirstOpenFollowsTheUnpacking) {
          w->Close();
        },
        0, true},
-      {"a corrupt archive", [](const fs::path& zip) { engine::io::WriteFileAtomic(zip, "PK\3\4 not a zip"); }, 1,
-       false},
+      {"a corrupt archive", [](const fs::path& zip) { engine::io::WriteFileAtomic(zip, "PK\3\4 not a zip"); },
+       1, false},
       {"an archive with a climbing entry",
        [](const fs::path& zip) {
          auto w = engine::io::ZipWriter::Create(zip);
@@ -297,7 +303,8 @@ TEST_F(GameManagerTest, ALockedStoreUnpacksNothingAgain) {
   if (child == 0) {
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) ::_exit(2);
-    if (sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
       ::_exit(3);
     char c = 'L';
     if (::write(locked[1], &c, 1) != 1) ::_exit(4);
