@@ -2,6 +2,7 @@
 
 #include "app/GameMain.h"
 #include "engine/core/GameObject.h"
+#include "player/GameManagerRate.h"
 
 namespace kelvarrow {
 
@@ -30,6 +31,10 @@ Qz::GameMain* BuildMainScene() {
   start->localizationManagerGo = localization;
   // The home game's decoration lists (decorationInit, decorationInitGarden, decorationInitPier)
   // are components of "GameMain" that it adds here.
+
+  // Every start counts for the store's rating prompt.
+  GameObject* rate = GameObject::Create("GameManagerRate");
+  rate->AddComponent<Qz::GameManagerRate>(rate->AddComponent<Qz::RatingPrompt>());
   return start;
 }
 

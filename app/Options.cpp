@@ -23,6 +23,7 @@ const char* UsageText() {
          "  --seed N           seed of the random source\n"
          "  --screenshot FILE  write the last frame as a PNG (drawn in memory when headless)\n"
          "  --input FILE       replay scripted taps, drags and keys (JSON)\n"
+         "  --check-levels [DIR]  check the level files (of DIR, else the shipped ones) and exit\n"
          "  --help             this text\n";
 }
 
@@ -68,6 +69,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         return false;
       }
       (arg == "--screenshot" ? out.screenshot : out.input) = v;
+    } else if (arg == "--check-levels") {
+      out.checkLevels = true;
+      // The folder is optional: a next word that is no option.
+      if (i + 1 < argc && argv[i + 1][0] != '-') out.checkLevelsDir = argv[++i];
     } else {
       error = "unknown option '" + arg + "'";
       return false;

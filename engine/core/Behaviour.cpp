@@ -24,6 +24,7 @@ void Behaviour::RefreshEnabledState() {
   if (want == enabledState_) return;
   enabledState_ = want;
   World& w = CurrentWorld();
+  w.SyncFrameHooks(this);
   if (want) {
     if (!started_) w.QueueStart(this);
     w.Guard(this, "OnEnable", [this] { OnEnable(); });

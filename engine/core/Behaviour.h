@@ -14,9 +14,11 @@
 // An exception escaping a hook is logged; the frame goes on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,7 +35,7 @@ class Behaviour : public Component {
   Behaviour() = default;
   ~Behaviour() override;
   // Copies (Cloneable) keep the enabled flag; steps, invocations and registrations start empty.
-  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_), hooks_(other.hooks_) {}
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -78,6 +80,10 @@ class Behaviour : public Component {
  private:
   friend class World;
   friend class GameObject;
+  template <class T>
+  friend void detail::NoteFrameHooks(T* b);
+  // The per-frame hooks a class overrides; a frame pass calls only those.
+  enum FrameHook : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
   void RefreshEnabledState();
   void ScheduleInvoke(std::string_view name, float delay, float interval, bool repeating);
 
@@ -86,10 +92,33 @@ class Behaviour : public Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroying_ = false;
+  // All three unless AddComponent<T> saw which ones T overrides.
+  uint8_t hooks_ = kAllFrameHooks;
+  uint32_t slot_ = UINT32_MAX;  // place in the world's list of behaviours
   std::vector<StepRecord*> steps_;
   std::vector<InvokeRecord*> invokes_;
   std::vector<std::pair<std::string, std::function<Step()>>> namedSteps_;
   std::vector<std::pair<std::string, std::function<void()>>> methods_;
 };
+
+namespace detail {
+// True when T takes the hook from Behaviour itself (not overridden anywhere down to T). A hook T
+// overrides out of reach (private, overloaded) counts as overridden.
+template <class T>
+concept InheritsFixedUpdate = std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+template <class T>
+concept InheritsUpdate = std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+template <class T>
+concept InheritsLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+
+template <class T>
+void NoteFrameHooks(T* b) {
+  uint8_t hooks = 0;
+  if constexpr (!InheritsFixedUpdate<T>) hooks |= Behaviour::kFixedUpdateHook;
+  if constexpr (!InheritsUpdate<T>) hooks |= Behaviour::kUpdateHook;
+  if constexpr (!InheritsLateUpdate<T>) hooks |= Behaviour::kLateUpdateHook;
+  b->hooks_ = hooks;
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace engine {
 class GameObject;
 class Transform;
 class Behaviour;
+namespace detail {
+// Records which per-frame hooks a behaviour type overrides (defined in Behaviour.h).
+template <class T>
+void NoteFrameHooks(T* behaviour);
+}  // namespace detail
 
 class Component : public Object {
  public:
@@ -219,6 +225,7 @@ T* GameObject::AddComponent(A&&... args) {
   static_assert(!std::is_same_v<T, Transform>, "an object has exactly one Transform");
   auto owned = std::make_unique<T>(std::forward<A>(args)...);
   T* raw = owned.get();
+  if constexpr (std::is_base_of_v<Behaviour, T>) detail::NoteFrameHooks(raw);
   return Attach(std::move(owned)) ? raw : nullptr;
 }
 

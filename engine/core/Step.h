@@ -43,6 +43,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -139,13 +140,27 @@ class Step {
 
   struct promise_type {
     Step get_return_object();
+    // Frames come from a pool that lays them side by side on cache lines, so a frame step that resumes
+    // many steps reads memory in order.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { error = std::current_exception(); }
+    void unhandled_exception() {
+      More().error = std::current_exception();
+      failed = true;
+    }
 
-    std::suspend_always await_transform(NextFrame);
-    std::suspend_always await_transform(EndOfFrame);
+    // The most frequent wait, kept inline.
+    std::suspend_always await_transform(NextFrame) {
+      BeginPlain(WaitKind::NextFrame);
+      return {};
+    }
+    std::suspend_always await_transform(EndOfFrame) {
+      BeginPlain(WaitKind::EndOfFrame);
+      return {};
+    }
     std::suspend_always await_transform(NextFixedStep);
     std::suspend_always await_transform(WaitSeconds w);
     std::suspend_always await_transform(WaitRealtime w);
@@ -185,6 +200,13 @@ class Step {
       return BeginPredicate(WaitKind::While, [held] { return static_cast<bool>(held->keepWaiting()); });
     }
     std::suspend_always BeginPredicate(WaitKind kind, std::function<bool()> predicate);
+    // A wait's start: its kind, nothing held from the wait before. (The stamp, the frame the wait
+    // begins in, was set by the scheduler before it resumed the step.)
+    void BeginPlain(WaitKind k) {
+      kind = k;
+      if (extra) ClearExtra();
+    }
+    void ClearExtra();
     struct ChildAwaiter {
       promise_type* parent;
       std::shared_ptr<Frame> child;
@@ -196,17 +218,27 @@ class Step {
     // A step already started (StartCoroutine's handle): waits for it to end, like a child.
     std::suspend_always await_transform(Coroutine handle);
 
-    // The wait the step stands at; read by the scheduler.
+    // The wait the step stands at; read by the scheduler. What every resume touches comes first and
+    // stays small (the scheduler's passes read these frames one after another); what the rarer waits
+    // hold is made on first use.
     WaitKind kind = WaitKind::None;
-    int64_t stamp = 0;  // frame in which the wait began
+    bool failed = false;    // an exception escaped the body (in extra->error)
+    int64_t stamp = 0;      // frame in which the wait began: the frame of the resume it began in
+    uint64_t recordId = 0;  // of the running record; 0 once it ended
+    StepRecord* record = nullptr;
     double target = 0;
-    double counted = 0;
-    int64_t lastCounted = 0;
-    std::function<bool()> predicate;
-    std::shared_ptr<Frame> child;
-    std::exception_ptr error;
+    double counted = 0;  // NextFixedStep only: 1 when the wait began inside a fixed step
     Behaviour* owner = nullptr;
-    uint64_t recordId = 0;
+    struct Extra {
+      std::function<bool()> predicate;
+      std::shared_ptr<Frame> child;
+      std::exception_ptr error;
+    };
+    std::unique_ptr<Extra> extra;
+    Extra& More() {
+      if (!extra) extra = std::make_unique<Extra>();
+      return *extra;
+    }
   };
 
   Step() = default;

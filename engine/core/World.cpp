@@ -44,6 +44,8 @@ int64_t World::Stamp() const {
 
 void World::BeginFrame() {
   inFrame_ = true;
+  scaledClock_ += time_.deltaTime;
+  realClock_ += time_.unscaledDeltaTime;
 }
 void World::EndFrame() {
   inFrame_ = false;
@@ -64,7 +66,25 @@ GameObject* World::CreateObject(const std::string& name) {
 }
 
 void World::RegisterBehaviour(Behaviour* b) {
+  b->slot_ = static_cast<uint32_t>(behaviours_.size());
   behaviours_.push_back(b);
+  runHooks_.push_back(0);
+  SyncFrameHooks(b);
+}
+
+void World::SyncFrameHooks(Behaviour* b) {
+  if (b->slot_ >= behaviours_.size() || behaviours_[b->slot_] != b) return;
+  uint8_t& run = runHooks_[b->slot_];
+  CountHooks(run, false);
+  run = b->started_ && b->enabledState_ ? b->hooks_ : 0;
+  CountHooks(run, true);
+}
+
+void World::CountHooks(uint8_t hooks, bool add) {
+  auto count = [add](size_t& n) { add ? ++n : --n; };
+  if (hooks & Behaviour::kFixedUpdateHook) count(fixedUpdates_);
+  if (hooks & Behaviour::kUpdateHook) count(updates_);
+  if (hooks & Behaviour::kLateUpdateHook) count(lateUpdates_);
 }
 
 void World::QueueStart(Behaviour* b) {
@@ -172,8 +192,10 @@ void World::DestroySceneObjects() {
 }
 
 void World::Compact() {
-  if (!needsCompact_) return;
+  // Never while a step executes: its frame must outlive the resume.
+  if (!needsCompact_ || running_) return;
   needsCompact_ = false;
+  PurgeEndedSteps();
   // Coroutine frames go first and outside the containers: their locals' destructors may call back in.
   std::vector<std::shared_ptr<Step::Frame>> frames;
   for (auto& r : steps_)
@@ -181,7 +203,19 @@ void World::Compact() {
   std::erase_if(steps_, [](const std::unique_ptr<StepRecord>& r) { return r->dead; });
   frames.clear();
   std::erase_if(invokes_, [](const std::unique_ptr<InvokeRecord>& r) { return r->dead; });
-  std::erase_if(behaviours_, [](Behaviour* b) { return !b->alive(); });
+  size_t kept = 0;
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b->alive()) {
+      CountHooks(runHooks_[i], false);
+      continue;
+    }
+    b->slot_ = static_cast<uint32_t>(kept);
+    runHooks_[kept] = runHooks_[i];
+    behaviours_[kept++] = b;
+  }
+  behaviours_.resize(kept);
+  runHooks_.resize(kept);
   std::erase_if(pendingStart_, [](Behaviour* b) { return !b->alive(); });
   // Moved out before freeing, so destructors that look objects up see a consistent list.
   // Destructors run last, after every list is consistent again: they may create or look up objects.
@@ -210,19 +244,24 @@ bool World::inFixedStep() const {
 
 void World::RunFixedUpdates() {
   ++fixedSteps_;
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
+  for (size_t i = 0; fixedUpdates_ > 0 && i < behaviours_.size(); ++i) {
+    if (!(runHooks_[i] & Behaviour::kFixedUpdateHook)) continue;
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->enabledState_) Guard(b, "FixedUpdate", [b] { b->FixedUpdate(); });
+    Guard(b, "FixedUpdate", [b] { b->FixedUpdate(); });
   }
   int64_t frame = time_.frameCount;
-  for (size_t i = 0; i < steps_.size(); ++i) {
-    StepRecord* r = steps_[i].get();
-    if (r->dead || r->running) continue;
-    auto& p = r->frame->handle.promise();
-    if (p.kind != Step::WaitKind::FixedStep) continue;
+  auto& batch = fixedStep_.TakeBatch();
+  for (const Waiting& w : batch) {
+    if (!w.Live()) continue;
+    auto& p = w.h.promise();
     bool laterStep = static_cast<double>(fixedSteps_) > p.target;
-    if (laterStep && (p.stamp < frame || p.counted > 0)) Resume(r);
+    if (!laterStep || (p.stamp >= frame && p.counted == 0))
+      kept_.push_back(w);
+    else if (ResumeAt(w.h, frame))
+      nextFrame_.Push(w);
   }
+  batch.clear();
+  Restore(fixedStep_, kept_);
 }
 
 void World::RunStarts() {
@@ -237,22 +276,25 @@ void World::RunStarts() {
       b->startQueued_ = false;
       if (b->started_ || !b->enabledState_) continue;
       b->started_ = true;
+      SyncFrameHooks(b);
       Guard(b, "Start", [b] { b->Start(); });
     }
   }
 }
 
 void World::RunUpdates() {
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
+  for (size_t i = 0; updates_ > 0 && i < behaviours_.size(); ++i) {
+    if (!(runHooks_[i] & Behaviour::kUpdateHook)) continue;
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->enabledState_) Guard(b, "Update", [b] { b->Update(); });
+    Guard(b, "Update", [b] { b->Update(); });
   }
 }
 
 void World::RunLateUpdates() {
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
+  for (size_t i = 0; lateUpdates_ > 0 && i < behaviours_.size(); ++i) {
+    if (!(runHooks_[i] & Behaviour::kLateUpdateHook)) continue;
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->enabledState_) Guard(b, "LateUpdate", [b] { b->LateUpdate(); });
+    Guard(b, "LateUpdate", [b] { b->LateUpdate(); });
   }
 }
 
@@ -300,28 +342,134 @@ Coroutine World::StartStep(Behaviour* owner, const std::shared_ptr<Step::Frame>&
   auto& p = frame->handle.promise();
   p.owner = owner;
   p.recordId = rec->id;
+  p.record = rec.get();
   StepRecord* r = rec.get();
   steps_.push_back(std::move(rec));
   owner->steps_.push_back(r);
   Coroutine handle(r->id);
-  Resume(r);
+  Resume(frame->handle);
   return handle;
 }
 
-void World::Resume(StepRecord* r) {
-  std::shared_ptr<Step::Frame> frame = r->frame;  // alive through the resume
-  auto& p = frame->handle.promise();
+// The frame stays alive through the resume: its record holds it and Compact waits for running_.
+// Inline in the passes, which resume thousands in a row.
+[[gnu::always_inline]] inline bool World::ResumeAt(Step::Handle h, int64_t stamp) {
+  auto& p = h.promise();
+  StepRecord* r = p.record;
   p.kind = Step::WaitKind::None;
-  r->running = true;
-  frame->handle.resume();
-  r->running = false;
-  if (p.error) {
-    Log::Error("Exception in a step of '", r->owner->name(), "': ", Describe(p.error));
-    p.error = nullptr;
+  p.stamp = stamp;
+  Running run{r, false, running_};
+  running_ = &run;
+  h.resume();
+  running_ = run.outer;
+  if (p.failed) [[unlikely]] {
+    Log::Error("Exception in a step of '", r->owner->name(), "': ", Describe(p.extra->error));
+    p.extra->error = nullptr;
+    p.failed = false;
     EndStep(r);
-    return;
+    return false;
   }
-  if (r->dead || frame->handle.done()) EndStep(r);
+  if (run.stopped || h.done()) [[unlikely]] {
+    EndStep(r);
+    return false;
+  }
+  if (p.kind == Step::WaitKind::NextFrame) return true;
+  Enqueue(h);
+  return false;
+}
+
+void World::Resume(Step::Handle h) {
+  if (ResumeAt(h, Stamp())) nextFrame_.Push({h, h.promise().recordId});
+}
+
+namespace {
+// The first two cache lines of a step's frame: the promise and the body's state.
+void Prefetch(Step::Handle h) {
+  auto* p = static_cast<const char*>(h.address());
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 64);
+}
+
+// Time::Reached(clock - start, target), as a point on the clock.
+double DueAt(double start, double target) {
+  return start + target - 1e-6 * std::max(1.0, target);
+}
+}  // namespace
+
+void World::Enqueue(Step::Handle h) {
+  auto& p = h.promise();
+  Waiting w{h, p.recordId};
+  switch (p.kind) {
+    case Step::WaitKind::NextFrame:
+      nextFrame_.Push(w);
+      return;
+    case Step::WaitKind::EndOfFrame:
+      endOfFrame_.Push(w);
+      return;
+    case Step::WaitKind::FixedStep:
+      fixedStep_.Push(w);
+      return;
+    case Step::WaitKind::Seconds:
+    case Step::WaitKind::Realtime: {
+      bool scaled = p.kind == Step::WaitKind::Seconds;
+      auto& heap = scaled ? scaledWaits_ : realWaits_;
+      heap.push_back({DueAt(scaled ? scaledClock_ : realClock_, p.target), w});
+      std::push_heap(heap.begin(), heap.end(), LaterDue());
+      return;
+    }
+    case Step::WaitKind::Until:
+    case Step::WaitKind::While:
+    case Step::WaitKind::Child:
+    case Step::WaitKind::None:
+      polled_.Push(w);
+      return;
+  }
+}
+
+void World::WaitList::Sort() {
+  if (sorted) return;
+  std::sort(items.begin(), items.end(), [](const Waiting& a, const Waiting& b) { return a.id < b.id; });
+  sorted = true;
+}
+
+void World::Restore(WaitList& list, std::vector<Waiting>& kept) {
+  if (kept.empty()) return;
+  bool inOrder = list.sorted && (list.items.empty() || kept.back().id < list.items.front().id);
+  kept.insert(kept.end(), list.items.begin(), list.items.end());
+  list.items.swap(kept);
+  list.sorted = inOrder;
+  kept.clear();
+}
+
+void World::TakeDue(std::vector<TimedWait>& heap, double clock) {
+  int64_t frame = time_.frameCount;
+  while (!heap.empty() && heap.front().due <= clock) {
+    std::pop_heap(heap.begin(), heap.end(), LaterDue());
+    TimedWait t = heap.back();
+    heap.pop_back();
+    if (!t.w.Live()) continue;
+    // A wait that began this frame (a very short one) resumes in a later one.
+    if (t.w.h.promise().stamp >= frame)
+      notYet_.push_back(t);
+    else
+      timedReady_.push_back(t.w);
+  }
+  for (const TimedWait& t : notYet_) {
+    heap.push_back(t);
+    std::push_heap(heap.begin(), heap.end(), LaterDue());
+  }
+  notYet_.clear();
+}
+
+void World::PurgeEndedSteps() {
+  if (!stepsEnded_) return;
+  stepsEnded_ = false;
+  auto ended = [](const Waiting& w) { return !w.Live(); };
+  for (WaitList* list : {&nextFrame_, &endOfFrame_, &fixedStep_, &polled_}) std::erase_if(list->items, ended);
+  for (auto* heap : {&scaledWaits_, &realWaits_}) {
+    if (std::erase_if(*heap, [](const TimedWait& t) { return !t.w.Live(); }) > 0)
+      std::make_heap(heap->begin(), heap->end(), LaterDue());
+  }
 }
 
 std::shared_ptr<Step::Frame> World::FrameOf(Coroutine handle) const {
@@ -335,24 +483,34 @@ void World::StopStep(StepRecord* r) {
   if (r->dead) return;
   r->dead = true;
   needsCompact_ = true;
+  stepsEnded_ = true;
   // A step executing right now is ended by Resume once it reaches its next wait.
-  if (!r->running) EndStep(r);
+  for (Running* run = running_; run; run = run->outer) {
+    if (run->r == r) {
+      run->stopped = true;
+      return;
+    }
+  }
+  EndStep(r);
 }
 
 void World::EndStep(StepRecord* r) {
   r->dead = true;
   needsCompact_ = true;
+  stepsEnded_ = true;
   auto& frame = r->frame;
   if (!frame || !frame->attached || frame->record != r) return;
   frame->attached = false;
   frame->ended = true;
   frame->endStamp = Stamp();
   frame->record = nullptr;
+  frame->handle.promise().recordId = 0;  // its list entries are stale from now on
   auto& own = r->owner->steps_;
   own.erase(std::remove(own.begin(), own.end(), r), own.end());
   auto& p = frame->handle.promise();
-  if (p.kind == Step::WaitKind::Child && p.child && p.child->attached && p.child->record)
-    StopStep(p.child->record);
+  if (p.kind != Step::WaitKind::Child || !p.extra) return;
+  const auto& child = p.extra->child;
+  if (child && child->attached && child->record) StopStep(child->record);
 }
 
 void World::DropStepsOf(Behaviour* b) {
@@ -360,60 +518,103 @@ void World::DropStepsOf(Behaviour* b) {
   for (StepRecord* r : copy) StopStep(r);
 }
 
-bool World::Ready(Step::promise_type& p) {
+// Until, While, co_await of another step: polled once per frame.
+bool World::PolledReady(Step::promise_type& p) {
   int64_t frame = time_.frameCount;
   if (p.stamp >= frame) return false;
   switch (p.kind) {
-    case Step::WaitKind::NextFrame:
-      return true;
-    case Step::WaitKind::Seconds:
-    case Step::WaitKind::Realtime:
-      if (p.lastCounted != frame) {
-        p.lastCounted = frame;
-        p.counted += p.kind == Step::WaitKind::Seconds ? time_.deltaTime : time_.unscaledDeltaTime;
-      }
-      return Reached(p.counted, p.target);
     case Step::WaitKind::Until:
-      return p.predicate && p.predicate();
+      return p.extra && p.extra->predicate && p.extra->predicate();
     case Step::WaitKind::While:
-      return !p.predicate || !p.predicate();
+      return !p.extra || !p.extra->predicate || !p.extra->predicate();
     case Step::WaitKind::Child:
-      return !p.child || (p.child->ended && p.child->endStamp < frame);
-    case Step::WaitKind::EndOfFrame:
-    case Step::WaitKind::FixedStep:
-    case Step::WaitKind::None:
+      return !p.extra || !p.extra->child || (p.extra->child->ended && p.extra->child->endStamp < frame);
+    default:
       return false;
   }
-  return false;
 }
 
+// Every step whose wait is over, in order of start: those waiting a frame, those whose time is up
+// and those whose condition holds when its turn comes (after the earlier ones ran).
 void World::RunSteps() {
-  for (size_t i = 0; i < steps_.size(); ++i) {
-    StepRecord* r = steps_[i].get();
-    if (r->dead || r->running) continue;
-    auto& p = r->frame->handle.promise();
-    if (p.kind == Step::WaitKind::EndOfFrame || p.kind == Step::WaitKind::FixedStep) continue;
-    bool ready = false;
-    try {
-      ready = Ready(p);
-    } catch (...) {
-      Log::Error("Exception in the wait condition of a step of '", r->owner->name(),
-                 "': ", Describe(std::current_exception()));
-      StopStep(r);
-      continue;
+  const int64_t frame = time_.frameCount;
+  TakeDue(scaledWaits_, scaledClock_);
+  TakeDue(realWaits_, realClock_);
+  std::sort(timedReady_.begin(), timedReady_.end(),
+            [](const Waiting& a, const Waiting& b) { return a.id < b.id; });
+  auto& frames = nextFrame_.TakeBatch();
+  auto& polled = polled_.TakeBatch();
+  constexpr uint64_t kNone = UINT64_MAX;
+  constexpr size_t kAhead = 16;
+  auto idAt = [](const std::vector<Waiting>& v, size_t i) { return i < v.size() ? v[i].id : kNone; };
+  size_t a = 0, t = 0, q = 0;
+  uint64_t nextA = idAt(frames, 0), nextT = idAt(timedReady_, 0), nextQ = idAt(polled, 0);
+  // A step waiting a frame again, and one whose wait began this frame, keeps its place in `frames`:
+  // the first `out` entries are what stays, in order.
+  size_t out = 0;
+  if (timedReady_.empty() && polled.empty()) {
+    // Only steps waiting a frame: no merge.
+    for (; a < frames.size(); ++a) {
+      if (a + kAhead < frames.size()) Prefetch(frames[a + kAhead].h);
+      const Waiting w = frames[a];
+      if (!w.Live()) continue;
+      if (w.h.promise().stamp >= frame || ResumeAt(w.h, frame)) frames[out++] = w;
     }
-    if (ready) Resume(r);
+    nextA = kNone;
   }
+  for (;;) {
+    if (nextA < nextT && nextA < nextQ) {
+      // The frames are read one after another: fetch a few ahead while this one runs.
+      if (a + kAhead < frames.size()) Prefetch(frames[a + kAhead].h);
+      const Waiting w = frames[a];
+      nextA = idAt(frames, ++a);
+      if (!w.Live()) continue;
+      if (w.h.promise().stamp >= frame || ResumeAt(w.h, frame)) frames[out++] = w;
+    } else if (nextT < nextQ) {
+      const Waiting w = timedReady_[t];
+      nextT = idAt(timedReady_, ++t);
+      if (w.Live() && ResumeAt(w.h, frame)) nextFrame_.Push(w);
+    } else if (nextQ != kNone) {
+      const Waiting w = polled[q];
+      nextQ = idAt(polled, ++q);
+      if (!w.Live()) continue;
+      bool ready = false;
+      try {
+        ready = PolledReady(w.h.promise());
+      } catch (...) {
+        StepRecord* r = w.h.promise().record;
+        Log::Error("Exception in the wait condition of a step of '", r->owner->name(),
+                   "': ", Describe(std::current_exception()));
+        StopStep(r);
+        continue;
+      }
+      if (!ready)
+        polledKept_.push_back(w);
+      else if (ResumeAt(w.h, frame))
+        nextFrame_.Push(w);
+    } else {
+      break;
+    }
+  }
+  frames.resize(out);
+  polled.clear();
+  timedReady_.clear();
+  Restore(nextFrame_, frames);
+  Restore(polled_, polledKept_);
 }
 
 void World::RunEndOfFrame() {
   int64_t frame = time_.frameCount;
-  for (size_t i = 0; i < steps_.size(); ++i) {
-    StepRecord* r = steps_[i].get();
-    if (r->dead || r->running) continue;
-    auto& p = r->frame->handle.promise();
-    if (p.kind == Step::WaitKind::EndOfFrame && p.stamp < frame) Resume(r);
+  auto& batch = endOfFrame_.TakeBatch();
+  for (const Waiting& w : batch) {
+    if (!w.Live()) continue;
+    if (w.h.promise().stamp >= frame)
+      kept_.push_back(w);
+    else if (ResumeAt(w.h, frame))
+      nextFrame_.Push(w);
   }
+  batch.clear();
+  Restore(endOfFrame_, kept_);
 }
 
 // ---- invocations ----

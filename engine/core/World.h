@@ -21,8 +21,7 @@ struct StepRecord {
   Behaviour* owner = nullptr;
   uint64_t id = 0;
   std::string name;
-  bool dead = false;     // dropped: never resumes again
-  bool running = false;  // its body is executing right now
+  bool dead = false;  // dropped: never resumes again
 };
 
 struct InvokeRecord {
@@ -69,6 +68,8 @@ class World {
   GameObject* CreateObject(const std::string& name);
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   void RegisterBehaviour(Behaviour* b);
+  // Brings the behaviour's entry in the frame passes up to date with its started and enabled state.
+  void SyncFrameHooks(Behaviour* b);
   void QueueStart(Behaviour* b);
   void RequestDestroy(Object* obj, double delay);
   void DestroyNow(Object* obj);
@@ -99,8 +100,56 @@ class World {
   void Guard(Behaviour* b, const char* hook, F&& f);
 
  private:
-  bool Ready(Step::promise_type& p);
-  void Resume(StepRecord* r);
+  // Waiting steps are kept by the kind of their wait, so a frame step touches only the steps it may
+  // resume, and an entry holds what a pass needs, so the pass reads the list and the coroutine frames
+  // it resumes and nothing else. An entry is stale once its step ended or was started again (the
+  // promise's recordId is no longer the entry's id); stale entries are dropped by the pass that meets
+  // them or by the next Compact. A list is in order of start (record id) unless `sorted` is false; it
+  // is sorted before a pass walks it.
+  struct Waiting {
+    Step::Handle h;
+    uint64_t id;
+    bool Live() const { return h.promise().recordId == id; }
+  };
+  struct WaitList {
+    std::vector<Waiting> items;
+    std::vector<Waiting> batch;  // what a pass walks; the two trade places, keeping their capacity
+    bool sorted = true;
+    void Push(const Waiting& w) {
+      if (!items.empty() && items.back().id > w.id) sorted = false;
+      items.push_back(w);
+    }
+    void Sort();
+    // Sorted, into `batch`; `items` starts empty for what the pass files.
+    std::vector<Waiting>& TakeBatch() {
+      Sort();
+      batch.swap(items);
+      return batch;
+    }
+  };
+  // A wait on counted time is over once the world's clock of that time reaches `due`; the waits
+  // form a min-heap on (due, id).
+  struct TimedWait {
+    double due;
+    Waiting w;
+  };
+  struct LaterDue {
+    bool operator()(const TimedWait& a, const TimedWait& b) const {
+      return a.due > b.due || (a.due == b.due && a.w.id > b.w.id);
+    }
+  };
+  bool PolledReady(Step::promise_type& p);
+  void Resume(Step::Handle h);
+  // Resumes a step whose wait began at `stamp`; files it under its next wait, except a next-frame
+  // wait, which it reports (true) for the caller to file.
+  bool ResumeAt(Step::Handle h, int64_t stamp);
+  // Files a step that stopped at a wait under its kind.
+  void Enqueue(Step::Handle h);
+  // Takes the steps of a timed heap whose wait is over into timedReady_.
+  void TakeDue(std::vector<TimedWait>& heap, double clock);
+  // Puts the entries a pass kept (not ready) back before those filed during the pass.
+  static void Restore(WaitList& list, std::vector<Waiting>& kept);
+  void PurgeEndedSteps();
   void EndStep(StepRecord* r);
   void DestroyObjectNow(GameObject* go);
   void DestroyBehaviourNow(Behaviour* b);
@@ -113,9 +162,32 @@ class World {
   bool needsCompact_ = false;
   uint64_t nextStepId_ = 1;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  // In creation order. runHooks_ (in step with behaviours_) holds the hooks a frame pass calls: none
+  // until started and while not enabled, else those the class overrides. A pass reads that byte
+  // list and touches only the behaviours it calls.
   std::vector<Behaviour*> behaviours_;
+  std::vector<uint8_t> runHooks_;
+  // How many entries of runHooks_ hold each hook: a pass nobody needs is not walked at all.
+  size_t fixedUpdates_ = 0, updates_ = 0, lateUpdates_ = 0;
+  void CountHooks(uint8_t hooks, bool add);
   std::vector<Behaviour*> pendingStart_;
   std::vector<std::unique_ptr<StepRecord>> steps_;
+  WaitList nextFrame_, endOfFrame_, fixedStep_, polled_;
+  std::vector<TimedWait> scaledWaits_, realWaits_;
+  // Sums of the frames' scaled and unscaled deltas, the current frame's included once it began.
+  double scaledClock_ = 0, realClock_ = 0;
+  // Scratch of the passes, kept for their capacity.
+  std::vector<Waiting> kept_, polledKept_, timedReady_;
+  std::vector<TimedWait> notYet_;
+  bool stepsEnded_ = false;  // some record died since the lists were last purged
+  // Steps executing now, innermost first (a start inside a step nests), each with whether it was
+  // stopped meanwhile; the nodes live on the stack of Resume.
+  struct Running {
+    StepRecord* r;
+    bool stopped;
+    Running* outer;
+  };
+  Running* running_ = nullptr;
   std::vector<std::unique_ptr<InvokeRecord>> invokes_;
   struct PendingDestroy {
     Ref<Object> obj;

@@ -1,6 +1,7 @@
 #include "engine/io/Paths.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -81,28 +81,48 @@ std::optional<fs::path> SafeJoin(const fs::path& base, std::string_view relative
   return joined;
 }
 
-std::optional<std::string> ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+namespace {
+
+// The whole file in as few read calls as its size allows (one, for a file that does not change
+// meanwhile); a file that grows while it is read is read to its end.
+template <class Bytes>
+std::optional<Bytes> ReadAll(const fs::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     Log::Error("ReadFile: cannot open ", file.string());
     return std::nullopt;
   }
-  std::string bytes;
-  std::error_code ec;
-  auto size = fs::file_size(file, ec);
-  if (!ec) bytes.reserve(static_cast<size_t>(size));
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    Log::Error("ReadFile: read failed ", file.string());
-    return std::nullopt;
+  Bytes bytes;
+  struct stat st {};
+  size_t expected = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  // One byte of room beyond the size, so that the end of the file shows without a second buffer.
+  bytes.resize(expected + 1);
+  size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      Log::Error("ReadFile: read failed ", file.string());
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
   }
+  ::close(fd);
+  bytes.resize(got);
   return bytes;
 }
 
+}  // namespace
+
+std::optional<std::string> ReadFile(const fs::path& file) {
+  return ReadAll<std::string>(file);
+}
+
 std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& file) {
-  auto text = ReadFile(file);
-  if (!text) return std::nullopt;
-  return std::vector<uint8_t>(text->begin(), text->end());
+  return ReadAll<std::vector<uint8_t>>(file);
 }
 
 fs::path TemporarySibling(const fs::path& target) {

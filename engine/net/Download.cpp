@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr long kReceiveBuffer = 512 * 1024;
+
 struct Transfer {
   std::FILE* file = nullptr;
   const DownloadProgressHandler* progress = nullptr;
@@ -99,6 +101,8 @@ DownloadResult DownloadToFile(const DownloadTarget& target, const DownloadProgre
   // the worker for ever.
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+  // A large receive buffer: with libcurl's 16 KiB a fast transfer makes many small reads and writes.
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBuffer);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnData);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);

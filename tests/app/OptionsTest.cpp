@@ -48,6 +48,28 @@ TEST(Options, KeepsValues) {
   EXPECT_EQ(o.input, "i.json");
 }
 
+TEST(Options, CheckLevelsTakesAnOptionalFolder) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string dir;
+    bool headless;
+  } cases[] = {
+      {{"--check-levels"}, "", false},
+      {{"--check-levels", "some/dir", "--headless"}, "some/dir", true},
+      {{"--headless", "--check-levels", "--frames", "3"}, "", true},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("kelvarrow")};
+    for (auto* a : c.args) argv.push_back(const_cast<char*>(a));
+    kelvarrow::Options o;
+    std::string error;
+    ASSERT_TRUE(kelvarrow::ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
+    EXPECT_TRUE(o.checkLevels);
+    EXPECT_EQ(o.checkLevelsDir, c.dir);
+    EXPECT_EQ(o.headless, c.headless);
+  }
+}
+
 TEST(Options, HelpIsAskedForAndNamesEveryOption) {
   const char* args[] = {"kelvarrow", "--help"};
   kelvarrow::Options o;
@@ -55,7 +77,7 @@ TEST(Options, HelpIsAskedForAndNamesEveryOption) {
   ASSERT_TRUE(kelvarrow::ParseOptions(2, const_cast<char**>(args), o, error));
   EXPECT_TRUE(o.help);
   for (const char* option : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--screenshot FILE",
-                             "--input FILE", "--help"})
+                             "--input FILE", "--check-levels [DIR]", "--help"})
     EXPECT_NE(std::string(kelvarrow::UsageText()).find(option), std::string::npos) << option;
 }
 

@@ -8,3 +8,7 @@ endif()
 list(APPEND KV_TEST_DEPS PkgConfig::CPPHTTPLIB)
 list(APPEND KV_TEST_DEFINITIONS KV_BINARY="$<TARGET_FILE:kelvarrow>")
 list(APPEND KV_TEST_BUILD_DEPS kelvarrow kv_game_zip)
+# The app test runs the binary itself.
+set_source_files_properties(${KV_ROOT}/tests/app/GameOpenCounterTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS "KV_GAME_BINARY=\"$<TARGET_FILE:kelvarrow>\"")
+cmake_language(DEFER CALL add_dependencies app_tests kelvarrow)

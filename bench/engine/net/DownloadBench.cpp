@@ -1,11 +1,7 @@
-// One 100 MB download on loopback through the download worker's transfer (written beside the target,
-// renamed into place), against the curl command line fetching the same file from the same server.
-//
-// Notes (release build, 15-core development machine, 2026-12-27):
-//   BM_DownloadToFile     230 ms per 100 MB, 434 MB/s (wall time), about 70 progress events per file
-//   BM_CurlCommandLine    244 ms per 100 MB, 409 MB/s: the curl command line on the same file
-//   Both are libcurl writing to disk, so they run level; the worker adds only the progress hand-over and
-//   the rename into place (the command line also pays for starting a process).
+// A 100 MB download on loopback through the download worker's transfer (written beside the target,
+// renamed into place), beside the curl command-line tool fetching the same file from the same server.
+// The two take turns (bench/SideBySide.h) after one warm-up download each; x_baseline is the median
+// of our time over curl's, speed_vs_curl its inverse (at least 1 means we are as fast or faster).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -14,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/SideBySide.h"
 #include "engine/core/App.h"
 #include "engine/net/Download.h"
 
@@ -45,41 +42,39 @@ struct Server {
   std::thread thread;
 };
 
-Server& TheServer() {
-  static Server s;
-  return s;
-}
-
-void BM_DownloadToFile(benchmark::State& state) {
-  engine::App app;
-  auto& server = TheServer();
-  fs::path target = fs::temp_directory_path() / "kv_bench_download.bin";
-  uint64_t events = 0;
-  for (auto _ : state) {
-    auto result = engine::net::DownloadToFile({server.Url(), target.string(), kSize, ""},
-                                              [&](const engine::net::DownloadProgress&) { ++events; });
-    if (!result.ok()) state.SkipWithError(result.error.c_str());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
-  state.counters["progress_events"] = static_cast<double>(events) / static_cast<double>(state.iterations());
-  fs::remove(target);
-}
-BENCHMARK(BM_DownloadToFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-
-void BM_CurlCommandLine(benchmark::State& state) {
+void BM_DownloadBesideCurl(benchmark::State& state) {
   if (std::system("command -v curl > /dev/null 2>&1") != 0) {
-    state.SkipWithError("no curl on this machine");
+    state.SkipWithError("no curl on this machine (scripts/packages.txt lists it)");
     return;
   }
-  auto& server = TheServer();
-  fs::path target = fs::temp_directory_path() / "kv_bench_curl.bin";
-  std::string command = "curl -s -o '" + target.string() + "' '" + server.Url() + "'";
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
-  }
+  engine::App app;
+  Server server;
+  fs::path ours = fs::temp_directory_path() / ("kv_bench_download_" + std::to_string(::getpid()) + ".bin");
+  fs::path theirs = fs::temp_directory_path() / ("kv_bench_curl_" + std::to_string(::getpid()) + ".bin");
+  std::string command = "curl -s -o '" + theirs.string() + "' '" + server.Url() + "'";
+  uint64_t events = 0;
+  std::string failure;
+  auto download = [&] {
+    auto result = engine::net::DownloadToFile({server.Url(), ours.string(), kSize, ""},
+                                              [&](const engine::net::DownloadProgress&) { ++events; });
+    if (!result.ok()) failure = result.error;
+  };
+  auto curl = [&] {
+    if (std::system(command.c_str()) != 0) failure = "curl failed";
+  };
+  download();  // warm-up: the server's pages, the files' blocks, the connection code
+  curl();
+  events = 0;
+  auto r = bench::SideBySide(state, download, curl, "curl_ms", 1e3);
+  if (!failure.empty()) state.SkipWithError(failure.c_str());
+  if (fs::file_size(ours) != kSize || fs::file_size(theirs) != kSize)
+    state.SkipWithError("a file came short");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
-  fs::remove(target);
+  state.counters["speed_vs_curl"] = r.medianRatio > 0 ? 1 / r.medianRatio : 0;
+  state.counters["progress_events"] = static_cast<double>(events) / static_cast<double>(state.iterations());
+  fs::remove(ours);
+  fs::remove(theirs);
 }
-BENCHMARK(BM_CurlCommandLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_DownloadBesideCurl)->Unit(benchmark::kMillisecond)->Iterations(8)->UseManualTime();
 
 }  // namespace

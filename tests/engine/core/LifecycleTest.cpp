@@ -260,3 +260,45 @@ TEST_F(Lifecycle, FixedUpdatesRunPerFixedStepForStartedBehaviours) {
 }
 
 }  // namespace
+
+// The frame passes call only the hooks a class overrides: an override wherever it stands in the class
+// chain, private or inherited, and on a copy made by Instantiate, is still called.
+class PrivateUpdate : public engine::Behaviour {
+ public:
+  int updates = 0;
+
+ private:
+  void Update() override { ++updates; }
+};
+class LateOnly : public engine::Behaviour {
+ public:
+  int lates = 0;
+  void LateUpdate() override { ++lates; }
+};
+class InheritsLate : public LateOnly {};
+class CopiedFixed : public engine::Cloneable<CopiedFixed, engine::Behaviour> {
+ public:
+  int fixed = 0;
+  void FixedUpdate() override { ++fixed; }
+};
+
+TEST_F(Lifecycle, EveryOverriddenFrameHookIsCalledWhereverItIsDeclared) {
+  engine::Time::SetFixedDeltaTime(0.02f);  // frames of 0.02 s: one fixed step each
+  auto* hidden = GameObject::Create("p")->AddComponent<PrivateUpdate>();
+  auto* late = GameObject::Create("l")->AddComponent<InheritsLate>();
+  auto* original = GameObject::Create("c")->AddComponent<CopiedFixed>();
+  auto* copy = GameObject::Instantiate(original->gameObject())->GetComponent<CopiedFixed>();
+  ASSERT_NE(copy, nullptr);
+  app.Step(0.02);  // first-frame hooks; the fixed step ran before them
+  for (int i = 0; i < 3; ++i) app.Step(0.02);
+  EXPECT_EQ(hidden->updates, 4);
+  EXPECT_EQ(late->lates, 4);
+  EXPECT_EQ(original->fixed, 3);
+  EXPECT_EQ(copy->fixed, 3);
+  // Disabled and enabled again: the passes follow.
+  hidden->SetEnabled(false);
+  app.Step(0.02);
+  hidden->SetEnabled(true);
+  app.Step(0.02);
+  EXPECT_EQ(hidden->updates, 5);
+}

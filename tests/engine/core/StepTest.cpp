@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/App.h"
@@ -292,6 +293,73 @@ TEST_F(Steps, StepsResumeInOrderOfTheirStart) {
   Take(j);
   Frame();
   EXPECT_THAT(Take(j), ElementsAre("x.Start", "x.Update", "a", "b", "c", "d", "x.LateUpdate"));
+}
+
+// Waits of different kinds, and a step that changes kind between frames, still resume in order of
+// start within one frame; a condition is tested at its own turn, after the earlier steps ran.
+Step Journey(Journal* j) {
+  co_await engine::WaitSeconds{2.0 / 60};
+  j->push_back("x seconds");
+  for (int i = 0; i < 2; ++i) {
+    co_await engine::NextFrame{};
+    j->push_back("x frame");
+  }
+}
+
+Step Raise(Journal* j, bool* flag) {
+  co_await engine::NextFrame{};
+  *flag = true;
+  j->push_back("raised");
+}
+
+Step UntilRaised(Journal* j, std::string mark, bool* flag) {
+  co_await engine::WaitUntil{[flag] { return *flag; }};
+  j->push_back(mark + " until");
+}
+
+TEST_F(Steps, StepsOfEveryWaitKindResumeInOrderOfStartWithinAFrame) {
+  bool flag = false;
+  owner->StartCoroutine(Journey(&j));
+  owner->StartCoroutine(UntilRaised(&j, "w", &flag));  // tested before the raise: next frame
+  owner->StartCoroutine(EveryFrame(&j, "b", 5));
+  owner->StartCoroutine(Raise(&j, &flag));
+  owner->StartCoroutine(UntilRaised(&j, "v", &flag));  // tested after it: this frame
+  Take(j);
+  Frame();
+  EXPECT_THAT(Take(j), ElementsAre("b", "raised", "v until"));
+  Frame();
+  EXPECT_THAT(Take(j), ElementsAre("x seconds", "w until", "b"));
+  Frame();  // x now waits a frame, like b, and started first
+  EXPECT_THAT(Take(j), ElementsAre("x frame", "b"));
+  Frame();
+  EXPECT_THAT(Take(j), ElementsAre("x frame", "b"));
+  Frame();
+  EXPECT_THAT(Take(j), ElementsAre("b end"));
+}
+
+Step Holds(Journal* j, std::shared_ptr<int> held, int kind) {
+  if (kind == 0) co_await engine::NextFrame{};
+  if (kind == 1) co_await engine::WaitSeconds{100};
+  if (kind == 2) co_await engine::WaitRealtime{100};
+  if (kind == 3) co_await engine::EndOfFrame{};
+  if (kind == 4) co_await engine::NextFixedStep{};
+  if (kind == 5) co_await engine::WaitUntil{[] { return false; }};
+  j->push_back("resumed " + std::to_string(*held));
+}
+
+TEST_F(Steps, AStepStoppedWhileWaitingIsFreedAtTheFrameEndAndNeverResumes) {
+  for (int kind = 0; kind < 6; ++kind) {
+    auto held = std::make_shared<int>(kind);
+    std::weak_ptr<int> watch = held;
+    auto h = owner->StartCoroutine(Holds(&j, std::move(held), kind));
+    owner->StartCoroutine(EveryFrame(&j, "other", 1));
+    Take(j);
+    owner->StopCoroutine(h);
+    Frame();
+    EXPECT_TRUE(watch.expired()) << kind;  // the step's frame went with the frame's end
+    for (int f = 0; f < 3; ++f) Frame();
+    EXPECT_THAT(Take(j), ElementsAre("other end")) << kind;
+  }
 }
 
 Step StopsAllThenGoesOn(Journal* j, engine::Behaviour* self) {
