@@ -46,7 +46,7 @@ class BinaryRunTest : public ::testing::Test {
   }
   ~BinaryRunTest() override { fs::remove_all(root); }
 
-  // Runs `kelvarrow --headless --frames 120 --data-dir <root>/data` with the servers set; the exit
+  // Runs `kelvarrow --headless --frames 600 --data-dir <root>/data` with the servers set; the exit
   // code, the output in `output`.
   int Run() {
     std::vector<std::string> env;
@@ -61,7 +61,7 @@ class BinaryRunTest : public ::testing::Test {
     envp.push_back(nullptr);
     std::string data = (root / "data").string();
     std::string logFile = (root / "run.log").string();
-    std::vector<std::string> args = {KV_BINARY, "--headless", "--frames", "120", "--data-dir", data};
+    std::vector<std::string> args = {KV_BINARY, "--headless", "--frames", "600", "--data-dir", data};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
