@@ -1,39 +1,20 @@
 #include "app/MainScene.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/GRoot.h"
-#include "engine/ui/UIPackage.h"
-#include "engine/ui/Window.h"
-#include "engine/ui/WindowTypes.h"
+#include "framework/ui/PkgUIManager.h"
+#include "home/HomeWindows.h"
+#include "home/Match3StandIn.h"
 
 namespace kelvarrow {
 
 namespace {
 
-// Until the home game registers its tree-house window, the road's hand-over has no window to open,
-// so the game greets the player with the shared dialog: a window run shows a drawn, clickable
-// screen. Either button closes it; the back key quits.
-struct StandInView {
-  std::unique_ptr<engine::ui::Window> window;
-};
-
-void ShowStandIn(engine::App& app) {
-  using namespace engine::ui;
-  if (!UIPackage::AddPackage("PkgUI/Public")) return;  // logged
-  auto pane = UIPackage::CreateComponent("Public", "AlertDialog");
-  if (!pane) return;
-  auto& view = app.Singleton<StandInView>();
-  view.window = std::make_unique<Window>();
-  Window* win = view.window.get();
-  win->name = "StandIn";
-  if (GObject* title = pane->GetChild("titleText")) title->SetText("Kelvarrow");
-  pane->SetText("[color=#FFF2C0]Kelvarrow[/color]\n欢迎来到游戏");
-  for (const char* button : {"Btn_Yes", "Btn_No"})
-    if (GObject* b = pane->GetChild(button)) b->onClick.Add([win] { win->Hide(); });
-  win->SetContentPane(std::move(pane));
-  win->Show();
-  GRoot::inst().onKeyDown.Add([&app](const std::string& key) {
+// The back key quits.
+void QuitOnBack(engine::App& app) {
+  engine::ui::GRoot::inst().onKeyDown.Add([&app](const std::string& key) {
     if (key == "Escape") app.Quit();
   });
 }
@@ -41,10 +22,19 @@ void ShowStandIn(engine::App& app) {
 }  // namespace
 
 void BuildGame(engine::App& app) {
+  RegisterHomeWindows();
+  // No match-3 levels yet: a start is logged and the home shows again.
+  auto match3 = std::make_unique<Qz::Match3StandIn>();
+  match3->onStartGame = [](int32_t level) {
+    engine::Log::Debug("no match-3 levels yet: level ", level, " not played; home again");
+    if (auto* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager())
+      manager->ShowWnd("HomeWindow", "");
+  };
+  Qz::SetMatch3Port(std::move(match3));
   // The main scene's start object runs the start-up road: unpacking, update, login, hand-over.
   app.scenes().Register("Main", [] { BuildMainScene(); });
   app.scenes().LoadScene("Main");
-  if (!engine::ui::WindowTypes::Has("HomeWindow")) ShowStandIn(app);
+  QuitOnBack(app);
 }
 
 }  // namespace kelvarrow

@@ -2,6 +2,8 @@
 
 #include "app/GameMain.h"
 #include "engine/core/GameObject.h"
+#include "home/DecorationInit.h"
+#include "home/TimeCtrl.h"
 #include "player/GameManagerRate.h"
 
 namespace kelvarrow {
@@ -29,8 +31,12 @@ Qz::GameMain* BuildMainScene() {
   start->ScaleRoot = scaleRoot;
   start->AIGo = ai;
   start->localizationManagerGo = localization;
-  // The home game's decoration lists (decorationInit, decorationInitGarden, decorationInitPier)
-  // are components of "GameMain" that it adds here.
+  // The home's decoration lists and life timer: after the start object, so their first frames come
+  // after the start-up it runs, and before the hand-over opens the first home window.
+  start->decorationInit = main->AddComponent<Qz::DecorationInit>();
+  start->decorationInitGarden = main->AddComponent<Qz::DecorationInitGarden>();
+  start->decorationInitPier = main->AddComponent<Qz::DecorationInitpier>();
+  main->AddComponent<TimeCtrl>();
 
   // Every start counts for the store's rating prompt.
   GameObject* rate = GameObject::Create("GameManagerRate");

@@ -1,6 +1,6 @@
 // The main scene "Main": the scene object "GameMain" with the start object, room for the framework's
-// managers and for the home game's three decoration lists; the logo page under its scaled root; the
-// match-3 objects that the hand-over switches on.
+// managers, the home game's three decoration lists and its life timer; the logo page under its scaled
+// root; the match-3 objects that the hand-over switches on; the rating prompt's start counter.
 #pragma once
 
 namespace Qz {

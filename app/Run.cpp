@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/Options.h"
+#include "app/Taps.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/net/Download.h"
@@ -38,6 +39,7 @@ void WaitForNetwork(std::chrono::steady_clock::duration& budget) {
 
 int RunGame(engine::App& app, const Options& options) {
   using namespace engine::render;
+  ScheduleTaps(app, options.taps);
   Renderer* renderer = nullptr;
   if (!options.input.empty()) {
     std::string error;
