@@ -117,7 +117,8 @@ std::optional<engine::serial::OrderedMap<int32_t, V>> MapMember(const Json& obj,
     auto key = DecimalKey(k);
     std::optional<V> value = read(v);
     if (!key || !value) {
-      engine::Log::Error("LoginData: the entry \"", k, "\": ", v.dump(), " of \"", name,
+      engine::Log::Error("LoginData: the entry \"", k,
+                         "\": ", v.dump(-1, ' ', false, Json::error_handler_t::replace), " of \"", name,
                          "\" is not readable; dropped");
       continue;
     }

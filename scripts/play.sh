@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release configuration and starts the game; headless when there is no display.
+# Builds the release configuration and starts the game in a portrait window. With no display (or a
+# window that will not open) the game says so in one line and runs headless; --headless forces that.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -10,9 +11,4 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_BENCH=OFF "${launcher[@]}"
 cmake --build "$build" --parallel "$jobs" --target kelvarrow
-args=("$@")
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "play: no display, running headless"
-  args=(--headless "${args[@]}")
-fi
-exec "$build/kelvarrow" "${args[@]}"
+exec "$build/kelvarrow" "$@"

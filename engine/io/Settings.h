@@ -13,6 +13,7 @@
 //   adInterstitialId   the interstitial ad unit id
 //   adRewardedUnits    the rewarded ad unit ids handed to the SDK (a JSON array, or commas in the variable)
 //   adIdClientClass    the platform class of the advertising id client
+//   adFill, adLoadDelay, adVideoLength, adOutcome   the desktop's pretend videos (engine/platform/Ads.h)
 //   analyticsAppKey    application key of the analytics services
 //   analyticsServerUrl where the analytics services send ("" = record locally only)
 //   analyticsNtpHost   the time server the analytics clock calibrates against

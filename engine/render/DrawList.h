@@ -77,11 +77,13 @@ struct DrawCommand {
   const void* owner = nullptr;  // the UI object or sprite it came from, for tests and tools
 
   // Pictures.
-  std::string name;  // what it shows: a UI URL or a sprite name
-  std::string file;  // the shipped image file it resolved to; empty = placeholder
-  Rect source;       // the part of the texture in 0..1 units of its size ({0, 0, 1, 1} = all)
-  Vec2 pivot;        // 0..1 of rect
-  Rgba outline;      // the placeholder's outline
+  std::string name;        // what it shows: a UI URL or a sprite name
+  std::string file;        // the shipped image file it resolved to; empty = placeholder
+  Rect source;             // the part of the texture in 0..1 units of its size ({0, 0, 1, 1} = all)
+  bool nineSlice = false;  // corners keep their size, edges and centre stretch
+  Rect grid;               // the stretching centre, in the texture's pixels
+  Vec2 pivot;              // 0..1 of rect
+  Rgba outline;            // the placeholder's outline
 
   // Text.
   std::vector<TextRun> runs;

@@ -147,7 +147,7 @@ void AppendSprites(const Camera& camera, DrawList& out) {
     if (b.x >= screen.width || b.y >= screen.height || b.x + b.width <= 0 || b.y + b.height <= 0) continue;
     c.owner = &s;
     c.name = s.sprite.empty() ? s.gameObject()->name() : s.sprite;
-    c.file = pictures.Resolve(c.name);
+    c.file = pictures.Resolve(c.name).file;
     c.source = {0, 0, 1, 1};
     Rgba tint{Byte(s.color.r), Byte(s.color.g), Byte(s.color.b), Byte(s.color.a)};
     if (c.file.empty()) {

@@ -68,7 +68,10 @@ struct DrawVisitor {
   void Picture(const WalkNode& n, const std::string& name, Rgba tint, Rect rect, Rect source = {0, 0, 1, 1}) {
     DrawCommand& c = Add(DrawKind::Picture, n, rect);
     c.name = name;
-    c.file = pictures.Resolve(name);
+    const PictureFile& picture = pictures.Resolve(name);
+    c.file = picture.file;
+    c.nineSlice = picture.nineSlice && source.width >= 1;
+    c.grid = picture.grid;
     c.source = source;
     if (c.file.empty()) {
       Rgba fill = Multiply(PlaceholderColor(name), tint);

@@ -34,8 +34,9 @@ class GComponent : public GObject {
   // The same without moving the children (they are laid out for the new size already).
   void SetSizeKeepingChildren(float w, float h) { GObject::SetSize(w, h); }
 
-  // Children outside the bounds are cut off, for drawing and for taps.
-  bool clipsChildren() const { return clip_ || scrollPane_ != nullptr; }
+  // Children outside the bounds are cut off, for drawing and for taps. A component of no size
+  // clips nothing (a list laid out without a size shows its items rather than none).
+  bool clipsChildren() const { return (clip_ || scrollPane_ != nullptr) && width > 0 && height > 0; }
   void SetClipsChildren(bool value) { clip_ = value; }
   // The clip rectangle in the component's own space (its bounds).
   Rect clipRect() const { return {0, 0, width, height}; }

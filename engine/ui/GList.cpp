@@ -1,6 +1,7 @@
 #include "engine/ui/GList.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/ScrollPane.h"
 #include "engine/ui/UIPackage.h"
 
 namespace engine::ui {
@@ -72,6 +73,12 @@ void GList::SetNumItems(int count) {
 }
 
 void GList::Arrange() {
+  ArrangeItems();
+  // Fewer items may leave the scroll position past the end.
+  if (ScrollPane* pane = scrollPane()) pane->SetPos(pane->pos());
+}
+
+void GList::ArrangeItems() {
   float cx = 0, cy = 0, lineHeight = 0;
   int column = 0;
   for (int i = 0; i < numChildren(); ++i) {

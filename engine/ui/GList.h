@@ -41,6 +41,7 @@ class GList : public GComponent {
 
  private:
   std::unique_ptr<GObject> TakeFromPool(const std::string& url);
+  void ArrangeItems();
   std::vector<std::unique_ptr<GObject>> pool_;
   int created_ = 0;
   bool rendering_ = false;

@@ -60,16 +60,16 @@ bool GObject::internalVisible() const {
 
 void GObject::AddGear(Gear gear) {
   gears_.push_back(std::move(gear));
-  ApplyGears(gears_.back().controller);
+  ApplyGears(gears_.back().controller, false);  // the page selected as built shows at once
 }
 
-void GObject::ApplyGears(const Controller* changed) {
+void GObject::ApplyGears(const Controller* changed, bool animate) {
   bool shown = true;
   for (const Gear& g : gears_) {
     if (g.kind == GearKind::Display) {
       shown = shown && g.Shows();
     } else if (!changed || g.controller == changed) {
-      g.Apply(*this);
+      g.Apply(*this, animate);
     }
   }
   shownByControllers_ = shown;

@@ -194,8 +194,9 @@ class GObject {
   // Gears (Gear.h): added by the package builder; applied when their controller changes page.
   void AddGear(Gear gear);
   const std::vector<Gear>& gears() const { return gears_; }
-  // Applies the gears of `changed` (all of them for null) to the selected pages.
-  void ApplyGears(const Controller* changed = nullptr);
+  // Applies the gears of `changed` (all of them for null) to the selected pages; `animate` lets
+  // gears with a tween move there over time.
+  void ApplyGears(const Controller* changed = nullptr, bool animate = true);
 
   // Relation bits; the parent's SetSize moves and sizes the object by them.
   uint32_t relations = kRelationNone;

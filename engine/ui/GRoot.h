@@ -39,6 +39,10 @@ class GRoot {
   float width() const { return width_; }
   float height() const { return height_; }
   Vec2 ScreenToRoot(Vec2 screen) const { return {screen.x / scale_, screen.y / scale_}; }
+  Vec2 RootToScreen(Vec2 point) const { return {point.x * scale_, point.y * scale_}; }
+  // The screen in pixels.
+  float screenWidth() const { return screenW_; }
+  float screenHeight() const { return screenH_; }
   std::string defaultFont;
 
   // Bottom to top. A copy: windows may come and go while the caller walks it.

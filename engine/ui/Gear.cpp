@@ -57,13 +57,13 @@ void Set(GObject& object, ObjectProperty property, const PropertyValue& to, floa
     WriteProperty(object, property, to);
     return;
   }
-  TweenSpec spec;
-  spec.target = &object;
-  spec.property = property;
-  spec.to = to;
-  spec.duration = tween;
-  spec.ease = ease;
-  Tweens::To(std::move(spec));
+  TweenParams params;
+  params.target = &object;
+  params.property = property;
+  params.to = to;
+  params.duration = tween;
+  params.ease = ease;
+  Tweens::To(std::move(params));
 }
 }  // namespace
 
@@ -72,9 +72,10 @@ bool Gear::Shows() const {
   return std::find(pages.begin(), pages.end(), page) != pages.end();
 }
 
-void Gear::Apply(GObject& object) const {
+void Gear::Apply(GObject& object, bool animate) const {
   const int page = controller ? controller->selectedIndex() : 0;
   if (kind == GearKind::Display) return;
+  const float tween = animate ? this->tween : 0;
   auto it = values.find(page);
   const GearValue& v = it == values.end() ? built : it->second;
   switch (kind) {

@@ -44,8 +44,9 @@ struct Gear {
   void Capture(const GObject& object);
   // Display: whether the selected page shows the object.
   bool Shows() const;
-  // The others: put the object in the state of the controller's selected page.
-  void Apply(GObject& object) const;
+  // The others: put the object in the state of the controller's selected page (over `tween`
+  // seconds when `animate`).
+  void Apply(GObject& object, bool animate = true) const;
 };
 
 }  // namespace engine::ui

@@ -26,14 +26,14 @@ namespace {
 int Start(GObject* target, ObjectProperty property, PropertyValue to, float duration,
           std::function<void()> onComplete, Ease ease) {
   auto& rt = UIRuntime::Get();
-  TweenSpec spec;
-  spec.target = target;
-  spec.property = property;
-  spec.to = to;
-  spec.duration = duration;
-  spec.ease = ease;
-  spec.onComplete = std::move(onComplete);
-  return rt.tweens().Start(rt.now(), std::move(spec));
+  TweenParams params;
+  params.target = target;
+  params.property = property;
+  params.to = to;
+  params.duration = duration;
+  params.ease = ease;
+  params.onComplete = std::move(onComplete);
+  return rt.tweens().Start(rt.now(), std::move(params));
 }
 
 PropertyValue Two(float a, float b) {
@@ -71,11 +71,11 @@ int Tweens::Value(GObject* owner, float from, float to, float duration, std::fun
   return rt.tweens().StartValue(rt.now(), owner, from, to, duration, ease, delay, std::move(onUpdate),
                                 std::move(onComplete));
 }
-int Tweens::To(TweenSpec spec) {
+int Tweens::To(TweenParams params) {
   auto& rt = UIRuntime::Get();
-  return rt.tweens().Start(rt.now(), std::move(spec));
+  return rt.tweens().Start(rt.now(), std::move(params));
 }
-int Tweens::Sequence(std::vector<TweenSpec> steps, std::function<void()> onComplete) {
+int Tweens::Sequence(std::vector<TweenParams> steps, std::function<void()> onComplete) {
   auto& rt = UIRuntime::Get();
   return rt.tweens().StartSequence(rt.now(), std::move(steps), std::move(onComplete));
 }

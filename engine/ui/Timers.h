@@ -44,10 +44,10 @@ class Tweens {
   static int Value(GObject* owner, float from, float to, float duration, std::function<void(float)> onUpdate,
                    std::function<void()> onComplete = {}, Ease ease = Ease::Linear, float delay = 0);
   // Any property, with a delay.
-  static int To(TweenSpec spec);
+  static int To(TweenParams params);
   // Steps one after the other (each from the frame after the previous one ended), then
   // `onComplete`. One handle for the whole sequence.
-  static int Sequence(std::vector<TweenSpec> steps, std::function<void()> onComplete = {});
+  static int Sequence(std::vector<TweenParams> steps, std::function<void()> onComplete = {});
   // Stops the object's tweens; `complete` first sets their end values (no callbacks run).
   static void Kill(GObject* target, bool complete = false);
   static void KillTween(int handle);

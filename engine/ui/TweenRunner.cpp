@@ -15,21 +15,21 @@ anim::EaseFunction EaseOf(Ease ease) {
 
 // A property tween as a step of the core. A step that starts at once takes its start value now;
 // a delayed one (and a later step of a sequence) when it starts.
-anim::TweenStep StepOf(TweenSpec spec, bool takeStartNow) {
+anim::TweenStep StepOf(TweenParams params, bool takeStartNow) {
   struct State {
     UIRef<GObject> target;
     ObjectProperty property;
     PropertyValue from, to;
   };
-  auto st = std::make_shared<State>(State{UIRef<GObject>(spec.target), spec.property, {}, spec.to});
+  auto st = std::make_shared<State>(State{UIRef<GObject>(params.target), params.property, {}, params.to});
   anim::TweenStep s;
-  s.duration = spec.duration;
-  s.delay = spec.delay;
-  s.ease = EaseOf(spec.ease);
-  s.target = spec.target;
+  s.duration = params.duration;
+  s.delay = params.delay;
+  s.ease = EaseOf(params.ease);
+  s.target = params.target;
   s.alive = [st] { return st->target.get() != nullptr; };
-  if (takeStartNow && s.delay <= 0 && spec.target) {
-    st->from = ReadProperty(*spec.target, spec.property);
+  if (takeStartNow && s.delay <= 0 && params.target) {
+    st->from = ReadProperty(*params.target, params.property);
   } else {
     s.begin = [st] { st->from = ReadProperty(*st->target.get(), st->property); };
   }
@@ -37,25 +37,25 @@ anim::TweenStep StepOf(TweenSpec spec, bool takeStartNow) {
     WriteProperty(*st->target.get(), st->property, Interpolate(st->property, st->from, st->to, e));
   };
   s.finish = [st] { WriteProperty(*st->target.get(), st->property, st->to); };
-  s.onComplete = std::move(spec.onComplete);
+  s.onComplete = std::move(params.onComplete);
   return s;
 }
 
 }  // namespace
 
-int TweenRunner::Start(double now, TweenSpec spec) {
-  if (!spec.target) {
+int TweenRunner::Start(double now, TweenParams params) {
+  if (!params.target) {
     Log::Warning("tween of no object");
     return 0;
   }
   std::vector<anim::TweenStep> steps;
-  steps.push_back(StepOf(std::move(spec), true));
+  steps.push_back(StepOf(std::move(params), true));
   return core_.Add(now, std::move(steps));
 }
 
-int TweenRunner::StartSequence(double now, std::vector<TweenSpec> steps, std::function<void()> onComplete) {
+int TweenRunner::StartSequence(double now, std::vector<TweenParams> steps, std::function<void()> onComplete) {
   if (steps.empty() ||
-      std::any_of(steps.begin(), steps.end(), [](const TweenSpec& s) { return !s.target; })) {
+      std::any_of(steps.begin(), steps.end(), [](const TweenParams& s) { return !s.target; })) {
     Log::Warning("tween sequence with no steps or a step of no object");
     return 0;
   }

@@ -15,7 +15,7 @@
 
 namespace engine::ui {
 
-struct TweenSpec {
+struct TweenParams {
   GObject* target = nullptr;
   ObjectProperty property = ObjectProperty::XY;
   PropertyValue to;
@@ -28,9 +28,9 @@ struct TweenSpec {
 class TweenRunner {
  public:
   // Returns a handle (> 0), or 0 (with a warning) for no target.
-  int Start(double now, TweenSpec spec);
+  int Start(double now, TweenParams params);
   // Steps in order; `onComplete` after the last step's own. One handle for the whole sequence.
-  int StartSequence(double now, std::vector<TweenSpec> steps, std::function<void()> onComplete);
+  int StartSequence(double now, std::vector<TweenParams> steps, std::function<void()> onComplete);
   // From `from` to `to`, each frame's value handed to `onUpdate`. With an owner it dies with it.
   int StartValue(double now, const GObject* owner, float from, float to, float duration, Ease ease,
                  float delay, std::function<void(float)> onUpdate, std::function<void()> onComplete);

@@ -692,6 +692,7 @@ struct ObjectBuilder {
         b->mode = *d.mode == "check"   ? ButtonMode::Check
                   : *d.mode == "radio" ? ButtonMode::Radio
                                        : ButtonMode::Common;
+      b->UpdateState();  // a selected button shows its selected page from the start
     }
     if (auto* p = dynamic_cast<GProgressBar*>(&o)) {
       if (d.min) p->SetMin(*d.min);

@@ -54,7 +54,8 @@ class GButton : public TitledComponent {
 
   ButtonState state() const;
   bool pressed() const { return pressed_ && over_; }
-  // Sets `selected` and the look.
+  // Sets `selected` and the look (setting the field alone leaves the "button" controller's page
+  // behind until the next state change; state() reads the field).
   void SetSelected(bool value);
   // Brings the "button" controller to the state's page.
   void UpdateState();

@@ -5,3 +5,6 @@ if(NOT TARGET PkgConfig::CPPHTTPLIB)
   pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 list(APPEND KV_TEST_DEPS engine_net PkgConfig::CPPHTTPLIB)
+# The rating window's mail goes to the loopback SMTP server of tests/engine/net, which speaks TLS.
+find_package(OpenSSL REQUIRED)
+list(APPEND KV_TEST_DEPS engine_serial OpenSSL::SSL)

@@ -63,10 +63,10 @@ void BM_UITweenFrame800(benchmark::State& state) {
   double now = 0;
   for (int i = 0; i < kTweens; ++i) {
     objs.push_back(std::make_unique<ui::GObject>());
-    ui::TweenSpec spec;
-    spec.target = objs.back().get();
-    spec.duration = 1e9f;
-    runner.Start(now, std::move(spec));
+    ui::TweenParams params;
+    params.target = objs.back().get();
+    params.duration = 1e9f;
+    runner.Start(now, std::move(params));
   }
   for (auto _ : state) {
     now += 1.0 / 60;

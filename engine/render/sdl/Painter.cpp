@@ -222,6 +222,28 @@ void Painter::Picture(const DrawCommand& c, float scale) {
   const ui::Rect& r = c.rect;
   const ui::Rect& s = c.source;
   Rgba tint = c.grayed ? Desaturate(c.color) : c.color;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  if (c.nineSlice && tw > 0 && th > 0) {
+    // Columns and rows: the corners keep the picture's own size (one pixel a unit), the rest stretches.
+    float gx0 = c.grid.x, gx1 = c.grid.x + c.grid.width, gy0 = c.grid.y, gy1 = c.grid.y + c.grid.height;
+    float u[4] = {0, gx0 / tw, gx1 / tw, 1}, v[4] = {0, gy0 / th, gy1 / th, 1};
+    float x[4] = {r.x, r.x + gx0, r.x + r.width - (tw - gx1), r.x + r.width};
+    float y[4] = {r.y, r.y + gy0, r.y + r.height - (th - gy1), r.y + r.height};
+    if (x[2] < x[1]) x[1] = x[2] = r.x + r.width * (gx0 / tw);  // smaller than its corners
+    if (y[2] < y[1]) y[1] = y[2] = r.y + r.height * (gy0 / th);
+    std::vector<SDL_Vertex> quads;
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        SDL_Vertex a = Vertex(c.transform, scale, {x[i], y[j]}, tint, {u[i], v[j]});
+        SDL_Vertex b = Vertex(c.transform, scale, {x[i + 1], y[j]}, tint, {u[i + 1], v[j]});
+        SDL_Vertex d = Vertex(c.transform, scale, {x[i + 1], y[j + 1]}, tint, {u[i + 1], v[j + 1]});
+        SDL_Vertex e = Vertex(c.transform, scale, {x[i], y[j + 1]}, tint, {u[i], v[j + 1]});
+        quads.insert(quads.end(), {a, b, d, a, d, e});
+      }
+    Triangles(quads, texture);
+    return;
+  }
   SDL_Vertex v0 = Vertex(c.transform, scale, {r.x, r.y}, tint, {s.x, s.y});
   SDL_Vertex v1 = Vertex(c.transform, scale, {r.x + r.width, r.y}, tint, {s.x + s.width, s.y});
   SDL_Vertex v2 =

@@ -3,6 +3,7 @@
 
 #include "RenderTestKit.h"
 #include "engine/render/UIDraw.h"
+#include "engine/ui/Controller.h"
 #include "engine/ui/GList.h"
 #include "engine/ui/TypingEffect.h"
 
@@ -86,6 +87,19 @@ TEST_F(RenderTest, HiddenTransparentAndClippedAwayObjectsEmitNothing) {
     c.check(Build(), w->contentPane());
     w->Hide();
   }
+}
+
+TEST_F(RenderTest, TheSelectedControllerPageDecidesWhatShowsAndWhere) {
+  GComponent* pane = Open("Draw", "Panel")->contentPane();
+  GObject* badge = pane->GetChild("badge");
+  EXPECT_TRUE(Of(Build(), badge).empty());  // "home": not on this page
+  pane->GetController("page")->SetSelectedPage("shop");
+  DrawList list = Build();
+  auto cmds = Of(list, badge);
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_EQ(cmds[0]->kind, DrawKind::FillEllipse);
+  EXPECT_FLOAT_EQ(cmds[0]->Bounds().x, 620);
+  EXPECT_EQ(GRoot::inst().HitTest({640, 140}), badge);
 }
 
 TEST_F(RenderTest, ACommandCarriesItsObjectsOwnMatrix) {

@@ -32,8 +32,11 @@ inline constexpr const char* kDrawFixture = R"({
       {"kind": "list", "name": "list", "defaultItem": "Tile", "y": 500, "width": 500, "height": 150,
        "layout": "row", "columnGap": 10, "numItems": 10},
       {"kind": "graph", "name": "turned", "x": 300, "y": 900, "width": 100, "height": 50, "rotation": 30,
-       "pivot": [0.5, 0.5], "scale": [2, 1], "shape": "rect", "fillColor": "#FFFFFF", "lineSize": 2}
-    ]}
+       "pivot": [0.5, 0.5], "scale": [2, 1], "shape": "rect", "fillColor": "#FFFFFF", "lineSize": 2},
+      {"kind": "graph", "name": "badge", "x": 600, "y": 100, "width": 40, "height": 40, "shape": "ellipse",
+       "fillColor": "#00FF00", "gears": [{"kind": "display", "controller": "page", "pages": ["shop"]},
+                                         {"kind": "xy", "controller": "page", "values": {"shop": [620, 120]}}]}
+    ], "controllers": [{"name": "page", "pages": ["home", "shop"]}]}
   }
 })";
 

@@ -60,6 +60,16 @@ TEST_F(UILookTest, ControllerPagesDriveVisibilityPositionLookAndText) {
   EXPECT_NEAR(buy->width, 150, 1e-3);
   UIHarness::StepFrames(1, 0.1);
   EXPECT_NEAR(buy->height, 80, 1e-3);
+
+  // The page selected as built shows at once, even through a gear with a tween.
+  ASSERT_TRUE(UIPackage::AddPackageFromText(R"({"name": "G", "components": {"C": {
+      "controllers": [{"name": "c", "pages": 2, "selected": 1}],
+      "children": [{"kind": "graph", "name": "o", "gears": [
+        {"kind": "xy", "controller": "c", "tween": 0.5, "values": {"1": [50, 60]}}]}]}}})",
+                                            "g"));
+  auto built = UIPackage::CreateComponent("G", "C");
+  EXPECT_FLOAT_EQ(built->GetChild("o")->x, 50);
+  EXPECT_FALSE(Tweens::IsTweening(built->GetChild("o")));
 }
 
 TEST_F(UILookTest, FullScreenContentFollowsTheScreenByItsRelations) {
@@ -91,6 +101,9 @@ TEST_F(UILookTest, ClippedAndScrolledChildrenTakeTapsOnlyWhereTheyShow) {
   ScrollPane* scroll = list->scrollPane();
   ASSERT_NE(scroll, nullptr);
   EXPECT_TRUE(list->clipsChildren());
+  GList unsized;
+  unsized.EnableScrolling(false, true);
+  EXPECT_FALSE(unsized.clipsChildren());  // no size: nothing to clip to
   EXPECT_FLOAT_EQ(scroll->maxPos().y, 250);
   EXPECT_EQ(GRoot::inst().HitTest({50, 460}), pane);  // item 2 lies there, cut off
   scroll->SetPos({0, 1000});                          // clamped
@@ -115,6 +128,8 @@ TEST_F(UILookTest, ClippedAndScrolledChildrenTakeTapsOnlyWhereTheyShow) {
   EXPECT_FLOAT_EQ(scroll->pos().y, 250);
   EXPECT_TRUE(UIHarness::TapOn(list->GetChildAt(4)));
   EXPECT_EQ(clicks, 1);
+  list->SetNumItems(2);  // nothing left to scroll: back at the start
+  EXPECT_FLOAT_EQ(scroll->pos().y, 0);
 }
 
 TEST_F(UILookTest, HigherZIsDrawnAndHitAbove) {
@@ -153,6 +168,13 @@ TEST_F(UILookTest, ButtonStateFollowsThePointerAndDrivesItsLook) {
     EXPECT_EQ(face->fillColor, s.face) << s.op;
   }
   EXPECT_TRUE(toggle->selected);
+
+  // Built selected, it shows the selected page from the start.
+  ASSERT_TRUE(UIPackage::AddPackageFromText(
+      R"({"name": "Sel", "components": {"S": {"children": [{"src": "ui://Drawn/Toggle", "name": "t", "selected": true}]}}})",
+      "sel"));
+  auto sel = UIPackage::CreateComponent("Sel", "S");
+  EXPECT_EQ(sel->GetChildByPath("t.face")->asGraph()->fillColor, "#00FF00");
 }
 
 }  // namespace kvtest

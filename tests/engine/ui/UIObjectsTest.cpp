@@ -229,6 +229,8 @@ TEST_F(UITest, RootScalesTheDesignSizeToTheScreenWidth) {
   EXPECT_FLOAT_EQ(root.width(), 720);
   EXPECT_FLOAT_EQ(root.height(), 1600);
   EXPECT_FLOAT_EQ(root.ScreenToRoot({540, 1200}).y, 800);
+  EXPECT_FLOAT_EQ(root.RootToScreen({360, 800}).x, 540);
+  EXPECT_FLOAT_EQ(root.screenHeight(), 2400);
 }
 
 TEST_F(UITest, TypingRevealsVisibleCharactersOnlyAndANewEffectTakesOver) {

@@ -199,7 +199,7 @@ TEST_F(UITest, TweensOfSizeColourAndValueWithDelaysAndSequences) {
   float seen = -1;
   Tweens::Value(
       nullptr, 10, 20, 0.2f, [&](float v) { seen = v; }, [&] { journal.push_back("value"); });
-  TweenSpec late;
+  TweenParams late;
   late.target = &box;
   late.property = ObjectProperty::Alpha;
   late.to.v[0] = 0;
@@ -223,7 +223,7 @@ TEST_F(UITest, TweensOfSizeColourAndValueWithDelaysAndSequences) {
   // A sequence: one handle, steps one after another, each callback then the sequence's own.
   journal.clear();
   auto step = [&](ObjectProperty p, float a, float b, const char* tag) {
-    TweenSpec s;
+    TweenParams s;
     s.target = &box;
     s.property = p;
     s.to.v[0] = a;
