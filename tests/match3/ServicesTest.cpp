@@ -2,6 +2,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/pool/Templates.h"
 #include "engine/render/Sprite.h"
 #include "match3/services/CameraFit.h"
 #include "match3/services/IColorableComponent.h"
@@ -9,6 +10,7 @@
 #include "match3/services/LocalizationManager.h"
 #include "match3/services/ObjectPooler.h"
 #include "match3/services/SoundBase.h"
+#include "match3/services/TemplateComponents.h"
 #include "match3/services/Waits.h"
 #include "tests/match3/BoardFixture.h"
 
@@ -186,6 +188,25 @@ TEST_F(WaitsTest, EventWaitsEndOnTheirEventAndLetGo) {
   EXPECT_TRUE(pipe.keepWaiting());
   callBack();
   EXPECT_FALSE(pipe.keepWaiting());
+}
+
+TEST(TemplateComponentsTest, DesignFilesMayHoldSpriteRenderers) {
+  engine::App app;
+  RegisterTemplateComponents();
+  std::string error;
+  auto* t = engine::pool::Templates::Build(
+      R"({"components": [{"type": "SpriteRenderer", "sprite": "Blocks/jelly", "sortingOrder": 3, "size": [1.95, 1.95]}]})",
+      "JellyBlock", error);
+  ASSERT_NE(t, nullptr) << error;
+  auto* r = t->GetComponent<engine::render::SpriteRenderer>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->sprite, "Blocks/jelly");
+  EXPECT_EQ(r->sortingOrder, 3);
+  EXPECT_FLOAT_EQ(r->size.x, 1.95f);
+  EXPECT_EQ(engine::pool::Templates::Build(
+                R"({"components": [{"type": "SpriteRenderer", "sortingOrder": "x"}]})", "Bad", error),
+            nullptr);
+  EXPECT_NE(error.find("sortingOrder is not a whole number"), std::string::npos) << error;
 }
 
 TEST(Localization, BadLinesAreSkippedAndTheWholeTextAfterTheFirstColonKept) {
