@@ -2,11 +2,17 @@
 
 #include <any>
 
+#include "config/TableFiles.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "framework/kernel/RootModule.h"
+#include "framework/net/NetworkManager.h"
+#include "framework/platform/QzExtern.h"
+#include "framework/storage/StorageModule.h"
 #include "hero/battle/SelfDestroy.h"
+#include "player/InstructModule.h"
 #include "player/PlayerInfo.h"
 
 namespace Qz {
@@ -137,6 +143,34 @@ void PageManager::HidePass(PageType shown) {
     if (!page || PageRules::Kept(shown, type)) continue;
     if (type != PageType::SELLPAGE) page->ActiveFalse();  // the hub is only moved out of view
     page->Hide();
+  }
+}
+
+void PageManager::OnLogoEnd() {
+  LoadCfg();
+  StartCoroutine(OpenLogoShow());
+}
+
+std::vector<std::string> PageManager::LoadCfg() {
+  return TableFiles::LoadAll();
+}
+
+engine::Step PageManager::OpenLogoShow() {
+  if (PageAnimation* logo = Page(PageType::LOGOPAGE)) logo->Show();
+  co_await engine::WaitSeconds{1};
+  if (!NetworkManager::HasNetwork()) Platform::OpenSystemSetting();
+  co_await engine::WaitSeconds{1};
+  if (PageAnimation* logo = Page(PageType::LOGOPAGE)) logo->Hide();
+  NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
+  // The hub is shown as it is: no time-scale change, lastPageType stays.
+  if (PageAnimation* hub = Page(PageType::SELLPAGE)) hub->Show();
+  bool known = StorageModule::HasStruct(StorageKey::IsNewPlayer) &&
+               StorageModule::LoadStructDef<int32_t>(StorageKey::IsNewPlayer, 0) == 1;
+  if (!known) {
+    StorageModule::SaveStruct(StorageKey::InstructIndex, int32_t{0});
+    if (auto* root = RootModule::Instance())
+      if (auto* tutorial = root->GetModule<InstructModule>()) tutorial->Init();
+    if (firstShowInstruct) firstShowInstruct(0);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -50,12 +51,19 @@ class PageManager : public engine::Behaviour {
   // Hooks for pieces outside the switcher (empty: nothing happens).
   std::function<void(int gameId)> showLoadingPicture;  // the loading page's picture for a run
   std::function<void(AudioType)> playBGMAudio;         // the sound player's music (plays nothing)
+  std::function<void(int step)> firstShowInstruct;     // the tutorial's first pointer
 
   int lastPageType = 0;
   int lv = 0;
 
   void OnEnable() override;
   void OnDisable() override;
+
+  // At the end of the logo's "start" state: the table files, then the logo sequence into the hub.
+  void OnLogoEnd();
+  // The table files in their order; a refused file keeps its table's rows. The tables refused.
+  std::vector<std::string> LoadCfg();
+  engine::Step OpenLogoShow();
 
   void ChangePageHandler(NoticeID id, const NoticeArgs& args);
   void FinishGameInstructHandler(NoticeID id, const NoticeArgs& args);

@@ -13,6 +13,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/render/Sprite.h"
 #include "framework/kernel/NoticeUI.h"
+#include "framework/storage/StorageModule.h"
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "player/PlayerInfo.h"
@@ -39,7 +40,8 @@ class Switcher : public ::testing::Test {
   void SetUp() override {
     std::filesystem::remove_all(dir);
     AppOptions options;
-    options.dataDir = dir.string();
+    options.dataDir = (dir / "data").string();
+    Configure(options);
     app = std::make_unique<App>(options);
     io::Prefs::Current().DeleteAll();
     PlayerInfo::SetFirstGamePlay(true);
@@ -62,6 +64,7 @@ class Switcher : public ::testing::Test {
                                runs.push_back({NoticeArg<int>(a, 0), NoticeArg<int>(a, 1)});
                              }));
   }
+  virtual void Configure(AppOptions&) {}
   void TearDown() override {
     app.reset();
     std::filesystem::remove_all(dir);
@@ -222,6 +225,45 @@ TEST_F(Switcher, AfterTheFirstPlayARunShowsTheLoadingPictureAndTheCameraEffectsG
   EXPECT_EQ(pm->PlayBGM(static_cast<int>(PageType::GAMEPAGE), 1003), AudioType::STAGE3BGM);
   EXPECT_EQ(pm->PlayBGM(static_cast<int>(PageType::GAMEPAGE), -1), AudioType::SELLPAGEBGM);
   EXPECT_EQ(pm->PlayBGM(static_cast<int>(PageType::PAUSEPAGE), 1001), AudioType::NAN_);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped table files, one of them cut short.
+class LogoEnd : public Switcher {
+ protected:
+  void Configure(AppOptions& options) override {
+    namespace fs = std::filesystem;
+    fs::path res = dir / "resources";
+    fs::create_directories(res / "Config");
+    fs::copy_file(fs::path(KV_RESOURCES_DIR) / "settings.json", res / "settings.json");
+    for (const auto& e : fs::directory_iterator(fs::path(KV_RESOURCES_DIR) / "Config"))
+      if (e.path().extension() == ".node") fs::copy_file(e.path(), res / "Config" / e.path().filename());
+    fs::resize_file(res / "Config" / "GameMonsterInfo.node",
+                    fs::file_size(res / "Config" / "GameMonsterInfo.node") / 2);
+    options.resourcesDir = res.string();
+  }
+};
+
+TEST_F(LogoEnd, ABadTableFileMidLoadKeepsItsRowsAndTheLogoStillLeadsToTheHub) {
+  int hubInits = 0;
+  NoticeUI::RegisterNotice(NoticeID::INITSELLPAGE,
+                           NoticeCall::From([&](NoticeID, const NoticeArgs&) { ++hubInits; }));
+  std::vector<int> tutorial;
+  pm->firstShowInstruct = [&](int step) { tutorial.push_back(step); };
+  Time::SetTimeScale(1);
+  pm->OnLogoEnd();
+  EXPECT_TRUE(log.Contains("Config/GameMonsterInfo.node refused"));
+  EXPECT_TRUE(OnScreen(PageType::LOGOPAGE));
+  for (int i = 0; i < 2 * 45 + 2; ++i) app->Step(1.0 / 45);
+  EXPECT_EQ(hubInits, 1);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"SELLPAGE"})) << "the hub, and no top bar";
+  EXPECT_EQ(Time::timeScale(), 1.0f) << "the first hub keeps the start-up time scale";
+  EXPECT_EQ(pm->lastPageType, 0);
+  EXPECT_EQ(tutorial, std::vector<int>{0});
+  EXPECT_EQ(StorageModule::LoadStructDef<int32_t>(StorageKey::InstructIndex, -1), 0);
 }
 
 }  // namespace
