@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   appOptions.headless = options.headless;
   appOptions.dataDir = options.dataDir;
   engine::App app(appOptions);
+  if (options.checkLevels) return kelvarrow::CheckLevels(options.checkLevelsDir);
   kelvarrow::BuildGame(app);
   return kelvarrow::RunGame(app, options);
 }

@@ -110,12 +110,13 @@ std::optional<DesignData> DesignData::Parse(const std::string& text, std::string
     const json& items = doc["items"];
     if (!items.is_object()) r.Fail("items", "not an object");
     for (auto it = items.begin(); r.error.empty() && it != items.end(); ++it) {
-      ItemsTypes type;
       std::string where = "items." + it.key();
-      if (!ItemTypeFromName(it.key().c_str(), type)) {
+      auto kind = EnumFromName<ItemsTypes>(it.key());
+      if (!kind) {
         r.Fail(where, "unknown item kind");
         break;
       }
+      ItemsTypes type = *kind;
       ItemTemplate& t = d.items[static_cast<int>(type)];
       const json& o = it.value();
       if (!o.is_object()) {
@@ -147,12 +148,13 @@ std::optional<DesignData> DesignData::Parse(const std::string& text, std::string
     const json& blocks = doc["blocks"];
     if (!blocks.is_object()) r.Fail("blocks", "not an object");
     for (auto it = blocks.begin(); r.error.empty() && it != blocks.end(); ++it) {
-      SquareTypes type;
       std::string where = "blocks." + it.key();
-      if (!SquareTypeFromName(it.key().c_str(), type)) {
+      auto kind = EnumFromName<SquareTypes>(it.key());
+      if (!kind) {
         r.Fail(where, "unknown square kind");
         break;
       }
+      SquareTypes type = *kind;
       if (!it.value().is_array()) {
         r.Fail(where, "a list of layers");
         break;
@@ -192,8 +194,11 @@ std::optional<DesignData> DesignData::Parse(const std::string& text, std::string
       if (!r.error.empty()) break;
       std::string where = "patterns[" + std::to_string(n++) + "]";
       BonusPattern p;
-      if (!o.is_object() || !o.contains("itemType") || !o["itemType"].is_string() ||
-          !ItemTypeFromName(o["itemType"].get<std::string>().c_str(), p.itemType) || !IsBonus(p.itemType)) {
+      std::optional<ItemsTypes> kind;
+      if (o.is_object() && o.contains("itemType") && o["itemType"].is_string())
+        kind = EnumFromName<ItemsTypes>(o["itemType"].get<std::string>());
+      if (kind) p.itemType = *kind;
+      if (!kind || !IsBonus(p.itemType)) {
         r.Fail(where + ".itemType", "a bonus item kind");
         break;
       }

@@ -127,7 +127,7 @@ bool Match3Core::Build(const BoardLayout& layout) {
         }
         if (shared < 0) {
           error_ = "cell " + CellName(squares_[sq].col, squares_[sq].row) + ": covered by a " +
-                   NameOf(e.squareType) + " at " + CellName(e.originalPos.x, e.originalPos.y) +
+                   std::string(NameOf(e.squareType)) + " at " + CellName(e.originalPos.x, e.originalPos.y) +
                    " that is not there";
           return false;
         }

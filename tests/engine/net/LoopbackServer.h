@@ -41,7 +41,9 @@ class LoopbackServer {
     // One request per connection: the server's end does not wait out idle keep-alive connections.
     server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
-    server_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+    // Recorded before the reply is written, not in the logger (which runs after it is sent), so a client that
+    // has its reply always finds its request among Seen().
+    server_.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
       std::lock_guard lock(mutex_);
       SeenRequest seen{req.method, req.path, req.body, {}};
       for (const auto& [k, v] : req.headers) seen.headers.emplace(k, v);
