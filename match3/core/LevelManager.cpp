@@ -17,6 +17,7 @@
 #include "match3/services/LocalizationManager.h"
 #include "match3/services/Match3Random.h"
 #include "match3/services/SoundBase.h"
+#include "match3/services/TemplateComponents.h"
 #include "player/PlayerInfo.h"
 #include "player/Services.h"
 #include "player/StatsModule.h"
@@ -76,6 +77,7 @@ GameState LevelManager::GetGameStatus() {
 
 void LevelManager::Awake() {
   Slot().instance = this;
+  RegisterTemplateComponents();
   DebugSettings = LoadingManager::LoadDebugSettings();
   RegisterMethod("ShowFailedWord", [this] { menus->ShowFailedWord(); });
   RegisterMethod("SetFailed", [this] { menus->ShowPreFailed(false); });
@@ -89,6 +91,16 @@ void LevelManager::Awake() {
 
 void LevelManager::Start() {
   engine::anim::Tweens::Init(800);
+  if (orientationGameCameraHandle) {
+    orientationGameCameraHandle->board = [this] { return field(); };
+    orientationGameCameraHandle->offsetFieldPosition = offsetFieldPosition;
+    orientationGameCameraHandle->mayRefit = [this] {
+      return GameStatus_ != GameState::Map && GameStatus_ != GameState::PrepareGame;
+    };
+    orientationGameCameraHandle->keepPosition = [this] {
+      return GameStatus_ == GameState::ChangeSubLevel || GameStatus_ == GameState::WaitForPopup;
+    };
+  }
 }
 
 void LevelManager::OnDestroy() {

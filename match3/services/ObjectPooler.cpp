@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/pool/Templates.h"
+#include "match3/services/TemplateComponents.h"
 
 namespace Fernlace::Scripts::Core {
 namespace {
@@ -24,6 +25,7 @@ ObjectPooler::~ObjectPooler() = default;
 void ObjectPooler::LoadSettings() {
   if (settingsLoaded_) return;
   settingsLoaded_ = true;
+  RegisterTemplateComponents();
   auto asset = engine::io::Resources::Load("Scriptable/PoolSettings");
   if (!asset) return;  // a scene without shipped pools: tests and the pools added by code
   auto j = nlohmann::json::parse(asset->text(), nullptr, false);
