@@ -81,6 +81,18 @@ std::ostream& operator<<(std::ostream& out, Quaternion q) {
 
 }  // namespace engine
 
+namespace engine {
+
+Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
+  t = Mathf::Clamp01(t);
+  float sign = Dot(a, b) < 0 ? -1.0f : 1.0f;
+  Quaternion q{a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t, a.z + (sign * b.z - a.z) * t,
+               a.w + (sign * b.w - a.w) * t};
+  return q.normalized();
+}
+
+}  // namespace engine
+
 namespace engine::Mathf {
 
 float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime,

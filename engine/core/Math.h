@@ -142,6 +142,8 @@ struct Quaternion {
   static Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
   static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
   static float Angle(Quaternion a, Quaternion b);
+  // Component-wise from a to b (the shorter way round), t clamped to [0, 1], normalised.
+  static Quaternion Lerp(Quaternion a, Quaternion b, float t);
   // Degrees in [0, 360).
   Vector3 eulerAngles() const;
   Quaternion normalized() const;

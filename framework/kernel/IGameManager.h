@@ -14,6 +14,8 @@ class IGameManager {
   virtual void Init() = 0;
   // Starts the update check again from the fetch of the update list.
   virtual void ReTryGetAllRes() = 0;
+  // Stops the update's steps (a repair does so before it deletes the data folder).
+  virtual void StopUpdate() = 0;
   // The player's answer to "download the update?" (the game manager's `sureUpdate`).
   virtual void SetSureUpdate(bool value) = 0;
 };

@@ -53,8 +53,8 @@ class AppView : public View {
                                                   const std::string& dir);
   // A JSON body whose "method" is "restart" runs the game manager's Restart, then its Init.
   // Anything else is logged and ignored.
-  void PlatFormMessage(const IMessage& message);
-  void PlatFormMessage(const std::string& body);
+  static void PlatFormMessage(const IMessage& message);
+  static void PlatFormMessage(const std::string& body);
   // Draws the element into a texture of its own for a frame, then writes it as PNG to the data
   // folder + time + ".png". Headless the picture is blank, at the element's size.
   void startCapture(engine::ui::GObject* fObj, int time);

@@ -24,11 +24,13 @@
 
 #include "engine/core/Step.h"
 #include "framework/kernel/Base.h"
+#include "framework/kernel/IGameManager.h"
 #include "framework/net/ThreadManager.h"
 
 namespace BaseFramework {
 
-class GameManager : public Manager, public IUpdateTotals {
+// The script host and the start view reach it as an IGameManager.
+class GameManager : public Manager, public IUpdateTotals, public IGameManager {
  public:
   GameManager();
 
@@ -38,7 +40,7 @@ class GameManager : public Manager, public IUpdateTotals {
   void OnDestroy() override;
 
   // The start of the road (also run again by a second start object, and after Restart).
-  void Init();
+  void Init() override;
   // Starts the start object's logo step on "GameMain".
   void showLoading();
   // The first-run unpacking, then the update check.
@@ -49,7 +51,7 @@ class GameManager : public Manager, public IUpdateTotals {
   void loginGame();
   // Hands over to the start object on "GameMain".
   void GoToGame();
-  void Restart();
+  void Restart() override;
   void unzipDone() {}
 
   // ---- the resource update ----
@@ -65,8 +67,10 @@ class GameManager : public Manager, public IUpdateTotals {
   bool IsDownOK(const std::string& file) const;
   // "UpdateFail" "更新失败!".
   void OnUpdateFailed(const std::string& file);
-  void ReTryGetAllRes();
+  void ReTryGetAllRes() override;
   void stopAll();
+  void SetSureUpdate(bool value) override { sureUpdate = value; }
+  void StopUpdate() override { stopAll(); }
 
   int64_t UpdateDownSize() const override { return downSize; }
   int64_t UpdateAllSize() const override { return allsize; }

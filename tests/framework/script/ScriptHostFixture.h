@@ -25,6 +25,7 @@ class RecordingGameManager : public BaseFramework::Manager, public BaseFramework
   void Restart() override { calls.push_back("Restart"); }
   void Init() override { calls.push_back("Init"); }
   void ReTryGetAllRes() override { calls.push_back("ReTryGetAllRes"); }
+  void StopUpdate() override { calls.push_back("StopUpdate"); }
   void SetSureUpdate(bool value) override { calls.push_back(value ? "sureUpdate=true" : "sureUpdate=false"); }
   std::vector<std::string> calls;
 };

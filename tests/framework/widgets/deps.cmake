@@ -1,1 +1,1 @@
-list(APPEND KV_TEST_DEPS engine_canvas engine_physics)
+list(APPEND KV_TEST_DEPS engine_canvas engine_physics engine_anim engine_render)
