@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace kelvarrow {
@@ -24,6 +25,8 @@ const char* UsageText() {
          "  --screenshot FILE  write the last frame as a PNG (drawn in memory when headless)\n"
          "  --input FILE       replay scripted taps, drags and keys (JSON)\n"
          "  --check-levels [DIR]  check the level files (of DIR, else the shipped ones) and exit\n"
+         "  --tap PATH@SECONDS click the window object at PATH (\"HomeWindow/Btn_20/lockBtn\") after\n"
+         "                     SECONDS of play; repeatable\n"
          "  --help             this text\n";
 }
 
@@ -69,6 +72,18 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         return false;
       }
       (arg == "--screenshot" ? out.screenshot : out.input) = v;
+    } else if (arg == "--tap") {
+      if (!value(v)) return false;
+      std::string tap = v;
+      size_t at = tap.rfind('@');
+      TapOption t;
+      if (at == std::string::npos || at == 0 || !ParseNumber(tap.c_str() + at + 1, t.seconds) ||
+          !std::isfinite(t.seconds) || t.seconds < 0) {
+        error = "--tap wants PATH@SECONDS, not '" + tap + "'";
+        return false;
+      }
+      t.path = tap.substr(0, at);
+      out.taps.push_back(std::move(t));
     } else if (arg == "--check-levels") {
       out.checkLevels = true;
       // The folder is optional: a next word that is no option.

@@ -3,12 +3,19 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 class App;
 }
 
 namespace kelvarrow {
+
+// A scripted click (--tap PATH@SECONDS): the object GetCompByPath finds, at that time.
+struct TapOption {
+  std::string path;
+  double seconds = 0;
+};
 
 struct Options {
   bool headless = false;
@@ -20,6 +27,7 @@ struct Options {
   std::string input;           // scripted taps, drags and keys (JSON)
   bool checkLevels = false;    // check the level files and exit
   std::string checkLevelsDir;  // their folder; "" the shipped ones
+  std::vector<TapOption> taps;
 };
 
 // False with a one-line reason on a bad option.

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/Options.h"
+#include "app/Taps.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -11,6 +12,7 @@ namespace kelvarrow {
 
 int RunGame(engine::App& app, const Options& options) {
   using namespace engine::render;
+  ScheduleTaps(app, options.taps);
   Renderer* renderer = nullptr;
   if (!options.input.empty()) {
     std::string error;

@@ -9,6 +9,7 @@
 #include "engine/io/Prefs.h"
 #include "framework/kernel/NoticeUI.h"
 #include "framework/kernel/RootModule.h"
+#include "player/HeroRules.h"
 #include "player/InstructModule.h"
 #include "player/SaveKeys.h"
 #include "player/Services.h"
@@ -674,7 +675,10 @@ void PlayerInfo::SaveLevelUnlockAnima(int32_t key, bool value) {
 // ---- heroes, settings, run-time values -------------------------------------------------------
 
 std::vector<HeroLocalInfo> PlayerInfo::GetHeroLocalInfos() {
-  return ReadKey(K::HeroInfoList);
+  // Readers index per-level arrays with these values: they get them clamped (and logged).
+  std::vector<HeroLocalInfo> heroes = ReadKey(K::HeroInfoList);
+  for (auto& hero : heroes) HeroRules::CheckForUse(hero);
+  return heroes;
 }
 
 std::optional<HeroLocalInfo> PlayerInfo::GetCertainHeroLocalInfo(int32_t heroID) {
@@ -684,7 +688,8 @@ std::optional<HeroLocalInfo> PlayerInfo::GetCertainHeroLocalInfo(int32_t heroID)
 }
 
 void PlayerInfo::SetCertainHeroLocalInfo(int32_t heroID, const HeroLocalInfo& heroLocalInfo) {
-  auto heroes = GetHeroLocalInfos();
+  // The other records are written back as saved, not as clamped for use.
+  std::vector<HeroLocalInfo> heroes = ReadKey(K::HeroInfoList);
   bool found = false;
   for (auto& hero : heroes) {
     if (hero.HeroID == heroID) {

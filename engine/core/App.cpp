@@ -1,8 +1,7 @@
 #include "engine/core/App.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -194,26 +193,32 @@ void App::StepFrames(int frames, double unscaledDelta) {
 }
 
 int64_t App::RunRealtime(int64_t maxFrames) {
-  using clock = std::chrono::steady_clock;
+  if (!pacer_) pacer_ = std::make_unique<SteadyPacer>();
+  Pacer& pacer = *pacer_;
   int64_t frames = 0;
-  auto last = clock::now();
-  const auto loopStart = last;
+  const double loopStart = pacer.Now();
   const double realtimeBase = time_.realtimeSinceStartup;
+  double due = loopStart;  // when the next frame is due
   while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
-    auto frameStart = clock::now();
-    double dt = std::chrono::duration<double>(frameStart - last).count();
-    last = frameStart;
-    // The first frame and long stalls (a debugger, a suspended process) count as one frame.
-    if (frames == 0 || dt > 0.25) dt = 1.0 / std::max(1, time_.targetFrameRate);
-    // Real time since start stays true across a stall, though the frame's delta is capped.
-    double real = std::chrono::duration<double>(frameStart - loopStart).count();
-    time_.realtimeSinceStartup = realtimeBase + real - dt;
-    Step(dt);
-    ++frames;
-    int fps = time_.targetFrameRate > 0 ? time_.targetFrameRate : 60;
-    auto next =
-        frameStart + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    std::this_thread::sleep_until(next);
+    const double step = 1.0 / std::max(1, time_.targetFrameRate);
+    double now = pacer.Now();
+    if (now < due) {
+      pacer.SleepUntil(due);
+      now = std::max(pacer.Now(), due);
+    }
+    // Frames owed by now; a stall beyond the cap is forgiven rather than replayed.
+    auto owed = static_cast<int64_t>(std::floor((now - due) / step + 1e-9)) + 1;
+    if (owed > kMaxCatchUpFrames) {
+      owed = kMaxCatchUpFrames;
+      due = now - (owed - 1) * step;
+    }
+    for (int64_t k = 0; k < owed && !quitRequested_ && (maxFrames < 0 || frames < maxFrames); ++k) {
+      // Real time since start stays true, though each frame's delta is the fixed step.
+      time_.realtimeSinceStartup = realtimeBase + (pacer.Now() - loopStart) - step;
+      Step(step);
+      ++frames;
+      due += step;
+    }
   }
   return frames;
 }

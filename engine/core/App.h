@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Pacer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 
@@ -63,8 +64,14 @@ class App {
   void Step(double unscaledDelta);
   // The fixed-delta stepper for tests.
   void StepFrames(int frames, double unscaledDelta = 1.0 / 60.0);
-  // Real-time loop at the target frame rate. maxFrames < 0 runs until Quit(). Returns frames run.
+  // Real-time loop at the target frame rate: every frame steps exactly 1 / target rate. A loop that
+  // falls behind catches up with extra frames, back to back (at most kMaxCatchUpFrames at a time;
+  // the time beyond is let go), never with a longer delta. maxFrames < 0 runs until Quit().
+  // Returns frames run.
   int64_t RunRealtime(int64_t maxFrames);
+  static constexpr int kMaxCatchUpFrames = 5;
+  // The clock and sleep of RunRealtime (the steady clock by default).
+  void SetPacer(std::unique_ptr<Pacer> pacer) { pacer_ = std::move(pacer); }
 
   // Ends RunRealtime / StepFrames after the current frame. OnApplicationQuit reaches the behaviours
   // when the App shuts down (its destructor), before they are destroyed.
@@ -118,6 +125,7 @@ class App {
   TimeState time_;
   Random random_;
   std::unique_ptr<Clock> clock_;
+  std::unique_ptr<Pacer> pacer_;
   std::unique_ptr<World> world_;
   std::unique_ptr<SceneManager> scenes_;
   bool quitRequested_ = false;

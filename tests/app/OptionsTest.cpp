@@ -14,11 +14,22 @@ struct Case {
 
 TEST(Options, ParsesOrRefusesWithOneLineReason) {
   const Case cases[] = {
-      {{"--headless", "--frames", "120"}, true, ""},    {{"--seed", "42", "--data-dir", "/tmp/x"}, true, ""},
-      {{"--frames"}, false, "needs a value"},           {{"--frames", "-3"}, false, "--frames"},
-      {{"--frames", "12x"}, false, "--frames"},         {{"--seed", "abc"}, false, "--seed"},
-      {{"--data-dir", ""}, false, "--data-dir"},        {{"--screenshot"}, false, "needs a value"},
-      {{"--input", ""}, false, "--input wants a file"}, {{"--bogus"}, false, "unknown option '--bogus'"},
+      {{"--headless", "--frames", "120"}, true, ""},
+      {{"--seed", "42", "--data-dir", "/tmp/x"}, true, ""},
+      {{"--frames"}, false, "needs a value"},
+      {{"--frames", "-3"}, false, "--frames"},
+      {{"--frames", "12x"}, false, "--frames"},
+      {{"--seed", "abc"}, false, "--seed"},
+      {{"--data-dir", ""}, false, "--data-dir"},
+      {{"--screenshot"}, false, "needs a value"},
+      {{"--input", ""}, false, "--input wants a file"},
+      {{"--bogus"}, false, "unknown option '--bogus'"},
+      {{"--tap", "HomeWindow/Btn_Play@2"}, true, ""},
+      {{"--tap", "HomeWindow/Btn_Play"}, false, "--tap"},
+      {{"--tap", "@2"}, false, "--tap"},
+      {{"--tap", "A/b@-1"}, false, "--tap"},
+      {{"--tap", "A/b@x"}, false, "--tap"},
+      {{"--tap", "A/b@inf"}, false, "--tap"},
   };
   for (const auto& c : cases) {
     std::vector<char*> argv{const_cast<char*>("kelvarrow")};
@@ -46,6 +57,15 @@ TEST(Options, KeepsValues) {
   EXPECT_EQ(o.dataDir, "d");
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(o.input, "i.json");
+  // Taps repeat and keep their order; the last "@" splits (a path may hold one).
+  const char* tapArgs[] = {"kelvarrow", "--tap", "HomeWindow/Btn_20/lockBtn@1.5", "--tap", "A@b/c@0"};
+  kelvarrow::Options t;
+  ASSERT_TRUE(kelvarrow::ParseOptions(5, const_cast<char**>(tapArgs), t, error));
+  ASSERT_EQ(t.taps.size(), 2u);
+  EXPECT_EQ(t.taps[0].path, "HomeWindow/Btn_20/lockBtn");
+  EXPECT_EQ(t.taps[0].seconds, 1.5);
+  EXPECT_EQ(t.taps[1].path, "A@b/c");
+  EXPECT_EQ(t.taps[1].seconds, 0);
 }
 
 TEST(Options, CheckLevelsTakesAnOptionalFolder) {
@@ -77,7 +97,7 @@ TEST(Options, HelpIsAskedForAndNamesEveryOption) {
   ASSERT_TRUE(kelvarrow::ParseOptions(2, const_cast<char**>(args), o, error));
   EXPECT_TRUE(o.help);
   for (const char* option : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--screenshot FILE",
-                             "--input FILE", "--check-levels [DIR]", "--help"})
+                             "--input FILE", "--tap PATH@SECONDS", "--check-levels [DIR]", "--help"})
     EXPECT_NE(std::string(kelvarrow::UsageText()).find(option), std::string::npos) << option;
 }
 

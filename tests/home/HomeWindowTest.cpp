@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include "home/HomeTestSupport.h"
+
+namespace kvtest {
+
+using Qz::PlayerInfo;
+
+class HomeWindowTest : public HomeTest {};
+
+TEST_F(HomeWindowTest, ANewPlayerSeesNoSlotAGoButtonAndTheBedAsTheFreeDrawerEntry) {
+  HomeWindow* home = OpenHome();
+  ASSERT_NE(home, nullptr);
+  EXPECT_TRUE(log_.Contains("OnShown homewindow"));
+  for (int k = 1; k <= 9; ++k) EXPECT_EQ(PageOf(home, "ItemCtrl_" + std::to_string(k)), 0) << k;
+  EXPECT_EQ(TextOf(home, "Btn_Play"), "Go");
+  EXPECT_EQ(TextOf(home, "JuicyComp"), "200");
+  EXPECT_EQ(TextOf(home, "LifeComp"), "10");
+  Settle();
+  ASSERT_TRUE(Tap(home, "Btn_shua"));
+  EXPECT_EQ(PageOf(home, "DePUSH"), 1);
+  for (int k = 1; k <= 9; ++k) EXPECT_EQ(PageOf(home, "push" + std::to_string(k)), k == 2 ? 0 : 2) << k;
+}
+
+TEST_F(HomeWindowTest, TheBedBoughtByTappingItsLockAndPayButtons) {
+  struct Case {
+    int juice;
+    int juiceAfter;
+    int page;
+    bool bought;
+    int goPlay;
+    int guideChecks;
+  };
+  for (const Case& c : {Case{200, 100, 3, true, 0, 1}, Case{99, 99, 0, false, 1, 0}}) {
+    Reset();
+    PlayerInfo::SetFragmentNum(c.juice);
+    HomeWindow* home = OpenHome();
+    ASSERT_NE(home, nullptr);
+    Settle();
+    guideChecks_ = 0;
+    ASSERT_TRUE(Tap(home, "Btn_20"));
+    EXPECT_EQ(PageOf(Find(home, "Btn_20"), "click"), 1);
+    guideChecks_ = 0;
+    Settle();
+    ASSERT_TRUE(Tap(home, "Btn_20/lockBtn"));
+    EXPECT_EQ(PlayerInfo::GetFragmentNum(), c.juiceAfter) << c.juice;
+    EXPECT_EQ(PageOf(home, "ItemCtrl_2"), c.page) << c.juice;
+    std::vector<int32_t> expected;
+    if (c.bought) expected = {2002, 2003, 2004};
+    EXPECT_EQ(PlayerInfo::GetBuyedDecoraItemByType(2), expected) << c.juice;
+    EXPECT_EQ(PlayerInfo::GetUnlockGoods().at(2), c.bought ? 1 : -1);
+    EXPECT_EQ(Opened()["GotoGameWindow"], c.goPlay) << c.juice;
+    EXPECT_EQ(guideChecks_, c.guideChecks) << c.juice;
+    if (!c.bought) {
+      EXPECT_EQ(PageOf(Find(home, "Btn_20"), "click"), 0);
+    }
+  }
+}
+
+}  // namespace kvtest
+
+namespace kvtest {
+
+using Qz::PlayerInfo;
+
+namespace {
+
+// Slot k unlocked with variant 2 in use, as a purchase leaves it.
+void Unlocked(int k) {
+  for (int v = 2; v <= 4; ++v) PlayerInfo::SaveBuyedDecoraItem(k, k * 1000 + v);
+  PlayerInfo::SaveUsedDecoraItem(k, k * 1000 + 2);
+  PlayerInfo::SaveUnlockGoods(k, 1);
+}
+
+std::string OfferedSlots(engine::ui::Window* home) {
+  std::string out;
+  for (int k = 1; k <= 9; ++k)
+    if (HomeTest::PageOf(home, "ItemCtrl_" + std::to_string(k)) == 1) out += std::to_string(k);
+  return out;
+}
+
+bool AnyBoughtListHoldsMinusOne() {
+  for (const auto& [slot, ids] : PlayerInfo::GetBuyedDecoraItem())
+    for (int32_t id : ids)
+      if (id == -1) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(HomeWindowTest, TheChainOffersEachSlotOnceTheSlotBeforeIsUnlocked) {
+  struct Case {
+    int level;  // 0: no record
+    std::vector<int> unlocked;
+    const char* offered;
+    const char* play;
+  };
+  const Case cases[] = {
+      {0, {}, "", "Go"},
+      {1, {}, "", "Go"},
+      {2, {}, "", "2"},
+      {3, {}, "9", "3"},
+      {3, {9}, "4", "3"},
+      {3, {9, 4, 1}, "5", "3"},
+      {1, {5}, "6", "Go"},
+      {150, {}, "9", "100"},
+      {3, {9, 4, 1, 5, 6, 3, 8}, "7", "3"},
+      {3, {9, 4, 1, 5, 6, 3, 8, 7}, "", "3"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    if (c.level > 0) PlayerInfo::SetGameLv(1001, c.level);
+    for (int k : c.unlocked) Unlocked(k);
+    HomeWindow* home = OpenHome();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(OfferedSlots(home), c.offered) << c.level << " " << c.unlocked.size();
+    EXPECT_EQ(TextOf(home, "Btn_Play"), c.play) << c.level;
+    for (int k : c.unlocked) EXPECT_EQ(PageOf(home, "ItemCtrl_" + std::to_string(k)), 3);
+    // The drawer: 1 unlocked, 0 on offer (and the bed), 2 not reachable yet.
+    home->SetPushInfo();
+    for (int k = 1; k <= 9; ++k) {
+      bool unlocked = std::find(c.unlocked.begin(), c.unlocked.end(), k) != c.unlocked.end();
+      bool offered = std::string(c.offered).find(std::to_string(k)) != std::string::npos;
+      int expected = unlocked ? 1 : offered || k == 2 ? 0 : 2;
+      EXPECT_EQ(PageOf(home, "push" + std::to_string(k)), expected) << "slot " << k;
+    }
+  }
+}
+
+TEST_F(HomeWindowTest, UnlockingASlotWithExactlyItsPriceBuysItsThreeDecorationsAndOffersTheNext) {
+  PlayerInfo::SetGameLv(1001, 3);
+  Unlocked(9);
+  PlayerInfo::SetFragmentNum(250);
+  HomeWindow* home = OpenHome();
+  Settle();
+  ASSERT_TRUE(Tap(home, "Btn_40"));
+  EXPECT_EQ(TextOf(home, "Btn_40"), "250");
+  EXPECT_EQ(TextOf(home, "Btn_40/name"), "Side cabinet");
+  EXPECT_EQ(PageOf(Find(home, "Btn_40"), "color"), 0);
+  Settle();
+  guideChecks_ = 0;
+  ASSERT_TRUE(Tap(home, "Btn_40/lockBtn"));
+  EXPECT_EQ(PlayerInfo::GetFragmentNum(), 0);
+  EXPECT_EQ(PlayerInfo::GetBuyedDecoraItemByType(4), (std::vector<int32_t>{4002, 4003, 4004}));
+  EXPECT_EQ(PlayerInfo::GetUsedDecoraItem().at(4), 4002);
+  EXPECT_EQ(PageOf(home, "ItemCtrl_4"), 3);
+  EXPECT_EQ(OfferedSlots(home), "1");
+  EXPECT_EQ(PageOf(home, "Decoration"), 1) << "the slot's list opens";
+  EXPECT_EQ(home->list->numItems(), 3);
+  EXPECT_EQ(guideChecks_, 0) << "slot 4's pay goes no further than its pay button";
+  EXPECT_EQ(TextOf(home, "JuicyComp"), "0");
+}
+
+TEST_F(HomeWindowTest, CardStatesFollowTheSavedSlotThePreviewsAndTheLevel) {
+  struct Case {
+    const char* what;
+    int slot;
+    int storyLine;
+    int level;
+    bool levelRow;  // 4002 turned into a row won by level 5
+    std::vector<int> locked;
+    std::string icon0;
+  };
+  const Case cases[] = {
+      {"placed slot", 4, 0, 0, false, {0, 3, 3}, "ui://Home/4002l"},
+      {"tutorial line 8 keeps the card", 4, 8, 0, false, {3, 3, 3}, "ui://Home/4002l"},
+      {"slot with nothing placed", 1, 0, 0, false, {1, 1, 1}, "ui://Home/1002u"},
+      {"level row not yet reached", 4, 0, 5, true, {2, 3, 3}, "ui://Home/4002u"},
+      {"level row reached", 4, 0, 6, true, {3, 3, 3}, "ui://Home/4002l"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    if (c.levelRow) {
+      auto rows = Decoration::BuiltInRows();
+      for (auto& r : rows)
+        if (r.itemId == 4002) r.unlockType = 0, r.unlockPrice = 5;
+      Decoration::SetRoot(Decoration::BuildMap(rows));
+    }
+    if (c.level) PlayerInfo::SetGameLv(1001, c.level);
+    Unlocked(4);
+    HomeWindow* home = OpenHome();
+    manager_->stepNowForListBtn = c.storyLine;
+    home->refreshList(c.slot - 1);
+    EXPECT_EQ(PageOf(home, "Decoration"), c.storyLine == 8 ? 2 : 1) << c.what;
+    ASSERT_EQ(home->list->numItems(), 3);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(PageOf(home->list->GetChildAt(i), "locked"), c.locked[i]) << c.what << i;
+    EXPECT_EQ(home->list->GetChildAt(0)->icon(), c.icon0) << c.what;
+    if (c.locked[0] == 2) {
+      EXPECT_FALSE(home->list->GetChildAt(0)->enabled());
+      EXPECT_EQ(home->list->GetChildAt(0)->asCom()->GetChild("limit")->text(), "Need level5");
+    }
+    // The list background takes no tap during line 8; otherwise it drops the list.
+    ASSERT_TRUE(Click(home, "Btn_bgNO"));
+    EXPECT_EQ(PageOf(home, "Decoration"), c.storyLine == 8 ? 2 : 0) << c.what;
+  }
+}
+
+TEST_F(HomeWindowTest, TheSettlementChargesEachPreviewAgainstItsOwnSlot) {
+  struct Case {
+    const char* what;
+    bool own4003;
+    int juice;
+    int cardInSlot1;  // the "n6" tapped in slot 1's list
+    const char* alert;
+  };
+  const Case cases[] = {
+      {"preview owned in its own slot", true, 0, 1, "Buy items using 0 juice"},
+      {"preview not owned", false, 1, 1, "Buy items using 1 juice"},
+      {"short by one", false, 0, 1, "You don't have enough juice"},
+      {"the placed decoration", true, 0, 0, "Buy items using 0 juice"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    PlayerInfo::SetGameLv(1001, 3);
+    Unlocked(9);
+    Unlocked(1);
+    PlayerInfo::SaveUsedDecoraItem(4, 4002);
+    PlayerInfo::SaveBuyedDecoraItem(4, 4002);
+    if (c.own4003) PlayerInfo::SaveBuyedDecoraItem(4, 4003);
+    PlayerInfo::SaveUnlockGoods(4, 1);
+    PlayerInfo::SetFragmentNum(c.juice);
+    HomeWindow* home = OpenHome();
+    Settle();
+    home->refreshList(3);
+    ASSERT_TRUE(engine::ui::UIHarness::Click(home->list->GetChildAt(1)->asCom()->GetChild("Btn_coin")));
+    EXPECT_EQ(home->cacheDec.at(4), 4003);
+    EXPECT_EQ(PageOf(home, "ItemCtrl_4"), 4);
+    Settle();
+    home->refreshList(0);
+    ASSERT_TRUE(engine::ui::UIHarness::Click(home->list->GetChildAt(c.cardInSlot1)->asCom()->GetChild("n6")));
+    EXPECT_EQ(AlertText(), c.alert) << c.what;
+  }
+}
+
+TEST_F(HomeWindowTest, ConfirmsPlacementsAndPaymentsRecordOnlyRealDecorations) {
+  // Slots 1 and 4 unlocked, each owning only the decoration in place; the other slots hold -1.
+  for (int k : {1, 4}) {
+    PlayerInfo::SaveBuyedDecoraItem(k, k * 1000 + 2);
+    PlayerInfo::SaveUsedDecoraItem(k, k * 1000 + 2);
+    PlayerInfo::SaveUnlockGoods(k, 1);
+  }
+  PlayerInfo::SetFragmentNum(5);
+  HomeWindow* home = OpenHome();
+  Settle();
+  auto cardButton = [home](int card, const char* button) {
+    return engine::ui::UIHarness::Click(home->list->GetChildAt(card)->asCom()->GetChild(button));
+  };
+  // Yes: the preview is saved as owned and placed, without a charge.
+  home->refreshList(3);
+  ASSERT_TRUE(cardButton(2, "Btn_coin"));
+  ASSERT_TRUE(Click(home, "Btn_Yes"));
+  EXPECT_EQ(PlayerInfo::GetUsedDecoraItem().at(4), 4004);
+  EXPECT_EQ(PageOf(home, "Decoration"), 0);
+  EXPECT_EQ(PlayerInfo::GetFragmentNum(), 5);
+  EXPECT_FALSE(AnyBoughtListHoldsMinusOne());
+  Settle();
+  // "n13": placed at once, owned, no charge.
+  home->refreshList(3);
+  ASSERT_TRUE(cardButton(1, "n13"));
+  EXPECT_EQ(PlayerInfo::GetUsedDecoraItem().at(4), 4003);
+  EXPECT_EQ(PlayerInfo::GetBuyedDecoraItemByType(4), (std::vector<int32_t>{4002, 4004, 4003}));
+  EXPECT_FALSE(AnyBoughtListHoldsMinusOne());
+  // Pay: the juice is read again at the confirm, and never goes below 0.
+  home->refreshList(0);
+  ASSERT_TRUE(cardButton(1, "n6"));
+  EXPECT_EQ(AlertText(), "Buy items using 1 juice");
+  PlayerInfo::SetFragmentNum(0);  // spent elsewhere while the dialog stood
+  ConfirmAlert();
+  EXPECT_EQ(PlayerInfo::GetFragmentNum(), 0);
+  EXPECT_EQ(PlayerInfo::GetUsedDecoraItem().at(1), 1002) << "nothing bought";
+  Settle();
+  PlayerInfo::SetFragmentNum(3);
+  home->refreshList(0);
+  ASSERT_TRUE(cardButton(1, "n6"));
+  ConfirmAlert();
+  EXPECT_EQ(PlayerInfo::GetFragmentNum(), 2);
+  EXPECT_EQ(TextOf(home, "JuicyComp"), "2");
+  EXPECT_EQ(PlayerInfo::GetUsedDecoraItem().at(1), 1003);
+  EXPECT_EQ(PlayerInfo::GetBuyedDecoraItemByType(1), (std::vector<int32_t>{1002, 1003}));
+  EXPECT_FALSE(AnyBoughtListHoldsMinusOne());
+}
+
+TEST_F(HomeWindowTest, TheShortageGoTakesThePlayRoadAndNeverStartsALevelWithoutLives) {
+  struct Case {
+    int lives;
+    int energyPage;
+    int preLevelShown;
+  };
+  for (const Case& c : {Case{0, 1, 0}, Case{3, 0, 1}}) {
+    Reset();
+    PlayerInfo::SaveUsedDecoraItem(4, 4002);
+    PlayerInfo::SaveBuyedDecoraItem(4, 4002);
+    PlayerInfo::SetFragmentNum(0);
+    HomeWindow* home = OpenHome();
+    PlayerInfo::SetLifeNum(c.lives);
+    timer_->recoverTime = c.lives == 0 ? 5970 : 0;
+    Settle();
+    home->refreshList(3);
+    ASSERT_TRUE(engine::ui::UIHarness::Click(home->list->GetChildAt(1)->asCom()->GetChild("n6")));
+    EXPECT_EQ(AlertText(), "You don't have enough juice");
+    ConfirmAlert();
+    EXPECT_EQ(PageOf(home, "Decoration"), 0);
+    EXPECT_EQ(PageOf(home, "Enegry"), c.energyPage) << c.lives;
+    engine::ui::Window* dialog = manager_->GetWnd("StartGameWindow");
+    EXPECT_EQ(dialog && dialog->isShowing() ? 1 : 0, c.preLevelShown) << c.lives;
+    EXPECT_TRUE(home->isShowing());
+    EXPECT_TRUE(match3_->startedLevels.empty()) << c.lives;
+    if (c.lives == 0) {
+      // The owed seconds fall again at 0 lives: the 20th tick gives the first life back.
+      for (int i = 0; i < 19; ++i) timer_->recoverLife();
+      EXPECT_EQ(PlayerInfo::GetLifeNum(), 0);
+      timer_->recoverLife();
+      EXPECT_EQ(PlayerInfo::GetLifeNum(), 1);
+    }
+  }
+}
+
+TEST_F(HomeWindowTest, TheTipBubbleIsSizedFromItsText) {
+  struct Case {
+    std::string text;
+    bool longText;
+    std::array<int32_t, 3> measures;
+    float width, height;
+  };
+  const std::string han30 = [] {
+    std::string s;
+    for (int i = 0; i < 30; ++i) s += "家";
+    return s;
+  }();
+  const Case cases[] = {
+      {"Locked", false, {0, 6, 15}, 190, 100},
+      {han30, true, {1, 30, 30}, 607, 125},
+      {std::string(48, 'a'), true, {1, 48, 15}, 607, 125},
+      {std::string(47, 'a'), false, {0, 47, 15}, 805, 100},
+      {"\xC2\xA0" + han30.substr(0, 69) + " ", false, {0, 24, 30}, 820, 100},
+  };
+  HomeWindow* home = OpenHome();
+  for (const Case& c : cases) {
+    EXPECT_EQ(Qz::HomeUI::isLenth(c.text), c.longText) << c.text;
+    EXPECT_EQ(Qz::HomeUI::IsHanZi(c.text), c.measures) << c.text;
+    home->SetTips(c.text);
+    engine::ui::GObject* bubble = Find(home, "tip/n8");
+    EXPECT_EQ(bubble->width, c.width) << c.text;
+    EXPECT_EQ(bubble->height, c.height) << c.text;
+    EXPECT_EQ(PageOf(home, "tip"), 1);
+    EXPECT_EQ(Find(home, "tip")->icon(), "ui://Home/Hicon_talklogo02");
+  }
+  engine::ui::UIHarness::StepSeconds(1.1);
+  EXPECT_EQ(PageOf(home, "tip"), 0);
+  // The drawer's locked entries show the tip "Locked".
+  ASSERT_TRUE(Tap(home, "Btn_shua"));
+  ASSERT_TRUE(Tap(home, "Btn_441"));
+  EXPECT_EQ(TextOf(home, "tip"), "Locked");
+  EXPECT_EQ(PageOf(home, "DePUSH"), 0);
+}
+
+}  // namespace kvtest
