@@ -91,6 +91,16 @@ void LevelManager::Awake() {
 
 void LevelManager::Start() {
   engine::anim::Tweens::Init(800);
+  if (orientationGameCameraHandle) {
+    orientationGameCameraHandle->board = [this] { return field(); };
+    orientationGameCameraHandle->offsetFieldPosition = offsetFieldPosition;
+    orientationGameCameraHandle->mayRefit = [this] {
+      return GameStatus_ != GameState::Map && GameStatus_ != GameState::PrepareGame;
+    };
+    orientationGameCameraHandle->keepPosition = [this] {
+      return GameStatus_ == GameState::ChangeSubLevel || GameStatus_ == GameState::WaitForPopup;
+    };
+  }
 }
 
 void LevelManager::OnDestroy() {

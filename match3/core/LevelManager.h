@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Curve.h"
 #include "engine/core/Behaviour.h"
 #include "match3/core/LevelPorts.h"
 #include "match3/levels/DebugSettings.h"
@@ -83,6 +84,7 @@ class LevelManager : public engine::Behaviour {
   int destLoopIterations = 0;
   int combo = 0;
   float waitAfterFall = 0.02f;
+  engine::anim::AnimationCurve fallingCurve = engine::anim::AnimationCurve::Linear(0, 0, 1, 0);
   std::shared_ptr<LevelData> levelData;
   std::vector<engine::Ref<engine::Component>> fieldBoards;
   engine::Ref<engine::Component> lastTouchedItem;

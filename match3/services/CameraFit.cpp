@@ -5,6 +5,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
+#include "match3/services/LevelEvents.h"
 
 namespace Fernlace::Scripts::Core {
 
@@ -129,6 +130,28 @@ void OrientationGameCameraHandle::OnOrientationChanged(ScreenOrientation orienta
   if (!mayRefit || !levelLoaded || orientation == previousOrientation) return;
   f_ = true;
   StartCoroutine(Refit(keepPosition));
+}
+
+void OrientationGameCameraHandle::OnEnable() {
+  auto& events = LevelEvents::Get();
+  loadedId_ = events.OnLevelLoaded.Add([this] { levelLoaded = true; });
+  tutorialId_ = events.OnWaitForTutorial.Add([this] { previousOrientation = ScreenOrientation::Unknown; });
+  fieldId_ = events.OnSublevelChanged.Add([this] { previousOrientation = ScreenOrientation::Unknown; });
+}
+
+void OrientationGameCameraHandle::OnDisable() {
+  auto& events = LevelEvents::Get();
+  events.OnLevelLoaded.Remove(loadedId_);
+  events.OnWaitForTutorial.Remove(tutorialId_);
+  events.OnSublevelChanged.Remove(fieldId_);
+}
+
+void OrientationGameCameraHandle::Update() {
+  auto* cam = camera();
+  if (!cam) return;
+  ScreenOrientation now = OrientationOf(cam->pixelWidth(), cam->pixelHeight());
+  if (now == currentOrientation()) return;
+  OnOrientationChanged(now, mayRefit && mayRefit(), keepPosition && keepPosition());
 }
 
 }  // namespace Fernlace::Scripts::Core

@@ -60,6 +60,10 @@ class OrientationGameCameraHandle : public engine::Behaviour {
   bool levelLoaded = false;
   float latestSize = 0;
   ScreenOrientation previousOrientation = ScreenOrientation::Unknown;
+  // Whether a turn of the screen re-fits now (a level runs: not at the home, not while it is built), and
+  // whether the camera keeps its place meanwhile (it is flying: the field change and the first fly).
+  std::function<bool()> mayRefit;
+  std::function<bool()> keepPosition;
 
   CameraParameters GetCameraParameters();
   engine::Vector2 GetCenterOffset();
@@ -69,7 +73,14 @@ class OrientationGameCameraHandle : public engine::Behaviour {
   // orientation is not the one fitted last.
   void OnOrientationChanged(ScreenOrientation orientation, bool mayRefit, bool keepPosition);
 
+  // While enabled it hears the level loaded (levelLoaded), the tutorial wait and the field change (both
+  // clear previousOrientation, so the next turn always re-fits), and watches the screen's shape.
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
  private:
+  int loadedId_ = 0, tutorialId_ = 0, fieldId_ = 0;
   engine::render::Camera* camera() const;
   CameraFitInput Input();
   engine::Step Zoom(float size);

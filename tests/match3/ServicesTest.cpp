@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/pool/Templates.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/GRoot.h"
 #include "match3/services/CameraFit.h"
 #include "match3/services/IColorableComponent.h"
 #include "match3/services/LinqUtils.h"
@@ -312,6 +313,37 @@ TEST(LinqUtilsTest, RandomPicksDrawFromTheLevelsLogicStream) {
             (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(LinqUtils::GetElement(values, 2, 1, 1), 40);
   EXPECT_EQ(LinqUtils::GetElement(values, 2, 2, 0), 0);
+}
+
+}  // namespace
+}  // namespace m3test
+
+namespace m3test {
+namespace {
+
+class CameraHandleTest : public BoardFixture {};
+
+TEST_F(CameraHandleTest, ATurnOfTheScreenRefitsOnlyWhileALevelRuns) {
+  auto* handle = lm->gameObject()->AddComponent<OrientationGameCameraHandle>();
+  lm->orientationGameCameraHandle = handle;
+  auto* cam = lm->gameObject()->AddComponent<engine::render::Camera>();
+  Advance(1);  // the level manager starts and hands the handle its board and rules
+  Start(FromGrid("E E E E\n. . . .\n. . . .\n"));
+  EXPECT_TRUE(handle->levelLoaded);
+  float before = cam->orthographicSize;
+  lm->SetGameStatus(GameState::Playing);
+  engine::ui::GRoot::inst().SetScreenSize(1920, 1080);  // the screen turns
+  Advance(40);  // 0.3 s, then the zoom
+  EXPECT_EQ(OrientationGameCameraHandle::currentOrientation(), ScreenOrientation::LandscapeLeft);
+  EXPECT_NE(cam->orthographicSize, before);
+  EXPECT_FLOAT_EQ(cam->orthographicSize, handle->GetCameraParameters().size);
+  // At the home a turn is only remembered.
+  lm->SetGameStatus(GameState::Map);
+  float held = cam->orthographicSize;
+  engine::ui::GRoot::inst().SetScreenSize(720, 1280);
+  Advance(40);
+  EXPECT_EQ(cam->orthographicSize, held);
+  EXPECT_EQ(OrientationGameCameraHandle::currentOrientation(), ScreenOrientation::Portrait);
 }
 
 }  // namespace
