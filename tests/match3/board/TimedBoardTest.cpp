@@ -126,5 +126,38 @@ TEST(TimedBoard, ARefusedSwapPlaysForthAndBackInTwiceTheSwapTime) {
   ExpectViewMatchesCore(board, "refused");
 }
 
+TEST(TimedBoard, TwoBonusItemsSwappedSettleWithinAFrameCap) {
+  engine::App app;
+  Fernlace::Scripts::Core::LevelData level;
+  level.colorLimit = 5;
+  Fernlace::Scripts::Core::FieldData field;
+  const char* tokens[] = {"rH", "gV", "b", "y", "b", "y", "r", "g", "g", "b", "y", "r"};
+  field.maxCols = 4;
+  field.maxRows = 3;
+  field.levelSquares.assign(12, {});
+  for (int i = 0; i < 12; ++i) {
+    auto& c = field.levelSquares[i];
+    Fernlace::Scripts::Core::SquareTypeLayer plain;
+    plain.squareType = Fernlace::Scripts::Core::SquareTypes::EmptySquare;
+    c.blocks = {plain};
+    c.enterSquare = i < 4;
+    c.item = Fernlace::Scripts::Core::ItemForEditor{};
+    c.item->Color = std::string("rgbypo").find(tokens[i][0]);
+    c.item->ItemType = tokens[i][1] == 'H'   ? ItemsTypes::HORIZONTAL_STRIPED
+                       : tokens[i][1] == 'V' ? ItemsTypes::VERTICAL_STRIPED
+                                             : ItemsTypes::NONE;
+  }
+  engine::Random logic(5);
+  auto* obj = engine::GameObject::Create("Field");
+  auto* board = obj->AddComponent<FieldBoard>();
+  board->Build(level, field, Design(), logic);
+  ASSERT_EQ(board->Swap({0, 1}), SwapResult::Accepted);
+  EXPECT_TRUE(RunUntilSettled(app, board, 600));
+  EXPECT_FALSE(board->core().Busy());
+  EXPECT_FALSE(board->core().DragBlocked());
+  EXPECT_EQ(board->core().MoveID(), 1);
+  ExpectViewMatchesCore(board, "two bonus items");
+}
+
 }  // namespace
 }  // namespace board_test
