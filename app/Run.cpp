@@ -2,6 +2,7 @@
 
 #include "app/Options.h"
 #include "app/Taps.h"
+#include "engine/audio/sdl/Mixer.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -31,6 +32,12 @@ int RunGame(engine::App& app, const Options& options) {
       renderer = &Renderer::Get();
       renderer->SetBackend(std::move(window));
       windowed = true;
+      // Sound only with a window: headless runs never open a device.
+      if (auto mixer = engine::audio::sdl::OpenMixer(&why)) {
+        engine::audio::AudioDevice::Get().SetBackend(std::move(mixer));
+      } else {
+        std::fprintf(stderr, "kelvarrow: no sound (%s); playing silent\n", why.c_str());
+      }
     } else {
       std::fprintf(stderr, "kelvarrow: cannot open a window (%s); running headless\n", why.c_str());
     }

@@ -381,4 +381,41 @@ Texture ScreenCapture::ReadScreen() {
   return Texture(s.width, s.height, PixelFormat::RGB24);
 }
 
+namespace {
+struct ActiveTarget {
+  RenderTexture* target = nullptr;
+};
+ActiveTarget& Active() {
+  return engine::App::Current().Singleton<ActiveTarget>();
+}
+}  // namespace
+
+RenderTexture* RenderTexture::active() {
+  return Active().target;
+}
+void RenderTexture::SetActive(RenderTexture* target) {
+  Active().target = target;
+}
+
+void ReadPixels(Texture& dest, int x, int y, int w, int h, int destX, int destY) {
+  RenderTexture* target = RenderTexture::active();
+  Texture screen;
+  const Texture* source = nullptr;
+  if (target) {
+    source = &target->pixels();
+  } else {
+    screen = ScreenCapture::ReadScreen();
+    source = &screen;
+  }
+  for (int row = 0; row < h; ++row) {
+    int sy = y + row, dy = destY + row;
+    if (sy < 0 || sy >= source->height() || dy < 0 || dy >= dest.height()) continue;
+    for (int col = 0; col < w; ++col) {
+      int sx = x + col, dx = destX + col;
+      if (sx < 0 || sx >= source->width() || dx < 0 || dx >= dest.width()) continue;
+      dest.SetPixel(dx, dy, source->GetPixel(sx, sy));
+    }
+  }
+}
+
 }  // namespace engine::image

@@ -83,4 +83,27 @@ class ScreenCapture {
   static Texture ReadScreen();
 };
 
+// A picture a renderer draws into (an element drawn in painting mode). Nothing draws headless, so
+// its pixels stay blank (black). The active render target is what ReadPixels reads: a render
+// texture when one is set, the screen otherwise. One active target per App.
+class RenderTexture {
+ public:
+  RenderTexture(int width, int height) : pixels_(width, height, PixelFormat::RGBA32) {}
+  int width() const { return pixels_.width(); }
+  int height() const { return pixels_.height(); }
+  Texture& pixels() { return pixels_; }
+  const Texture& pixels() const { return pixels_; }
+
+  // The active target (none = the screen). The caller keeps the texture alive while it is active.
+  static RenderTexture* active();
+  static void SetActive(RenderTexture* target);
+
+ private:
+  Texture pixels_;
+};
+
+// Copies the rectangle (x, y, w, h) of the active render target into `dest` at (destX, destY),
+// clipped to both; rows from the bottom as everywhere.
+void ReadPixels(Texture& dest, int x, int y, int w, int h, int destX, int destY);
+
 }  // namespace engine::image

@@ -83,6 +83,12 @@ void GTextInput::SetCaretPosition(int position) {
   caret_ = std::clamp(position, 0, CountCodePoints(text()));
 }
 
+void GGraph::DrawPolygon(std::vector<Vec2> points, const std::string& fill) {
+  shape = "polygon";
+  polygon_.points = std::move(points);
+  fillColor = fill;
+}
+
 namespace {
 // The byte offset of code point `index`.
 size_t ByteOf(const std::string& s, int index) {

@@ -6,6 +6,7 @@
 #include <any>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/ui/GComponent.h"
 #include "engine/ui/RichText.h"
@@ -185,11 +186,20 @@ class GImage : public GObject {
 };
 
 // A shape, or a holder for an engine object shown inside the UI (a particle, a skeleton...).
+// The points of a graph's polygon, in the graph's own space, in order around the outline.
+struct PolygonMesh {
+  std::vector<Vec2> points;
+};
+
 class GGraph : public GObject {
  public:
   ObjectKind kind() const override { return ObjectKind::Graph; }
   void DrawRect(float w, float h, float lineWidth, const std::string& line, const std::string& fill);
-  std::string shape = "empty";  // "empty", "rect", "ellipse"
+  // Makes the graph a polygon of the points (shape "polygon").
+  void DrawPolygon(std::vector<Vec2> points, const std::string& fill);
+  // The polygon's mesh while the shape is "polygon", else none.
+  PolygonMesh* polygon() { return shape == "polygon" ? &polygon_ : nullptr; }
+  std::string shape = "empty";  // "empty", "rect", "ellipse", "polygon"
   float cornerRadius = 0;       // rounds the corners of a "rect"
   float lineSize = 0;
   std::string lineColor = "#000000";
@@ -204,6 +214,7 @@ class GGraph : public GObject {
 
  private:
   std::any native_;
+  PolygonMesh polygon_;
 };
 
 // A value between min and max shown by its bar: a child "bar" takes the value's share of its

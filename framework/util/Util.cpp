@@ -26,6 +26,7 @@
 #include "engine/crypto/Crypto.h"
 #include "engine/io/Paths.h"
 #include "engine/net/Reachability.h"
+#include "engine/ui/Widgets.h"
 #include "framework/kernel/AppConst.h"
 #include "framework/kernel/FrameworkEnv.h"
 
@@ -408,6 +409,8 @@ void Util::compressImage(const std::string& imagePath) {
   std::string target = imagePath;
   for (size_t pos = 0; (pos = target.find(".png", pos)) != std::string::npos; pos += 8)
     target.replace(pos, 4, "_min.jpg");
+  // Without a ".png" the name would not change and the copy would overwrite the source.
+  if (target == imagePath) target += "_min.jpg";
   engine::io::WriteFileAtomic(target,
                               std::string_view(reinterpret_cast<const char*>(jpg->data()), jpg->size()));
 }
@@ -582,6 +585,11 @@ void Util::ClearChild(engine::Transform* go) {
 void Util::ClearMemory() {
   // Nothing is collected here: memory is owned, not garbage collected. Shared resources that
   // nothing holds any more are dropped by the resource cache itself.
+}
+
+engine::ui::PolygonMesh* Util::LuaGetMeshFactory(engine::ui::GObject* obj) {
+  engine::ui::GGraph* graph = obj ? obj->asGraph() : nullptr;
+  return graph ? graph->polygon() : nullptr;
 }
 
 // ---- logging and script stubs ----

@@ -13,6 +13,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/image/Texture.h"
 
+namespace engine::ui {
+class GObject;
+struct PolygonMesh;
+}  // namespace engine::ui
+
 namespace BaseFramework {
 
 enum class StringSplitOptions { None, RemoveEmptyEntries };
@@ -96,8 +101,9 @@ class Util {
   // application data folder + "/Screenshot.png".
   static engine::image::Texture CaptureScreenshot2(int rectX = 0, int rectY = 0, int rectW = 0,
                                                    int rectH = 0);
-  // Writes a JPEG copy of the PNG at imagePath, its longer side at most 1200 pixels, named with every
-  // ".png" replaced by "_min.jpg". Unreadable input is logged and nothing is written.
+  // Writes a JPEG copy of the picture at imagePath, its longer side at most 1200 pixels, named with
+  // every ".png" replaced by "_min.jpg"; a path without ".png" gets "_min.jpg" appended, so the
+  // copy never replaces the source. Unreadable input is logged and nothing is written.
   static void compressImage(const std::string& imagePath);
   static engine::image::Texture ScaleTexture(const engine::image::Texture& source, int targetWidth,
                                              int targetHeight);
@@ -155,6 +161,8 @@ class Util {
   static void ClearChild(engine::Transform* go);
   static bool IsNull(const engine::Object* o) { return engine::IsNull(o); }
   static void ClearMemory();
+  // For scripts: the polygon of a graph's drawing, or none (not a graph, or not a polygon).
+  static engine::ui::PolygonMesh* LuaGetMeshFactory(engine::ui::GObject* obj);
 
   // ---- logging and script stubs ----
   static void Log(const std::string& str);

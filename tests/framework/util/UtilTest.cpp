@@ -17,6 +17,7 @@
 #include "engine/image/Texture.h"
 #include "engine/io/Paths.h"
 #include "engine/net/Reachability.h"
+#include "engine/ui/Widgets.h"
 #include "framework/util/Util.h"
 
 namespace {
@@ -232,6 +233,37 @@ TEST_F(UtilTest, ImagesShrinkAndScreenshotsAreWritten) {
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(file->height(), 1280);
   EXPECT_EQ(Util::ReadImg((root / "bad.png").string(), 3, 2).width(), 3);
+}
+
+// Without ".png" in the path the copy's name would equal the source's: the copy goes beside it.
+TEST_F(UtilTest, ShrinkingAPictureWithoutPngInItsNameLeavesTheSourceAlone) {
+  engine::image::Texture pic(1300, 650, engine::image::PixelFormat::RGB24);
+  auto jpg = engine::image::EncodeToJPG(pic);
+  ASSERT_TRUE(jpg);
+  std::string source(jpg->begin(), jpg->end());
+  for (const char* name : {"x.jpeg", "photo"}) {
+    SCOPED_TRACE(name);
+    Write(root / name, source);
+    Util::compressImage((root / name).string());
+    EXPECT_EQ(engine::io::ReadFile(root / name), source);
+    auto out = engine::image::Decode(*engine::io::ReadFileBytes(root / (std::string(name) + "_min.jpg")));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(out->width(), 1200);
+    EXPECT_EQ(out->height(), 600);
+  }
+}
+
+TEST_F(UtilTest, AMeshFactoryIsAPolygonGraphsOnly) {
+  engine::ui::GGraph graph;
+  EXPECT_EQ(Util::LuaGetMeshFactory(&graph), nullptr);
+  graph.DrawRect(4, 4, 0, "#000000", "#FFFFFF");
+  EXPECT_EQ(Util::LuaGetMeshFactory(&graph), nullptr);
+  graph.DrawPolygon({{0, 0}, {4, 0}, {2, 3}}, "#FFFFFF");
+  ASSERT_NE(Util::LuaGetMeshFactory(&graph), nullptr);
+  EXPECT_EQ(Util::LuaGetMeshFactory(&graph)->points.size(), 3u);
+  engine::ui::GComponent notAGraph;
+  EXPECT_EQ(Util::LuaGetMeshFactory(&notAGraph), nullptr);
+  EXPECT_EQ(Util::LuaGetMeshFactory(nullptr), nullptr);
 }
 
 struct Marker : engine::Behaviour {

@@ -1,0 +1,84 @@
+#include "match3/core/GUIUtils.h"
+
+#include "engine/core/Log.h"
+#include "match3/core/LevelManager.h"
+#include "match3/levels/LevelLoader.h"
+
+namespace Fernlace::Scripts::Core {
+
+bool GUIUtils::StartGame() {
+  LevelManager* lm = LevelManager::THIS();
+  if (!lm) {
+    engine::Log::Error("no level manager: the level cannot start");
+    return false;
+  }
+  // The record first: a level that cannot be played costs nothing and leaves the home as it was.
+  if (!lm->LoadLevel(true)) return false;
+  if (lm->store->GetLife() <= 0 && !lm->DebugSettings.AI) return false;
+  lm->tutorial->AddEvent();
+  lm->store->SpendLife(1);
+  lm->SetGameStatus(GameState::PrepareGame);
+  return true;
+}
+
+namespace HomePort {
+
+std::optional<LevelView> LoadLevelView() {
+  LevelManager* lm = LevelManager::THIS();
+  if (!lm || !lm->LoadLevel(true)) return std::nullopt;
+  LevelView view;
+  view.level = lm->currentLevel;
+  for (const auto& c : lm->levelData->TargetCounters)
+    view.targets.push_back({c.GetTargetName(), c.count, c.extraObject});
+  for (const auto& f : lm->levelData->fields) {
+    FieldView fv{f.maxRows, f.maxCols, {}};
+    for (const auto& cell : f.levelSquares)
+      fv.squares.emplace_back(cell.IsHole() ? "NONE" : std::string(NameOf(cell.blocks.back().squareType)));
+    view.fields.push_back(std::move(fv));
+  }
+  return view;
+}
+
+bool StartGame() {
+  return GUIUtils::StartGame();
+}
+
+int AllLevel() {
+  if (LevelManager* lm = LevelManager::THIS()) return lm->DebugSettings.allLevel;
+  return LoadingManager::LoadDebugSettings().allLevel;
+}
+
+bool IsAnimaMove() {
+  LevelManager* lm = LevelManager::THIS();
+  return lm && lm->isAnimaMove;
+}
+
+void SetAnimaMove(bool value) {
+  if (LevelManager* lm = LevelManager::THIS()) lm->isAnimaMove = value;
+}
+
+void SetBeforePlayBoosts(int marmalade, int packages, int colorBombs) {
+  LevelManager* lm = LevelManager::THIS();
+  if (!lm) return;
+  lm->BoostMarmalade = marmalade;
+  lm->BoostPackage = packages;
+  lm->BoostColorfullBomb = colorBombs;
+}
+
+int BeforePlayBoost(int propID) {
+  LevelManager* lm = LevelManager::THIS();
+  if (!lm) return 0;
+  switch (propID) {
+    case 101:
+      return lm->BoostMarmalade;
+    case 102:
+      return lm->BoostPackage;
+    case 103:
+      return lm->BoostColorfullBomb;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace HomePort
+}  // namespace Fernlace::Scripts::Core
