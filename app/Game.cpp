@@ -1,3 +1,4 @@
+#include "app/GameMain.h"
 #include "app/MainScene.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
@@ -5,6 +6,8 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/GRoot.h"
 #include "framework/ui/PkgUIManager.h"
+#include "hero/battle/AudioManager.h"
+#include "hero/battle/SelfDestroy.h"
 #include "home/HomeWindows.h"
 #include "home/Match3StandIn.h"
 
@@ -31,6 +34,12 @@ void BuildGame(engine::App& app) {
       manager->ShowWnd("HomeWindow", "");
   };
   Qz::SetMatch3Port(std::move(match3));
+  // The hero mode's pieces the start object reaches.
+  auto& slots = Qz::GameMainSlots::Get();
+  slots.deleteAllSelfDestroy = [] { Qz::SelfDestroy::DeleteAllSelfDestroy(); };
+  slots.playBGMAudio = [](Qz::AudioType music) {
+    if (auto* player = Qz::AudioManager::instance()) player->PlayBGMAudio(static_cast<int>(music));
+  };
   // The main scene's start object runs the start-up road: unpacking, update, login, hand-over.
   app.scenes().Register("Main", [] { BuildMainScene(); });
   app.scenes().LoadScene("Main");
