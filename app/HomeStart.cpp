@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "framework/kernel/Facade.h"
+#include "framework/kernel/NoticeUI.h"
 #include "framework/kernel/RootModule.h"
 #include "framework/ui/PkgUIManager.h"
 #include "home/DecorationInit.h"
@@ -56,7 +57,26 @@ class GameMain : public engine::Behaviour {
   }
 };
 
+// Until the hero mode receives it: the battle request is logged and the current home scene shown
+// again, so that the game never rests on an empty screen.
+void ChangePageStandIn(Qz::NoticeID, const Qz::NoticeArgs& args) {
+  auto arg = [&args](size_t i) -> int32_t {
+    const int32_t* v = i < args.size() ? std::any_cast<int32_t>(&args[i]) : nullptr;
+    return v ? *v : -1;
+  };
+  engine::Log::Debug("CHANGEPAGE ", arg(0), " ", arg(1), " ", arg(2));
+  auto* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager();
+  if (!manager) return;
+  manager->ShowWnd("HomeWindow", "");
+  const std::string current = PlayerInfo::GetCurrentMapName();
+  if (current == "GardenWindow" || current == "PierWindow") manager->ShowWnd(current, "");
+}
+
 }  // namespace
+
+void RegisterChangePageStandIn() {
+  Qz::NoticeUI::RegisterNotice(Qz::NoticeID::CHANGEPAGE, Qz::NoticeCall(&ChangePageStandIn));
+}
 
 void StartHome(engine::App&) {
   engine::GameObject* main = engine::GameObject::Create("GameMain");
@@ -64,6 +84,7 @@ void StartHome(engine::App&) {
   facade.StartUp();
   if (auto* manager = facade.GetPkgUIManager()) Qz::ConnectWindowManager(*manager);
   RegisterHomeWindows();
+  RegisterChangePageStandIn();
 
   // No start-up road yet: the player is built from the local saves, as the road does offline.
   PlayerInfo::InitNewPlayer();

@@ -14,4 +14,8 @@ namespace kelvarrow {
 // Builds "GameMain" in the active scene.
 void StartHome(engine::App& app);
 
+// Until the hero mode lands: a CHANGEPAGE receiver that logs "CHANGEPAGE <page> <game id> <level>"
+// and shows the current home scene again.
+void RegisterChangePageStandIn();
+
 }  // namespace kelvarrow

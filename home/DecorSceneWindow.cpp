@@ -542,7 +542,7 @@ void DecorSceneWindow<Row>::ShowEffect() {
     effect->SetActive(true);
   }
   if (holder)
-    if (GObject* pos = FindChild("pos_" + S(slot) + "0")) holder->SetXY(pos->x, pos->y + place.dy);
+    if (GObject* pos = FindChild("pos_" + S(slot) + "0")) holder->SetXY(pos->x + place.dx, pos->y + place.dy);
   PlayAnimaScale(currentType);
   if (engine::GameObject* effect = Effect.get())
     effect->transform()->SetLocalScale(engine::Vector3(place.scale, place.scale, place.scale));
@@ -560,8 +560,11 @@ void DecorSceneWindow<Row>::PlayAnimaScale(int type) {
     if (!item) continue;
     float sx = 1, sy = 1;
     if (spec.pulse.relative) {
-      sx = item->scaleX;
-      sy = item->scaleY;
+      auto base = pulseBase_.try_emplace(item, item->scaleX, item->scaleY).first->second;
+      sx = base.first;
+      sy = base.second;
+      engine::ui::Tweens::Kill(item);
+      item->SetScale(sx, sy);
     } else {
       item->SetScale(1, 1);
     }
