@@ -1,10 +1,13 @@
-#include "app/HomeStart.h"
+#include "app/ChangePageStandIn.h"
+#include "app/MainScene.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/GRoot.h"
-#include "player/GameManagerRate.h"
+#include "framework/ui/PkgUIManager.h"
+#include "home/HomeWindows.h"
+#include "home/Match3StandIn.h"
 
 namespace kelvarrow {
 
@@ -20,13 +23,18 @@ void QuitOnBack(engine::App& app) {
 }  // namespace
 
 void BuildGame(engine::App& app) {
-  // Until the start-up road exists the game is one scene whose start object opens the home.
-  app.scenes().Register("Main", [&app] {
-    // Every start counts for the store's rating prompt.
-    auto* rate = engine::GameObject::Create("GameManagerRate");
-    rate->AddComponent<Qz::GameManagerRate>(rate->AddComponent<Qz::RatingPrompt>());
-    StartHome(app);
-  });
+  RegisterHomeWindows();
+  RegisterChangePageStandIn();
+  // No match-3 levels yet: a start is logged and the home shows again.
+  auto match3 = std::make_unique<Qz::Match3StandIn>();
+  match3->onStartGame = [](int32_t level) {
+    engine::Log::Debug("no match-3 levels yet: level ", level, " not played; home again");
+    if (auto* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager())
+      manager->ShowWnd("HomeWindow", "");
+  };
+  Qz::SetMatch3Port(std::move(match3));
+  // The main scene's start object runs the start-up road: unpacking, update, login, hand-over.
+  app.scenes().Register("Main", [] { BuildMainScene(); });
   app.scenes().LoadScene("Main");
   QuitOnBack(app);
 }

@@ -1,15 +1,42 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/Options.h"
 #include "app/Taps.h"
 #include "engine/audio/sdl/Mixer.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/net/Download.h"
+#include "engine/net/Http.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/Backends.h"
 #include "engine/ui/GRoot.h"
 
 namespace kelvarrow {
+namespace {
+
+// A headless frame is a fixed delta stepped at once, far faster than a server answers: before each
+// frame the run waits (a real I/O wait) while requests or downloads are in flight, so a scripted
+// run sees the same frames however slow the network. Bounded per frame, and over the run.
+void WaitForNetwork(std::chrono::steady_clock::duration& budget) {
+  using clock = std::chrono::steady_clock;
+  const auto frameLimit = std::chrono::milliseconds(500);
+  auto start = clock::now();
+  auto waited = [&] { return clock::now() - start; };
+  if (budget <= clock::duration::zero()) return;
+  if (engine::net::ActiveHttpRequests() > 0) {
+    // The frame's poll takes what arrived.
+    engine::net::WaitForHttpActivity(50);
+  } else {
+    while (engine::net::ActiveDownloads() > 0 && waited() < frameLimit && waited() < budget)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  budget -= std::min(budget, std::chrono::duration_cast<clock::duration>(waited()));
+}
+
+}  // namespace
 
 int RunGame(engine::App& app, const Options& options) {
   using namespace engine::render;
@@ -64,7 +91,11 @@ int RunGame(engine::App& app, const Options& options) {
     int64_t frames = options.frames < 0 ? 600 : options.frames;
     // Stepped here, not through StepFrames(int): a count beyond int must not wrap.
     const double dt = 1.0 / app.time().targetFrameRate;
-    for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) app.Step(dt);
+    std::chrono::steady_clock::duration budget = std::chrono::seconds(20);
+    for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) {
+      WaitForNetwork(budget);
+      app.Step(dt);
+    }
   }
   if (!options.screenshot.empty() && !renderer->SaveScreenshot(options.screenshot)) return 1;
   return 0;

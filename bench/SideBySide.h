@@ -5,6 +5,8 @@
 //
 //   SideBySide(state, [&] { app.Step(1.0 / 60); }, [&] { for (auto* b : objects) b->Update(); });
 //   BENCHMARK(BM_...)->UseManualTime();
+//
+// Prepared work (SideBySidePrepared) runs before each side, outside the timed region.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -21,9 +23,11 @@ struct SideBySideResult {
   double medianRatio = 0;  // measured / baseline
 };
 
-template <class Measured, class Baseline>
-SideBySideResult SideBySide(benchmark::State& state, Measured&& measured, Baseline&& baseline,
-                            const char* baselineCounter = "baseline_us", double baselineScale = 1e6) {
+// As SideBySide, with `prepare` run untimed before each side (a fresh App for a first use, say).
+template <class Prepare, class Measured, class Baseline>
+SideBySideResult SideBySidePrepared(benchmark::State& state, Prepare&& prepare, Measured&& measured,
+                                    Baseline&& baseline, const char* baselineCounter = "baseline_us",
+                                    double baselineScale = 1e6) {
   using Clock = std::chrono::steady_clock;
   std::vector<double> ratios;
   SideBySideResult r;
@@ -33,6 +37,7 @@ SideBySideResult SideBySide(benchmark::State& state, Measured&& measured, Baseli
     double b = 0;
     for (int side = 0; side < 2; ++side) {
       bool doMeasured = (side == 0) == measuredFirst;
+      prepare();
       auto t0 = Clock::now();
       if (doMeasured)
         measured();
@@ -55,6 +60,13 @@ SideBySideResult SideBySide(benchmark::State& state, Measured&& measured, Baseli
   state.counters[baselineCounter] = r.baselineSeconds / n * baselineScale;
   state.counters["x_baseline"] = r.medianRatio;
   return r;
+}
+
+template <class Measured, class Baseline>
+SideBySideResult SideBySide(benchmark::State& state, Measured&& measured, Baseline&& baseline,
+                            const char* baselineCounter = "baseline_us", double baselineScale = 1e6) {
+  return SideBySidePrepared(
+      state, [] {}, measured, baseline, baselineCounter, baselineScale);
 }
 
 }  // namespace bench

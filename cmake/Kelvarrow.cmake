@@ -6,7 +6,9 @@
 #       repository root: #include "engine/core/App.h", "framework/kernel/Facade.h".
 #   kv_test_folder(<top>)   (called for every folder under tests/)
 #       One GoogleTest executable <top>_tests from every .cpp below tests/<top>/, linked with
-#       the libraries that any tests/<top>/**/deps.cmake appends: list(APPEND KV_TEST_DEPS ...).
+#       the libraries that any tests/<top>/**/deps.cmake appends: list(APPEND KV_TEST_DEPS ...);
+#       such a file may also append compile definitions (KV_TEST_DEFINITIONS) and targets to build
+#       first (KV_TEST_BUILD_DEPS), for tests that run a program of the build.
 #   Subfolders of tools/ and bench/ with a CMakeLists.txt are added on their own (at any
 #   depth; such a CMakeLists.txt must not add its own subfolders).
 #   kv_bench(NAME <exe> SOURCES <files> DEPS <targets>)
@@ -87,6 +89,8 @@ function(kv_test_folder top)
   # so each module keeps its own file and nobody edits a shared one.
   set(KV_TEST_DEPS)
   set(KV_TEST_EXTRA_SOURCES)
+  set(KV_TEST_DEFINITIONS)
+  set(KV_TEST_BUILD_DEPS)
   file(GLOB_RECURSE dep_files ${KV_ROOT}/tests/${top}/deps.cmake)
   list(SORT dep_files)
   foreach(f ${dep_files})
@@ -99,7 +103,11 @@ function(kv_test_folder top)
   target_compile_definitions(${exe} PRIVATE
     KV_FIXTURES_DIR="${KV_ROOT}/tests/fixtures"
     KV_RESOURCES_DIR="${KV_ROOT}/resources"
-    KV_SOURCE_DIR="${KV_ROOT}")
+    KV_SOURCE_DIR="${KV_ROOT}"
+    ${KV_TEST_DEFINITIONS})
+  if(KV_TEST_BUILD_DEPS)
+    add_dependencies(${exe} ${KV_TEST_BUILD_DEPS})
+  endif()
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

@@ -56,13 +56,10 @@ struct FieldCodec<std::array<T, N>> {
   static Value Encode(const std::array<T, N>& a) {
     return ArrayCodec<T>::Encode(std::vector<T>(a.begin(), a.end()));
   }
-  static void Decode(const Value& v, DecodeContext& ctx, std::array<T, N>& out) {
-    std::vector<T> items;
-    ArrayCodec<T>::Decode(v, ctx, items);
-    if (items.size() != N)
-      throw SerialError(ErrorKind::InvalidCast, "expected an array of " + std::to_string(N) +
-                                                    " entries, found " + std::to_string(items.size()));
-    std::copy(items.begin(), items.end(), out.begin());
+  static void Put(Writer& w, const std::array<T, N>& a) { ArrayCodec<T>::Put(w, a); }
+  template <class V>
+  static void Decode(const V& v, DecodeContext& ctx, std::array<T, N>& out) {
+    ArrayCodec<T>::DecodeFixed(v, ctx, out.data(), N);
   }
 };
 }  // namespace engine::serial

@@ -746,6 +746,31 @@ void DecorSceneWindow<Row>::playAnimation(const std::string& AnimationName) {
   });
 }
 
+namespace {
+template <class Row>
+struct ListsOf;
+template <>
+struct ListsOf<Decoration> {
+  using type = Qz::DecorationInit;
+};
+template <>
+struct ListsOf<DecorationGarden> {
+  using type = Qz::DecorationInitGarden;
+};
+template <>
+struct ListsOf<DecorationPier> {
+  using type = Qz::DecorationInitpier;
+};
+}  // namespace
+
+template <class Row>
+void DecorSceneWindow<Row>::SetData(engine::Component* data) {
+  if (auto* lists = dynamic_cast<typename ListsOf<Row>::type*>(data))
+    SetData(*lists);
+  else
+    engine::Log::Error(objName, ": SetData wants this scene's decoration lists");
+}
+
 template class DecorSceneWindow<Decoration>;
 template class DecorSceneWindow<DecorationGarden>;
 template class DecorSceneWindow<DecorationPier>;

@@ -29,6 +29,7 @@
 #include "engine/ui/Widgets.h"
 #include "engine/ui/Window.h"
 #include "framework/kernel/NoticeUI.h"
+#include "framework/ui/ISetData.h"
 #include "framework/ui/PkgUIManager.h"
 #include "home/DecorationInit.h"
 #include "player/PlayerInfo.h"
@@ -112,6 +113,7 @@ struct SceneSpec {
 template <class Row>
 class DecorSceneWindow : public engine::ui::Window,
                          public BaseFramework::IPkgWindow,
+                         public BaseFramework::ISetData,
                          public IHomeSceneWindow {
  public:
   using RowPtr = std::shared_ptr<const Row>;
@@ -130,6 +132,8 @@ class DecorSceneWindow : public engine::ui::Window,
   void SetData(Init& data) {
     decData = data.listDecorations;
   }
+  // The same from the start object, which hands over its list component for this scene.
+  void SetData(engine::Component* data) override;
 
   // ---- slots ----
   void refreshDecoration() override;

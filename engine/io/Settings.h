@@ -9,6 +9,8 @@
 //   scriptIV           IV of the encrypted script chunks; 16 characters
 //   webUrl             the game server's base address ("" = no server: the game plays from local saves)
 //   updateUrl          the update server's base address ("" = no update server)
+//   updateWaitSeconds  how long the start-up waits for a network before it starts with the files at
+//                      hand (real seconds, 10)
 //   adAppId            the ad SDK's app id
 //   adInterstitialId   the interstitial ad unit id
 //   adRewardedUnits    the rewarded ad unit ids handed to the SDK (a JSON array, or commas in the variable)

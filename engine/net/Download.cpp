@@ -135,14 +135,32 @@ DownloadResult DownloadToFile(const DownloadTarget& target, const DownloadProgre
   return result;
 }
 
+namespace {
+std::atomic<int> activeDownloads{0};
+// Counts a transfer from its start until its job is gone: run (the completion handed to the main
+// thread), or dropped by a stopping worker.
+struct PendingDownload {
+  PendingDownload() { ++activeDownloads; }
+  ~PendingDownload() { --activeDownloads; }
+  PendingDownload(const PendingDownload&) = delete;
+  PendingDownload& operator=(const PendingDownload&) = delete;
+};
+}  // namespace
+
+int ActiveDownloads() {
+  return activeDownloads.load();
+}
+
 void StartDownload(App& app, Worker& worker, DownloadTarget target, DownloadProgressHandler onProgress,
                    DownloadCompletedHandler onCompleted) {
   App* appPtr = &app;
+  auto pending = std::make_shared<PendingDownload>();
   // The network state is read on the main thread, where it is set.
   bool online = Reachability::Current() != NetworkReachability::NotReachable;
   const std::atomic<bool>* cancel = &worker.stopping();
-  worker.Post([appPtr, online, cancel, target = std::move(target), onProgress = std::move(onProgress),
-               onCompleted = std::move(onCompleted)] {
+  worker.Post([appPtr, online, cancel, pending, target = std::move(target),
+               onProgress = std::move(onProgress), onCompleted = std::move(onCompleted)] {
+    (void)pending;
     DownloadResult result;
     if (!online) {
       result.error = "Cannot connect to destination host: no network";

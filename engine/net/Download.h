@@ -57,6 +57,10 @@ DownloadResult DownloadToFile(const DownloadTarget& target, const DownloadProgre
 void StartDownload(App& app, Worker& worker, DownloadTarget target, DownloadProgressHandler onProgress,
                    DownloadCompletedHandler onCompleted);
 
+// Transfers queued with StartDownload that have not ended yet (their completion not yet handed to
+// the main thread), in the whole process; a headless run waits on them between frames.
+int ActiveDownloads();
+
 // MD5 of a file in lower-case hexadecimal; empty when it cannot be read.
 std::string Md5OfFile(const std::string& path);
 

@@ -1,6 +1,7 @@
 #include "engine/serial/Codec.h"
 
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace engine::serial::detail {
@@ -33,16 +34,49 @@ std::string Describe(const Value& v) {
   return "an object";
 }
 
+std::string Describe(const FlatView& v) {
+  switch (v.s->kind) {
+    case Parsed::Slot::Kind::Null:
+      return "null";
+    case Parsed::Slot::Kind::Primitive:
+      return ToString(v.s->type);
+    case Parsed::Slot::Kind::Ref:
+      break;
+  }
+  const Parsed::Node& n = v.Node();
+  switch (n.kind) {
+    case Object::Kind::String:
+      return "System.String";
+    case Object::Kind::Class:
+      return std::string(v.p->metas[n.meta].name);
+    case Object::Kind::Array:
+      return "an array";
+  }
+  return "an object";
+}
+
 const Object& ClassOf(const Value& v, const std::string& expected) {
   if (!v.IsObject() || v.ref->kind != Object::Kind::Class || !v.ref->cls)
     ThrowCast("expected " + expected + ", found " + Describe(v));
   return *v.ref;
 }
 
+FlatObject ClassOf(const FlatView& v, const std::string& expected) {
+  if (!v.IsObject() || v.Node().kind != Object::Kind::Class)
+    ThrowCast("expected " + expected + ", found " + Describe(v));
+  return {v.p, &v.Node()};
+}
+
 const Object& ArrayOf(const Value& v, const std::string& expected) {
   if (!v.IsObject() || v.ref->kind != Object::Kind::Array)
     ThrowCast("expected " + expected + ", found " + Describe(v));
   return *v.ref;
+}
+
+FlatObject ArrayOf(const FlatView& v, const std::string& expected) {
+  if (!v.IsObject() || v.Node().kind != Object::Kind::Array)
+    ThrowCast("expected " + expected + ", found " + Describe(v));
+  return {v.p, &v.Node()};
 }
 
 const Value& MemberOf(const Object& o, const char* name, int hint) {
@@ -55,8 +89,19 @@ const Value& MemberOf(const Object& o, const char* name, int hint) {
   return *v;
 }
 
-bool StartsWith(const std::string& s, const char* prefix) {
-  return s.rfind(prefix, 0) == 0;
+FlatView MemberOf(const FlatObject& o, const char* name, int hint) {
+  const Parsed::Meta& c = o.p->metas[o.n->meta];
+  int i = hint;
+  if (i < 0 || static_cast<size_t>(i) >= c.memberNames.size() ||
+      c.memberNames[static_cast<size_t>(i)] != name)
+    i = c.IndexOf(name);
+  if (i < 0 || static_cast<uint32_t>(i) >= o.n->count)
+    ThrowBad(std::string("member ") + name + " of " + std::string(c.name) + " is missing");
+  return {o.p, &o.p->slots[o.n->first + static_cast<uint32_t>(i)]};
+}
+
+bool StartsWith(std::string_view s, const char* prefix) {
+  return s.substr(0, std::strlen(prefix)) == prefix;
 }
 
 namespace {

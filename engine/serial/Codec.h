@@ -31,13 +31,19 @@
 // (a nested class is named with "+": "Qz.PlayerInfo+GameLevelInfo"; a class in the global
 // namespace by its bare name: "GameConf"). KV_SERIAL_RECORD_OUTSIDE does the same after the
 // class, in its namespace, for a class one cannot edit.
+//
+// Saving writes the stream straight from the value (Writer.h) and loading reads the typed value
+// straight from the parsed stream (Parsed.h); no object graph is made on the way. Encode and
+// Decode give and take the object graph (Value.h) for the code that works on graphs.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -46,7 +52,9 @@
 #include "engine/serial/Error.h"
 #include "engine/serial/Nrbf.h"
 #include "engine/serial/OrderedMap.h"
+#include "engine/serial/Parsed.h"
 #include "engine/serial/Value.h"
+#include "engine/serial/Writer.h"
 
 namespace engine::serial {
 
@@ -69,11 +77,8 @@ namespace detail {
 [[noreturn]] void ThrowBad(const std::string& message);
 // What a slot holds, for messages: "null", "System.Int64", "a string", "an array".
 std::string Describe(const Value& v);
-// The class object in `v`, or an invalid cast naming `expected`.
-const Object& ClassOf(const Value& v, const std::string& expected);
-const Object& ArrayOf(const Value& v, const std::string& expected);
-const Value& MemberOf(const Object& o, const char* name, int hint);
-bool StartsWith(const std::string& s, const char* prefix);
+std::string Describe(const FlatView& v);
+bool StartsWith(std::string_view s, const char* prefix);
 // Bucket count of a dictionary that received `count` additions from empty.
 int32_t HashSizeFor(size_t count);
 std::shared_ptr<const ClassInfo> BoxInfo(PrimitiveType type);
@@ -82,6 +87,94 @@ template <class T, class = void>
 struct IsRecord : std::false_type {};
 template <class T>
 struct IsRecord<T, std::void_t<decltype(kvSerialRecord(static_cast<const T*>(nullptr)))>> : std::true_type {};
+
+// ---- reading a slot, whether of a graph (Value) or of a parsed stream (FlatView) ----
+// An object of either: `const Object&` for a graph, FlatObject for a parsed stream.
+
+struct FlatObject {
+  const Parsed* p;
+  const Parsed::Node* n;
+};
+
+inline bool IsNull(const Value& v) {
+  return v.IsNull();
+}
+inline bool IsNull(const FlatView& v) {
+  return v.IsNull();
+}
+inline bool IsPrimitiveOf(const Value& v, PrimitiveType t) {
+  return v.IsPrimitive() && v.prim.type == t;
+}
+inline bool IsPrimitiveOf(const FlatView& v, PrimitiveType t) {
+  return v.IsPrimitive() && v.s->type == t;
+}
+inline Primitive PrimOf(const Value& v) {
+  return v.prim;
+}
+inline Primitive PrimOf(const FlatView& v) {
+  return v.Prim();
+}
+// The text of a string slot, or none.
+inline const std::string* TextOf(const Value& v) {
+  return v.IsObject() && v.ref->kind == Object::Kind::String ? &v.ref->text : nullptr;
+}
+inline std::optional<std::string_view> TextOf(const FlatView& v) {
+  if (!v.IsObject() || v.Node().kind != Object::Kind::String) return std::nullopt;
+  return v.p->Text(v.Node());
+}
+
+// The class object in `v`, or an invalid cast naming `expected`.
+const Object& ClassOf(const Value& v, const std::string& expected);
+FlatObject ClassOf(const FlatView& v, const std::string& expected);
+const Object& ArrayOf(const Value& v, const std::string& expected);
+FlatObject ArrayOf(const FlatView& v, const std::string& expected);
+
+inline const std::string& ClassName(const Object& o) {
+  return o.cls->name;
+}
+inline std::string_view ClassName(const FlatObject& o) {
+  return o.p->metas[o.n->meta].name;
+}
+const Value& MemberOf(const Object& o, const char* name, int hint);
+FlatView MemberOf(const FlatObject& o, const char* name, int hint);
+
+inline bool IsPrimitiveArray(const Object& a) {
+  return a.IsPrimitiveArray();
+}
+inline bool IsPrimitiveArray(const FlatObject& a) {
+  return a.n->IsPrimitiveArray();
+}
+inline PrimitiveType ElementPrimitive(const Object& a) {
+  return a.element.primitive;
+}
+inline PrimitiveType ElementPrimitive(const FlatObject& a) {
+  return a.n->primitive;
+}
+inline size_t ElementCount(const Object& a) {
+  return a.ElementCount();
+}
+inline size_t ElementCount(const FlatObject& a) {
+  return a.n->ElementCount();
+}
+inline const Primitive& PrimAt(const Object& a, size_t i) {
+  return a.prims[i];
+}
+inline Primitive PrimAt(const FlatObject& a, size_t i) {
+  return {a.n->primitive, a.p->PrimBits(*a.n, i)};
+}
+inline const Value& ElementAt(const Object& a, size_t i) {
+  return a.values[i];
+}
+inline FlatView ElementAt(const FlatObject& a, size_t i) {
+  return {a.p, &a.p->slots[a.n->first + i]};
+}
+
+template <class T>
+struct IsNullable : std::false_type {};
+template <class T>
+struct IsNullable<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsNullable<std::shared_ptr<T>> : std::true_type {};
 
 }  // namespace detail
 
@@ -97,12 +190,58 @@ std::string AssemblyQualifiedName() {
   return Codec<T>::FullName() + ", " + (lib.empty() ? std::string(kSystemLibrary) : lib);
 }
 
+template <class T, class = void>
+struct IsPrimitiveCodec : std::false_type {};
+template <class T>
+struct IsPrimitiveCodec<T, std::void_t<decltype(Codec<T>::kPrimitive)>>
+    : std::bool_constant<Codec<T>::kPrimitive> {};
+
+namespace detail {
+// A codec's FullName, made once.
+template <class C>
+const std::string& NameOf() {
+  static const std::string name = C::FullName();
+  return name;
+}
+template <class C>
+const TypeInfo& MemberOfCodec() {
+  static const TypeInfo member = C::Member();
+  return member;
+}
+
+// A value in a member or element slot, as codec C writes it: a primitive in place, the rest through
+// the codec's Put, or, for a codec that only builds a graph, its graph.
+template <class C, class T>
+void PutMember(Writer& w, const T& v) {
+  if constexpr (requires { C::kPrimitive; }) {
+    C::PutRaw(w, v);
+  } else if constexpr (requires { C::Put(w, v); }) {
+    C::Put(w, v);
+  } else {
+    w.GraphSlotKept(C::Encode(v));
+  }
+}
+
+// A value of a slot, as codec C reads it; a codec that only reads graphs gets the graph of the slot.
+template <class C, class V, class T>
+void GetMember(const V& v, DecodeContext& ctx, T& out) {
+  if constexpr (requires { C::Decode(v, ctx, out); }) {
+    C::Decode(v, ctx, out);
+  } else {
+    C::Decode(GraphOf(*v.p, *v.s), ctx, out);
+  }
+}
+}  // namespace detail
+
 // ---- primitives ------------------------------------------------------------------------------
 
 template <class T, PrimitiveType P>
 struct PrimitiveCodec {
   static constexpr bool kPrimitive = true;
   static constexpr PrimitiveType kType = P;
+  static constexpr int kSize = P == PrimitiveType::Boolean                                 ? 1
+                               : (P == PrimitiveType::Int32 || P == PrimitiveType::Single) ? 4
+                                                                                           : 8;
   static std::string FullName() { return ToString(P); }
   static std::string Library() { return {}; }
   static TypeInfo Member() { return TypeInfo::Prim(P); }
@@ -121,11 +260,13 @@ struct PrimitiveCodec {
     if constexpr (P == PrimitiveType::Double) return p.AsDouble();
   }
   static Value Encode(const T& v) { return Value::Of(ToPrim(v)); }
-  static void Decode(const Value& v, DecodeContext& ctx, T& out) {
+  static void PutRaw(Writer& w, T v) { w.Bits(ToPrim(v).bits, kSize); }
+  template <class V>
+  static void Decode(const V& v, DecodeContext& ctx, T& out) {
     ctx.Charge(1);
-    if (!v.IsPrimitive() || v.prim.type != P)
+    if (!detail::IsPrimitiveOf(v, P))
       detail::ThrowCast(std::string("expected ") + ToString(P) + ", found " + detail::Describe(v));
-    out = FromPrim(v.prim);
+    out = FromPrim(detail::PrimOf(v));
   }
 };
 
@@ -140,12 +281,6 @@ struct Codec<float> : PrimitiveCodec<float, PrimitiveType::Single> {};
 template <>
 struct Codec<double> : PrimitiveCodec<double, PrimitiveType::Double> {};
 
-template <class T, class = void>
-struct IsPrimitiveCodec : std::false_type {};
-template <class T>
-struct IsPrimitiveCodec<T, std::void_t<decltype(Codec<T>::kPrimitive)>>
-    : std::bool_constant<Codec<T>::kPrimitive> {};
-
 // ---- string ----------------------------------------------------------------------------------
 
 template <>
@@ -154,11 +289,14 @@ struct Codec<std::string> {
   static std::string Library() { return {}; }
   static TypeInfo Member() { return TypeInfo::Str(); }
   static Value Encode(const std::string& s) { return Value::Of(Object::String(s)); }
-  static void Decode(const Value& v, DecodeContext& ctx, std::string& out) {
-    if (!v.IsObject() || v.ref->kind != Object::Kind::String)
-      detail::ThrowCast("expected System.String, found " + detail::Describe(v));
-    ctx.Charge(1 + v.ref->text.size() / 16);
-    out = v.ref->text;
+  static void Put(Writer& w, const std::string& s) { w.StringSlot(s); }
+  static void PutRoot(Writer& w, const std::string& s) { w.RootString(s); }
+  template <class V>
+  static void Decode(const V& v, DecodeContext& ctx, std::string& out) {
+    auto text = detail::TextOf(v);
+    if (!text) detail::ThrowCast("expected System.String, found " + detail::Describe(v));
+    ctx.Charge(1 + text->size() / 16);
+    out = *text;
   }
 };
 
@@ -195,27 +333,101 @@ struct ArrayCodec {
       }
     }
   }
-  // The first `count` elements of an array object.
-  static void DecodeElements(const Object& a, size_t count, DecodeContext& ctx, std::vector<T>& out) {
-    out.clear();
+
+  // Any sized sequence of T (a vector, a std::array).
+  template <class C>
+  static void Put(Writer& w, const C& items) {
+    w.DeferredSlot(&items, &PutErased<C>);
+  }
+  template <class C>
+  static void PutObject(Writer& w, const C& items, int32_t id) {
     if constexpr (IsPrimitiveCodec<T>::value) {
-      if (!a.IsPrimitiveArray() || a.element.primitive != Codec<T>::kType)
-        detail::ThrowCast("expected an array of " + Codec<T>::FullName() + ", found an array of " +
-                          (a.IsPrimitiveArray() ? ToString(a.element.primitive) : "objects"));
-      ctx.Charge(count);
-      out.reserve(count);
-      for (size_t i = 0; i < count; ++i) out.push_back(Codec<T>::FromPrim(a.prims[i]));
+      w.PrimitiveArrayHead(id, Codec<T>::kType, items.size());
+      for (const auto& v : items) Codec<T>::PutRaw(w, v);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      w.StringArrayHead(id, items.size());
+      for (const auto& v : items) w.StringSlot(v);
     } else {
-      if (a.IsPrimitiveArray())
-        detail::ThrowCast("expected an array of " + Codec<T>::FullName() + ", found an array of " +
-                          ToString(a.element.primitive));
-      out.resize(count);
-      for (size_t i = 0; i < count; ++i) Codec<T>::Decode(a.values[i], ctx, out[i]);
+      w.TypedArrayHead(id, detail::MemberOfCodec<Codec<T>>(), items.size());
+      size_t nulls = 0;
+      for (const auto& v : items) {
+        if constexpr (detail::IsNullable<T>::value) {
+          if (!v) {
+            ++nulls;
+            continue;
+          }
+          if (nulls) w.NullRun(nulls);
+          nulls = 0;
+        }
+        detail::PutMember<Codec<T>>(w, v);
+      }
+      if (nulls) w.NullRun(nulls);
     }
   }
-  static void Decode(const Value& v, DecodeContext& ctx, std::vector<T>& out) {
-    const Object& a = detail::ArrayOf(v, FullName());
-    DecodeElements(a, a.ElementCount(), ctx, out);
+  template <class C>
+  static void PutErased(Writer& w, const void* items, int32_t id) {
+    PutObject(w, *static_cast<const C*>(items), id);
+  }
+
+  // An array of T's element type, or an invalid cast.
+  template <class A>
+  static void CheckElements(const A& a) {
+    if constexpr (IsPrimitiveCodec<T>::value) {
+      if (!detail::IsPrimitiveArray(a) || detail::ElementPrimitive(a) != Codec<T>::kType)
+        detail::ThrowCast("expected an array of " + Codec<T>::FullName() + ", found an array of " +
+                          (detail::IsPrimitiveArray(a) ? ToString(detail::ElementPrimitive(a)) : "objects"));
+    } else {
+      if (detail::IsPrimitiveArray(a))
+        detail::ThrowCast("expected an array of " + Codec<T>::FullName() + ", found an array of " +
+                          ToString(detail::ElementPrimitive(a)));
+    }
+  }
+
+  // An array of exactly n elements into out[0..n); another length is an invalid cast.
+  template <class V>
+  static void DecodeFixed(const V& v, DecodeContext& ctx, T* out, size_t n) {
+    auto a = detail::ArrayOf(v, detail::NameOf<ArrayCodec>());
+    CheckElements(a);
+    size_t count = detail::ElementCount(a);
+    if (count != n)
+      detail::ThrowCast("expected an array of " + std::to_string(n) + " entries, found " +
+                        std::to_string(count));
+    if constexpr (IsPrimitiveCodec<T>::value) {
+      ctx.Charge(count);
+      if constexpr (std::is_same_v<decltype(a), detail::FlatObject> && !std::is_same_v<T, bool>) {
+        if (count) std::memcpy(out, a.p->bytes.data() + a.n->first, count * sizeof(T));
+      } else {
+        for (size_t i = 0; i < count; ++i) out[i] = Codec<T>::FromPrim(detail::PrimAt(a, i));
+      }
+    } else {
+      for (size_t i = 0; i < count; ++i) detail::GetMember<Codec<T>>(detail::ElementAt(a, i), ctx, out[i]);
+    }
+  }
+
+  // The first `count` elements of an array object.
+  template <class A>
+  static void DecodeElements(const A& a, size_t count, DecodeContext& ctx, std::vector<T>& out) {
+    out.clear();
+    CheckElements(a);
+    if constexpr (IsPrimitiveCodec<T>::value) {
+      ctx.Charge(count);
+      if constexpr (std::is_same_v<A, detail::FlatObject> && !std::is_same_v<T, bool>) {
+        // In place in the stream, little-endian as the host.
+        out.resize(count);
+        if (count) std::memcpy(out.data(), a.p->bytes.data() + a.n->first, count * sizeof(T));
+      } else {
+        out.reserve(count);
+        for (size_t i = 0; i < count; ++i) out.push_back(Codec<T>::FromPrim(detail::PrimAt(a, i)));
+      }
+    } else {
+      out.resize(count);
+      for (size_t i = 0; i < count; ++i) detail::GetMember<Codec<T>>(detail::ElementAt(a, i), ctx, out[i]);
+    }
+  }
+  template <class V>
+  static void Decode(const V& v, DecodeContext& ctx, std::vector<T>& out) {
+    auto a = detail::ArrayOf(v, detail::NameOf<ArrayCodec>());
+    DecodeElements(a, detail::ElementCount(a), ctx, out);
   }
 };
 
@@ -242,23 +454,34 @@ struct Codec<std::vector<T>> {
     return Value::Of(Object::Class(Info(), {ArrayCodec<T>::Encode(items), Value::Of(Primitive::Int32(n)),
                                             Value::Of(Primitive::Int32(n))}));
   }
-  static void Decode(const Value& v, DecodeContext& ctx, std::vector<T>& out) {
-    const Object& o = detail::ClassOf(v, FullName());
-    if (!detail::StartsWith(o.cls->name, "System.Collections.Generic.List`1"))
-      detail::ThrowCast("expected " + FullName() + ", found " + o.cls->name);
-    const Value& size = detail::MemberOf(o, "_size", 1);
-    if (!size.IsPrimitive() || size.prim.type != PrimitiveType::Int32)
-      detail::ThrowBad("list size is not an Int32");
-    int32_t n = size.prim.AsInt32();
-    const Value& items = detail::MemberOf(o, "_items", 0);
-    if (items.IsNull() && n == 0) {
+  static void Put(Writer& w, const std::vector<T>& items) { w.DeferredSlot(&items, &PutErased); }
+  static void PutRoot(Writer& w, const std::vector<T>& items) { w.Root(&items, &PutErased); }
+  static void PutErased(Writer& w, const void* v, int32_t id) {
+    const auto& items = *static_cast<const std::vector<T>*>(v);
+    int32_t n = static_cast<int32_t>(items.size());
+    w.ClassHead(*Info(), id);
+    ArrayCodec<T>::Put(w, items);
+    w.Int32(n);
+    w.Int32(n);
+  }
+  template <class V>
+  static void Decode(const V& v, DecodeContext& ctx, std::vector<T>& out) {
+    const auto& o = detail::ClassOf(v, detail::NameOf<Codec>());
+    if (!detail::StartsWith(detail::ClassName(o), "System.Collections.Generic.List`1"))
+      detail::ThrowCast("expected " + detail::NameOf<Codec>() + ", found " +
+                        std::string(detail::ClassName(o)));
+    const auto& size = detail::MemberOf(o, "_size", 1);
+    if (!detail::IsPrimitiveOf(size, PrimitiveType::Int32)) detail::ThrowBad("list size is not an Int32");
+    int32_t n = detail::PrimOf(size).AsInt32();
+    const auto& items = detail::MemberOf(o, "_items", 0);
+    if (detail::IsNull(items) && n == 0) {
       out.clear();
       return;
     }
-    const Object& a = detail::ArrayOf(items, ArrayCodec<T>::FullName());
-    if (n < 0 || static_cast<size_t>(n) > a.ElementCount())
+    auto a = detail::ArrayOf(items, detail::NameOf<ArrayCodec<T>>());
+    if (n < 0 || static_cast<size_t>(n) > detail::ElementCount(a))
       detail::ThrowBad("list size " + std::to_string(n) + " outside its array of " +
-                       std::to_string(a.ElementCount()));
+                       std::to_string(detail::ElementCount(a)));
     ArrayCodec<T>::DecodeElements(a, static_cast<size_t>(n), ctx, out);
   }
 };
@@ -323,6 +546,18 @@ struct Codec<M, std::enable_if_t<MapLike<M> && !detail::IsRecord<M>::value>> {
         ClassInfo{PairName(), "", {"key", "value"}, {Codec<K>::Member(), Codec<V>::Member()}, true});
     return info;
   }
+  static const std::string& CachedPairName() {
+    static const std::string name = PairName();
+    return name;
+  }
+  static const std::string& CachedPairsName() {
+    static const std::string name = PairName() + "[]";
+    return name;
+  }
+  static const TypeInfo& PairElement() {
+    static const TypeInfo element = TypeInfo::System(PairName());
+    return element;
+  }
 
   static Value Encode(const Map& m) {
     int32_t n = static_cast<int32_t>(m.size());
@@ -344,25 +579,53 @@ struct Codec<M, std::enable_if_t<MapLike<M> && !detail::IsRecord<M>::value>> {
                                    Value::Of(Primitive::Int32(detail::HashSizeFor(m.size()))), array}));
   }
 
-  static void Decode(const Value& v, DecodeContext& ctx, Map& out) {
-    const Object& o = detail::ClassOf(v, FullName());
-    if (!detail::StartsWith(o.cls->name, "System.Collections.Generic.Dictionary`2"))
-      detail::ThrowCast("expected " + FullName() + ", found " + o.cls->name);
+  static void Put(Writer& w, const Map& m) { w.DeferredSlot(&m, &PutErased); }
+  static void PutRoot(Writer& w, const Map& m) { w.Root(&m, &PutErased); }
+  static void PutErased(Writer& w, const void* v, int32_t id) {
+    const Map& m = *static_cast<const Map*>(v);
+    bool any = m.size() > 0;
+    w.ClassHead(*Info(any), id);
+    w.Int32(static_cast<int32_t>(m.size()));  // Version
+    w.DeferredSlot(nullptr, &PutComparer);
+    w.Int32(detail::HashSizeFor(m.size()));
+    if (any) w.DeferredSlot(&m, &PutPairs);
+  }
+  static void PutComparer(Writer& w, const void*, int32_t id) { w.ClassHead(*ComparerInfo(), id); }
+  static void PutPairs(Writer& w, const void* v, int32_t id) {
+    const Map& m = *static_cast<const Map*>(v);
+    w.TypedArrayHead(id, PairElement(), m.size());
+    const ClassInfo& pair = *PairInfo();
+    for (const auto& kv : m) {
+      w.InlineBegin(pair);  // KeyValuePair is a value type
+      detail::PutMember<Codec<K>>(w, kv.first);
+      detail::PutMember<Codec<V>>(w, kv.second);
+      w.InlineEnd();
+    }
+  }
+
+  template <class S>
+  static void Decode(const S& v, DecodeContext& ctx, Map& out) {
+    const auto& o = detail::ClassOf(v, detail::NameOf<Codec>());
+    if (!detail::StartsWith(detail::ClassName(o), "System.Collections.Generic.Dictionary`2"))
+      detail::ThrowCast("expected " + detail::NameOf<Codec>() + ", found " +
+                        std::string(detail::ClassName(o)));
     out = Map();
-    const Value& hashSize = detail::MemberOf(o, "HashSize", 2);
-    if (!hashSize.IsPrimitive() || hashSize.prim.type != PrimitiveType::Int32 || hashSize.prim.AsInt32() < 0)
+    const auto& hashSize = detail::MemberOf(o, "HashSize", 2);
+    if (!detail::IsPrimitiveOf(hashSize, PrimitiveType::Int32) || detail::PrimOf(hashSize).AsInt32() < 0)
       detail::ThrowBad("dictionary HashSize is not a non-negative Int32");
-    if (hashSize.prim.AsInt32() == 0) return;
-    const Value& pairs = detail::MemberOf(o, "KeyValuePairs", 3);
-    const Object& a = detail::ArrayOf(pairs, PairName() + "[]");
-    if (a.IsPrimitiveArray()) detail::ThrowCast("dictionary pairs are primitives");
-    for (const Value& p : a.values) {
-      if (p.IsNull()) detail::ThrowBad("null entry among the dictionary pairs");
-      const Object& pair = detail::ClassOf(p, PairName());
+    if (detail::PrimOf(hashSize).AsInt32() == 0) return;
+    const auto& pairs = detail::MemberOf(o, "KeyValuePairs", 3);
+    auto a = detail::ArrayOf(pairs, CachedPairsName());
+    if (detail::IsPrimitiveArray(a)) detail::ThrowCast("dictionary pairs are primitives");
+    if constexpr (requires { out.reserve(size_t{}); }) out.reserve(detail::ElementCount(a));
+    for (size_t i = 0, n = detail::ElementCount(a); i < n; ++i) {
+      const auto& p = detail::ElementAt(a, i);
+      if (detail::IsNull(p)) detail::ThrowBad("null entry among the dictionary pairs");
+      const auto& pair = detail::ClassOf(p, CachedPairName());
       K key{};
-      Codec<K>::Decode(detail::MemberOf(pair, "key", 0), ctx, key);
+      detail::GetMember<Codec<K>>(detail::MemberOf(pair, "key", 0), ctx, key);
       V value{};
-      Codec<V>::Decode(detail::MemberOf(pair, "value", 1), ctx, value);
+      detail::GetMember<Codec<V>>(detail::MemberOf(pair, "value", 1), ctx, value);
       bool added;
       if constexpr (requires { out.try_emplace(key, std::move(value)); }) {
         added = out.try_emplace(key, std::move(value)).second;
@@ -383,13 +646,20 @@ struct Codec<std::optional<T>> {
   static std::string Library() { return Codec<T>::Library(); }
   static TypeInfo Member() { return Codec<T>::Member(); }
   static Value Encode(const std::optional<T>& v) { return v ? Codec<T>::Encode(*v) : Value::Null(); }
-  static void Decode(const Value& v, DecodeContext& ctx, std::optional<T>& out) {
-    if (v.IsNull()) {
+  static void Put(Writer& w, const std::optional<T>& v) {
+    if (v)
+      detail::PutMember<Codec<T>>(w, *v);
+    else
+      w.NullSlot();
+  }
+  template <class V>
+  static void Decode(const V& v, DecodeContext& ctx, std::optional<T>& out) {
+    if (detail::IsNull(v)) {
       out.reset();
       return;
     }
     out.emplace();
-    Codec<T>::Decode(v, ctx, *out);
+    detail::GetMember<Codec<T>>(v, ctx, *out);
   }
 };
 
@@ -401,13 +671,20 @@ struct Codec<std::shared_ptr<T>> {
   static std::string Library() { return Codec<U>::Library(); }
   static TypeInfo Member() { return Codec<U>::Member(); }
   static Value Encode(const std::shared_ptr<T>& v) { return v ? Codec<U>::Encode(*v) : Value::Null(); }
-  static void Decode(const Value& v, DecodeContext& ctx, std::shared_ptr<T>& out) {
-    if (v.IsNull()) {
+  static void Put(Writer& w, const std::shared_ptr<T>& v) {
+    if (v)
+      detail::PutMember<Codec<U>>(w, *v);
+    else
+      w.NullSlot();
+  }
+  template <class V>
+  static void Decode(const V& v, DecodeContext& ctx, std::shared_ptr<T>& out) {
+    if (detail::IsNull(v)) {
       out.reset();
       return;
     }
     auto made = std::make_shared<U>();
-    Codec<U>::Decode(v, ctx, *made);
+    detail::GetMember<Codec<U>>(v, ctx, *made);
     out = std::move(made);
   }
 };
@@ -481,16 +758,31 @@ struct Codec<T, std::enable_if_t<detail::IsRecord<T>::value>> {
     return Value::Of(Object::Class(Info(), std::move(members)));
   }
 
-  static void Decode(const Value& v, DecodeContext& ctx, T& out) {
+  static void Put(Writer& w, const T& v) { w.DeferredSlot(&v, &PutErased); }
+  static void PutRoot(Writer& w, const T& v) { w.Root(&v, &PutErased); }
+  static void PutErased(Writer& w, const void* p, int32_t id) {
+    const T& v = *static_cast<const T*>(p);
+    w.ClassHead(*Info(), id);
+    std::apply(
+        [&](const auto&... f) {
+          (detail::PutMember<FieldCodec<std::remove_cvref_t<decltype(v.*(f.member))>>>(w, v.*(f.member)),
+           ...);
+        },
+        Desc().fields);
+  }
+
+  template <class V>
+  static void Decode(const V& v, DecodeContext& ctx, T& out) {
     auto d = Desc();
-    const Object& o = detail::ClassOf(v, d.typeName);
+    const auto& o = detail::ClassOf(v, detail::NameOf<Codec>());
     ctx.Charge(1);
-    if (o.cls->name != d.typeName)
-      detail::ThrowCast(std::string("expected ") + d.typeName + ", found " + o.cls->name);
+    if (detail::ClassName(o) != d.typeName)
+      detail::ThrowCast(std::string("expected ") + d.typeName + ", found " +
+                        std::string(detail::ClassName(o)));
     int i = 0;
     std::apply(
         [&](const auto&... f) {
-          ((FieldCodec<std::remove_cvref_t<decltype(out.*(f.member))>>::Decode(
+          ((detail::GetMember<FieldCodec<std::remove_cvref_t<decltype(out.*(f.member))>>>(
                detail::MemberOf(o, f.name, i++), ctx, out.*(f.member))),
            ...);
         },
@@ -510,35 +802,69 @@ Value Encode(const T& v) {
   }
 }
 
+namespace detail {
+template <class T>
+void PutBox(Writer& w, const void* v, int32_t id) {
+  static const std::shared_ptr<const ClassInfo> box = BoxInfo(Codec<T>::kType);
+  w.ClassHead(*box, id);
+  Codec<T>::PutRaw(w, *static_cast<const T*>(v));
+}
+
+// The root of a stream for a value: a boxed primitive, null, or the value's object.
+template <class C, class T>
+void PutRoot(Writer& w, const T& v) {
+  if constexpr (IsPrimitiveCodec<T>::value) {
+    w.Root(&v, &PutBox<T>);
+  } else if constexpr (IsNullable<T>::value) {
+    if (!v)
+      w.RootNull();
+    else
+      PutRoot<Codec<std::remove_const_t<std::remove_reference_t<decltype(*v)>>>>(w, *v);
+  } else if constexpr (requires { C::PutRoot(w, v); }) {
+    C::PutRoot(w, v);
+  } else {
+    w.RootGraphKept(C::Encode(v));
+  }
+}
+
+// A value from the root of a stream; value types must be boxed of exactly their type.
+template <class T, class V>
+T DecodeRoot(const V& root, DecodeContext& ctx) {
+  T out{};
+  if constexpr (IsPrimitiveCodec<T>::value) {
+    const std::string& name = NameOf<Codec<T>>();
+    if (IsNull(root)) ThrowCast("expected " + name + ", found null");
+    const auto& box = ClassOf(root, name);
+    if (ClassName(box) != name) ThrowCast("expected " + name + ", found " + std::string(ClassName(box)));
+    Codec<T>::Decode(MemberOf(box, "m_value", 0), ctx, out);
+  } else {
+    GetMember<Codec<T>>(root, ctx, out);
+  }
+  return out;
+}
+}  // namespace detail
+
 // A value from a graph; value types must be boxed of exactly their type. Throws SerialError.
 template <class T>
 T Decode(const Value& root, DecodeContext& ctx) {
-  T out{};
-  if constexpr (IsPrimitiveCodec<T>::value) {
-    std::string name = Codec<T>::FullName();
-    if (root.IsNull()) detail::ThrowCast("expected " + name + ", found null");
-    const Object& box = detail::ClassOf(root, name);
-    if (box.cls->name != name) detail::ThrowCast("expected " + name + ", found " + box.cls->name);
-    Codec<T>::Decode(detail::MemberOf(box, "m_value", 0), ctx, out);
-  } else {
-    Codec<T>::Decode(root, ctx, out);
-  }
-  return out;
+  return detail::DecodeRoot<T>(root, ctx);
 }
 
 // The stream of a value. Throws SerialError (ErrorKind::Overflow) only for a text or a list
 // beyond 2^31 - 1.
 template <class T>
 std::vector<uint8_t> ToBytes(const T& value) {
-  return WriteStream(Encode(value));
+  Writer w;
+  detail::PutRoot<Codec<T>>(w, value);
+  return w.Finish();
 }
 
 template <class T>
 Result<T> FromBytes(std::span<const uint8_t> bytes) {
   try {
-    Document doc = ReadStream(bytes);
+    Parsed p = Parse(bytes);
     DecodeContext ctx(16 * bytes.size() + 4096);
-    return Decode<T>(doc.root, ctx);
+    return detail::DecodeRoot<T>(FlatView{&p, &p.root}, ctx);
   } catch (const SerialError& e) {
     return e.error();
   }

@@ -8,6 +8,7 @@
 #include "framework/net/HttpManager.h"
 #include "framework/net/ThreadManager.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/startup/GameManager.h"
 #include "framework/ui/PkgUIManager.h"
 
 namespace BaseFramework {
@@ -31,6 +32,7 @@ void RegisterFrameworkManagers() {
   RegisterManager<ThreadManager>(ManagerName::Thread);
   RegisterManager<HttpManager>(ManagerName::Http);
   RegisterManager<PkgUIManager>(ManagerName::PkgUI);
+  RegisterManager<GameManager>(ManagerName::Game);
 }
 
 void EnsureBuiltIns() {

@@ -53,6 +53,8 @@ struct Row {
                    chapHealthScale, speeds, flags, lang, level, hero)
 };
 
+// Also: the stream written straight from the value is the one the object graph of the value writes,
+// and the value read straight from the stream is the one read from its graph.
 template <class T>
 void ExpectRoundTrip(const T& value) {
   auto bytes = ToBytes(value);
@@ -60,6 +62,9 @@ void ExpectRoundTrip(const T& value) {
   ASSERT_TRUE(back.ok()) << back.error().message;
   EXPECT_TRUE(back.value() == value);
   EXPECT_EQ(ToBytes(back.value()), bytes);
+  EXPECT_EQ(WriteStream(Encode(value)), bytes);
+  DecodeContext ctx(1 << 20);
+  EXPECT_TRUE(Decode<T>(ReadStream(bytes).root, ctx) == value);
 }
 
 TEST(SerialCodec, RoundTripsEveryStoredType) {

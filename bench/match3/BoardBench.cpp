@@ -1,0 +1,125 @@
+// The board's data core in instant mode: one swap with its cascades on a 9 x 9 board, the seeded bot's
+// moves per second, and one settle step of a busy cascade. The baseline is one plain match scan of
+// the same boards (GetCombines), so the figures read as multiples of a board scan.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/core/Random.h"
+#include "match3/board/BoardText.h"
+#include "match3/board/Match3Core.h"
+
+namespace {
+
+using namespace Fernlace::Scripts::Core::Board;
+
+const DesignData& Design() {
+  return DesignData::Shipped(KV_RESOURCES_DIR);
+}
+
+BoardLayout Layout9x9() {
+  BoardLayout layout;
+  std::string grid, layers;
+  for (int r = 0; r < 9; ++r) grid += ". . . . . . . . .\n";
+  std::string error;
+  ParseBoardText(grid,
+                 ". . . . . . . . .\n. . . . . . . . .\n. . u u u u u . .\n. . . . . . . . .\n"
+                 ". . j j j j j . .\n. . . . . . . . .\n. . . w . w . . .\n. . . . . . . . .\n"
+                 ". . . . . . . . .",
+                 "", layout, error);
+  layout.colorLimit = 5;
+  layout.limit = 1000000;
+  return layout;
+}
+
+struct Game {
+  engine::Random logic;
+  engine::Random bot;
+  std::unique_ptr<Match3Core> core;
+  explicit Game(uint64_t seed) : logic(seed), bot(seed * 31 + 1) {
+    core = std::make_unique<Match3Core>(Layout9x9(), Design(), logic);
+  }
+};
+
+void BM_MatchScanBaseline(benchmark::State& state) {
+  Game g(1);
+  size_t found = 0;
+  for (auto _ : state) {
+    auto c = g.core->GetCombines();
+    found += c.size();
+    benchmark::DoNotOptimize(c);
+  }
+  benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_MatchScanBaseline);
+
+// Only Swap() and Settle() are timed; choosing the move is not.
+void BM_SwapWithCascades9x9(benchmark::State& state) {
+  uint64_t seed = 1;
+  auto g = std::make_unique<Game>(seed);
+  int64_t swaps = 0;
+  for (auto _ : state) {
+    auto legal = g->core->LegalMoves();
+    if (legal.empty()) {
+      g = std::make_unique<Game>(++seed);
+      legal = g->core->LegalMoves();
+    }
+    Move m = legal[g->bot.Range(0, static_cast<int>(legal.size()))];
+    auto t0 = std::chrono::steady_clock::now();
+    SwapResult r = g->core->Swap(m);
+    g->core->Settle();
+    auto t1 = std::chrono::steady_clock::now();
+    if (r != SwapResult::Accepted) state.SkipWithError("a legal move was refused");
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    ++swaps;
+  }
+  state.SetItemsProcessed(swaps);
+}
+BENCHMARK(BM_SwapWithCascades9x9)->UseManualTime();
+
+// The whole bot: list the legal moves, pick one from its stream, swap, settle.
+void BM_BotMoves(benchmark::State& state) {
+  uint64_t seed = 100;
+  auto g = std::make_unique<Game>(seed);
+  int64_t moves = 0;
+  for (auto _ : state) {
+    auto legal = g->core->LegalMoves();
+    if (legal.empty()) {
+      g = std::make_unique<Game>(++seed);
+      continue;
+    }
+    Move m = legal[g->bot.Range(0, static_cast<int>(legal.size()))];
+    if (g->core->Swap(m) != SwapResult::Accepted) state.SkipWithError("a legal move was refused");
+    g->core->Settle();
+    ++moves;
+  }
+  state.SetItemsProcessed(moves);
+}
+BENCHMARK(BM_BotMoves);
+
+// One step (destroy, fall or match) of a cascade in progress: the core's share of a frame.
+void BM_CascadeStep(benchmark::State& state) {
+  uint64_t seed = 500;
+  auto g = std::make_unique<Game>(seed);
+  int64_t steps = 0;
+  for (auto _ : state) {
+    if (!g->core->Busy()) {
+      state.PauseTiming();
+      auto legal = g->core->LegalMoves();
+      if (legal.empty()) {
+        g = std::make_unique<Game>(++seed);
+        legal = g->core->LegalMoves();
+      }
+      g->core->Swap(legal[g->bot.Range(0, static_cast<int>(legal.size()))]);
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(g->core->Step());
+    ++steps;
+  }
+  state.SetItemsProcessed(steps);
+}
+BENCHMARK(BM_CascadeStep);
+
+}  // namespace

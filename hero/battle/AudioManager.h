@@ -1,0 +1,58 @@
+// The hero mode's one sound player: short clips by sound id, played once each, overlapping, with the
+// repeat limits (fly sounds twice in a row, any sound 30 times in a row, block landings twice per 0.2
+// s, hurt and death sounds twice per 5 s). No music: the music call and the sound-setting events do
+// nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Step.h"
+#include "framework/kernel/NoticeUI.h"
+#include "hero/battle/AudioType.h"
+
+namespace Qz {
+
+class AudioManager : public engine::Cloneable<AudioManager, engine::Behaviour> {
+ public:
+  // The player made last; code outside the hero pages reaches it here.
+  static AudioManager* instance();
+
+  int lastType = 0;
+  int sameSoundTime = 0;
+  int coinFlySoundTime = 0;
+  int diamondFlySoundTime = 0;
+  int blockStopTime = 0;
+  int heroDieTime = 0;
+  int heroInjureTime = 0;
+  int startBlockStopCount = 0;
+
+  // Plays one clip once, by its resource path (the audio source of the scene). Empty: nothing sounds.
+  std::function<void(const std::string& path)> clipPlayer;
+
+  void PlayAudio(AudioType type);
+  void PlayBlockStopAudio(AudioType type);
+  void PlayHeroInjureAudio(AudioType type);
+  void PlayHeroDieAudio(AudioType type);
+  void PlayBGMAudio(int) {}
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  void AudioChangeUpdate(NoticeID, const NoticeArgs&) {}
+  void TrueBombBombAudio(NoticeID, const NoticeArgs&) {}
+  void AudioChangePlay(NoticeID, const NoticeArgs&) {}
+
+ private:
+  // The clip of the sound's table row, if it has one (a path longer than the bare folder).
+  void PlayClip(AudioType type);
+  engine::Step BlockStopCount();
+  engine::Step HeroCount();
+};
+
+}  // namespace Qz

@@ -1,0 +1,82 @@
+// The hero mode's page switcher: 21 pages, one per PageType, shown one at a time (with the battle
+// page under the pause page and its result, the hub under the settings page), each with its time
+// scale, background decoration and, on the menu pages, the top bar. CHANGEPAGE [page, game id,
+// level] switches at once, inside the broadcast; a change to the battle page with a game id starts a
+// new run by broadcasting INITGAMEPAGE [game id, level] at the end of the frame.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Step.h"
+#include "engine/render/Sprite.h"
+#include "framework/kernel/NoticeUI.h"
+#include "hero/battle/AudioType.h"
+#include "hero/battle/PageAnimation.h"
+#include "hero/battle/PageType.h"
+
+namespace Qz {
+
+inline constexpr int kPageCount = 21;
+const char* PageTypeName(PageType page);
+// The page named so ("SHOPPAGE"), if any.
+std::optional<PageType> PageTypeByName(const std::string& name);
+
+// What a switch does by page, as plain rules.
+namespace PageRules {
+float TimeScale(PageType page);
+// A page the hide pass leaves alone when `shown` is shown: the page itself, the battle page under the
+// result, game-master and pause pages, the hub under the settings page.
+bool Kept(PageType shown, PageType other);
+bool ShowsTopBar(PageType page);
+// Whether a change to `page` with this game id after `lastPage` starts a new run.
+bool StartsRun(PageType page, int gameId, int lastPage);
+AudioType Music(PageType page, int gameId);
+}  // namespace PageRules
+
+class PageManager : public engine::Behaviour {
+ public:
+  // Set in the scene: the pages by PageType, the decorations behind some of them (by PageType, empty
+  // for the others), the result and lottery balls, the guide page, the battle camera.
+  std::array<engine::Ref<PageAnimation>, kPageCount> pageDict;
+  std::array<engine::Ref<engine::GameObject>, kPageCount> catBackDict;
+  engine::Ref<engine::GameObject> ColorBall, LotteryBall, GuidePage;
+  engine::Ref<engine::render::Camera> battleCamera;  // colour fringe = the shake, vignette = the hurt flash
+
+  // Hooks for pieces outside the switcher (empty: nothing happens).
+  std::function<void(int gameId)> showLoadingPicture;  // the loading page's picture for a run
+  std::function<void(AudioType)> playBGMAudio;         // the sound player's music (plays nothing)
+  std::function<void(int step)> firstShowInstruct;     // the tutorial's first pointer
+
+  int lastPageType = 0;
+  int lv = 0;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // At the end of the logo's "start" state: the table files, then the logo sequence into the hub.
+  void OnLogoEnd();
+  // The table files in their order; a refused file keeps its table's rows. The tables refused.
+  std::vector<std::string> LoadCfg();
+  engine::Step OpenLogoShow();
+
+  void ChangePageHandler(NoticeID id, const NoticeArgs& args);
+  void FinishGameInstructHandler(NoticeID id, const NoticeArgs& args);
+  engine::Step ChangeRealPage(int pageIndex, int chapterNum, int tlv);
+  AudioType PlayBGM(int pageIndex, int chapterNum);
+  void UpdateInstruction() {}
+  void DeleteAllSelfDestroy();
+
+  PageAnimation* Page(PageType page) const { return pageDict[static_cast<int>(page)].get(); }
+
+ private:
+  void HidePass(PageType shown);
+  void DecorationsOff();
+};
+
+}  // namespace Qz

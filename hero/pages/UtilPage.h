@@ -1,0 +1,45 @@
+// The page helpers held by one scene object: confirm windows, the top bar reset and the per-chapter
+// stage figures.
+#pragma once
+
+#include <string>
+
+#include "engine/canvas/Text.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "hero/battle/PageType.h"
+#include "hero/battle/TopNumsPage.h"
+
+namespace Qz {
+
+class UtilPage : public engine::Cloneable<UtilPage, engine::Behaviour> {
+ public:
+  engine::Ref<TopNumsPage> topNumsPageObject;
+
+  // Every active label inside the window gets the font; the ones tagged "confirmWindowPrice",
+  // "confirmWindowDes" and "confirmWindowBtnText" get the price, the description and the button text.
+  static void UpdateConfirmWindow(engine::GameObject* cw, const std::string& price, const std::string& des,
+                                  const std::string& btnStr, const engine::canvas::FontRef& font);
+  // At (0, 0, 0), its animator playing "start" ("start2": the offer the player cannot take).
+  static void ShowConfirmWindow(engine::GameObject* cw);
+  static void ShowConfirmWindow2(engine::GameObject* cw);
+  // Parked at (8000, 0, 0); it stays active.
+  static void HideConfirmWindow(engine::GameObject* cw);
+  // The first object inside the window tagged "confirmWindowBtn" / "confirmWindowBack", or none.
+  static engine::GameObject* GetConfirmWindowConfirmButton(engine::GameObject* cw);
+  static engine::GameObject* GetConfirmWindowBackButton(engine::GameObject* cw);
+
+  void UpdateTopNumbers(PageType type);
+
+  // Stage figures of GameConf row 1000 + n.
+  static int GetGameMode(int n);
+  static int GetGameTotalScoreSetting(int) { return 0; }
+  static int ComputeStageLevel(int n, int score);
+  static float ComputeStageProgress(int n, int score);
+  static int ComputeStageRestPatternNum(int, int) { return 0; }
+  static int ComputeStageRestTime(int, int timePlay) { return -timePlay; }
+  static float ComputeStageAndTotalProgress(int, int) { return 0; }
+  static float ComputeTotalProgress(int n, int score);
+};
+
+}  // namespace Qz

@@ -1,0 +1,376 @@
+// The board's data core: squares with layers, fall directions, walls, teleports and chains; items;
+// colour generation; the match search; the swap judgement; destruction with its guards, layer hits
+// and score; falls, diagonal falls and refills; the settle cycle; recolouring; the legal moves.
+//
+// Plain data with no engine objects. Every draw comes from the logic stream handed in. Two ways to
+// run it: instant (Settle() runs the cycle's steps back to back, for the bot and the benchmarks) or
+// step by step (Step() returns after each destroy, fall or match step, so a view can show it with its
+// timings and ask for the next one). Both give the same board: the core decides everything.
+//
+// Where the live board's outcome hangs on per-item timing, the core fixes one rule:
+// - A match completed by falls gives its bonus to the member that landed last in that fall wave; a
+//   match no member of which fell (a recoloured board) gives it to a random member.
+// - A bonus item made by a type change is protected from plain matches for the match step that
+//   follows its creation, and from then on no more.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "match3/board/BoardTypes.h"
+#include "match3/board/DesignData.h"
+
+namespace Fernlace::Scripts::Core::Board {
+
+// ---- The layout a board is built from (one field of a level record) ----
+
+struct LayerEntry {
+  SquareTypes squareType = SquareTypes::EmptySquare;
+  bool anotherSquare = false;  // covered by a big block whose object stands on originalPos
+  Cell2 originalPos{-1, -1};
+};
+
+struct CellLayout {
+  bool hole = false;
+  std::vector<LayerEntry> layers;  // bottom first
+  Cell2 direction = kDown;
+  bool enterSquare = false;
+  Cell2 teleport{-1, -1};  // exit of this cell's teleport, (-1, -1) for none
+  bool placesItem = false;
+  ItemsTypes itemType = ItemsTypes::NONE;
+  int color = -1;
+};
+
+struct BoardLayout {
+  int cols = 9;
+  int rows = 9;
+  std::vector<CellLayout> cells;  // row x cols + col
+  int colorLimit = 5;
+  int animalHealth = 15;
+  LIMIT limitType = LIMIT::MOVES;
+  int limit = 25;
+  bool enableMarmalade = false;
+  bool noRegenLevel = false;
+
+  CellLayout& At(int col, int row) { return cells[row * cols + col]; }
+};
+
+// ---- Board state ----
+
+struct Layer {
+  SquareTypes type = SquareTypes::EmptySquare;
+  LayerTemplate t;
+  int mainSquare = -1;
+  std::vector<int> covers;  // squares whose stacks hold this layer (more than one for a big block)
+  bool alive = true;
+};
+
+struct Square {
+  int col = 0, row = 0;
+  SquareTypes type = SquareTypes::EmptySquare;  // top layer's kind, EmptySquare without, NONE hole
+  std::vector<int> layers;                      // indices into the board's layers, bottom first
+  Cell2 direction = kDown;
+  bool isEnterPoint = false;
+  int teleportDestination = -1, teleportOrigin = -1;
+  int next = -1;  // where items fall to from here
+  int enterSquare = -1;
+  uint8_t walls = 0;  // bits: left, right, top, bottom
+  int orderInSequence = 0;
+  int chain = -1;
+  bool linkedEnterSquare = false;
+  int item = -1;  // index into the item slots
+  int health = 15;
+  int desCount = 0;
+  uint32_t destroyIteration = 0;
+};
+
+struct Item {
+  uint32_t id = 0;  // unique per hand-out, never reused
+  ItemsTypes type = ItemsTypes::NONE;
+  ItemsTypes nextType = ItemsTypes::NONE;
+  int color = -1;  // -1: no colour, matches nothing
+  int square = -1;
+  bool alive = false;
+  bool tutorialItem = false;
+  bool destroying = false;
+  bool destroyNext = false;
+  bool dontDestroyOnThisMove = false;
+  bool dontDestroyForThisCombine = false;
+  bool needFall = false;
+  bool falling = false;
+  bool justCreated = false;
+  uint32_t landOrder = 0;  // when it last landed (0: not in the current fall wave)
+};
+
+struct Combine {
+  std::vector<int> items;  // item slots
+  int hCount = 0, vCount = 0;
+  int color = -1;
+  ItemsTypes nextType = ItemsTypes::NONE;
+};
+
+// What the core did, for a view that shows it. Squares are indices, items are ids.
+struct BoardEvent {
+  enum Kind : uint8_t {
+    Spawn,      // item appears on square (from = -1: in place; else one cell before `square`)
+    Move,       // item moves from `from` to `square` along the chain (side: diagonal)
+    Destroy,    // item leaves the board from `square`
+    Change,     // item `other` replaces item on `square` (a type change)
+    Hit,        // the top layer of `square` lost one hit (`layer`: the kind hit)
+    Recolour,   // item took a new colour
+    SwapForth,  // items swapped between `from` and `square`
+    SwapBack,   // a refused swap played back
+    TurnEnd,
+  };
+  Kind kind;
+  uint32_t item = 0;
+  uint32_t other = 0;
+  int from = -1;
+  int square = -1;
+  SquareTypes layer = SquareTypes::NONE;
+  bool side = false;
+};
+
+enum class SwapResult { Invalid, Refused, Accepted };
+enum class StepKind { Idle, Destroy, Fall, Match, TurnEnd };
+
+struct Move {
+  int a = -1, b = -1;  // squares: the dragged item's, the partner's
+  bool operator==(const Move&) const = default;
+};
+
+class Match3Core {
+ public:
+  enum class Fill {
+    Level,  // fill empty squares with generated items, then clear the first board of matches
+    Exact,  // only the items the layout places (tests state boards exactly)
+  };
+
+  // A layout the core refuses (a cyclic chain, a teleport out of the grid, a wrong cell count) leaves
+  // Valid() false and Error() naming the cell.
+  Match3Core(const BoardLayout& layout, const DesignData& design, engine::Random& logic,
+             Fill fill = Fill::Level);
+
+  bool Valid() const { return error_.empty(); }
+  const std::string& Error() const { return error_; }
+
+  // -- Board queries --
+  int Cols() const { return cols_; }
+  int Rows() const { return rows_; }
+  int Index(int col, int row) const { return row * cols_ + col; }
+  // Out of range gives -1, unless `safe`, which clamps into the grid.
+  int GetSquare(int col, int row, bool safe = false) const;
+  const Square& SquareAt(int sq) const { return squares_[sq]; }
+  const Item* ItemOn(int sq) const;
+  const Item* ItemById(uint32_t id) const;
+  int Neighbor(int sq, Cell2 dir, bool considerRestrictions = true) const;
+  bool IsDirectionRestricted(int sq, Cell2 dir) const;
+  std::vector<int> GetAllNeghborsCross(int sq) const;
+  const Layer* TopLayer(int sq) const;
+  int LayerCount(int sq) const { return static_cast<int>(squares_[sq].layers.size()); }
+  bool IsNone(int sq) const { return squares_[sq].type == SquareTypes::NONE; }
+  bool CanGoInto(int sq) const;
+  bool CanGoOut(int sq) const;
+  bool IsObstacle(int sq) const;
+  bool IsFree(int sq) const { return !IsNone(sq) && !IsObstacle(sq); }
+  bool IsUndestroyable(int sq) const;
+  bool IsHaveSolidAbove(int sq) const;
+  bool IsItemAbove(int sq) const;
+  int GetPreviousSquare(int sq) const;
+  int GetNextSquareRecursively(int sq) const;
+  const std::vector<std::vector<int>>& Chains() const { return chains_; }  // bottom first
+  std::vector<int> GetEmptySquares() const;
+  std::vector<int> GetItemsByRandomHalf() const;  // item slots
+  int GetMatchColorAround(int sq, int color) const;
+  int GenColor(int sq);
+
+  // -- Match search --
+  std::vector<Combine> GetCombines(std::vector<Combine>* allFound = nullptr) const;
+  std::vector<Combine> GetMatchesAround(int sq) const;
+  // The swap (a, b) that would make a combination of `type` (either striped kind for a striped
+  // request), tried on a copy; {-1, -1} without one.
+  Move PredictBonus(ItemsTypes type) const;
+  // A 2 x 2 square of one colour, first found in index order; its four item slots or none.
+  std::vector<int> FindSquareOfFour() const;
+
+  // -- Play --
+  // The swap judgement on the board as it stands (nothing changes).
+  bool WouldAccept(Move m) const;
+  std::vector<Move> LegalMoves() const;
+  bool HasLegalMove() const;
+  SwapResult Swap(Move m);
+  // Runs the settle cycle's next step; Idle when nothing is left.
+  StepKind Step();
+  // Runs steps until idle (the instant mode).
+  void Settle();
+  bool Busy() const { return phase_ != StepKind::Idle; }
+  // Destroys an item as a bonus effect or a booster would (`byEffect`) or as a plain match does,
+  // in a hit round of its own; the settle pass then runs from its falls.
+  void DestroyItemAt(int sq, bool byEffect);
+  // One hit on the square's top layer, at most one per hit round.
+  void DestroyBlock(int sq, bool destroyTarget);
+  void NewHitRound() {
+    if (++hitRound_ == 0) hitRound_ = 1;
+  }
+  // Starts a settle pass from its falls when none runs (a running one goes on anyway).
+  void FindMatches();
+  // The reshuffle: recolours until no combination is left; false when guarded off.
+  bool NoMatches();
+
+  // -- State --
+  int Score() const { return score_; }
+  int Limit() const { return limit_; }
+  int MoveID() const { return moveID_; }
+  int Combo() const { return combo_; }
+  bool DragBlocked() const { return dragBlocked_; }
+  bool freeMove = false;  // the FreeMove booster is armed
+  int Collected(ItemsTypes type) const { return collected_[static_cast<int>(type)]; }
+  int Reshuffles() const { return reshuffles_; }
+  uint32_t HitRound() const { return hitRound_; }
+  // A hash of everything that decides the game from here (squares, layers, items, score, moves).
+  uint64_t StateHash() const;
+  // The items as text rows (see BoardText.h).
+  std::string ItemsText() const;
+  std::string LayersText() const;
+
+  // Events since the last TakeEvents() (recorded only while recordEvents is set).
+  bool recordEvents = false;
+  std::vector<BoardEvent> TakeEvents();
+
+  // Caps on loops that a bad board could keep going.
+  static constexpr int kRecolourCap = 64;
+  static constexpr int kSettleCycleCap = 200;
+
+ private:
+  bool Build(const BoardLayout& layout);
+  void BuildChains();
+  void AddLayer(int sq, SquareTypes type, int nth);
+  int NewItem(int sq, ItemsTypes type, int color);
+  void FreeItem(int slot);
+  void Emit(BoardEvent e) {
+    if (recordEvents) events_.push_back(e);
+  }
+  const ItemTemplate& Tpl(const Item& it) const { return design_->items[static_cast<int>(it.type)]; }
+  bool Combinable(const Item& it) const { return Tpl(it).Combinable; }
+  bool CheckColor(int a, int b) const;
+  bool Matchable(int slot) const;
+  void PatternOf(Combine& c, std::vector<int>* covered) const;
+
+  // destruction
+  void DestroyItem(int slot, bool byEffect);
+  void ChangeType(int slot);
+  void RemoveLayer(int sq);
+  void DestroyBunch();
+  void StopDestroy(int slot);
+  void CollectIngredients();
+
+  // falls
+  bool FallStraight();
+  bool FallSides();
+  bool Refill();
+  void RunFalls();
+  void MoveItem(int slot, int to, bool side);
+  bool GetBarrierBefore(int sq) const;
+
+  void FillBoard();
+  void DeleteMatches();
+  void RecolourUntilQuiet(bool sparTutorial, bool squares);
+  void DeterministicColouring(bool sparTutorial);
+  bool MarkMatches();
+  void TurnEnd();
+  void ThrivingGrowth();
+
+  struct RotPattern {
+    ItemsTypes type;
+    bool straight;
+    bool horizontal;
+    int len;
+    std::vector<Cell2> cells;
+  };
+  void BuildPatterns();
+  bool JudgeInPlace(Move m, std::vector<Combine>* combines);
+  bool ValidSwap(Move m) const;
+  bool ValidPair(Move m) const;  // ValidSwap for a pair known to be neighbours
+  bool ScanMoves(std::vector<Move>* out) const;
+  bool MatchAt(int sq) const;
+
+  std::vector<RotPattern> rot_;
+  int minPatternCells_ = 1 << 20;
+  int cols_ = 0, rows_ = 0;
+  int colorLimit_ = 5;
+  int animalHealth_ = 15;
+  LIMIT limitType_ = LIMIT::MOVES;
+  bool noRegenLevel_ = false;
+  const DesignData* design_;
+  engine::Random* rng_;
+  std::string error_;
+
+  std::vector<Square> squares_;
+  std::vector<Layer> layers_;
+  std::vector<Item> items_;
+  std::vector<int> freeSlots_;
+  std::vector<std::vector<int>> chains_;
+  uint32_t nextItemId_ = 1;
+
+  StepKind phase_ = StepKind::Idle;
+  std::vector<std::pair<int, uint32_t>> pending_;  // the bunch the next destroy step destroys (slot, id)
+  bool moveTurn_ = false;                          // the running pass follows a move: its end is a turn end
+  bool swapBunch_ = false;  // the pending bunch is a swap's: change types and fire a lone bonus after it
+  uint32_t swapA_ = 0, swapB_ = 0;  // ids of the swapped pair
+  int cycles_ = 0;
+  uint32_t landClock_ = 0;
+  int score_ = 0;
+  int limit_ = 0;
+  int moveID_ = 0;
+  int combo_ = 0;
+  bool dragBlocked_ = false;
+  uint32_t hitRound_ = 1;  // never 0: 0 on a square means "not hit this round"
+  bool thrivingDestroyed_ = false;
+  int lastThrivingMove_ = -1;
+  int reshuffles_ = 0;
+  int collected_[kItemTypeCount] = {};
+  std::vector<BoardEvent> events_;
+};
+
+// The hot queries of the move search, inline.
+
+inline uint8_t WallBit(Cell2 d) {
+  if (d == kLeft) return 1;
+  if (d == kRight) return 2;
+  if (d == kUp) return 4;
+  if (d == kDown) return 8;
+  return 0;
+}
+
+inline int Match3Core::GetSquare(int col, int row, bool safe) const {
+  if (safe) {
+    col = col < 0 ? 0 : (col >= cols_ ? cols_ - 1 : col);
+    row = row < 0 ? 0 : (row >= rows_ ? rows_ - 1 : row);
+  }
+  if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return -1;
+  return Index(col, row);
+}
+
+inline bool Match3Core::IsDirectionRestricted(int sq, Cell2 dir) const {
+  return (squares_[sq].walls & WallBit(dir)) != 0;
+}
+
+inline int Match3Core::Neighbor(int sq, Cell2 dir, bool considerRestrictions) const {
+  if (considerRestrictions && IsDirectionRestricted(sq, dir)) return -1;
+  return GetSquare(squares_[sq].col + dir.x, squares_[sq].row + dir.y);
+}
+
+inline bool Match3Core::Matchable(int slot) const {
+  if (slot < 0) return false;
+  const Item& it = items_[slot];
+  return it.alive && !it.falling && !it.destroying && it.color >= 0 && Combinable(it) &&
+         it.type != ItemsTypes::INGREDIENT && it.type != ItemsTypes::MULTICOLOR;
+}
+
+inline bool Match3Core::CheckColor(int a, int b) const {
+  return Matchable(a) && Matchable(b) && items_[a].color == items_[b].color;
+}
+
+}  // namespace Fernlace::Scripts::Core::Board

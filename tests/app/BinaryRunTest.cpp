@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "engine/io/Paths.h"
+#include "engine/net/LoopbackServer.h"
+#include "framework/util/Util.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+// The binary itself, its servers on loopback: the update list with one changed file, and a login.
+class BinaryRunTest : public ::testing::Test {
+ protected:
+  BinaryRunTest() {
+    root = fs::temp_directory_path() / ("kv_binary_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    auto& s = server.server();
+    s.Post("/api/v2/user/login", [this](const httplib::Request&, httplib::Response& res) {
+      ++logins;
+      res.set_content(R"({"errCode":5})", "application/json");
+    });
+    s.Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      std::string path = req.matches[1];
+      ++fetched[path];
+      if (path == "files.txt") return res.set_content(list, "text/plain");
+      auto it = served.find(path);
+      if (it == served.end()) {
+        res.status = 404;
+        return;
+      }
+      res.set_content(it->second, "application/octet-stream");
+    });
+  }
+  ~BinaryRunTest() override { fs::remove_all(root); }
+
+  // Runs `kelvarrow --headless --frames 600 --data-dir <root>/data` with the servers set; the exit
+  // code, the output in `output`.
+  int Run() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string v = *e;
+      if (v.rfind("KELVARROW_", 0) != 0) env.push_back(v);
+    }
+    env.push_back("KELVARROW_WEB_URL=" + server.Url("/"));
+    env.push_back("KELVARROW_UPDATE_URL=" + server.Url("/"));
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string data = (root / "data").string();
+    std::string logFile = (root / "run.log").string();
+    std::vector<std::string> args = {KV_BINARY, "--headless", "--frames", "600", "--data-dir", data};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, KV_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    output = engine::io::ReadFile(logFile).value_or("");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // The lines hold the texts in this order.
+  ::testing::AssertionResult InOrder(const std::vector<std::string>& texts) {
+    size_t at = 0;
+    for (const auto& t : texts) {
+      size_t found = output.find(t, at);
+      if (found == std::string::npos)
+        return ::testing::AssertionFailure() << "\"" << t << "\" missing or out of order";
+      at = found + t.size();
+    }
+    return ::testing::AssertionSuccess();
+  }
+  static std::string Line(const std::string& path, const std::string& bytes) {
+    return path + "|" + BaseFramework::Util::md5(bytes) + "|" + std::to_string(bytes.size()) + "\n";
+  }
+
+  fs::path root;
+  kvtest::LoopbackServer server;
+  std::mutex mutex;
+  std::string list;
+  std::map<std::string, std::string> served;
+  std::map<std::string, int> fetched;
+  std::atomic<int> logins{0};
+  std::string output;
+};
+
+TEST_F(BinaryRunTest, TheBinaryUpdatesLogsInOnceAndHandsOver) {
+  list = Line("Texts/news.txt", "news of the day\n");
+  served = {{"Texts/news.txt", "news of the day\n"}};
+  ASSERT_EQ(Run(), 0) << output;
+  EXPECT_EQ(engine::io::ReadFile(root / "data" / "kelvarrow" / "Texts" / "news.txt").value_or(""),
+            "news of the day\n");
+  EXPECT_TRUE(fs::exists(root / "data" / "kelvarrow" / "Output.xml"));
+  EXPECT_EQ(logins, 1);
+  EXPECT_TRUE(InOrder({"game init", "开始copy:", "解压完成:", "LoadUpdate---->>>", "下载完成：", "初始化完成",
+                       "login call back", "GameMain: entering the game"}))
+      << output;
+}
+
+// A list naming a path outside the data folder: refused whole, nothing written outside, and the
+// road still hands over.
+TEST_F(BinaryRunTest, AClimbingListIsRefusedAndTheRoadHandsOver) {
+  list = Line("Texts/news.txt", "n") + Line("../../x", "x");
+  served = {{"Texts/news.txt", "n"}, {"../../x", "x"}};
+  ASSERT_EQ(Run(), 0) << output;
+  EXPECT_FALSE(fs::exists(root / "x"));
+  EXPECT_FALSE(fs::exists(root / "data" / "kelvarrow" / "Texts" / "news.txt"));
+  EXPECT_EQ(fetched.count("Texts/news.txt"), 0u);
+  EXPECT_EQ(logins, 1);
+  EXPECT_TRUE(InOrder({"the update list is refused (line 2: the path holds \"..\")", "初始化完成",
+                       "GameMain: entering the game"}))
+      << output;
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The settle cycle: cascades, who takes a bonus made by falls, the turn end's growth and reshuffle,
+// and whole games replayed from a seed.
+#include "BoardSupport.h"
+
+namespace board_test {
+namespace {
+
+TEST(Settle, TheLastItemToLandInAMatchTakesItsBonus) {
+  // The blue is blown away; the red above falls in and completes a row of four.
+  auto b = Board("g y p o\no r g y\nr b r r", "", "", 6);
+  b->DestroyItemAt(b->Index(1, 2), true);
+  EXPECT_EQ(b->Step(), StepKind::Fall);
+  EXPECT_EQ(b->Step(), StepKind::Match);
+  EXPECT_EQ(b->Step(), StepKind::Destroy);
+  const Item* made = b->ItemOn(b->Index(1, 2));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->type, ItemsTypes::VERTICAL_STRIPED);
+  b->Settle();
+  EXPECT_FALSE(b->Busy());
+}
+
+TEST(Settle, AMatchMadeByAFallIsDestroyedInTheSamePass) {
+  auto b = Board("r g b\ng b r\nr r b\ng y p", "", "", 6);
+  // The blue at (2,2) goes; the red above it falls in beside two reds.
+  b->DestroyItemAt(b->Index(2, 2), true);
+  b->Settle();
+  EXPECT_GE(b->Score(), 40);
+  EXPECT_TRUE(b->GetCombines().empty());
+  EXPECT_EQ(b->ItemsText().find('.'), std::string::npos);
+}
+
+TEST(Settle, ThrivingGrowsIntoOneNeighbourAfterAMoveUnlessOneWasHit) {
+  for (bool hitOne : {false, true}) {
+    BoardLayout layout;
+    std::string error;
+    ASSERT_TRUE(ParseBoardText("g r g g y\nb y r b p\np o y o .", ". . . . .\n. . . . .\n. . . . t", "",
+                               layout, error));
+    layout.colorLimit = 6;
+    engine::Random rng(5);
+    Match3Core core(layout, Design(), rng, Match3Core::Fill::Exact);
+    ASSERT_EQ(core.Swap({0, 1}), SwapResult::Accepted);
+    if (hitOne) {
+      core.NewHitRound();
+      core.DestroyBlock(core.Index(4, 2), true);
+    }
+    core.Settle();
+    std::string layers = core.LayersText();
+    int thriving = static_cast<int>(std::count(layers.begin(), layers.end(), 't'));
+    EXPECT_EQ(thriving, hitOne ? 0 : 2) << layers;
+  }
+}
+
+TEST(Settle, AReshuffleRecoloursUnlessGuarded) {
+  struct Case {
+    const char* name;
+    const char* items;
+    bool noRegen;
+    bool reshuffles;
+  } cases[] = {
+      {"a plain board", "r g\ng r", false, true},
+      {"a bonus item left", "rH g\ng r", false, false},
+      {"the level forbids it", "r g\ng r", true, false},
+  };
+  for (const Case& c : cases) {
+    BoardLayout layout;
+    std::string error;
+    ASSERT_TRUE(ParseBoardText(c.items, "", "", layout, error));
+    layout.noRegenLevel = c.noRegen;
+    layout.colorLimit = 3;
+    engine::Random rng(9);
+    Match3Core core(layout, Design(), rng, Match3Core::Fill::Exact);
+    EXPECT_EQ(core.NoMatches(), c.reshuffles) << c.name;
+    EXPECT_TRUE(core.GetCombines().empty()) << c.name;
+    EXPECT_TRUE(core.FindSquareOfFour().empty()) << c.name;
+  }
+}
+
+// A seeded bot: picks among the legal moves with its own stream, settles each move instantly.
+uint64_t PlayGame(uint64_t seed, int moves, int* played = nullptr) {
+  BoardLayout layout;
+  std::string error;
+  std::string grid;
+  for (int r = 0; r < 9; ++r) grid += ". . . . . . . . .\n";
+  EXPECT_TRUE(ParseBoardText(grid,
+                             ". . . . . . . . .\n. . . . . . . . .\n. . u u u u u . .\n. . . . . . . . .\n"
+                             ". . j j j j j . .\n. . . . . . . . .\n. . . w . w . . .\n. . . . . . . . .\n"
+                             ". . . . . . . . .",
+                             "", layout, error))
+      << error;
+  layout.colorLimit = 5;
+  layout.limit = moves;
+  engine::Random logic(seed);
+  engine::Random bot(seed * 31 + 1);
+  Match3Core core(layout, Design(), logic);
+  int n = 0;
+  for (; n < moves; ++n) {
+    auto legal = core.LegalMoves();
+    if (legal.empty()) break;
+    Move m = legal[bot.Range(0, static_cast<int>(legal.size()))];
+    EXPECT_EQ(core.Swap(m), SwapResult::Accepted);
+    core.Settle();
+  }
+  if (played) *played = n;
+  return core.StateHash();
+}
+
+TEST(Settle, AGameReplaysToTheSameBoardFromItsSeed) {
+  struct Case {
+    uint64_t seed;
+    uint64_t hash;
+  } golden[] = {
+      {7, 9142173478881317869ull},
+      {11, 11212462810715274278ull},
+      {2024, 5539906705392742081ull},
+  };
+  for (const Case& g : golden) {
+    int played = 0;
+    uint64_t h = PlayGame(g.seed, 25, &played);
+    EXPECT_EQ(played, 25) << g.seed;
+    EXPECT_EQ(h, PlayGame(g.seed, 25)) << g.seed;
+    EXPECT_EQ(h, g.hash) << g.seed;
+  }
+}
+
+}  // namespace
+}  // namespace board_test
