@@ -109,7 +109,10 @@ void AudioManager::PlayClip(AudioType type) {
                        "' leaves the resources; nothing plays");
     return;
   }
-  if (clipPlayer) clipPlayer(row->path);
+  // Loaded at every play: clips are not cached. A path with no sound file plays nothing.
+  auto clip = engine::audio::AudioClip::Load(row->path);
+  engine::Transform* at = audioSource ? audioSource->transform() : transform();
+  engine::audio::AudioSource::PlayClipAtPoint(clip, at->position());
 }
 
 }  // namespace Qz

@@ -4,9 +4,9 @@
 // nothing.
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Step.h"
@@ -29,8 +29,9 @@ class AudioManager : public engine::Cloneable<AudioManager, engine::Behaviour> {
   int heroInjureTime = 0;
   int startBlockStopCount = 0;
 
-  // Plays one clip once, by its resource path (the audio source of the scene). Empty: nothing sounds.
-  std::function<void(const std::string& path)> clipPlayer;
+  // Where the clips sound (set in the scene; none: at the player's own object). Each plays once, as
+  // a one-shot, so sounds overlap.
+  engine::Ref<engine::audio::AudioSource> audioSource;
 
   void PlayAudio(AudioType type);
   void PlayBlockStopAudio(AudioType type);

@@ -1,10 +1,14 @@
 // The hero sound player's repeat limits, on a sound table of our own and a recorder for clips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "config/AudioInfo.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -18,12 +22,31 @@ using namespace engine;
 using Qz::AudioManager;
 using Qz::AudioType;
 
+// A resources folder holding the clips of the table below.
 class HeroSound : public ::testing::Test {
  protected:
-  App app;
+  std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() /
+             ("kv-sound-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d / "game" / "Sounds");
+    std::filesystem::copy_file(std::filesystem::path(KV_RESOURCES_DIR) / "settings.json",
+                               d / "settings.json");
+    for (const char* clip : {"coinfly", "diamondfly", "button", "blockstop", "injure", "die"})
+      std::ofstream(d / "game" / "Sounds" / (std::string(clip) + ".wav")) << "RIFF";
+    return d;
+  }();
+  App app{[this] {
+    AppOptions o;
+    o.resourcesDir = dir.string();
+    return o;
+  }()};
   platform::ActionRecorder actions;
+  audio::AudioRecorder sounds;
   AudioManager* player = nullptr;
-  std::vector<std::string> played;
+
+  ~HeroSound() override { std::filesystem::remove_all(dir); }
 
   void SetUp() override {
     auto row = [](AudioType t, std::string path) {
@@ -40,13 +63,15 @@ class HeroSound : public ::testing::Test {
         row(AudioType::REPLACEGOODS, "game/Sounds/../../../etc/passwd"),
     }));
     player = GameObject::Create("AudioManager")->AddComponent<AudioManager>();
-    player->clipPlayer = [this](const std::string& path) { played.push_back(path); };
     Time::SetTimeScale(1.5f);
     app.Step(1.0 / 45);  // Start: the window timers run
   }
   int Played(const std::string& clip) const {
-    return static_cast<int>(std::count(played.begin(), played.end(), "game/Sounds/" + clip));
+    return static_cast<int>(std::count_if(sounds.events.begin(), sounds.events.end(), [&](const auto& e) {
+      return e.kind == "oneshot" && e.clip == "game/Sounds/" + clip;
+    }));
   }
+  size_t AllPlayed() const { return sounds.events.size(); }
 };
 
 TEST_F(HeroSound, FlySoundsPlayTwiceInARowAndAnySoundThirtyTimes) {
@@ -63,7 +88,7 @@ TEST_F(HeroSound, FlySoundsPlayTwiceInARowAndAnySoundThirtyTimes) {
   EXPECT_EQ(player->lastType, last) << "a dropped fly sound changes nothing else";
   EXPECT_EQ(player->sameSoundTime, same);
 
-  played.clear();
+  sounds.events.clear();
   for (int i = 0; i < 31; ++i) player->PlayAudio(AudioType::SP_NORMALBUTTON);
   player->PlayAudio(AudioType::SP_NORMALBUTTON);
   EXPECT_EQ(Played("button"), 30);
@@ -71,7 +96,7 @@ TEST_F(HeroSound, FlySoundsPlayTwiceInARowAndAnySoundThirtyTimes) {
   player->PlayAudio(AudioType::SP_NORMALBUTTON);
   EXPECT_EQ(Played("button"), 31);
   player->PlayAudio(AudioType::BLOCK_GAMEPAGE);  // a group mark: no clip
-  EXPECT_EQ(played.size(), 32u);
+  EXPECT_EQ(AllPlayed(), 32u);
 }
 
 // Landings: two per 0.2 s window, each with a light impact; hurt and death: two per 5 s. The windows
@@ -103,10 +128,10 @@ TEST_F(HeroSound, WindowedSoundsPlayTwicePerWindowAndTheWindowsStopAtTimeScaleZe
 TEST_F(HeroSound, AClipPathLeavingTheResourcesPlaysNothing) {
   LogCapture log;
   player->PlayAudio(AudioType::REPLACEGOODS);
-  EXPECT_TRUE(played.empty());
+  EXPECT_EQ(AllPlayed(), 0u);
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
   player->PlayAudio(AudioType::GP_MONSTERHIT);  // no row: nothing plays, the table logs it
-  EXPECT_TRUE(played.empty());
+  EXPECT_EQ(AllPlayed(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,312 @@
+// The battle page of the hero mode and the controller of a run: it owns the board (ten columns of
+// blocks), spawns the patterns, moves and lands the blocks, turns hero shots into group damage and
+// removals, scores them and shows the combo. Actors report; this class decides every consequence.
+//
+// This is the rules core of the page: plain objects and numbers, no scene objects, so a test states a
+// board as a text grid and drives it with fixed frames, and a benchmark runs it fast. The scene layer
+// (the page's scene object "GamePage" under resources/Hero/) shows this state and forwards the contact
+// reports to the handlers below. Sources are by concern: GamePageBoard.cpp (columns, falling, landing,
+// repair), GamePagePatterns.cpp (pattern spawning), GamePageHits.cpp (hits and groups),
+// GamePageRemoval.cpp (removal, rewards, score, bonus start), GamePageCombo.cpp (combo display),
+// GamePageRun.cpp (run set-up, frame step, delayed calls, state hash).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/GamePatternCombineInfo.h"
+#include "hero/battle/BattleRandom.h"
+#include "hero/battle/Block.h"
+#include "hero/battle/BlockPool.h"
+#include "hero/battle/GameConfInit.h"
+#include "player/PlayerRecords.h"
+
+namespace Qz {
+
+enum GameModeType : int { SCOREMODE = 1, PATTERNNUMMODE = 2, TIMEMODE = 3, LIMITEDMODE = 4 };
+enum class DieOptionType : int { NONE = 0 };
+
+// Stands in for the battle hero until the hero lands: a circle at its start position; the calls the
+// page makes at set-up do nothing.
+struct BattleHero {
+  float x = 0.0f, y = -30.0f;
+  float radius = 7.0f;
+  bool isHitHero = false;  // a melee hero breaks hard blocks
+  int health = 3, maxHealth = 3;
+  bool active = true;
+  bool shown = true;
+  void HeroGameEnd() {}
+  void initStatesFromFile(int) {}
+};
+
+// An object the page spawned from "GamePageObjPool" (items) until the pick-ups land.
+struct SpawnedItem {
+  std::string templateName;  // "healItem", "wildItem", "frag", "coin"
+  int amount = 0;
+  float x = 0, y = 0;
+  bool active = true;
+};
+
+// A delayed call of the run (WaitSecond, the bonus chain, startGame): cancelled by every set-up.
+struct DelayedCall {
+  GameWait wait;
+  std::function<void()> action;
+  std::string name;
+};
+
+class GamePage : public BlockEvents {
+ public:
+  // Constants.
+  static constexpr int gameWidth = 172;
+  static constexpr int numCol = 10;
+  static constexpr int startYThorn = -35;
+  static constexpr int startYNoThorn = -37;
+  static constexpr int gameTop = 120;
+  static constexpr int blockTop = 95;
+  static constexpr int colMaxBlocks = 9;
+  static constexpr int blockBottom = -82;
+  static constexpr int gameEndShowTime = 60;
+  static constexpr int comboInterval = 100;
+  static constexpr int OPTIONQUIT = -10;
+  static constexpr int BONUS_LV = 2000;
+  static constexpr int SP_COMBO_TICK = 20;
+  static constexpr int kColumnFull = 10;  // a pattern puts no block into a column holding this many
+
+  // Collision tags.
+  static constexpr const char* topWallTag = "topWall";
+  static constexpr const char* leftWallTag = "leftWall";
+  static constexpr const char* rightWallTag = "rightWall";
+  static constexpr const char* blockTag = "Block";
+  static constexpr const char* bottomWallTag = "wallBottom";
+  static constexpr const char* blockThornTag = "BlockThorn";
+  static constexpr const char* blockMireTag = "BlockMire";
+  static constexpr const char* blockGasTag = "BlockGas";
+  static constexpr const char* healItemTag = "buffItem";
+  static constexpr const char* wildItemTag = "buffItem";
+  static constexpr const char* coinItemTag = "Coin";
+  static constexpr const char* diamondItemTag = "Diamond";
+  static constexpr const char* fragItemTag = "Fragment";
+  static constexpr const char* bulletTag = "Bullet";
+  static constexpr const char* enemyBulletTag = "EnemyBullet";
+  static constexpr const char* heroTag = "Player";
+  static constexpr const char* monsterTag = "Monster";
+  static constexpr const char* diamondBoardTag = "StageDiamondBoard";
+  static constexpr const char* fragmentBoardTag = "StageFragmentBoard";
+  static constexpr const char* coinBoardTag = "StageCoinBoard";
+  static constexpr const char* scoreBoardTag = "StageScoreBase";
+  static constexpr const char* stageScoreBoardTag = "StageStageScoreBase";
+  static constexpr const char* scoreFlyPointTag = "ScoreFlyPoint";
+  static constexpr const char* coinFlyPointTag = "CoinFlyPoint";
+  static constexpr const char* diamondFlyPointTag = "DiamondFlyPoint";
+  static constexpr const char* fragFlyPointTag = "FragFlyPoint";
+  static constexpr const char* blockFlyPointTag = "BlockFlyPoint";
+  static constexpr const char* trueBombHurtTag = "TrueBombHurt";
+  static constexpr const char* trueLaserBombHurtTag = "TrueLaserBombHurt";
+  static constexpr const char* bossTag = "Boss";
+
+  explicit GamePage(BattleRandom& random);
+  ~GamePage() override = default;
+
+  // ---- Run state (declared order; constructor defaults) ----
+  bool isPause = false;  // the pause flag every pause-aware object carries
+  int startY = -81;
+  bool isPageRunning = false;
+  Qz::GameEndInfo endInfo;
+  int gameTick = 10000;
+  int tick = 0;
+  int totalScore = 0, stageScore = 0, comboScore = 0;
+  int coinNum = 0, diamondNum = 0, fragNum = 0, collectNum = 0;
+  int levelAccScore = 0, levelUpScore = 5;
+  bool boss1Show = false, boss1Defeat = false, boss2Show = false, boss2Defeat = false, boss3Show = false,
+       boss3Defeat = false;
+  int boss1Score = 20, boss2Score = 50, boss3Score = 100;
+  int heroAwardScore1 = 6000;
+  int bonusEarnings = 0, cacheBonusEarnings = 0;
+  int rowBlockInterval = 1000;
+  int blockInterval = 100;
+  int stopShockInterval = 20;
+  int patternCurLength = 0;
+  int patternCombineNum = 0;
+  std::shared_ptr<const GamePatternCombineInfo> curGPCI;
+  int curGPCIIndex = 0;
+  bool waitForNextHero = false;
+  bool playDieScale = false;
+  int lastScoreTick = 0, curScoreLevel = 0;
+  int gameLevel = 1;
+  int gameMode = SCOREMODE;
+  bool isGenerateBlock = false;
+  std::vector<std::vector<Block*>> blocks;
+  std::vector<int> blockStopIndex;
+  std::map<int, int> xValIndex;
+  std::map<int, int> sceneID;
+  std::vector<int> blockXVals;
+  std::vector<int> blockYVals;
+  int screenShockTime = 0;
+  float origScaleX = 0, origScaleY = 0;
+  int previousStage = 1;
+  int localPlayTimes = 0;
+  DieOptionType dieOption = DieOptionType::NONE;
+  int enableOnce = 0;
+  int controlDir = 0;
+  bool isJump = false;
+  bool isAutoShoot = true;
+  int hitBlockCount = 0;
+  int section = 0;
+  int rebornTimes = 0;
+  bool isOnBonusChanged = false;
+  bool isAutoCollect = true;
+  int bonusRule = 0;
+  float spComboTick = 20;
+  bool isSpComboShow = false, isResetComboTime = false;
+  bool isFirst = true;
+  int generateCount = 0;
+  int comboTopNum = 0;
+  std::array<int, 5> spComboScores{};
+  int curHeroIndex = 0;
+  int gameStage = 0, bId = 0;
+  int fortBlockPercent = 0, bombBlockPercent = 0, hardBlockPercent = 0, usualBlockPercent = 0,
+      thornBlockPercent = 0;
+  bool isWaitingEnd = false;
+
+  // ---- Actors and services ----
+  BattleRandom& random;
+  BlockPool gameBlocks;  // the pool "GameBlocks"
+  GameConfInit gcInit;
+  BattleHero hero;
+  bool autoBombCache = true;                   // the cache entry "AutoBomb"
+  double clock = 0;                            // game seconds since the page was made
+  std::function<void(const char*)> playAudio;  // the sound player; none in the core
+
+  // ---- What the scene shows (the display of this core's state) ----
+  std::vector<SpawnedItem> items;  // "GamePageObjPool" items
+  int flashes = 0, smokes = 0, debris = 0, shakes = 0, landShakes = 0, heavyHaptics = 0;
+  int lastShakeCount = 0;
+  struct FlyPointShown {
+    std::string target;
+    int num;
+    int type;
+  };
+  std::vector<FlyPointShown> flyPoints;
+  // Quota cells: "StageCell" + kind children shown.
+  struct QuotaCell {
+    int kind;
+    int count;
+    bool numShown = true, bgShown = true, doneShown = false, roundHitShown = false, hasPicture = true;
+  };
+  std::vector<QuotaCell> quotaCells;
+  std::vector<std::string> fruitImages = {"f1",  "f2",  "f3",  "f4",  "f5",  "f6",  "f7",
+                                          "f8",  "f9",  "f10", "f11", "f12", "f13", "f14",
+                                          "f15", "f16", "f17", "f18", "f19", "f20"};
+  // Combo display.
+  std::array<std::string, 5> comboNumTexts;  // 0 the lead sign, 1..4 digits
+  std::array<float, 5> comboNumX{};
+  float comboNumBaseX = 0, comboNumBaseY = 0, comboBaseX = 0, comboBaseY = 0;
+  std::string comboTopText = "0";
+  int comboAnimCount = 5;
+  int spComboShownText = -1;  // 0 small, 1 middle, 2 large
+  int bonusStarts = 0;        // times the bonus phase began (once a run)
+  bool bonusShown = false, ribbonShown = false, heroShownBeforeBonus = true;
+
+  // ---- Board (columns, falling, landing, repair) ----
+  void InitColumns(int startHeight);
+  void UpdateBlocks();
+  void recoverWrongBlocks();
+  void PressAllBlocks(int colI, int blockI);
+  void AdaptBlocksSpeed(Block* newBlock, std::vector<Block*>& blockCol);
+  int CountBlockNum() const;
+  int GetIdxFromPlayerX() const;
+  // Puts a block into column c at its next slot (landed) or at y (falling); for lines laid by hand.
+  void PutBlock(int c, Block* b, bool landed, float yFalling = blockTop);
+
+  // ---- Patterns ----
+  void GenerateAPattern(bool isFromSelf, bool cantFind, bool useCurrent);
+  void GenerateRowBlocks();
+  int ConsecutiveWins = 0;  // the player's winning streak at run start
+
+  // ---- Hits and groups ----
+  // A hero shot of `power` touched the block (BLOCKCOLL with a "Bullet"). `shotX` is the shot's x.
+  void BlockShotHandler(Block* block, int power);
+  // A blast touched the block: bombType 0 true bomb, 1 bomb or bonus; laser the laser blast.
+  void BlockBlastHandler(Block* block, int bombType, bool laser);
+  void HardBlockShotHandler(Block* block, int power);
+  void HardBlockBlastHandler(Block* block);
+  void BlockCollShow(Block* block, int dir);
+  int GetColIndexFromX(int x) const;
+  int RowOf(const Block* b, int col) const;
+  void GetConnectedBlocks(int colIndex, Block* damBlock, std::vector<Block*>& lbs) const;
+  void GetSurroundBlocks(int colIndex, Block* damBlock, std::vector<Block*>& lbs) const;
+  static void MergeTwoBlockList(std::vector<Block*>& conBlocks, const std::vector<Block*>& surBlocks);
+  static void DecreaseHealthForBlocks(const std::vector<Block*>& conBlocks, int damage);
+  static int GetTotalHealth(const std::vector<Block*>& conBlocks);
+  void BlinkAllBlocks(const std::vector<Block*>& conBlocks);
+  void UpdateShowAllBlocks(const std::vector<Block*>& conBlocks, int dir);
+  void ComputeHitBlockCount();
+
+  // ---- Removal, rewards, score ----
+  void removeBlocks(std::vector<Block*> conBlocks);
+  void removeBlock(Block* delBlock);
+  void CheckForBombBlockSurround(std::vector<Block*>& conBlocks);
+  int ComputeBlockScore(int count) const;
+  void generateAwards(int count, float x, float y);
+  void generateWild(int count, float x, float y);
+  void generateBlockFrags(float x, float y);
+  void collectAllJuice();
+  void checkLimitModeWin();
+  void startBonusTime();
+  void startBonus();
+  void GameWin();
+  void tryHurtBoss(const std::vector<Block*>&) {}
+  bool gameWon = false;
+
+  // ---- Combo ----
+  void ShowCombo(float x, float y, int score);
+  void ShowSpecialCombo(int score);
+  void ResetComboTopNum() { comboTopNum = 0, comboTopText = "0"; }
+  void UpdateSpecialComboBar(float dt);
+
+  // ---- Run ----
+  // INITGAMEPAGE [game id] or [game id, stage]: false (logged) when the items are bad; the page is then
+  // as it was. A game id without a GameConf row logs and goes to the hub (leftToHub).
+  bool InitGameHandler(const std::vector<int>& items);
+  void restartGame();
+  void startGame();
+  // A touch on the start screen: the run starts now, and the pending timed start is dropped.
+  void StartByTouch();
+  bool leftToHub = false;
+  bool leftToResult = false;
+  // One frame of the page at dt game seconds (1/45 s at time scale 1).
+  void Frame(double dt, double unscaledDt = 1.0 / 45.0);
+  void WaitSecond(double seconds, std::function<void()> action, std::string name = "WaitSecond");
+  void CancelRunCalls();
+  const std::vector<DelayedCall>& PendingCalls() const { return delayed_; }
+  // The hash of the run's state: board, counters, hero, pooled objects, the random stream's position.
+  uint64_t StateHash() const;
+
+  // BlockEvents.
+  void OnBlockFire(Block& turret) override;
+  void OnTrueBombBomb(Block& bomb) override;
+  void OnBlockMire(Block&) override {}
+  void OnBombFuseAudio() override {}
+  bool AutoBomb() const override { return autoBombCache; }
+  double Now() const override { return clock; }
+  int turretFires = 0;
+
+ private:
+  void Audio(const char* name) {
+    if (playAudio) playAudio(name);
+  }
+  void GetConnectedBlocksRec(int c, int r, const Block* cur, std::vector<Block*>& lbs,
+                             std::vector<std::vector<bool>>& visited) const;
+  void GetSurroundBlocksRec(int c, int r, std::vector<Block*>& lbs,
+                            std::vector<std::vector<bool>>& visited) const;
+  void AdvanceDelayedCalls(double dt);
+  std::vector<DelayedCall> delayed_;
+  uint64_t runGeneration_ = 0;
+};
+
+}  // namespace Qz

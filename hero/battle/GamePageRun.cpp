@@ -1,0 +1,220 @@
+// The run: set-up from INITGAMEPAGE, the start of play, the frame step, the run's delayed calls and the
+// state hash.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "hero/battle/GamePage.h"
+
+namespace Qz {
+
+GamePage::GamePage(BattleRandom& rnd) : random(rnd), gcInit(rnd, gameBlocks) {
+  gcInit.events = this;
+  sceneID = {{1001, 0}, {1002, 1}, {1003, 2}, {1004, 3}};
+  InitColumns(startY);
+}
+
+bool GamePage::InitGameHandler(const std::vector<int>& args) {
+  // Everything is checked before anything changes: a bad request leaves the page as it was.
+  if (args.empty() || args.size() > 2) {
+    engine::Log::Error("GamePage: INITGAMEPAGE needs a game id and at most a stage, got ", args.size(),
+                       " items");
+    return false;
+  }
+  const int gameID = args[0];
+  if (!GameConf::GetData(gameID)) {
+    engine::Log::Error("GamePage: INITGAMEPAGE game ", gameID,
+                       ": table GameConf has no row; back to the hub");
+    leftToHub = true;
+    return false;
+  }
+  CancelRunCalls();
+  gameTick = 10000;
+  rebornTimes = 0;
+  spComboScores = {};
+  isSpComboShow = false;
+  gameBlocks.DespawnAll();
+  items.clear();
+  flyPoints.clear();
+  gameLevel = gameID;
+  gcInit.InitFromFile(gameLevel);
+  startY = gcInit.hasBottomThorn() ? startYThorn : startYNoThorn;
+  tick = totalScore = stageScore = coinNum = diamondNum = fragNum = levelAccScore = 0;
+  levelUpScore = gcInit.gc->levelUpScore;
+  boss1Show = boss1Defeat = boss2Show = boss2Defeat = boss3Show = boss3Defeat = false;
+  boss1Score = 2000000, boss2Score = 50, boss3Score = 100;
+  cacheBonusEarnings = 0;
+  autoBombCache = true;
+  const GameConf& row = *gcInit.gc;
+  blockInterval =
+      std::max(row.blockInterval - ConsecutiveWins * row.blockIntervalDec, row.blockIntervalLimit);
+  blockInterval = std::max(1, blockInterval);  // the pattern clock divides by it
+  rowBlockInterval = row.rowBlockInterval;
+  patternCurLength = 0;
+  dieOption = DieOptionType::NONE;
+  gameMode = row.gameMode;
+  quotaCells.clear();
+  if (gameMode == LIMITEDMODE) {
+    if (gcInit.limitedCondition.empty())
+      engine::Log::Warning("GamePage: game ", gameID, " asks for no fruit; the quota counts as met");
+    for (const auto& [kind, count] : gcInit.limitedCondition) {
+      QuotaCell cell{kind, count};
+      if (kind < 1 || kind > static_cast<int>(fruitImages.size())) {
+        engine::Log::Error("GamePage: game ", gameID, " quota colour ", kind, " has no fruit picture");
+        cell.hasPicture = false;
+      }
+      quotaCells.push_back(cell);
+    }
+  }
+  previousStage = 1;
+  waitForNextHero = playDieScale = false;
+  patternCombineNum = curGPCIIndex = 0;
+  curGPCI = nullptr;
+  if (args.size() == 2) {
+    previousStage = args[1];
+  }
+  hitBlockCount = section = 0;
+  isGenerateBlock = false;
+  InitColumns(startY);
+  hero = BattleHero{};
+  comboTopNum = 0, comboTopText = "0";
+  isAutoShoot = false;
+  controlDir = 0;
+  bonusStarts = 0, gameWon = false, bonusShown = ribbonShown = false;
+  isOnBonusChanged = false, bonusRule = 0;
+  isPageRunning = false;
+  leftToHub = leftToResult = false;
+  WaitSecond(
+      3.3, [this] { startGame(); }, "startGame");
+  return true;
+}
+
+void GamePage::StartByTouch() {
+  std::erase_if(delayed_, [](const DelayedCall& d) { return d.name == "startGame"; });
+  startGame();
+}
+
+void GamePage::startGame() {
+  gcInit.gameStartTime = gcInit.utcSeconds ? gcInit.utcSeconds() : 0;
+  restartGame();
+}
+
+void GamePage::restartGame() {
+  ComputeHitBlockCount();
+  isAutoCollect = true;
+  hero.shown = true;
+  isSpComboShow = false;
+  isAutoShoot = false;
+  isOnBonusChanged = false;
+  isPageRunning = true;
+  gameTick = 10000;
+  playDieScale = false;
+  bonusRule = 0;
+}
+
+void GamePage::WaitSecond(double seconds, std::function<void()> action, std::string name) {
+  DelayedCall call;
+  call.wait.Start(seconds);
+  call.action = std::move(action);
+  call.name = std::move(name);
+  delayed_.push_back(std::move(call));
+}
+
+void GamePage::CancelRunCalls() {
+  delayed_.clear();
+  ++runGeneration_;
+}
+
+void GamePage::AdvanceDelayedCalls(double dt) {
+  const uint64_t gen = runGeneration_;
+  const size_t n = delayed_.size();
+  std::vector<std::function<void()>> due;
+  for (size_t i = 0; i < n; ++i)
+    if (delayed_[i].wait.Count(dt)) due.push_back(std::move(delayed_[i].action));
+  std::erase_if(delayed_, [](const DelayedCall& d) { return !d.wait.running; });
+  for (auto& action : due) {
+    if (runGeneration_ != gen) return;  // a set-up inside an earlier call: the old run's calls are gone
+    if (action) action();
+  }
+}
+
+void GamePage::Frame(double dt, double unscaledDt) {
+  clock += dt;
+  if (!isPause) {
+    if (!isPageRunning) {
+      if (gameTick < 10000) {
+        gameTick += 1;
+        if (gameTick == gameEndShowTime) {
+          if (playDieScale) {
+            gameTick = gameEndShowTime - 1;
+          } else {
+            ++localPlayTimes;
+            (endInfo.isWin ? leftToResult : leftToHub) = true;
+          }
+        }
+      }
+    } else {
+      if (gameMode == TIMEMODE && gcInit.isGameEndByTime()) startBonusTime();
+      const int before = tick;
+      tick += 1;
+      if (before == 0 || tick % blockInterval == 0) {
+        GenerateAPattern(false, false, false);
+        if (isGenerateBlock) {
+          Audio("GP_BLOCKSHOW");
+          isGenerateBlock = false;
+        }
+      }
+      recoverWrongBlocks();
+      UpdateBlocks();
+      recoverWrongBlocks();
+      if (lastScoreTick > 0) {
+        lastScoreTick -= 1;
+        if (lastScoreTick == 0) curScoreLevel = 0;
+      }
+      UpdateSpecialComboBar(static_cast<float>(dt));
+    }
+  }
+  for (Block* b : gameBlocks.All())
+    if (b->active) b->Tick(dt);
+  gcInit.CountPlayTime(dt, unscaledDt);
+  AdvanceDelayedCalls(dt);
+}
+
+namespace {
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void Add(int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= static_cast<uint8_t>(v >> (8 * i));
+      h *= 1099511628211ull;
+    }
+  }
+  void AddMilli(double v) { Add(static_cast<int64_t>(std::llround(v * 1000.0))); }
+};
+}  // namespace
+
+uint64_t GamePage::StateHash() const {
+  Fnv f;
+  for (int c = 0; c < static_cast<int>(blocks.size()); ++c) {
+    f.Add(c);
+    f.Add(blockStopIndex[c]);
+    f.Add(blockYVals[c]);
+    for (const Block* b : blocks[c]) {
+      f.Add(b->blockType), f.Add(b->blockColor), f.Add(b->health), f.Add(b->isStop ? 1 : 0), f.AddMilli(b->y);
+    }
+  }
+  for (int v : {tick, totalScore, stageScore, coinNum, diamondNum, fragNum, collectNum, hitBlockCount,
+                patternCombineNum, patternCurLength, curGPCIIndex, generateCount, comboTopNum, curScoreLevel,
+                lastScoreTick, spComboScores[0], bonusRule, cacheBonusEarnings, isPageRunning ? 1 : 0})
+    f.Add(v);
+  f.AddMilli(hero.x), f.AddMilli(hero.y), f.Add(hero.health);
+  f.Add(gameBlocks.ActiveCount());
+  for (const Block* b : gameBlocks.All())
+    if (b->active) f.Add(b->bId), f.AddMilli(b->x), f.AddMilli(b->y);
+  for (const auto& i : items) f.Add(static_cast<int64_t>(i.templateName.size())), f.Add(i.amount);
+  f.Add(static_cast<int64_t>(random.Position()));
+  return f.h;
+}
+
+}  // namespace Qz
