@@ -1,4 +1,4 @@
-#include "app/ChangePageStandIn.h"
+#include "app/GameMain.h"
 #include "app/MainScene.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
@@ -6,6 +6,8 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/GRoot.h"
 #include "framework/ui/PkgUIManager.h"
+#include "hero/battle/AudioManager.h"
+#include "hero/battle/SelfDestroy.h"
 #include "home/HomeWindows.h"
 #include "home/Match3StandIn.h"
 
@@ -24,7 +26,6 @@ void QuitOnBack(engine::App& app) {
 
 void BuildGame(engine::App& app) {
   RegisterHomeWindows();
-  RegisterChangePageStandIn();
   // No match-3 levels yet: a start is logged and the home shows again.
   auto match3 = std::make_unique<Qz::Match3StandIn>();
   match3->onStartGame = [](int32_t level) {
@@ -33,6 +34,12 @@ void BuildGame(engine::App& app) {
       manager->ShowWnd("HomeWindow", "");
   };
   Qz::SetMatch3Port(std::move(match3));
+  // The hero mode's pieces the start object reaches.
+  auto& slots = Qz::GameMainSlots::Get();
+  slots.deleteAllSelfDestroy = [] { Qz::SelfDestroy::DeleteAllSelfDestroy(); };
+  slots.playBGMAudio = [](Qz::AudioType music) {
+    if (auto* player = Qz::AudioManager::instance()) player->PlayBGMAudio(static_cast<int>(music));
+  };
   // The main scene's start object runs the start-up road: unpacking, update, login, hand-over.
   app.scenes().Register("Main", [] { BuildMainScene(); });
   app.scenes().LoadScene("Main");

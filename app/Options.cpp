@@ -27,6 +27,7 @@ const char* UsageText() {
          "  --check-levels [DIR]  check the level files (of DIR, else the shipped ones) and exit\n"
          "  --tap PATH@SECONDS click the window object at PATH (\"HomeWindow/Btn_20/lockBtn\") after\n"
          "                     SECONDS of play; repeatable\n"
+         "  --page NAME[,GAMEID[,STAGE]]  open a hero-mode page (\"SHOPPAGE\") once its hub has shown\n"
          "  --help             this text\n";
 }
 
@@ -84,6 +85,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
       }
       t.path = tap.substr(0, at);
       out.taps.push_back(std::move(t));
+    } else if (arg == "--page") {
+      if (!value(v)) return false;
+      if (!ParseHeroPage(v, out.heroPage, error)) return false;
     } else if (arg == "--check-levels") {
       out.checkLevels = true;
       // The folder is optional: a next word that is no option.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/HeroScene.h"
+
 namespace engine {
 class App;
 }
@@ -28,6 +30,7 @@ struct Options {
   bool checkLevels = false;    // check the level files and exit
   std::string checkLevelsDir;  // their folder; "" the shipped ones
   std::vector<TapOption> taps;
+  HeroPageOption heroPage;  // --page: page name empty when not given
 };
 
 // False with a one-line reason on a bad option.

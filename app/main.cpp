@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
   engine::App app(appOptions);
   if (options.checkLevels) return kelvarrow::CheckLevels(options.checkLevelsDir);
   kelvarrow::BuildGame(app);
+  if (!options.heroPage.page.empty()) kelvarrow::OpenHeroPage(app, options.heroPage);
   return kelvarrow::RunGame(app, options);
 }

@@ -1,0 +1,147 @@
+#include "app/HeroScene.h"
+
+#include <charconv>
+
+#include "engine/core/App.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/GRoot.h"
+#include "framework/kernel/NoticeUI.h"
+#include "hero/battle/AudioManager.h"
+#include "hero/battle/PageManager.h"
+#include "hero/battle/SelfDestroy.h"
+#include "hero/battle/TopNumsPage.h"
+
+namespace kelvarrow {
+namespace {
+
+bool ParseInt(const std::string& s, int& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// The init event of a page: "INIT" + its name (+ "PAGE"), the game-master page's INITGMPAGE. The battle
+// page has none here: the switcher sends it.
+bool InitEventOf(Qz::PageType page, Qz::NoticeID& out) {
+  if (page == Qz::PageType::GAMEPAGE) return false;
+  std::string name = Qz::PageTypeName(page);
+  if (page == Qz::PageType::GMSETTINGPAGE) name = "GM";
+  for (int i = 0; i < Qz::kNoticeIDCount; ++i) {
+    std::string id = Qz::NoticeIDName(static_cast<Qz::NoticeID>(i));
+    if (id == "INIT" + name || id == "INIT" + name + "PAGE") {
+      out = static_cast<Qz::NoticeID>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Waits for the hub, then opens the page; from then on the hero page keeps the screen.
+class HeroPageLauncher : public engine::Behaviour {
+ public:
+  HeroPageOption option;
+  bool hubShown = false;
+  bool opened = false;
+
+  void Update() override {
+    if (!hubShown) return;
+    // The home windows give way, as the garden's "Go" does (and those the start-up opens later).
+    auto& root = engine::ui::GRoot::inst();
+    for (engine::ui::Window* w : root.Windows()) root.HideWindowImmediately(w);
+    if (opened) return;
+    opened = true;
+    auto page = *Qz::PageTypeByName(option.page);
+    Qz::NoticeArgs args{page};
+    if (option.argCount >= 2) args.emplace_back(option.gameId);
+    if (option.argCount >= 3) args.emplace_back(option.stage);
+    Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, args);
+    Qz::NoticeID init;
+    if (InitEventOf(page, init)) Qz::NoticeUI::Broadcast(init);
+  }
+};
+
+}  // namespace
+
+bool ParseHeroPage(const std::string& text, HeroPageOption& out, std::string& error) {
+  out = {};
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (parts.size() > 3 || !Qz::PageTypeByName(parts[0]) ||
+      (parts.size() >= 2 && !ParseInt(parts[1], out.gameId)) ||
+      (parts.size() == 3 && !ParseInt(parts[2], out.stage))) {
+    error = "--page wants NAME[,GAMEID[,STAGE]] with a page name such as SHOPPAGE, not '" + text + "'";
+    return false;
+  }
+  out.page = parts[0];
+  out.argCount = static_cast<int>(parts.size());
+  return true;
+}
+
+Qz::PageManager* BuildHeroScene() {
+  using engine::GameObject;
+  GameObject* hero = GameObject::Create("HeroScene");
+  // Made before the main scene has loaded: it outlives that load.
+  engine::Object::DontDestroyOnLoad(hero);
+  GameObject* camera = GameObject::Create("HeroCamera");
+  camera->transform()->SetParent(hero->transform(), false);
+  camera->transform()->SetLocalPosition({0, 0, -10});
+  camera->SetTag("MainCamera");
+  auto* cam = camera->AddComponent<engine::render::Camera>();
+  cam->orthographicSize = 640;  // the 1280-unit-high design
+
+  GameObject* manager = GameObject::Create("PageManager");
+  manager->transform()->SetParent(hero->transform(), false);
+  manager->SetActive(false);
+  auto* pm = manager->AddComponent<Qz::PageManager>();
+  pm->battleCamera = cam;
+  for (int i = 0; i < Qz::kPageCount; ++i) {
+    auto type = static_cast<Qz::PageType>(i);
+    GameObject* page = GameObject::Create(Qz::PageTypeName(type));
+    page->transform()->SetParent(hero->transform(), false);
+    // A placeholder picture of the page's name: the top bar along the top, the others full screen.
+    GameObject* picture = GameObject::Create("picture");
+    picture->transform()->SetParent(page->transform(), false);
+    auto* sprite = picture->AddComponent<engine::render::SpriteRenderer>();
+    sprite->sprite = std::string("Hero/") + Qz::PageTypeName(type);
+    if (type == Qz::PageType::TOPNUMS) {
+      picture->transform()->SetLocalPosition({0, 590, 0});
+      sprite->size = {720, 100};
+      sprite->sortingOrder = 1;
+      page->AddComponent<Qz::TopNumsPage>();
+    } else {
+      sprite->size = {720, 1280};
+    }
+    pm->pageDict[i] = page->AddComponent<Qz::PageAnimation>();
+  }
+  GameObject* sound = GameObject::Create("AudioManager");
+  sound->transform()->SetParent(hero->transform(), false);
+  sound->AddComponent<Qz::AudioManager>();
+  pm->playBGMAudio = [](Qz::AudioType music) {
+    if (auto* player = Qz::AudioManager::instance()) player->PlayBGMAudio(static_cast<int>(music));
+  };
+  manager->SetActive(true);
+  return pm;
+}
+
+void OpenHeroPage(engine::App&, const HeroPageOption& option) {
+  Qz::PageManager* pm = BuildHeroScene();
+  auto* launcher = pm->gameObject()->AddComponent<HeroPageLauncher>();
+  launcher->option = option;
+  Qz::NoticeUI::RegisterNotice(
+      Qz::NoticeID::INITSELLPAGE,
+      Qz::NoticeCall::Of(
+          launcher, 1, [ref = engine::Ref<HeroPageLauncher>(launcher)](Qz::NoticeID, const Qz::NoticeArgs&) {
+            if (ref) ref->hubShown = true;
+          }));
+  pm->OnLogoEnd();
+}
+
+}  // namespace kelvarrow

@@ -1,0 +1,34 @@
+// The hero mode's scene objects in the binary: the page switcher with its 21 pages (placeholder
+// pictures until the scene has art), the top bar, the sound player and the battle camera, and the
+// --page option that opens one page after the logo sequence has shown the hub.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class App;
+}
+namespace Qz {
+class PageManager;
+}
+
+namespace kelvarrow {
+
+struct HeroPageOption {
+  std::string page;  // a page type name, "SHOPPAGE"
+  int gameId = -1;   // absent: -1
+  int stage = -1;    // absent: -1
+  int argCount = 0;  // 1 to 3: how many CHANGEPAGE gets
+};
+
+// NAME[,GAMEID[,STAGE]]; false with a one-line reason.
+bool ParseHeroPage(const std::string& text, HeroPageOption& out, std::string& error);
+
+// Builds the hero scene (pages hidden) and its switcher.
+Qz::PageManager* BuildHeroScene();
+
+// Builds the hero scene, runs its logo end (tables, logo, hub), hides the home windows once the hub is
+// shown, then broadcasts CHANGEPAGE with the option's arguments and the page's init event, if it has one.
+void OpenHeroPage(engine::App& app, const HeroPageOption& option);
+
+}  // namespace kelvarrow
