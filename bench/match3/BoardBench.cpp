@@ -7,8 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "match3/board/BoardText.h"
+#include "match3/board/FieldBoard.h"
+#include "match3/board/LevelLayout.h"
 #include "match3/board/Match3Core.h"
 
 namespace {
@@ -121,5 +125,50 @@ void BM_CascadeStep(benchmark::State& state) {
   state.SetItemsProcessed(steps);
 }
 BENCHMARK(BM_CascadeStep);
+
+// One frame of the timed board while a cascade plays (items falling, steps being asked for): the
+// whole App frame, with the board's objects.
+void BM_BusyCascadeFrame(benchmark::State& state) {
+  engine::App app;
+  Fernlace::Scripts::Core::LevelData level;
+  level.colorLimit = 5;
+  level.limit = 1000000;
+  Fernlace::Scripts::Core::FieldData field;
+  BoardLayout layout = Layout9x9();
+  field.maxCols = field.maxRows = 9;
+  field.levelSquares.assign(81, {});
+  for (int i = 0; i < 81; ++i) {
+    Fernlace::Scripts::Core::SquareTypeLayer plain;
+    plain.squareType = SquareTypes::EmptySquare;
+    field.levelSquares[i].blocks = {plain};
+    for (const LayerEntry& e : layout.cells[i].layers) {
+      Fernlace::Scripts::Core::SquareTypeLayer l;
+      l.squareType = e.squareType;
+      field.levelSquares[i].blocks.push_back(l);
+    }
+    field.levelSquares[i].enterSquare = i < 9;
+  }
+  engine::Random logic(77), bot(78);
+  auto* obj = engine::GameObject::Create("Field");
+  auto* board = obj->AddComponent<Fernlace::Scripts::Core::FieldBoard>();
+  board->Build(level, field, Design(), logic);
+  int64_t frames = 0;
+  for (auto _ : state) {
+    if (board->IsSettled()) {
+      state.PauseTiming();
+      auto legal = board->core().LegalMoves();
+      if (legal.empty()) {
+        board->core().NoMatches();
+        legal = board->core().LegalMoves();
+      }
+      if (!legal.empty()) board->Swap(legal[bot.Range(0, static_cast<int>(legal.size()))]);
+      state.ResumeTiming();
+    }
+    app.StepFrames(1);
+    ++frames;
+  }
+  state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_BusyCascadeFrame);
 
 }  // namespace

@@ -1,0 +1,283 @@
+#include "match3/board/FieldBoard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/io/Paths.h"
+#include "match3/board/LevelLayout.h"
+#include "match3/services/Match3Random.h"
+
+namespace Fernlace::Scripts::Core {
+
+using Board::BoardEvent;
+
+namespace {
+constexpr float kFixedStep = 0.02f;
+constexpr float kLandingWait = 0.2f;
+// A segment is left within this distance of its waypoint (the rest is the final placement).
+constexpr float kArrive = 1e-4f;
+}  // namespace
+
+// ---- Square
+
+int Square::col() const {
+  return field->core().SquareAt(index).col;
+}
+int Square::row() const {
+  return field->core().SquareAt(index).row;
+}
+engine::Vector2 Square::position() const {
+  return field->SquarePosition(index);
+}
+bool Square::IsNone() const {
+  return field->core().IsNone(index);
+}
+bool Square::CanGoOut() const {
+  return field->core().CanGoOut(index);
+}
+IItem* Square::item() const {
+  const Board::Item* it = field->core().ItemOn(index);
+  return it ? field->ItemObject(it->id) : nullptr;
+}
+
+// ---- Item
+
+ItemsTypes Item::currentType() const {
+  const Board::Item* it = field->core().ItemById(id);
+  return it ? it->type : ItemsTypes::NONE;
+}
+ISquare* Item::square() const {
+  return squareIndex >= 0 ? field->GetSquare(field->core().SquareAt(squareIndex).col,
+                                             field->core().SquareAt(squareIndex).row, false)
+                          : nullptr;
+}
+engine::Vector2 Item::position() const {
+  auto p = transform()->position();
+  return {p.x, p.y};
+}
+float Item::radius() const {
+  const Board::Item* it = field->core().ItemById(id);
+  return it ? field->design()->items[static_cast<int>(it->type)].discRadius : 0.45f;
+}
+
+void Item::Update() {
+  if (path.empty()) return;
+  float dt = engine::Time::deltaTime();
+  float v = speed;
+  if (speed <= 0) {
+    // Falls speed up along the design's curve, from the moment the fall began.
+    float g = Board::EvaluateCurve(field->design()->fallingCurve, engine::Time::time() - fallStarted);
+    v = 2.0f * g;
+  }
+  float budget = v * dt;
+  auto p3 = transform()->position();
+  engine::Vector2 p{p3.x, p3.y};
+  while (!path.empty() && budget > 0) {
+    engine::Vector2 target = path.front();
+    float dx = target.x - p.x, dy = target.y - p.y;
+    float d = std::sqrt(dx * dx + dy * dy);
+    if (d <= budget + kArrive) {
+      p = target;
+      budget -= d;
+      path.pop_front();
+    } else {
+      p = {p.x + dx / d * budget, p.y + dy / d * budget};
+      budget = 0;
+    }
+  }
+  transform()->SetPosition({p.x, p.y, 0});
+  if (path.empty()) speed = 0;
+}
+
+// ---- FieldBoard
+
+void FieldBoard::Build(const LevelData& level, const FieldData& field, const Board::DesignData& design,
+                       engine::Random& logic) {
+  data_ = field;
+  design_ = &design;
+  core_ = std::make_unique<Board::Match3Core>(Board::LayoutFromField(level, field), design, logic);
+  core_->recordEvents = true;
+  squares_.clear();
+  for (int i = 0; i < core_->Cols() * core_->Rows(); ++i) {
+    auto s = std::make_unique<Square>();
+    s->field = this;
+    s->index = i;
+    squares_.push_back(std::move(s));
+  }
+  for (Item* it : items_) engine::Object::Destroy(it->gameObject());
+  items_.clear();
+  for (int sq = 0; sq < core_->Cols() * core_->Rows(); ++sq)
+    if (const Board::Item* it = core_->ItemOn(sq)) MakeItem(it->id, sq, SquarePosition(sq));
+  core_->TakeEvents();
+}
+
+void FieldBoard::CreateField() {
+  auto level = LevelData::THIS();
+  if (!level) return;
+  design_ = &Board::DesignData::Shipped(engine::io::Paths::ResourcesPath().string());
+  Build(*level, data_, *design_, Match3Random::Logic());
+}
+
+Item* FieldBoard::MakeItem(uint32_t id, int square, engine::Vector2 at) {
+  auto* obj = engine::GameObject::Create("item " + std::to_string(id));
+  obj->transform()->SetParent(transform());
+  obj->transform()->SetPosition({at.x, at.y, 0});
+  auto* item = obj->AddComponent<Item>();
+  item->field = this;
+  item->id = id;
+  item->squareIndex = square;
+  items_.push_back(item);
+  return item;
+}
+
+Item* FieldBoard::ItemObject(uint32_t id) const {
+  for (Item* it : items_)
+    if (it->id == id) return it;
+  return nullptr;
+}
+
+engine::Vector2 FieldBoard::SquarePosition(int index) const {
+  auto p = transform()->position();
+  const auto& s = core_->SquareAt(index);
+  return {p.x + s.col, p.y - s.row};
+}
+
+engine::Vector2 FieldBoard::GetPosition() const {
+  auto p = transform()->position();
+  return {p.x, p.y};
+}
+
+FieldRect FieldBoard::GetFieldRect() const {
+  auto p = GetPosition();
+  if (!core_) return {p.x, p.y, 0, 0};
+  return {p.x, p.y - (core_->Rows() - 1), static_cast<float>(core_->Cols() - 1),
+          static_cast<float>(core_->Rows() - 1)};
+}
+
+ISquare* FieldBoard::GetSquare(int col, int row, bool safe) {
+  if (!core_) return nullptr;
+  int sq = core_->GetSquare(col, row, safe);
+  return sq >= 0 ? squares_[sq].get() : nullptr;
+}
+
+std::vector<IItem*> FieldBoard::GetItems() {
+  std::vector<IItem*> out;
+  for (Item* it : items_) out.push_back(it);
+  return out;
+}
+
+std::vector<IItem*> FieldBoard::GetRandomItems(int count) {
+  auto all = GetItems();
+  std::vector<IItem*> out;
+  engine::Random& logic = Match3Random::Logic();
+  while (static_cast<int>(out.size()) < count && !all.empty()) {
+    int k = logic.Range(0, static_cast<int>(all.size()));
+    out.push_back(all[k]);
+    all.erase(all.begin() + k);
+  }
+  return out;
+}
+
+bool FieldBoard::Moving() const {
+  for (Item* it : items_)
+    if (!it->path.empty()) return true;
+  return false;
+}
+
+bool FieldBoard::IsSettled() const {
+  return core_ && !core_->Busy() && wait_ <= 0 && !landingWait_ && !Moving();
+}
+
+Board::SwapResult FieldBoard::Swap(Board::Move m) {
+  if (!IsSettled()) return Board::SwapResult::Invalid;
+  auto r = core_->Swap(m);
+  Show(core_->TakeEvents());
+  return r;
+}
+
+void FieldBoard::Update() {
+  if (!core_) return;
+  if (Moving()) return;
+  if (landingWait_) {
+    landingWait_ = false;
+    wait_ = design_->waitAfterFall + kLandingWait;
+  }
+  if (wait_ > 0) {
+    wait_ -= engine::Time::deltaTime();
+    if (wait_ > 1e-6f) return;
+    wait_ = 0;
+  }
+  if (!core_->Busy()) return;
+  Board::StepKind did = core_->Step();
+  Show(core_->TakeEvents());
+  if (did == Board::StepKind::Destroy) wait_ = kFixedStep;
+  if (did == Board::StepKind::Fall) landingWait_ = true;
+}
+
+void FieldBoard::Show(const std::vector<BoardEvent>& events) {
+  float now = engine::Time::time();
+  for (const BoardEvent& e : events) {
+    switch (e.kind) {
+      case BoardEvent::SwapForth:
+      case BoardEvent::SwapBack: {
+        Item* a = ItemObject(e.item);
+        Item* b = ItemObject(e.other);
+        if (!a || !b) break;
+        // Forth: a goes from `from` to `square`; back: a returns.
+        a->path.push_back(SquarePosition(e.square));
+        b->path.push_back(SquarePosition(e.from));
+        a->speed = b->speed = matchSpeed;
+        a->squareIndex = e.square;
+        b->squareIndex = e.from;
+        break;
+      }
+      case BoardEvent::Spawn: {
+        // A new item enters one cell before its square, against the fall direction.
+        const auto& s = core_->SquareAt(e.square);
+        engine::Vector2 at = SquarePosition(e.square);
+        at = {at.x - s.direction.x, at.y + s.direction.y};
+        Item* it = MakeItem(e.item, e.square, at);
+        it->path.push_back(SquarePosition(e.square));
+        it->fallStarted = now;
+        break;
+      }
+      case BoardEvent::Move: {
+        Item* it = ItemObject(e.item);
+        if (!it) break;
+        if (it->path.empty() || it->speed > 0) it->fallStarted = now;
+        it->speed = 0;
+        // Along the chain square by square (a teleport exit is a jump), or straight for a side fall.
+        int sq = e.from, guard = core_->Cols() * core_->Rows();
+        if (!e.side) {
+          while (sq != e.square && sq >= 0 && guard-- > 0) {
+            sq = core_->SquareAt(sq).next;
+            if (sq >= 0) it->path.push_back(SquarePosition(sq));
+          }
+        }
+        if (e.side || sq != e.square) it->path.push_back(SquarePosition(e.square));
+        it->squareIndex = e.square;
+        break;
+      }
+      case BoardEvent::Change: {
+        Item* old = ItemObject(e.item);
+        engine::Vector2 at = old ? old->position() : SquarePosition(e.square);
+        MakeItem(e.other, e.square, at);
+        [[fallthrough]];
+      }
+      case BoardEvent::Destroy: {
+        auto pos = std::find_if(items_.begin(), items_.end(), [&](Item* it) { return it->id == e.item; });
+        if (pos != items_.end()) {
+          engine::Object::Destroy((*pos)->gameObject());
+          items_.erase(pos);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace Fernlace::Scripts::Core

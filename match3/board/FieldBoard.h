@@ -1,0 +1,100 @@
+// The timed object layer over the board's data core: a `FieldBoard` component with a `Square` per cell
+// and an `Item` component per item. It decides nothing: it asks the core for the next step when the
+// waits of the last one are over, and shows what the core did with these timings:
+//   a swap forth (and back, when refused) in 1 / speed s each (speed 10: 0.1 s);
+//   a destroy bunch, then one fixed step (0.02 s; the pipeline's custom waits are 0 s);
+//   falls along their waypoints at 2 x fallingCurve(time since the fall began) cells per second,
+//   then `waitAfterFall` and the 0.2 s landing wait before the match step.
+// For one seed and move list it ends with the board, score and moves of the instant mode.
+//
+// Cells are one world unit apart, cell (0, 0) at the board's position, rows going down the screen.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Random.h"
+#include "match3/board/Match3Core.h"
+#include "match3/services/BoardPorts.h"
+
+namespace Fernlace::Scripts::Core {
+
+class FieldBoard;
+
+class Square : public ISquare {
+ public:
+  FieldBoard* field = nullptr;
+  int index = -1;
+  int col() const override;
+  int row() const override;
+  engine::Vector2 position() const override;
+  bool IsNone() const override;
+  bool CanGoOut() const override;
+  IItem* item() const override;
+};
+
+class Item : public engine::Behaviour, public IItem {
+ public:
+  FieldBoard* field = nullptr;
+  uint32_t id = 0;                   // the core's item
+  int squareIndex = -1;              // where the core has it
+  std::deque<engine::Vector2> path;  // waypoints still ahead
+  float speed = 0;                   // cells per second of a swap move; 0: a fall (curve speed)
+  float fallStarted = 0;             // game time the current fall began
+
+  engine::Component* component() override { return this; }
+  ItemsTypes currentType() const override;
+  ISquare* square() const override;
+  engine::Vector2 position() const override;
+  float radius() const override;
+  bool falling() const override { return !path.empty(); }
+  void Update() override;
+};
+
+class FieldBoard : public engine::Behaviour, public IFieldBoard {
+ public:
+  // Builds the squares and items of a field; `logic` is the level's logic stream.
+  void Build(const LevelData& level, const FieldData& field, const Board::DesignData& design,
+             engine::Random& logic);
+  // A swap on the board; refused swaps play forth and back. Invalid while the board is not settled.
+  Board::SwapResult Swap(Board::Move m);
+
+  const Board::Match3Core& core() const { return *core_; }
+  Board::Match3Core& core() { return *core_; }
+  Item* ItemObject(uint32_t id) const;
+  const Board::DesignData* design() const { return design_; }
+  engine::Vector2 SquarePosition(int index) const;
+  float matchSpeed = 10;  // PlayerInfo's MatchSpeed
+
+  // IFieldBoard
+  engine::Component* component() override { return this; }
+  void SetFieldData(const FieldData& field) override { data_ = field; }
+  const FieldData& fieldData() const override { return data_; }
+  // Builds from the level record in play (LevelData::THIS) with the level's logic stream.
+  void CreateField() override;
+  engine::Vector2 GetPosition() const override;
+  FieldRect GetFieldRect() const override;
+  ISquare* GetSquare(int col, int row, bool safe) override;
+  std::vector<IItem*> GetItems() override;
+  std::vector<IItem*> GetRandomItems(int count) override;
+  bool IsSettled() const override;
+
+  void Update() override;
+
+ private:
+  Item* MakeItem(uint32_t id, int square, engine::Vector2 at);
+  void Show(const std::vector<Board::BoardEvent>& events);
+  bool Moving() const;
+
+  FieldData data_;
+  const Board::DesignData* design_ = nullptr;
+  std::unique_ptr<Board::Match3Core> core_;
+  std::vector<std::unique_ptr<Square>> squares_;
+  std::vector<Item*> items_;  // live item objects, in creation order
+  float wait_ = 0;            // seconds before the core's next step
+  bool landingWait_ = false;  // after the running falls: waitAfterFall + 0.2 s
+};
+
+}  // namespace Fernlace::Scripts::Core

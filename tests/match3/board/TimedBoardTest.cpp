@@ -1,0 +1,163 @@
+// The timed object layer against the instant core: for one seed and move list both end with the same
+// board, score and moves, and every item object stands on the square the core has it on.
+#include "BoardSupport.h"
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "match3/board/FieldBoard.h"
+#include "match3/board/LevelLayout.h"
+#include "match3/levels/LevelLoader.h"
+
+namespace board_test {
+namespace {
+
+using Fernlace::Scripts::Core::FieldBoard;
+using Fernlace::Scripts::Core::LevelData;
+using Fernlace::Scripts::Core::LoadingManager;
+
+struct Played {
+  std::vector<Move> moves;
+  std::vector<uint64_t> hashes;  // after each move's settle
+};
+
+Played PlayInstant(const LevelData& level, uint64_t seed, int moves) {
+  engine::Random logic(seed), bot(seed * 31 + 1);
+  Match3Core core(LayoutFromField(level, level.fields[0]), Design(), logic);
+  Played p;
+  for (int i = 0; i < moves; ++i) {
+    auto legal = core.LegalMoves();
+    if (legal.empty()) break;
+    Move m = legal[bot.Range(0, static_cast<int>(legal.size()))];
+    core.Swap(m);
+    core.Settle();
+    p.moves.push_back(m);
+    p.hashes.push_back(core.StateHash());
+  }
+  return p;
+}
+
+// Frames until the board has nothing left to show; false at the cap.
+bool RunUntilSettled(engine::App& app, FieldBoard* board, int cap) {
+  for (int f = 0; f < cap; ++f) {
+    if (board->IsSettled()) return true;
+    app.StepFrames(1);
+  }
+  return board->IsSettled();
+}
+
+void ExpectViewMatchesCore(FieldBoard* board, const std::string& where) {
+  const Match3Core& core = board->core();
+  int items = 0;
+  for (int sq = 0; sq < core.Cols() * core.Rows(); ++sq) {
+    const Item* it = core.ItemOn(sq);
+    if (!it) continue;
+    ++items;
+    auto* obj = board->ItemObject(it->id);
+    ASSERT_NE(obj, nullptr) << where << " square " << sq;
+    auto at = obj->position();
+    auto want = board->SquarePosition(sq);
+    EXPECT_NEAR(at.x, want.x, 1e-3) << where << " square " << sq;
+    EXPECT_NEAR(at.y, want.y, 1e-3) << where << " square " << sq;
+    EXPECT_EQ(obj->squareIndex, sq) << where;
+  }
+  EXPECT_EQ(static_cast<int>(board->GetItems().size()), items) << where;
+}
+
+TEST(TimedBoard, TimedAndInstantEndWithTheSameBoard) {
+  engine::App app;
+  for (int levelNum : {1, 2, 3}) {
+    auto level = LoadingManager::LoadlLevel(levelNum);
+    ASSERT_TRUE(level) << levelNum;
+    for (uint64_t seed = 1; seed <= 50; ++seed) {
+      Played instant = PlayInstant(*level, seed, 4);
+      engine::Random logic(seed);
+      auto* obj = engine::GameObject::Create("Field");
+      auto* board = obj->AddComponent<FieldBoard>();
+      board->Build(*level, level->fields[0], Design(), logic);
+      std::string where = "level " + std::to_string(levelNum) + " seed " + std::to_string(seed);
+      for (size_t i = 0; i < instant.moves.size(); ++i) {
+        ASSERT_EQ(board->Swap(instant.moves[i]), SwapResult::Accepted) << where;
+        ASSERT_TRUE(RunUntilSettled(app, board, 3000)) << where << " move " << i;
+        EXPECT_EQ(board->core().StateHash(), instant.hashes[i]) << where << " move " << i;
+      }
+      ExpectViewMatchesCore(board, where);
+      engine::Object::Destroy(obj);
+      app.StepFrames(1);
+    }
+  }
+}
+
+TEST(TimedBoard, ARefusedSwapPlaysForthAndBackInTwiceTheSwapTime) {
+  engine::App app;
+  BoardLayout layout;
+  std::string error;
+  ASSERT_TRUE(ParseBoardText("r g b y\nb y r g\ng b y r", "", "", layout, error));
+  engine::Random logic(3);
+  auto* obj = engine::GameObject::Create("Field");
+  auto* board = obj->AddComponent<FieldBoard>();
+  Fernlace::Scripts::Core::LevelData level;
+  level.colorLimit = 5;
+  Fernlace::Scripts::Core::FieldData field;
+  field.maxCols = 4;
+  field.maxRows = 3;
+  field.levelSquares.assign(12, {});
+  for (int i = 0; i < 12; ++i) {
+    auto& c = field.levelSquares[i];
+    Fernlace::Scripts::Core::SquareTypeLayer plain;
+    plain.squareType = Fernlace::Scripts::Core::SquareTypes::EmptySquare;
+    c.blocks = {plain};
+    c.enterSquare = i < 4;
+    const CellLayout& src = layout.cells[i];
+    c.item = Fernlace::Scripts::Core::ItemForEditor{};
+    c.item->Color = src.color;
+    c.item->Texture = "placed";
+  }
+  board->Build(level, field, Design(), logic);
+  std::string before = board->core().ItemsText();
+  ASSERT_EQ(board->Swap({0, 1}), SwapResult::Refused);
+  int frames = 0;
+  while (!board->IsSettled() && frames < 100) {
+    app.StepFrames(1);
+    ++frames;
+  }
+  // 0.1 s forth and 0.1 s back at 60 frames a second.
+  EXPECT_GE(frames, 11);
+  EXPECT_LE(frames, 14);
+  EXPECT_EQ(board->core().ItemsText(), before);
+  ExpectViewMatchesCore(board, "refused");
+}
+
+TEST(TimedBoard, TwoBonusItemsSwappedSettleWithinAFrameCap) {
+  engine::App app;
+  Fernlace::Scripts::Core::LevelData level;
+  level.colorLimit = 5;
+  Fernlace::Scripts::Core::FieldData field;
+  const char* tokens[] = {"rH", "gV", "b", "y", "b", "y", "r", "g", "g", "b", "y", "r"};
+  field.maxCols = 4;
+  field.maxRows = 3;
+  field.levelSquares.assign(12, {});
+  for (int i = 0; i < 12; ++i) {
+    auto& c = field.levelSquares[i];
+    Fernlace::Scripts::Core::SquareTypeLayer plain;
+    plain.squareType = Fernlace::Scripts::Core::SquareTypes::EmptySquare;
+    c.blocks = {plain};
+    c.enterSquare = i < 4;
+    c.item = Fernlace::Scripts::Core::ItemForEditor{};
+    c.item->Color = std::string("rgbypo").find(tokens[i][0]);
+    c.item->ItemType = tokens[i][1] == 'H'   ? ItemsTypes::HORIZONTAL_STRIPED
+                       : tokens[i][1] == 'V' ? ItemsTypes::VERTICAL_STRIPED
+                                             : ItemsTypes::NONE;
+  }
+  engine::Random logic(5);
+  auto* obj = engine::GameObject::Create("Field");
+  auto* board = obj->AddComponent<FieldBoard>();
+  board->Build(level, field, Design(), logic);
+  ASSERT_EQ(board->Swap({0, 1}), SwapResult::Accepted);
+  EXPECT_TRUE(RunUntilSettled(app, board, 600));
+  EXPECT_FALSE(board->core().Busy());
+  EXPECT_FALSE(board->core().DragBlocked());
+  EXPECT_EQ(board->core().MoveID(), 1);
+  ExpectViewMatchesCore(board, "two bonus items");
+}
+
+}  // namespace
+}  // namespace board_test
