@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/BattleHeadless.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   appOptions.dataDir = options.dataDir;
   engine::App app(appOptions);
   if (options.checkLevels) return kelvarrow::CheckLevels(options.checkLevelsDir);
+  if (options.headless && options.heroPage.page == "GAMEPAGE")
+    return kelvarrow::RunBattleHeadless(app, options.heroPage, options.frames);
   kelvarrow::BuildGame(app);
   if (!options.heroPage.page.empty()) kelvarrow::OpenHeroPage(app, options.heroPage);
   return kelvarrow::RunGame(app, options);

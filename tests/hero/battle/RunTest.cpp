@@ -1,0 +1,109 @@
+// The run: INITGAMEPAGE set-up and its checks, the start, the pattern clock, a restart in the bonus
+// phase, and the state hash of a seeded run.
+#include <gtest/gtest.h>
+
+#include "engine/core/App.h"
+#include "hero/battle/GamePage.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 45.0;
+
+class RunTest : public ::testing::Test {
+ protected:
+  engine::App app;
+  Qz::BattleRandom rnd{&app.random()};
+  Qz::GamePage page{rnd};
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) page.Frame(kFrame);
+  }
+};
+
+TEST_F(RunTest, SetUpTakesTheGameIdAndTheStage) {
+  const struct {
+    std::vector<int> items;
+    int stage;
+  } cases[] = {{{1003, 7}, 7}, {{1003}, 1}};
+  for (const auto& k : cases) {
+    ASSERT_TRUE(page.InitGameHandler(k.items));
+    EXPECT_EQ(page.gameLevel, 1003);
+    EXPECT_EQ(page.previousStage, k.stage);
+    EXPECT_EQ(page.startY, -37);
+    EXPECT_FALSE(page.isPageRunning);
+    Frames(149);  // 3.3 s: 149 frames of 1/45 s counted from the frame after the set-up
+    EXPECT_FALSE(page.isPageRunning);
+    Frames(1);
+    EXPECT_TRUE(page.isPageRunning);
+  }
+}
+
+TEST_F(RunTest, BadSetUpRequestsLeaveThePageAsItWas) {
+  ASSERT_TRUE(page.InitGameHandler({1002}));
+  page.StartByTouch();
+  Frames(10);
+  const int tick = page.tick;
+  EXPECT_FALSE(page.InitGameHandler({}));
+  EXPECT_FALSE(page.InitGameHandler({1002, 1, 9}));
+  EXPECT_FALSE(page.leftToHub);
+  EXPECT_FALSE(page.InitGameHandler({4242}));  // no such level: back to the hub
+  EXPECT_TRUE(page.leftToHub);
+  EXPECT_EQ(page.tick, tick);
+  EXPECT_EQ(page.gameLevel, 1002);
+  EXPECT_TRUE(page.isPageRunning);
+}
+
+TEST_F(RunTest, ATouchStartDropsTheTimedStart) {
+  ASSERT_TRUE(page.InitGameHandler({1001}));
+  page.StartByTouch();
+  for (const auto& call : page.PendingCalls()) EXPECT_NE(call.name, "startGame");
+  EXPECT_TRUE(page.isPageRunning);
+}
+
+TEST_F(RunTest, PatternsComeOnTheFirstFrameAndThenEveryInterval) {
+  ASSERT_TRUE(page.InitGameHandler({1001}));
+  page.StartByTouch();
+  page.blockInterval = 65;
+  std::vector<int> steps;
+  for (int f = 1; f <= 200; ++f) {
+    const int index = page.curGPCIIndex, left = page.patternCurLength;
+    page.Frame(kFrame);
+    if (page.curGPCIIndex != index || page.patternCurLength != left) steps.push_back(f);
+  }
+  EXPECT_EQ(steps, (std::vector<int>{1, 65, 130, 195}));
+}
+
+TEST_F(RunTest, ARestartInTheBonusPhaseFiresNothingOfTheOldRun) {
+  ASSERT_TRUE(page.InitGameHandler({1001}));
+  page.StartByTouch();
+  Frames(100);
+  page.startBonusTime();
+  Frames(200);  // startBonus has run; the silence, the bomb signal and the win are pending
+  ASSERT_EQ(page.bonusRule, Qz::GamePage::BONUS_LV);
+  ASSERT_TRUE(page.InitGameHandler({1001}));
+  page.StartByTouch();
+  Frames(45 * 25);
+  EXPECT_FALSE(page.gameWon);
+  EXPECT_EQ(page.bonusRule, 0);
+  EXPECT_FALSE(page.isOnBonusChanged);
+  EXPECT_TRUE(page.autoBombCache);
+  EXPECT_EQ(page.bonusStarts, 0);
+  EXPECT_TRUE(page.isPageRunning);
+}
+
+TEST_F(RunTest, TheSameSeedGivesTheSameRunAndAnotherSeedAnother) {
+  auto run = [](uint64_t seed) {
+    engine::App app;
+    app.random().Seed(seed);
+    Qz::BattleRandom rnd{&app.random()};
+    Qz::GamePage page{rnd};
+    page.InitGameHandler({1001, 1});
+    page.StartByTouch();
+    for (int i = 0; i < 2000; ++i) page.Frame(kFrame);
+    EXPECT_GT(page.CountBlockNum(), 0);
+    return page.StateHash();
+  };
+  EXPECT_EQ(run(7), run(7));
+  EXPECT_NE(run(7), run(8));
+}
+
+}  // namespace
