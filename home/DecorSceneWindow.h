@@ -250,8 +250,6 @@ class DecorSceneWindow : public engine::ui::Window,
   std::map<const engine::ui::GObject*, std::pair<float, float>> pulseBase_;
   // Mascot timers fire after the window might be gone.
   std::shared_ptr<DecorSceneWindow*> alive_;
-  // Relative pulses: each picture's scale before its first pulse.
-  std::map<const engine::ui::GObject*, std::pair<float, float>> pulseBase_;
 };
 
 extern template class DecorSceneWindow<Decoration>;
