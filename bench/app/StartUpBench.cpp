@@ -1,4 +1,4 @@
-// The start-up road headless, from a new App to the hand-over (the windows opened), with no game or
+// The start-up road headless, from a new App to the hand-over (the tree house opened), with no game or
 // update server: the first run (the first-run archive unpacked into a fresh data folder, a new
 // player built) and a later run on the same folder. Each beside the bare start of an App that opens
 // its preference store, measured in turns.
@@ -22,12 +22,13 @@
 #include "engine/ui/Window.h"
 #include "engine/ui/WindowTypes.h"
 #include "framework/ui/PkgUIManager.h"
+#include "home/HomeWindows.h"
 
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Stands for the home windows: a real package component, opened by the window manager.
+// Stands for the story lead-in, which is not built yet: a real package component.
 class StandIn : public engine::ui::Window, public BaseFramework::IPkgWindow {
  public:
   std::string getPkgName() override { return "Public"; }
@@ -39,8 +40,8 @@ struct Setup {
     ::setenv("KELVARROW_WEB_URL", "", 1);
     ::setenv("KELVARROW_UPDATE_URL", "", 1);
     engine::Log::SetStderrLevel(engine::LogLevel::Error);
-    for (const char* type : {"HomeWindow", "LeadWindow"})
-      engine::ui::WindowTypes::Register(type, [] { return std::make_unique<StandIn>(); });
+    RegisterHomeWindows();
+    engine::ui::WindowTypes::Register("LeadWindow", [] { return std::make_unique<StandIn>(); });
   }
 };
 
