@@ -65,14 +65,21 @@ struct GameArgs {
   KV_SERIAL_RECORD(GameArgs, "Qz.GameArgs", leftOffset, rightOffset, upOffset, offsetX, offsetY)
 };
 
-// The result of one hero battle, as far as the player state credits it.
+// The result record of one hero battle: made with these defaults at the end of a run and filled whole;
+// the player state credits the gains, the result page shows it.
 struct GameEndInfo {
-  bool isWin = false;
-  int32_t chapterID = 0;  // hero chapter 1 to 4
+  bool isWin = true;
+  int32_t curGameLevel = 1;  // the game id (1000 + level)
+  int32_t chapterID = 1;     // game id modulo 1000
   int32_t coinInc = 0;
   int32_t diamondInc = 0;
-  int32_t fragmentInc = 0;
+  int32_t fragmentInc = 0;  // juice bottles of the run
+  int32_t collectNum = 0;   // juice before the bonus phase
   int32_t totalScore = 0;
+  int32_t playTime = 0;
+  int32_t patternCombineNum = 0;
+  int32_t gameMode = 1;  // a GameModeType
+  int32_t selectLv = 1;  // the stage played
 };
 
 }  // namespace Qz

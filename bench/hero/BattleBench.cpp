@@ -1,0 +1,96 @@
+// The battle's rules core: one frame of the board (repair, fall and landing, repair, the blocks' own
+// frames) with 100 landed and 20 falling blocks, reported as a share of a 22.2 ms frame (1.5 / 45 s of
+// play at 45 frames a second) beside a bare loop over the same blocks; and a batch of 100,000
+// same-colour group searches on a full board beside a bare walk of its cells.
+#include <benchmark/benchmark.h>
+
+#include "bench/SideBySide.h"
+#include "engine/core/App.h"
+#include "hero/battle/GamePage.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 45.0;
+
+Qz::Block* Make(Qz::GamePage& page, int kind) {
+  Qz::Block* b = page.gameBlocks.Spawn(Qz::BlockTemplateName(kind));
+  b->events = &page;
+  b->Start();
+  b->blockType = kind;
+  b->SetColor(kind, 0);
+  b->health = 21;
+  b->bId = page.gcInit.bId++;
+  b->existLong = true;
+  return b;
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+  engine::App app;
+  Qz::BattleRandom rnd(&app.random());
+  Qz::GamePage page(rnd);
+  page.InitColumns(-37);
+  std::vector<Qz::Block*> falling;
+  for (int c = 0; c < 10; ++c) {
+    for (int i = 0; i < 10; ++i) page.PutBlock(c, Make(page, 1 + (c + i) % 4), true);
+    for (int i = 0; i < 2; ++i) {
+      Qz::Block* b = Make(page, 1 + i);
+      page.PutBlock(c, b, false, 400.0f + 30 * i);
+      falling.push_back(b);
+    }
+  }
+  float sink = 0;
+  auto result = bench::SideBySidePrepared(
+      state,
+      [&] {
+        // Falling blocks stay falling: put back high up, outside the timed region.
+        for (size_t i = 0; i < falling.size(); ++i) falling[i]->y = 400.0f + 30 * (i % 2);
+      },
+      [&] {
+        ++page.tick;
+        page.recoverWrongBlocks();
+        page.UpdateBlocks();
+        page.recoverWrongBlocks();
+        for (Qz::Block* b : page.gameBlocks.All())
+          if (b->active) b->Tick(kFrameSeconds * 1.5);
+      },
+      [&] {
+        for (Qz::Block* b : page.gameBlocks.All()) sink += b->y * 0.5f;
+        benchmark::DoNotOptimize(sink);
+      });
+  if (page.CountBlockNum() != 120) state.SkipWithError("a block landed or left the board");
+  state.counters["of_frame"] = result.measuredSeconds / state.iterations() / 0.0222;
+}
+BENCHMARK(BM_BattleFrame)->UseManualTime();
+
+void BM_GroupSearches(benchmark::State& state) {
+  engine::App app;
+  Qz::BattleRandom rnd(&app.random());
+  Qz::GamePage page(rnd);
+  page.InitColumns(-37);
+  for (int c = 0; c < 10; ++c)
+    for (int i = 0; i < 9; ++i) page.PutBlock(c, Make(page, 1 + rnd.Range(0, 3)), true);
+  size_t found = 0;
+  auto result = bench::SideBySidePrepared(
+      state, [] {},
+      [&] {
+        std::vector<Qz::Block*> group;
+        for (int n = 0; n < 100000; ++n) {
+          group.clear();
+          const int c = n % 10;
+          page.GetConnectedBlocks(c, page.blocks[c][n % 9], group);
+          found += group.size();
+        }
+        benchmark::DoNotOptimize(found);
+      },
+      [&] {
+        for (int n = 0; n < 100000; ++n) {
+          const int c = n % 10;
+          found += page.blocks[c][n % 9]->GetColor() > 0;
+        }
+        benchmark::DoNotOptimize(found);
+      });
+  state.counters["searches_per_s"] = 100000.0 * state.iterations() / result.measuredSeconds;
+}
+BENCHMARK(BM_GroupSearches)->UseManualTime();
+
+}  // namespace
