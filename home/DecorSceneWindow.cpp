@@ -352,7 +352,9 @@ void DecorSceneWindow<Row>::refreshList(int listType) {
     return;
   }
   listData = (*decData)[listType];
+  renderPass_ = RenderPass{spec.saves.getUsed(), CurrentLevel()};
   list->SetNumItems(static_cast<int>(listData.size()));
+  renderPass_.reset();
 }
 
 template <class Row>
@@ -364,7 +366,9 @@ void DecorSceneWindow<Row>::RenderListItem(int index, GObject* obj) {
   card->SetText(S(row->unlockPrice));
   card->SetIcon(spec.cardIcon(itemId, true));
   if (row->unlockType != 0) {
-    const Qz::IntMap used = spec.saves.getUsed();
+    Qz::IntMap fresh;
+    if (!renderPass_) fresh = spec.saves.getUsed();
+    const Qz::IntMap& used = renderPass_ ? renderPass_->used : fresh;
     auto placed = used.find(currentType + 1);
     if (placed != used.end() && placed->second != -1) {
       SetPage(card, "locked", 3);
@@ -380,7 +384,7 @@ void DecorSceneWindow<Row>::RenderListItem(int index, GObject* obj) {
     }
     card->SetEnabled(true);
   } else {
-    if (row->unlockPrice < CurrentLevel()) {
+    if (row->unlockPrice < (renderPass_ ? renderPass_->level : CurrentLevel())) {
       SetPage(card, "locked", 3);
       card->SetIcon(spec.cardIcon(itemId, true));
       card->SetEnabled(true);

@@ -237,6 +237,12 @@ class DecorSceneWindow : public engine::ui::Window,
   bool OnLine(const std::vector<int>& lines) const;
 
  private:
+  // What a pass of refreshList reads once for all its cards (nothing changes it meanwhile).
+  struct RenderPass {
+    Qz::IntMap used;
+    int32_t level = 0;
+  };
+  std::optional<RenderPass> renderPass_;
   // Mascot timers fire after the window might be gone.
   std::shared_ptr<DecorSceneWindow*> alive_;
 };

@@ -1,10 +1,13 @@
 // Drawing pattern combinations through the battle's table chain, as the spawner does at every new
 // combination: level row -> rule (GamePatternConf) -> combination (GamePatternCombineInfo) -> each step's
-// spawn row (GamePatternInfo).
+// spawn row (GamePatternInfo); beside the same draws through plain hash maps of the same rows, measured in
+// turns with it (bench/SideBySide.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "bench/SideBySide.h"
 #include "config/GameConf.h"
 #include "config/GamePatternCombineInfo.h"
 #include "config/GamePatternConf.h"
@@ -16,10 +19,38 @@ namespace {
 
 constexpr int kDraws = 100000;
 
+// The rows by key, as the tables hold them.
+struct Rows {
+  std::shared_ptr<const GameConf> Level(int32_t k) const { return GameConf::GetData(k); }
+  std::shared_ptr<const GamePatternConf> Rule(int32_t k) const { return GamePatternConf::GetData(k); }
+  std::shared_ptr<const GamePatternCombineInfo> Combo(int32_t k) const {
+    return GamePatternCombineInfo::GetData(k);
+  }
+  std::shared_ptr<const GamePatternInfo> Pattern(int32_t k) const { return GamePatternInfo::GetData(k); }
+};
+// The same rows in plain hash maps filled once: what the chain costs without the table lookups.
+struct PlainRows {
+  template <class Row>
+  static std::unordered_map<int32_t, const Row*> Of() {
+    std::unordered_map<int32_t, const Row*> m;
+    for (const auto& [k, row] : Row::GetRoot()) m[k] = row.get();
+    return m;
+  }
+  std::unordered_map<int32_t, const GameConf*> levels = Of<GameConf>();
+  std::unordered_map<int32_t, const GamePatternConf*> rules = Of<GamePatternConf>();
+  std::unordered_map<int32_t, const GamePatternCombineInfo*> combos = Of<GamePatternCombineInfo>();
+  std::unordered_map<int32_t, const GamePatternInfo*> patterns = Of<GamePatternInfo>();
+  const GameConf* Level(int32_t k) const { return levels.at(k); }
+  const GamePatternConf* Rule(int32_t k) const { return rules.at(k); }
+  const GamePatternCombineInfo* Combo(int32_t k) const { return combos.at(k); }
+  const GamePatternInfo* Pattern(int32_t k) const { return patterns.at(k); }
+};
+
 // The rule and combination draw of the spawner; returns the combination's key.
-int32_t DrawCombination(const GameConf& level, engine::Random& rng) {
+template <class R>
+int32_t DrawCombination(const R& rows, const GameConf& level, engine::Random& rng) {
   int32_t rule = rng.Range(1, 10000) / 100 < 100 - level.fruitRulePer ? level.spFruitRule : level.fruitRule;
-  auto conf = GamePatternConf::GetData(rule);
+  auto conf = rows.Rule(rule);
   const auto& slots = conf->patternComs;
   int32_t last = 1;  // the index of the last filled slot, 1 when none is
   for (int32_t i = static_cast<int32_t>(slots.size()) - 1; i >= 0; --i) {
@@ -36,33 +67,41 @@ int32_t DrawCombination(const GameConf& level, engine::Random& rng) {
   return 0;
 }
 
-void BM_DrawPatternCombinations(benchmark::State& state) {
-  engine::App app;
-  engine::Random rng(7);
-  GameConf::GetNum();  // the tables are built on first use; keep that out of the loop
-  GamePatternConf::GetNum();
-  GamePatternCombineInfo::GetNum();
-  GamePatternInfo::GetNum();
-  int64_t steps = 0;
-  for (auto _ : state) {
-    int64_t cells = 0;
-    for (int i = 0; i < kDraws; ++i) {
-      auto level = GameConf::GetData(1001 + i % 100);
-      auto combo = GamePatternCombineInfo::GetData(DrawCombination(*level, rng));
-      for (int32_t s = 0; s < combo->length; ++s) {
-        ++steps;
-        if (int32_t key = combo->patternIDs[s]) {
-          auto row = GamePatternInfo::GetData(key);
-          cells += std::count_if(row->itemIDs.begin(), row->itemIDs.end(), [](int32_t v) { return v != 0; });
-        }
+template <class R>
+int64_t Draw(const R& rows, engine::Random& rng, int64_t& steps) {
+  int64_t cells = 0;
+  for (int i = 0; i < kDraws; ++i) {
+    auto level = rows.Level(1001 + i % 100);
+    auto combo = rows.Combo(DrawCombination(rows, *level, rng));
+    for (int32_t s = 0; s < combo->length; ++s) {
+      ++steps;
+      if (int32_t key = combo->patternIDs[s]) {
+        auto row = rows.Pattern(key);
+        cells += std::count_if(row->itemIDs.begin(), row->itemIDs.end(), [](int32_t v) { return v != 0; });
       }
     }
-    benchmark::DoNotOptimize(cells);
   }
+  return cells;
+}
+
+void BM_DrawPatternCombinations(benchmark::State& state) {
+  engine::App app;
+  // The tables are built on first use; keep that out of the loop (the plain maps are filled from them).
+  PlainRows plain;
+  engine::Random ours(7);
+  engine::Random theirs(7);
+  int64_t steps = 0;
+  int64_t plainSteps = 0;
+  int64_t cells = 0;
+  int64_t plainCells = 0;
+  bench::SideBySide(
+      state, [&] { cells += Draw(Rows{}, ours, steps); },
+      [&] { plainCells += Draw(plain, theirs, plainSteps); }, "baseline_ms", 1e3);
+  if (cells != plainCells) state.SkipWithError("the two chains drew other rows");
   state.SetItemsProcessed(state.iterations() * kDraws);
   state.counters["steps/draw"] =
       benchmark::Counter(static_cast<double>(steps) / (state.iterations() * kDraws));
 }
-BENCHMARK(BM_DrawPatternCombinations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPatternCombinations)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

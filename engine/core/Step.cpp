@@ -108,9 +108,16 @@ Step Step::promise_type::get_return_object() {
   return Step(std::make_shared<Frame>(Handle::from_promise(*this)));
 }
 
+Step::promise_type::Extra& Step::promise_type::More() {
+  auto& e = record->extra;
+  if (!e) e = std::make_unique<Extra>();
+  hasExtra = true;
+  return *e;
+}
+
 void Step::promise_type::ClearExtra() {
-  extra->predicate = nullptr;
-  extra->child.reset();
+  record->extra->predicate = nullptr;
+  record->extra->child.reset();
 }
 
 namespace {
@@ -125,18 +132,19 @@ std::suspend_always Step::promise_type::await_transform(NextFixedStep) {
   World& w = CurrentWorld();
   // The fixed step it began in (or the last one); a wait begun inside a fixed step may resume in the
   // next one of the same frame.
-  target = static_cast<double>(w.fixedStepCount());
-  counted = w.inFixedStep() ? 1 : 0;
+  Extra& e = More();
+  e.target = static_cast<double>(w.fixedStepCount());
+  e.counted = w.inFixedStep() ? 1 : 0;
   return r;
 }
 std::suspend_always Step::promise_type::await_transform(WaitSeconds w) {
   auto r = Begin(*this, WaitKind::Seconds);
-  target = w.seconds;
+  More().target = w.seconds;
   return r;
 }
 std::suspend_always Step::promise_type::await_transform(WaitRealtime w) {
   auto r = Begin(*this, WaitKind::Realtime);
-  target = w.seconds;
+  More().target = w.seconds;
   return r;
 }
 std::suspend_always Step::promise_type::BeginPredicate(WaitKind kind, std::function<bool()> pred) {
@@ -160,14 +168,16 @@ void Step::promise_type::ChildAwaiter::await_suspend(Handle) const {
   parent->More().child = child;
   if (!child) return;  // an empty step counts as ended; child stays null
   World& w = CurrentWorld();
-  if (child->handle.done() || child->attached || !parent->owner || !parent->owner->isActiveAndEnabled()) {
+  // The parent is running: its record stands.
+  Behaviour* owner = parent->record ? parent->record->owner : nullptr;
+  if (child->handle.done() || child->attached || !owner || !owner->isActiveAndEnabled()) {
     if (!child->attached) {
       child->ended = true;
       child->endStamp = parent->stamp;
     }
     return;
   }
-  w.StartStep(parent->owner, child, std::string());
+  w.StartStep(owner, child, std::string());
 }
 
 }  // namespace engine

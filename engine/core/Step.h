@@ -121,7 +121,17 @@ class Step {
   struct promise_type;
   using Handle = std::coroutine_handle<promise_type>;
 
-  enum class WaitKind { None, NextFrame, EndOfFrame, FixedStep, Seconds, Realtime, Until, While, Child };
+  enum class WaitKind : uint8_t {
+    None,
+    NextFrame,
+    EndOfFrame,
+    FixedStep,
+    Seconds,
+    Realtime,
+    Until,
+    While,
+    Child
+  };
 
   // Shared by the Step values and the running record; destroys the coroutine frame with the last owner.
   struct Frame {
@@ -204,7 +214,7 @@ class Step {
     // begins in, was set by the scheduler before it resumed the step.)
     void BeginPlain(WaitKind k) {
       kind = k;
-      if (extra) ClearExtra();
+      if (hasExtra) ClearExtra();
     }
     void ClearExtra();
     struct ChildAwaiter {
@@ -218,27 +228,25 @@ class Step {
     // A step already started (StartCoroutine's handle): waits for it to end, like a child.
     std::suspend_always await_transform(Coroutine handle);
 
-    // The wait the step stands at; read by the scheduler. What every resume touches comes first and
-    // stays small (the scheduler's passes read these frames one after another); what the rarer waits
-    // hold is made on first use.
+    // The wait the step stands at; read by the scheduler. The promise is kept to 24 bytes, so that a
+    // small step's whole frame fits one cache line (the scheduler's passes read thousands of frames
+    // one after another); what the other waits hold lives with the running record (Extra), made on
+    // first use.
     WaitKind kind = WaitKind::None;
-    bool failed = false;    // an exception escaped the body (in extra->error)
+    bool failed = false;    // an exception escaped the body (in Extra::error)
+    bool hasExtra = false;  // the running record holds an Extra
+    uint32_t recordId = 0;  // the running record's id, in 32 bits; 0 once it ended
     int64_t stamp = 0;      // frame in which the wait began: the frame of the resume it began in
-    uint64_t recordId = 0;  // of the running record; 0 once it ended
     StepRecord* record = nullptr;
-    double target = 0;
-    double counted = 0;  // NextFixedStep only: 1 when the wait began inside a fixed step
-    Behaviour* owner = nullptr;
     struct Extra {
+      double target = 0;   // WaitSeconds/WaitRealtime: the seconds; NextFixedStep: the fixed step it began in
+      double counted = 0;  // NextFixedStep: 1 when the wait began inside a fixed step
       std::function<bool()> predicate;
       std::shared_ptr<Frame> child;
       std::exception_ptr error;
     };
-    std::unique_ptr<Extra> extra;
-    Extra& More() {
-      if (!extra) extra = std::make_unique<Extra>();
-      return *extra;
-    }
+    // The running record's Extra (only while the body runs).
+    Extra& More();
   };
 
   Step() = default;

@@ -197,10 +197,16 @@ void World::Compact() {
   needsCompact_ = false;
   PurgeEndedSteps();
   // Coroutine frames go first and outside the containers: their locals' destructors may call back in.
+  // So do the frames a record's wait holds (an awaited child).
   std::vector<std::shared_ptr<Step::Frame>> frames;
-  for (auto& r : steps_)
-    if (r->dead) frames.push_back(std::move(r->frame));
+  std::vector<std::unique_ptr<Step::promise_type::Extra>> extras;
+  for (auto& r : steps_) {
+    if (!r->dead) continue;
+    frames.push_back(std::move(r->frame));
+    if (r->extra) extras.push_back(std::move(r->extra));
+  }
   std::erase_if(steps_, [](const std::unique_ptr<StepRecord>& r) { return r->dead; });
+  extras.clear();
   frames.clear();
   std::erase_if(invokes_, [](const std::unique_ptr<InvokeRecord>& r) { return r->dead; });
   size_t kept = 0;
@@ -254,8 +260,9 @@ void World::RunFixedUpdates() {
   for (const Waiting& w : batch) {
     if (!w.Live()) continue;
     auto& p = w.h.promise();
-    bool laterStep = static_cast<double>(fixedSteps_) > p.target;
-    if (!laterStep || (p.stamp >= frame && p.counted == 0))
+    const auto& e = *p.record->extra;
+    bool laterStep = static_cast<double>(fixedSteps_) > e.target;
+    if (!laterStep || (p.stamp >= frame && e.counted == 0))
       kept_.push_back(w);
     else if (ResumeAt(w.h, frame))
       nextFrame_.Push(w);
@@ -335,14 +342,16 @@ Coroutine World::StartStep(Behaviour* owner, const std::shared_ptr<Step::Frame>&
   rec->frame = frame;
   rec->owner = owner;
   rec->id = nextStepId_++;
+  // The promise keeps the id in 32 bits, where 0 means ended.
+  if (static_cast<uint32_t>(nextStepId_) == 0) ++nextStepId_;
   rec->name = std::move(name);
   frame->attached = true;
   frame->ended = false;
   frame->record = rec.get();
   auto& p = frame->handle.promise();
-  p.owner = owner;
-  p.recordId = rec->id;
+  p.recordId = static_cast<uint32_t>(rec->id);
   p.record = rec.get();
+  p.hasExtra = false;
   StepRecord* r = rec.get();
   steps_.push_back(std::move(rec));
   owner->steps_.push_back(r);
@@ -363,8 +372,8 @@ Coroutine World::StartStep(Behaviour* owner, const std::shared_ptr<Step::Frame>&
   h.resume();
   running_ = run.outer;
   if (p.failed) [[unlikely]] {
-    Log::Error("Exception in a step of '", r->owner->name(), "': ", Describe(p.extra->error));
-    p.extra->error = nullptr;
+    Log::Error("Exception in a step of '", r->owner->name(), "': ", Describe(r->extra->error));
+    r->extra->error = nullptr;
     p.failed = false;
     EndStep(r);
     return false;
@@ -379,7 +388,7 @@ Coroutine World::StartStep(Behaviour* owner, const std::shared_ptr<Step::Frame>&
 }
 
 void World::Resume(Step::Handle h) {
-  if (ResumeAt(h, Stamp())) nextFrame_.Push({h, h.promise().recordId});
+  if (ResumeAt(h, Stamp())) nextFrame_.Push({h, h.promise().record->id});
 }
 
 namespace {
@@ -398,7 +407,7 @@ double DueAt(double start, double target) {
 
 void World::Enqueue(Step::Handle h) {
   auto& p = h.promise();
-  Waiting w{h, p.recordId};
+  Waiting w{h, p.record->id};
   switch (p.kind) {
     case Step::WaitKind::NextFrame:
       nextFrame_.Push(w);
@@ -413,7 +422,7 @@ void World::Enqueue(Step::Handle h) {
     case Step::WaitKind::Realtime: {
       bool scaled = p.kind == Step::WaitKind::Seconds;
       auto& heap = scaled ? scaledWaits_ : realWaits_;
-      heap.push_back({DueAt(scaled ? scaledClock_ : realClock_, p.target), w});
+      heap.push_back({DueAt(scaled ? scaledClock_ : realClock_, p.record->extra->target), w});
       std::push_heap(heap.begin(), heap.end(), LaterDue());
       return;
     }
@@ -508,8 +517,8 @@ void World::EndStep(StepRecord* r) {
   auto& own = r->owner->steps_;
   own.erase(std::remove(own.begin(), own.end(), r), own.end());
   auto& p = frame->handle.promise();
-  if (p.kind != Step::WaitKind::Child || !p.extra) return;
-  const auto& child = p.extra->child;
+  if (p.kind != Step::WaitKind::Child || !r->extra) return;
+  const auto& child = r->extra->child;
   if (child && child->attached && child->record) StopStep(child->record);
 }
 
@@ -522,13 +531,14 @@ void World::DropStepsOf(Behaviour* b) {
 bool World::PolledReady(Step::promise_type& p) {
   int64_t frame = time_.frameCount;
   if (p.stamp >= frame) return false;
+  const Step::promise_type::Extra* e = p.record->extra.get();
   switch (p.kind) {
     case Step::WaitKind::Until:
-      return p.extra && p.extra->predicate && p.extra->predicate();
+      return e && e->predicate && e->predicate();
     case Step::WaitKind::While:
-      return !p.extra || !p.extra->predicate || !p.extra->predicate();
+      return !e || !e->predicate || !e->predicate();
     case Step::WaitKind::Child:
-      return !p.extra || !p.extra->child || (p.extra->child->ended && p.extra->child->endStamp < frame);
+      return !e || !e->child || (e->child->ended && e->child->endStamp < frame);
     default:
       return false;
   }

@@ -21,7 +21,8 @@ struct StepRecord {
   Behaviour* owner = nullptr;
   uint64_t id = 0;
   std::string name;
-  bool dead = false;  // dropped: never resumes again
+  bool dead = false;                                 // dropped: never resumes again
+  std::unique_ptr<Step::promise_type::Extra> extra;  // what its waits hold beside the promise
 };
 
 struct InvokeRecord {
@@ -109,7 +110,7 @@ class World {
   struct Waiting {
     Step::Handle h;
     uint64_t id;
-    bool Live() const { return h.promise().recordId == id; }
+    bool Live() const { return h.promise().recordId == static_cast<uint32_t>(id); }
   };
   struct WaitList {
     std::vector<Waiting> items;

@@ -275,6 +275,9 @@ class GamePage : public BlockEvents {
   bool InitGameHandler(const std::vector<int>& items);
   void restartGame();
   void startGame();
+  // After a continue: the page pool emptied, the hero back at half health (at least 1) and 50 above its
+  // start, play resumed 0.1 s later. Landed and falling blocks stay.
+  void InitForNextHero();
   // A touch on the start screen: the run starts now, and the pending timed start is dropped.
   void StartByTouch();
   bool leftToHub = false;

@@ -113,6 +113,20 @@ void GamePage::restartGame() {
   bonusRule = 0;
 }
 
+void GamePage::InitForNextHero() {
+  items.clear();
+  rebornTimes += 1;
+  const BattleHero start{};
+  const int maxHealth = hero.maxHealth;  // the hero's own statistics, reloaded whole
+  hero = start;
+  hero.maxHealth = maxHealth;
+  // Half of a hero with one heart would be none: the continue always brings at least one back.
+  hero.health = std::max(1, hero.maxHealth / 2);
+  hero.y = start.y + 50;
+  WaitSecond(
+      0.1, [this] { restartGame(); }, "restartGame");
+}
+
 void GamePage::WaitSecond(double seconds, std::function<void()> action, std::string name) {
   DelayedCall call;
   call.wait.Start(seconds);

@@ -356,3 +356,229 @@ TEST_F(HomeWindowTest, TheTipBubbleIsSizedFromItsText) {
 }
 
 }  // namespace kvtest
+
+namespace kvtest {
+
+using Qz::NoticeID;
+using Qz::NoticeUI;
+using Qz::PlayerInfo;
+
+// The tutorial layer, standing in: records what it is asked to show.
+class GuideViewStandIn : public StandInWindow, public IGuideView {
+ public:
+  GuideViewStandIn() : StandInWindow("GuideView") {}
+  void ShowTalk(bool active) override { calls.push_back(std::string("talk ") + (active ? "on" : "off")); }
+  void ClearText() override { calls.push_back("clear"); }
+  void ActGuideText(const std::string& text, int, int player, float) override {
+    calls.push_back("text " + std::to_string(player) + " " + text);
+  }
+  void ActGuideComp(engine::ui::GComponent* comp, int handType, float) override {
+    calls.push_back("comp " + (comp ? comp->name : std::string("none")) + " " + std::to_string(handType));
+  }
+  static std::vector<std::string> calls;
+};
+std::vector<std::string> GuideViewStandIn::calls;
+
+TEST_F(HomeWindowTest, ShownTheHandlersComeBeforeTheTickAndRegisterOnce) {
+  engine::io::Prefs::Current().SetString("recoverTime", "600");
+  PlayerInfo::SetStampTime(PlayerInfo::GetCurTimeStamp());
+  size_t handlersAtTick = 0;
+  NoticeUI::RegisterNotice(NoticeID::UPDATELIFE, Qz::NoticeCall::From([&](NoticeID, const Qz::NoticeArgs&) {
+                             handlersAtTick = NoticeUI::HandlerCount(NoticeID::UPDATELIFE);
+                           }));
+  HomeWindow* home = OpenHome();
+  EXPECT_EQ(handlersAtTick, 2u) << "the window's lives handler heard the tick";
+  EXPECT_EQ(TextOf(home, "LifeComp"), "9");
+  for (int i = 0; i < 2; ++i) {
+    manager_->DisShowWnd("HomeWindow");
+    EXPECT_EQ(NoticeUI::HandlerCount(NoticeID::UPDATEJUICE), 0u);
+    manager_->ShowWnd("HomeWindow", "");
+  }
+  for (NoticeID id : {NoticeID::UPDATEJUICE, NoticeID::UPDATEDIA, NoticeID::ZOne})
+    EXPECT_EQ(NoticeUI::HandlerCount(id), 1u) << Qz::NoticeIDName(id);
+  EXPECT_EQ(NoticeUI::HandlerCount(NoticeID::UPDATELIFE), 2u);
+  PlayerInfo::SetFragmentNum(77);
+  NoticeUI::Broadcast(NoticeID::UPDATEJUICE);
+  EXPECT_EQ(TextOf(home, "JuicyComp"), "77");
+}
+
+TEST_F(HomeWindowTest, PlayOpensThePreLevelDialogOrTheOutOfLivesPanel) {
+  struct Case {
+    int lives;
+    const char* owed;
+    const char* panel;
+  };
+  for (const Case& c :
+       {Case{0, "5430", "Sorry,Your energy is low,restore in\n90 minutes"},
+        Case{0, "6000", "Sorry,Your energy is low,restore in\n99 minutes"}, Case{4, "3600", ""}}) {
+    Reset();
+    PlayerInfo::SetLifeNum(c.lives);
+    if (*c.owed) engine::io::Prefs::Current().SetString("recoverTime", c.owed);
+    PlayerInfo::SetStampTime(PlayerInfo::GetCurTimeStamp());
+    HomeWindow* home = OpenHome();
+    Settle();
+    guideChecks_ = 0;
+    ASSERT_TRUE(Tap(home, "Btn_Play"));
+    engine::ui::Window* dialog = manager_->GetWnd("StartGameWindow");
+    const bool noLives = PlayerInfo::GetLifeNum() < 1;
+    EXPECT_EQ(dialog != nullptr && dialog->isShowing(), !noLives) << c.owed;
+    EXPECT_EQ(PageOf(home, "Enegry"), noLives ? 1 : 0) << c.owed;
+    EXPECT_EQ(guideChecks_, noLives ? 0 : 1);
+    if (noLives) {
+      EXPECT_EQ(TextOf(home, "energyText"),
+                *c.panel ? c.panel : "Sorry,Your energy is low,restore in\n0 minutes");
+      Settle();
+      ASSERT_TRUE(Tap(home, "SureBtn"));
+      EXPECT_EQ(PageOf(home, "Enegry"), 0);
+    }
+  }
+}
+
+TEST_F(HomeWindowTest, TheFirstShowingOpensTheRatingPromptOrThePreLevelDialog) {
+  struct Case {
+    int level;  // 0: no record
+    bool rated;
+    const char* scene;
+    bool isFirst;
+    int rate;
+    bool preLevel;
+  };
+  const Case cases[] = {
+      {9, false, "HomeWindow", true, 1, false},  {9, true, "HomeWindow", true, 0, false},
+      {5, false, "HomeWindow", true, 0, false},  {4, false, "HomeWindow", true, 0, true},
+      {4, false, "HomeWindow", false, 0, false}, {4, false, "GardenWindow", true, 0, false},
+      {0, false, "HomeWindow", true, 0, false},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    manager_->isFirst = c.isFirst;
+    if (c.level) PlayerInfo::SetGameLv(1001, c.level);
+    if (c.rated) engine::io::Prefs::Current().SetInt("Rate", 1);
+    PlayerInfo::SetCurrentMapName(c.scene);
+    OpenHome();
+    EXPECT_EQ(Opened()["RateWindow"], c.rate) << c.level << c.scene;
+    engine::ui::Window* dialog = manager_->GetWnd("StartGameWindow");
+    EXPECT_EQ(dialog != nullptr && dialog->isShowing(), c.preLevel) << c.level << c.scene << c.isFirst;
+    EXPECT_EQ(engine::io::Prefs::Current().GetInt("Rate", 0), c.level == 9 || c.rated ? 1 : 0);
+  }
+}
+
+TEST_F(HomeWindowTest, TheLevelStartedIsTheCounterAtMost100) {
+  struct Case {
+    int level;  // 0: no record
+    int opened;
+  };
+  for (const Case& c : {Case{0, 1}, Case{12, 12}, Case{150, 100}}) {
+    Reset();
+    if (c.level) PlayerInfo::SetGameLv(1001, c.level);
+    HomeWindow* home = OpenHome();
+    home->GotoNextLv();
+    EXPECT_EQ(engine::io::Prefs::Current().GetInt("OpenLevel", 0), c.opened);
+    EXPECT_EQ(match3_->openLevel, c.opened);
+    EXPECT_TRUE(match3_->isAnimaMove);
+    EXPECT_EQ(match3_->startedLevels, std::vector<int32_t>{c.opened});
+  }
+}
+
+TEST_F(HomeWindowTest, SavedSlotsTheWindowDoesNotKnowAreSkippedAndKept) {
+  Qz::IntMap used = PlayerInfo::GetUsedDecoraItem();
+  used[4] = 4009;
+  used[12] = 12002;
+  used[3] = 3003;
+  PlayerInfo::SaveUsedDecoraItem(used);
+  HomeWindow* home = OpenHome();
+  EXPECT_TRUE(
+      log_.Contains(engine::LogLevel::Warning, "saved decoration 4009 of slot 4 is no row of Decoration"));
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "saved slot 12 has no controller ItemCtrl_12"));
+  EXPECT_EQ(PageOf(home, "ItemCtrl_4"), 0);
+  EXPECT_EQ(PageOf(home, "ItemCtrl_3"), 4);
+  EXPECT_EQ(PlayerInfo::GetUsedDecoraItem(), used) << "nothing rewritten until the player acts";
+}
+
+TEST_F(HomeWindowTest, TheConfirmationPlaysTheEffectAtTheSlotAndPulsesItsPictures) {
+  struct Case {
+    int slot;
+    float scale;
+    bool pulses;
+  };
+  for (const Case& c : {Case{9, 200, false}, Case{3, 50, true}}) {
+    Reset();
+    Unlocked(c.slot);
+    HomeWindow* home = OpenHome();
+    Settle();
+    home->refreshList(c.slot - 1);
+    ASSERT_TRUE(Click(home, "Btn_Yes"));
+    ASSERT_TRUE(home->Effect);
+    EXPECT_TRUE(home->Effect->activeSelf());
+    EXPECT_EQ(home->Effect->transform()->localScale().x, c.scale);
+    engine::ui::GObject* effect = Find(home, "effect");
+    engine::ui::GObject* pos = Find(home, "pos_" + std::to_string(c.slot) + "0");
+    EXPECT_EQ(effect->x, pos->x);
+    EXPECT_EQ(effect->y, pos->y);
+    EXPECT_EQ(engine::ui::Tweens::IsTweening(Find(home, "Item_" + std::to_string(c.slot) + "001")), c.pulses);
+    EXPECT_EQ(home->gLoader3D->animationName, "jump");
+    EXPECT_TRUE(log_.Contains("currentType==" + std::to_string(c.slot - 1)));
+    engine::ui::UIHarness::StepSeconds(0.4);
+    EXPECT_EQ(Find(home, "Item_" + std::to_string(c.slot) + "001")->scaleX, 1.0f);
+  }
+}
+
+TEST_F(HomeWindowTest, TheLastSlotOfTheChainEndsWithTheClosingWordsOnce) {
+  struct Case {
+    bool guide;
+    size_t calls;
+  };
+  for (const Case& c : {Case{true, 4}, Case{false, 0}}) {
+    Reset();
+    GuideViewStandIn::calls.clear();
+    engine::ui::WindowTypes::Register<GuideViewStandIn>("GuideView");
+    manager_->isGuide = c.guide;
+    PlayerInfo::SetFragmentNum(2000);
+    HomeWindow* home = OpenHome();
+    ASSERT_TRUE(home->PayJuice(1040, 6, Find(home, "Btn_70")));
+    EXPECT_TRUE(home->isHomeFinash);
+    Settle();
+    ASSERT_TRUE(Click(home, "Btn_Yes"));
+    ASSERT_EQ(GuideViewStandIn::calls.size(), c.calls);
+    EXPECT_EQ(home->isHomeFinash, !c.guide);
+    EXPECT_EQ(PlayerInfo::S().isMap, c.guide);
+    if (c.guide) {
+      EXPECT_EQ(GuideViewStandIn::calls[0], "talk on");
+      EXPECT_EQ(
+          GuideViewStandIn::calls[2].rfind("text 0 Hooray! My tree house has been completely renovated", 0),
+          0u);
+      EXPECT_EQ(GuideViewStandIn::calls[3], "comp Btn_home 0");
+    }
+    Settle();
+    home->refreshList(6);
+    ASSERT_TRUE(Click(home, "Btn_No"));
+    EXPECT_EQ(GuideViewStandIn::calls.size(), c.calls) << "a second close shows nothing";
+    PlayerInfo::S().isMap = false;
+  }
+}
+
+TEST_F(HomeWindowTest, TheMascotReturnsToStandAndIdlesOnlyWhenFree) {
+  HomeWindow* home = OpenHome();
+  EXPECT_EQ(home->gLoader3D->animationName, "drinkjuice");
+  EXPECT_TRUE(home->IsPlaying());
+  engine::ui::UIHarness::StepSeconds(2.5);
+  EXPECT_EQ(home->gLoader3D->animationName, "stand");
+  EXPECT_TRUE(home->gLoader3D->loop);
+  EXPECT_FALSE(home->IsPlaying());
+  // A jump cut short by a new showing: its timer still returns the mascot to stand early.
+  home->playAnimation("jump");
+  engine::ui::UIHarness::StepSeconds(0.5);
+  manager_->DisShowWnd("HomeWindow");
+  manager_->ShowWnd("HomeWindow", "");
+  EXPECT_EQ(home->gLoader3D->animationName, "drinkjuice");
+  engine::ui::UIHarness::StepSeconds(0.8);
+  EXPECT_EQ(home->gLoader3D->animationName, "stand");
+  EXPECT_FALSE(home->IsPlaying());
+  // The window manager's idle draw every ten seconds picks one of the three idle animations.
+  manager_->timeAdd = 0;
+  engine::ui::UIHarness::StepSeconds(10.1);
+  const std::string idle = home->gLoader3D->animationName;
+  EXPECT_TRUE(idle == "scroll" || idle == "drinkjuice" || idle == "stand2") << idle;
+}
+
+}  // namespace kvtest

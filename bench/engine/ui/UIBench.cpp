@@ -1,9 +1,14 @@
-// UI toolkit figures: building a 200-object window from its package, and a hit test through
-// ten open windows of that size.
+// UI toolkit figures, each beside a baseline measured in turns with it (bench/SideBySide.h): building a
+// 200-object window from its package / a deep copy of the package's own description of it (a JSON tree
+// of the same objects); a hit test through ten open windows of that size / a plain loop testing the
+// point against as many rectangles.
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
+#include "bench/SideBySide.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/ui/GRoot.h"
@@ -26,14 +31,25 @@ std::string BigPackage(bool opaquePanels) {
   for (int p = 0; p < 19; ++p) {
     if (p) s << ",";
     s << R"({"name": "panel)" << p << R"(", "x": )" << (p % 4) * 180 << R"(, "y": )" << (p / 4) * 250
-      << R"(, "width": 170, "height": 240, "opaque": )" << (opaquePanels ? "true" : "false") << R"(, "children": [)";
+      << R"(, "width": 170, "height": 240, "opaque": )" << (opaquePanels ? "true" : "false")
+      << R"(, "children": [)";
     for (int c = 0; c < 9; ++c) {
       if (c) s << ",";
       switch (c % 4) {
-        case 0: s << R"({"src": "Btn", "name": "Btn_)" << c << R"(", "y": )" << c * 26 << R"(, "title": "Go"})"; break;
-        case 1: s << R"({"kind": "text", "name": "t)" << c << R"(", "y": )" << c * 26 << R"(, "width": 160, "height": 24, "text": "[b]x[/b]"})"; break;
-        case 2: s << R"({"kind": "loader", "name": "l)" << c << R"(", "y": )" << c * 26 << R"(, "width": 24, "height": 24, "url": "ui://Bench/star"})"; break;
-        default: s << R"({"kind": "graph", "name": "g)" << c << R"(", "y": )" << c * 26 << R"(, "width": 24, "height": 24, "touchable": false})";
+        case 0:
+          s << R"({"src": "Btn", "name": "Btn_)" << c << R"(", "y": )" << c * 26 << R"(, "title": "Go"})";
+          break;
+        case 1:
+          s << R"({"kind": "text", "name": "t)" << c << R"(", "y": )" << c * 26
+            << R"(, "width": 160, "height": 24, "text": "[b]x[/b]"})";
+          break;
+        case 2:
+          s << R"({"kind": "loader", "name": "l)" << c << R"(", "y": )" << c * 26
+            << R"(, "width": 24, "height": 24, "url": "ui://Bench/star"})";
+          break;
+        default:
+          s << R"({"kind": "graph", "name": "g)" << c << R"(", "y": )" << c * 26
+            << R"(, "width": 24, "height": 24, "touchable": false})";
       }
     }
     s << "]}";
@@ -46,15 +62,23 @@ std::string BigPackage(bool opaquePanels) {
 void BM_CreateWindowFromPackage(benchmark::State& state) {
   engine::App app;
   engine::Log::SetStderrLevel(engine::LogLevel::Error);
-  UIPackage::AddPackageFromText(BigPackage(true), "bench");
-  for (auto _ : state) {
-    Window win;
-    win.SetContentPane(UIPackage::CreateComponent("Bench", "Big"));
-    win.Show();
-    benchmark::DoNotOptimize(win.contentPane());
-  }
+  std::string text = BigPackage(true);
+  UIPackage::AddPackageFromText(text, "bench");
+  nlohmann::json package = nlohmann::json::parse(text);
+  bench::SideBySide(
+      state,
+      [&] {
+        Window win;
+        win.SetContentPane(UIPackage::CreateComponent("Bench", "Big"));
+        win.Show();
+        benchmark::DoNotOptimize(win.contentPane());
+      },
+      [&] {
+        nlohmann::json copy = package["components"]["Big"];
+        benchmark::DoNotOptimize(copy);
+      });
 }
-BENCHMARK(BM_CreateWindowFromPackage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateWindowFromPackage)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 void BM_HitTestTenWindows(benchmark::State& state) {
   engine::App app;
@@ -69,14 +93,29 @@ void BM_HitTestTenWindows(benchmark::State& state) {
   // The point lies on a graph that is not touchable in see-through panels, so every window is
   // searched to the end; the bottom window's opaque pane takes the tap.
   windows[0]->contentPane()->opaque = true;
+  struct Box {
+    float x, y, w, h;
+  };
+  std::vector<Box> boxes;
+  for (int i = 0; i < 10 * 200; ++i) boxes.push_back({static_cast<float>(i % 4) * 180, 300, 170, 240});
   int hits = 0;
-  for (auto _ : state) {
-    GObject* hit = GRoot::inst().HitTest({10, 3 * 26 + 5});
-    hits += hit != nullptr;
-    benchmark::DoNotOptimize(hit);
-  }
+  int plainHits = 0;
+  bench::SideBySide(
+      state,
+      [&] {
+        GObject* hit = GRoot::inst().HitTest({10, 3 * 26 + 5});
+        hits += hit != nullptr;
+        benchmark::DoNotOptimize(hit);
+      },
+      [&] {
+        const Box* found = nullptr;
+        for (const Box& b : boxes)
+          if (10 >= b.x && 10 < b.x + b.w && 83 >= b.y && 83 < b.y + b.h) found = &b;
+        plainHits += found == nullptr;
+        benchmark::DoNotOptimize(found);
+      });
   state.counters["hit"] = hits > 0;
 }
-BENCHMARK(BM_HitTestTenWindows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HitTestTenWindows)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace

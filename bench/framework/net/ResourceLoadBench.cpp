@@ -1,20 +1,23 @@
 // 1,000 resource loads through the loader chain: 500 assets mapped into 10 bundles (each with a
-// shared dependency) and 500 built-in resources. "Cold" makes a fresh App each time (the map read,
-// the bundle files opened, every asset read once); "Warm" repeats the loads on one App (answered from
-// the caches).
-//
-// Notes (release build, 15-core development machine, 2026-12-27):
-//   BM_ResourceLoadsCold   27 ms per 1,000 loads (map read, 11 bundle files opened, 1,000 assets read)
-//   BM_ResourceLoadsWarm   0.24 ms per 1,000 loads (a cached bundle costs no file access)
+// shared dependency) and 500 built-in resources, each beside a baseline measured in turns with it
+// (bench/SideBySide.h). "Cold" makes a fresh App each time (the map read, the bundle files opened,
+// every asset read once; the App made outside the timed region) beside reading the same files whole;
+// "Warm" repeats the loads on one App (answered from the caches) beside 1,000 lookups in a plain hash
+// map of the same paths.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
+#include "bench/SideBySide.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/io/Paths.h"
 #include "framework/resources/AssetBundle.h"
 #include "framework/resources/ResourceManager.h"
 
@@ -73,17 +76,40 @@ void LoadAll(ResourceManager* res, benchmark::State& state) {
     if (!res->LoadAsset<TextAsset>(p)) state.SkipWithError(("missing " + p).c_str());
 }
 
+// The files a cold run reads: the map, the 11 bundles, the 500 built-in resources.
+size_t ReadTheFiles() {
+  size_t bytes = 0;
+  fs::path data = TheTree().root / "data" / "kelvarrow";
+  auto add = [&](const fs::path& f) {
+    auto b = engine::io::ReadFile(f);
+    bytes += b ? b->size() : 0;
+  };
+  add(data / "Output.xml");
+  add(data / "shared.bundle");
+  for (int b = 0; b < 10; ++b) add(data / ("b" + std::to_string(b) + ".bundle"));
+  for (int i = 0; i < 500; ++i) add(TheTree().root / "res" / "Built" / ("r" + std::to_string(i) + ".txt"));
+  return bytes;
+}
+
 void BM_ResourceLoadsCold(benchmark::State& state) {
   engine::Log::SetStderrLevel(engine::LogLevel::Error);
-  for (auto _ : state) {
-    engine::App app(TheTree().Options());
-    auto* res = engine::GameObject::Create("GameMain")->AddComponent<ResourceManager>();
-    res->Initialize();
-    LoadAll(res, state);
-  }
+  std::optional<engine::App> app;
+  ResourceManager* res = nullptr;
+  bench::SideBySidePrepared(
+      state,
+      [&] {
+        app.reset();
+        app.emplace(TheTree().Options());
+        res = engine::GameObject::Create("GameMain")->AddComponent<ResourceManager>();
+      },
+      [&] {
+        res->Initialize();
+        LoadAll(res, state);
+      },
+      [&] { benchmark::DoNotOptimize(ReadTheFiles()); }, "baseline_ms", 1e3);
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_ResourceLoadsCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResourceLoadsCold)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ResourceLoadsWarm(benchmark::State& state) {
   engine::Log::SetStderrLevel(engine::LogLevel::Error);
@@ -91,9 +117,17 @@ void BM_ResourceLoadsWarm(benchmark::State& state) {
   auto* res = engine::GameObject::Create("GameMain")->AddComponent<ResourceManager>();
   res->Initialize();
   LoadAll(res, state);
-  for (auto _ : state) LoadAll(res, state);
+  std::unordered_map<std::string, std::shared_ptr<const std::string>> plain;
+  for (const auto& p : TheTree().paths) plain[p] = std::make_shared<const std::string>(2048, 'x');
+  size_t found = 0;
+  bench::SideBySide(
+      state, [&] { LoadAll(res, state); },
+      [&] {
+        for (const auto& p : TheTree().paths) found += plain.find(p) != plain.end();
+        benchmark::DoNotOptimize(found);
+      });
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_ResourceLoadsWarm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResourceLoadsWarm)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace

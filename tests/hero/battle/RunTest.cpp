@@ -90,6 +90,24 @@ TEST_F(RunTest, ARestartInTheBonusPhaseFiresNothingOfTheOldRun) {
   EXPECT_TRUE(page.isPageRunning);
 }
 
+TEST_F(RunTest, AContinueBringsTheHeroBackWithHalfItsHealthButAtLeastOne) {
+  ASSERT_TRUE(page.InitGameHandler({1001}));
+  page.StartByTouch();
+  Frames(20);
+  page.isPageRunning = false;
+  for (auto [maxHealth, expected] : {std::pair{3, 1}, {1, 1}, {8, 4}}) {
+    Qz::BattleHero h;
+    page.hero.maxHealth = maxHealth;
+    page.hero.health = 0;
+    page.InitForNextHero();
+    EXPECT_EQ(page.hero.health, expected);
+    EXPECT_EQ(page.hero.y, h.y + 50);
+  }
+  EXPECT_EQ(page.rebornTimes, 3);
+  Frames(6);  // 0.1 s later play goes on
+  EXPECT_TRUE(page.isPageRunning);
+}
+
 TEST_F(RunTest, TheSameSeedGivesTheSameRunAndAnotherSeedAnother) {
   auto run = [](uint64_t seed) {
     engine::App app;
