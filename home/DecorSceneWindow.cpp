@@ -564,8 +564,11 @@ void DecorSceneWindow<Row>::PlayAnimaScale(int type) {
     if (!item) continue;
     float sx = 1, sy = 1;
     if (spec.pulse.relative) {
-      sx = item->scaleX;
-      sy = item->scaleY;
+      auto base = pulseBase_.try_emplace(item, item->scaleX, item->scaleY).first->second;
+      sx = base.first;
+      sy = base.second;
+      engine::ui::Tweens::Kill(item);
+      item->SetScale(sx, sy);
     } else {
       item->SetScale(1, 1);
     }

@@ -153,7 +153,7 @@ class DecorSceneWindow : public engine::ui::Window,
   void settlement();
   void ClickYes(const std::function<void()>& callback);
   void ShowEffect();
-  void PlayAnimaScale(int currentType);
+  virtual void PlayAnimaScale(int currentType);
 
   // ---- counters, lives, tips, mascot ----
   void ShowEnergyLow() override;
@@ -243,6 +243,9 @@ class DecorSceneWindow : public engine::ui::Window,
     int32_t level = 0;
   };
   std::optional<RenderPass> renderPass_;
+  // A relative pulse swings around the scale a picture had at its first pulse, and a pulse still
+  // running is stopped first, so pulses in quick succession never ratchet the scale.
+  std::map<const engine::ui::GObject*, std::pair<float, float>> pulseBase_;
   // Mascot timers fire after the window might be gone.
   std::shared_ptr<DecorSceneWindow*> alive_;
 };

@@ -73,6 +73,7 @@ class HomeTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     engine::AppOptions options;
     options.dataDir = dir_.string();
+    options.resourcesDir = resourcesDir_;
     app_ = std::make_unique<engine::App>(options);
     auto clock = std::make_unique<engine::FakeClock>(kNow * 1000);
     clock_ = clock.get();
@@ -159,6 +160,7 @@ class HomeTest : public ::testing::Test {
   static constexpr int64_t kNow = 1769860800;
 
   std::filesystem::path dir_;
+  std::string resourcesDir_;  // empty: the shipped resources
   std::unique_ptr<engine::App> app_;
   engine::FakeClock* clock_ = nullptr;
   engine::LogCapture log_;

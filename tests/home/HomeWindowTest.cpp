@@ -582,3 +582,50 @@ TEST_F(HomeWindowTest, TheMascotReturnsToStandAndIdlesOnlyWhenFree) {
 }
 
 }  // namespace kvtest
+
+namespace kvtest {
+
+TEST_F(HomeWindowTest, ARelativePulseSwingsAroundItsFirstScaleHoweverOftenItRuns) {
+  HomeWindow* home = OpenHome();
+  home->spec.pulse = {1.05f, 0.95f, true, {}};  // the pier's form
+  engine::ui::GObject* item = Find(home, "Item_3002");
+  item->SetScale(0.8f, 0.8f);
+  for (int i = 0; i < 3; ++i) {
+    home->PlayAnimaScale(2);
+    engine::ui::UIHarness::StepSeconds(0.12);  // cut short in its second step
+  }
+  engine::ui::UIHarness::StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(item->scaleX, 0.8f);
+  EXPECT_FLOAT_EQ(item->scaleY, 0.8f);
+}
+
+}  // namespace kvtest
+
+namespace kvtest {
+
+TEST_F(HomeWindowTest, WithoutItsEffectResourceTheConfirmationStillPulsesAndSaves) {
+  // Resources holding the UI packages and nothing else.
+  const auto resources =
+      std::filesystem::temp_directory_path() / ("kv-home-res-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(resources);
+  std::filesystem::create_directories(resources / "PkgUI");
+  for (const char* pkg : {"Home.json", "Public.json"})
+    std::filesystem::copy_file(std::filesystem::path(KV_RESOURCES_DIR) / "PkgUI" / pkg,
+                               resources / "PkgUI" / pkg);
+  resourcesDir_ = resources.string();
+  Reset();
+  Unlocked(4);
+  HomeWindow* home = OpenHome();
+  Settle();
+  home->refreshList(3);
+  ASSERT_TRUE(engine::ui::UIHarness::Click(home->list->GetChildAt(1)->asCom()->GetChild("Btn_coin")));
+  ASSERT_TRUE(Click(home, "Btn_Yes"));
+  EXPECT_FALSE(home->Effect);
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "no effect \"ChangeItem\"; skipped"));
+  EXPECT_TRUE(engine::ui::Tweens::IsTweening(Find(home, "Item_4001")));
+  EXPECT_EQ(Qz::PlayerInfo::GetUsedDecoraItem().at(4), 4003);
+  resourcesDir_.clear();
+  std::filesystem::remove_all(resources);
+}
+
+}  // namespace kvtest
