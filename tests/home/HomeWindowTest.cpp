@@ -49,6 +49,7 @@ TEST_F(HomeWindowTest, TheBedBoughtByTappingItsLockAndPayButtons) {
     if (c.bought) expected = {2002, 2003, 2004};
     EXPECT_EQ(PlayerInfo::GetBuyedDecoraItemByType(2), expected) << c.juice;
     EXPECT_EQ(PlayerInfo::GetUnlockGoods().at(2), c.bought ? 1 : -1);
+    EXPECT_EQ(PlayerInfo::GetUsedDecoraItem().at(2), c.bought ? 2002 : -1);
     EXPECT_EQ(Opened()["GotoGameWindow"], c.goPlay) << c.juice;
     EXPECT_EQ(guideChecks_, c.guideChecks) << c.juice;
     if (!c.bought) {
