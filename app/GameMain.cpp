@@ -12,6 +12,7 @@
 #include "framework/startup/GameManager.h"
 #include "framework/ui/ISetData.h"
 #include "framework/ui/PkgUIManager.h"
+#include "hero/battle/PageManager.h"
 #include "player/InstructModule.h"
 #include "player/Login.h"
 #include "player/PlayerInfo.h"
@@ -138,24 +139,9 @@ int GameMain::CheckGuideLevel() {
   return record ? record->lv : 1;
 }
 
+// The start object and the page switcher play one table of pages and chapters.
 AudioType ChooseBGM(int pageIndex, int chapterNum) {
-  switch (static_cast<PageType>(pageIndex)) {
-    case PageType::GAMEPAGE: {
-      // Remainders take the sign of the chapter, as C++'s % does.
-      int c = (chapterNum % 1000) % 4;
-      if (c < 0) return AudioType::SELLPAGEBGM;
-      static const AudioType kByChapter[] = {AudioType::STAGE4BGM, AudioType::STAGE1BGM, AudioType::STAGE2BGM,
-                                             AudioType::STAGE3BGM};
-      return kByChapter[c];
-    }
-    case PageType::GAMEENDPAGE:
-    case PageType::GAMEENDPAGELOSE:
-    case PageType::PAUSEPAGE:
-    case PageType::LOADINGPAGE:
-      return AudioType::NAN_;
-    default:
-      return AudioType::SELLPAGEBGM;
-  }
+  return PageRules::Music(static_cast<PageType>(pageIndex), chapterNum);
 }
 
 AudioType GameMain::PlayBGM(int pageIndex, int chapterNum) {

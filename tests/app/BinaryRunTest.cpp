@@ -11,6 +11,7 @@
 
 #include "engine/io/Paths.h"
 #include "engine/net/LoopbackServer.h"
+#include "framework/startup/UpdateServer.h"
 #include "framework/util/Util.h"
 
 extern char** environ;
@@ -19,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The binary itself, its servers on loopback: the update list with one changed file, and a login.
-class BinaryRunTest : public ::testing::Test {
+class BinaryRunTest : public ::testing::Test, protected kvtest::UpdateServer {
  protected:
   BinaryRunTest() {
     root = fs::temp_directory_path() / ("kv_binary_" + std::to_string(::getpid()) + "_" +
@@ -31,18 +32,7 @@ class BinaryRunTest : public ::testing::Test {
       ++logins;
       res.set_content(R"({"errCode":5})", "application/json");
     });
-    s.Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      std::string path = req.matches[1];
-      ++fetched[path];
-      if (path == "files.txt") return res.set_content(list, "text/plain");
-      auto it = served.find(path);
-      if (it == served.end()) {
-        res.status = 404;
-        return;
-      }
-      res.set_content(it->second, "application/octet-stream");
-    });
+    ServeFiles();
   }
   ~BinaryRunTest() override { fs::remove_all(root); }
 
@@ -89,16 +79,8 @@ class BinaryRunTest : public ::testing::Test {
     }
     return ::testing::AssertionSuccess();
   }
-  static std::string Line(const std::string& path, const std::string& bytes) {
-    return path + "|" + BaseFramework::Util::md5(bytes) + "|" + std::to_string(bytes.size()) + "\n";
-  }
 
   fs::path root;
-  kvtest::LoopbackServer server;
-  std::mutex mutex;
-  std::string list;
-  std::map<std::string, std::string> served;
-  std::map<std::string, int> fetched;
   std::atomic<int> logins{0};
   std::string output;
 };

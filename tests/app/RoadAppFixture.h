@@ -22,22 +22,12 @@
 #include "engine/ui/Window.h"
 #include "engine/ui/WindowTypes.h"
 #include "framework/DataFolder.h"
+#include "framework/startup/UpdateServer.h"
 #include "framework/ui/ISetData.h"
 #include "framework/ui/PkgUIManager.h"
 #include "framework/util/Util.h"
 
 namespace kvtest {
-
-class Env {
- public:
-  Env(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
-  ~Env() { ::unsetenv(name_); }
-  Env(const Env&) = delete;
-  Env& operator=(const Env&) = delete;
-
- private:
-  const char* name_;
-};
 
 // What the stand-in windows saw, in order.
 struct WindowRecord {
@@ -68,7 +58,7 @@ struct FakeList : engine::Component {};
 
 inline const char* const kStandIns[] = {"HomeWindow", "GardenWindow", "PierWindow", "LeadWindow"};
 
-class RoadAppFixture : public DataFolderTest {
+class RoadAppFixture : public DataFolderTest, protected UpdateServer {
  protected:
   RoadAppFixture() {
     for (const char* type : kStandIns)
@@ -89,21 +79,7 @@ class RoadAppFixture : public DataFolderTest {
       std::lock_guard lock(mutex);
       res.set_content(loginReply, "application/json");
     });
-    s.Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      std::string path = req.matches[1];
-      ++fetched[path];
-      if (path == "files.txt") {
-        res.set_content(list, "text/plain");
-        return;
-      }
-      auto it = served.find(path);
-      if (it == served.end()) {
-        res.status = 404;
-        return;
-      }
-      res.set_content(it->second, "application/octet-stream");
-    });
+    ServeFiles();
   }
   ~RoadAppFixture() override {
     server.Release();
@@ -115,8 +91,8 @@ class RoadAppFixture : public DataFolderTest {
   }
   // The game server and the update server on loopback.
   void UseServers() {
-    web = std::make_unique<Env>("KELVARROW_WEB_URL", server.Url("/"));
-    update = std::make_unique<Env>("KELVARROW_UPDATE_URL", server.Url("/"));
+    web = std::make_unique<ScopedEnv>("KELVARROW_WEB_URL", server.Url("/"));
+    update = std::make_unique<ScopedEnv>("KELVARROW_UPDATE_URL", server.Url("/"));
   }
   // Another start of the game on the same folders.
   void NewApp() {
@@ -148,31 +124,13 @@ class RoadAppFixture : public DataFolderTest {
   }
   template <class Pred>
   bool StepUntil(Pred pred, double dt = 1.0 / 60.0, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (pred()) return true;
-      engine::net::WaitForHttpActivity(2);
-      std::this_thread::yield();
-      app->Step(dt);
-    }
-    return pred();
-  }
-  static std::string Line(const std::string& path, const std::string& bytes) {
-    return path + "|" + BaseFramework::Util::md5(bytes) + "|" + std::to_string(bytes.size()) + "\n";
-  }
-  int Fetches(const std::string& path) {
-    std::lock_guard lock(mutex);
-    return fetched.count(path) ? fetched[path] : 0;
+    return StepFramesUntil(*app, pred, dt, maxFrames);
   }
 
-  kvtest::LoopbackServer server;
-  std::mutex mutex;
-  std::string list;
-  std::map<std::string, std::string> served;
-  std::map<std::string, int> fetched;
   std::string loginReply = R"({"errCode":5})";
   std::atomic<int> logins{0};
   std::atomic<bool> holdLogin{false};
-  std::unique_ptr<Env> web, update;
+  std::unique_ptr<ScopedEnv> web, update;
   Qz::GameMain* start = nullptr;
   int entered = 0;
   engine::LogCapture log;

@@ -156,7 +156,7 @@ TEST_F(StartUpRoadTest, EachLoginReplyOpensTheWindowsOnce) {
     holdLogin = c.hold;
     logins = 0;
     web.reset();
-    web = std::make_unique<kvtest::Env>("KELVARROW_WEB_URL", server.Url("/"));
+    web = std::make_unique<kvtest::ScopedEnv>("KELVARROW_WEB_URL", server.Url("/"));
     ASSERT_TRUE(RunRoad(c.hold ? 0.25 : 1.0 / 60.0));
     app->StepFrames(30, 0.25);
     EXPECT_EQ(logins, 1);

@@ -24,21 +24,10 @@
 #include "framework/kernel/StartUpHooks.h"
 #include "framework/startup/GameManager.h"
 #include "framework/startup/StartObject.h"
+#include "framework/startup/UpdateServer.h"
 #include "framework/util/Util.h"
 
 namespace kvtest {
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
-  ~ScopedEnv() { ::unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-};
 
 class RecordingStart : public engine::Behaviour, public BaseFramework::IStartObject {
  public:
@@ -64,7 +53,7 @@ struct MessageLog : BaseFramework::IView {
   }
 };
 
-class RoadFixture : public DataFolderTest {
+class RoadFixture : public DataFolderTest, protected UpdateServer {
  protected:
   RoadFixture() {
     auto clock = std::make_unique<engine::FakeClock>();
@@ -79,17 +68,7 @@ class RoadFixture : public DataFolderTest {
       std::lock_guard lock(mutex);
       res.set_content(list, "text/plain");
     });
-    s.Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      std::string path = req.matches[1];
-      ++fetched[path];
-      auto it = served.find(path);
-      if (it == served.end()) {
-        res.status = 404;
-        return;
-      }
-      res.set_content(it->second, "application/octet-stream");
-    });
+    ServeFiles();
   }
 
   // The managers on "GameMain" with the recording start object; the update server at `updateUrl`.
@@ -119,29 +98,11 @@ class RoadFixture : public DataFolderTest {
   }
   template <class Pred>
   bool StepUntil(Pred pred, double dt = 1.0 / 60.0, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (pred()) return true;
-      engine::net::WaitForHttpActivity(2);
-      std::this_thread::yield();
-      app->Step(dt);
-    }
-    return pred();
+    return StepFramesUntil(*app, pred, dt, maxFrames);
   }
 
   static std::string Md5(const std::string& bytes) { return BaseFramework::Util::md5(bytes); }
-  static std::string Line(const std::string& path, const std::string& bytes) {
-    return path + "|" + Md5(bytes) + "|" + std::to_string(bytes.size()) + "\n";
-  }
-  std::map<std::string, int> Fetched() {
-    std::lock_guard lock(mutex);
-    return fetched;
-  }
 
-  kvtest::LoopbackServer server;
-  std::mutex mutex;
-  std::string list;
-  std::map<std::string, std::string> served;
-  std::map<std::string, int> fetched;
   std::atomic<int> listRequests{0};
   std::atomic<bool> stallList{false};
 

@@ -1,0 +1,80 @@
+// The update server the road's tests run on loopback: "files.txt" answers `list`, any other path the
+// file of that name in `served` (404 when there is none), and every request is counted by path. A
+// fixture that answers the list itself registers its own "/files.txt" handler before ServeFiles().
+#pragma once
+
+#include <stdlib.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "engine/core/App.h"
+#include "engine/net/Http.h"
+#include "engine/net/LoopbackServer.h"
+#include "framework/util/Util.h"
+
+namespace kvtest {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
+  ~ScopedEnv() { ::unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+};
+
+class UpdateServer {
+ protected:
+  void ServeFiles() {
+    server.server().Get(R"(/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      std::string path = req.matches[1];
+      ++fetched[path];
+      if (path == "files.txt") return res.set_content(list, "text/plain");
+      auto it = served.find(path);
+      if (it == served.end()) {
+        res.status = 404;
+        return;
+      }
+      res.set_content(it->second, "application/octet-stream");
+    });
+  }
+  // One line of the update list for a file of these bytes.
+  static std::string Line(const std::string& path, const std::string& bytes) {
+    return path + "|" + BaseFramework::Util::md5(bytes) + "|" + std::to_string(bytes.size()) + "\n";
+  }
+  int Fetches(const std::string& path) {
+    std::lock_guard lock(mutex);
+    auto it = fetched.find(path);
+    return it == fetched.end() ? 0 : it->second;
+  }
+  std::map<std::string, int> Fetched() {
+    std::lock_guard lock(mutex);
+    return fetched;
+  }
+
+  kvtest::LoopbackServer server;
+  std::mutex mutex;
+  std::string list;
+  std::map<std::string, std::string> served;
+  std::map<std::string, int> fetched;
+};
+
+// Frames of dt until pred holds (or a limit of frames), letting the transfers in flight move between them.
+template <class Pred>
+bool StepFramesUntil(engine::App& app, Pred pred, double dt = 1.0 / 60.0, int maxFrames = 20000) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (pred()) return true;
+    engine::net::WaitForHttpActivity(2);
+    std::this_thread::yield();
+    app.Step(dt);
+  }
+  return pred();
+}
+
+}  // namespace kvtest
