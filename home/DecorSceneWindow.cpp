@@ -546,7 +546,7 @@ void DecorSceneWindow<Row>::ShowEffect() {
     effect->SetActive(true);
   }
   if (holder)
-    if (GObject* pos = FindChild("pos_" + S(slot) + "0")) holder->SetXY(pos->x, pos->y + place.dy);
+    if (GObject* pos = FindChild("pos_" + S(slot) + "0")) holder->SetXY(pos->x + place.dx, pos->y + place.dy);
   PlayAnimaScale(currentType);
   if (engine::GameObject* effect = Effect.get())
     effect->transform()->SetLocalScale(engine::Vector3(place.scale, place.scale, place.scale));

@@ -91,14 +91,16 @@ struct SceneSpec {
   bool previewChecksGuide = false;
   // A card's icon for a decoration that is available or not.
   std::function<std::string(int32_t itemId, bool available)> cardIcon;
-  // The confirmation effect per slot (index slot - 1): offset below "pos_"k"0" and uniform scale.
+  // The confirmation effect per slot (index slot - 1): offset from "pos_"k"0" and uniform scale.
   struct EffectPlace {
     float dy = 0;
     float scale = 1;
+    float dx = 0;
   };
   std::vector<EffectPlace> effects;
   // The pulse of a confirmed slot's pictures: to `up` then `down` then back, 0.1 s each; from
-  // scale 1 (relative: from the current scale, multiplied); none for the listed slots.
+  // scale 1 (relative: from the picture's scale when it was first pulsed, multiplied, a pulse still
+  // running stopped first, so repeated pulses never drift); none for the listed slots.
   struct Pulse {
     float up = 1.15f;
     float down = 0.85f;
