@@ -30,7 +30,13 @@ class LuaWindowTest : public DataFolderTest {
         "children": [
           {"kind": "text", "name": "title", "text": "hi"},
           {"kind": "button", "name": "btn", "width": 100, "height": 40, "x": 10, "y": 10},
-          {"kind": "graph", "name": "shape", "shape": "rect", "width": 10, "height": 10}]}}})",
+          {"kind": "graph", "name": "shape", "shape": "rect", "width": 10, "height": 10},
+          {"kind": "list", "name": "items", "defaultItem": "ui://Bag/Item"},
+          {"kind": "input", "name": "field"}],
+        "transitions": [{"name": "pop", "items": [
+          {"target": "title", "property": "alpha", "from": 0, "to": 1, "time": 0, "duration": 0.1}]}]},
+      "Item": {"kind": "button", "width": 50, "height": 20,
+        "children": [{"kind": "text", "name": "title"}]}}})",
                                               "Bag.json");
   }
   engine::script::LuaState& Lua() { return ScriptEnvironment::Get().state; }
@@ -134,7 +140,7 @@ TEST_F(LuaWindowTest, ScriptsReachTheToolkitThePreferencesAndTheFacade) {
   LuaWindow* win = Window("win");
   engine::ui::GComponent* pane = win->contentPane();
   EXPECT_TRUE(engine::ui::GRoot::inst().Click(pane->GetChild("btn")));
-  EXPECT_EQ(Lines("s:"), (std::vector<std::string>{"s:page 1", "s:title hi", "s:kind button 3", "s:prefs 3v9",
+  EXPECT_EQ(Lines("s:"), (std::vector<std::string>{"s:page 1", "s:title hi", "s:kind button 5", "s:prefs 3v9",
                                                    "s:click btn"}));
   EXPECT_EQ(pane->GetChild("title")->text(), "changed");
   EXPECT_EQ(engine::io::Prefs::Current().GetInt("n"), 3);
@@ -153,6 +159,26 @@ TEST_F(LuaWindowTest, ScriptsReachTheToolkitThePreferencesAndTheFacade) {
   ASSERT_TRUE(Run("assert(btn.name == nil)"));
   EXPECT_FALSE(Run("btn:SetXY(1, 2)"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "UI object is gone"));
+}
+
+TEST_F(LuaWindowTest, ListsTransitionsAndInputsCallTheirScriptFunctions) {
+  ASSERT_TRUE(Run(R"(
+    local com = UI.CreateObject('Bag', 'Main')
+    win = UI.NewWindow(com, {})
+    win:Show()
+    local list = com:GetChild('items')
+    list:itemRenderer(function(i) list:GetChildAt(i).title = 'item ' .. i end)
+    list.numItems = 3
+    Util.Log('s:items ' .. list.numItems .. ' ' .. list:GetChildAt(2).title)
+    com:GetTransition('pop'):Play(function() Util.Log('s:popped') end)
+    com:GetChild('field'):onChanged(function(text) Util.Log('s:typed ' .. text) end)
+    assert(com:GetTransition('none') == nil and com:GetController('none') == nil)
+  )"));
+  engine::ui::GComponent* pane = Window("win")->contentPane();
+  auto* field = pane->GetChild("field")->asTextInput();
+  field->Input("猴");
+  app->StepFrames(12, 1.0 / 60);
+  EXPECT_EQ(Lines("s:"), (std::vector<std::string>{"s:items 3 item 2", "s:typed 猴", "s:popped"}));
 }
 
 }  // namespace
