@@ -205,6 +205,7 @@ void AppView::Update() {
   if (now - env.lastGCTime > GCInterval) {
     env.state.GcStep();
     env.lastGCTime = now;
+    ++env.gcSteps;
   }
 }
 

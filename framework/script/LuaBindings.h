@@ -42,6 +42,7 @@ struct ScriptEnvironment {
   ScriptEnvironment();
   engine::script::LuaState state;
   float lastGCTime = 0;  // game time of the last collector step
+  int gcSteps = 0;       // collector steps taken, for checks
   // Windows made by scripts; kept until disposed or the App ends.
   std::vector<std::unique_ptr<LuaWindow>> windows;
   static ScriptEnvironment& Get();

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include "engine/core/App.h"
+#include "engine/core/Time.h"
 #include "engine/image/Texture.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Resources.h"
@@ -13,6 +14,7 @@
 #include "framework/kernel/Controller.h"
 #include "framework/resources/AssetBundle.h"
 #include "framework/script/AppView.h"
+#include "framework/script/LuaBindings.h"
 #include "framework/script/ScriptBindingCfg.h"
 #include "framework/script/ScriptHostFixture.h"
 #include "framework/util/Util.h"
@@ -227,6 +229,18 @@ TEST_F(AppViewTest, AUIBundleIsAddedOnceAsAPackage) {
   EXPECT_TRUE(log.Contains("Already Loaded!Name:PkgUIData/Bag"));
   EXPECT_NE(host->LuaLoadAssetBundle("PkgUIData/Bag_pkg", false, ""), nullptr)
       << "a plain bundle is given as is";
+}
+
+TEST_F(AppViewTest, TheCollectorStepsAtMostOncePerSecondOfGameTime) {
+  WriteEntry("function update() local t = {} end");
+  main->AddComponent<AppView>();
+  auto& env = BaseFramework::ScriptEnvironment::Get();
+  app->StepFrames(60 * 3 + 30, 1.0 / 60);
+  EXPECT_EQ(env.gcSteps, 3);
+  engine::Time::SetTimeScale(0);  // the game clock stops, and so do the steps
+  app->StepFrames(120, 1.0 / 60);
+  EXPECT_EQ(env.gcSteps, 3);
+  engine::Time::SetTimeScale(1);
 }
 
 TEST(ScriptBindingCfgTest, TheListsHaveTheirSizes) {
