@@ -116,6 +116,8 @@ void MakeHostMetatable(lua_State* L) {
     return 0;
   });
   lua_setfield(L, -2, "__gc");
+  lua_pushliteral(L, "locked");  // out of the scripts' reach, as the bindings' metatables
+  lua_setfield(L, -2, "__metatable");
   static const luaL_Reg methods[] = {
       {"PlatFormMessage", HostPlatFormMessage},
       {"LuaLoadAssetBundle", HostLoadBundle},

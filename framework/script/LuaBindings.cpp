@@ -623,6 +623,9 @@ void MakeMetatable(lua_State* L, const char* name, lua_CFunction gc, const luaL_
   luaL_newmetatable(L, name);
   lua_pushcfunction(L, gc);
   lua_setfield(L, -2, "__gc");
+  // Scripts cannot reach the metatable: calling its __gc by hand would destroy a box twice.
+  lua_pushliteral(L, "locked");
+  lua_setfield(L, -2, "__metatable");
   lua_newtable(L);
   if (methods) luaL_setfuncs(L, methods, 0);
   if (index) {

@@ -157,6 +157,8 @@ TEST_F(LuaWindowTest, ScriptsReachTheToolkitThePreferencesAndTheFacade) {
   pane->GetChild("btn")->RemoveFromParent();
   log.Clear();
   ASSERT_TRUE(Run("assert(btn.name == nil)"));
+  // The boxes' metatables are out of reach: no __gc called by hand.
+  ASSERT_TRUE(Run("assert(getmetatable(btn) == 'locked') assert(not pcall(setmetatable, btn, {}))"));
   EXPECT_FALSE(Run("btn:SetXY(1, 2)"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "UI object is gone"));
 }
