@@ -18,7 +18,7 @@ void BattleSceneWindow<Row>::OnInit() {
   Log::Debug("OnInit");
   this->InitCommon();
   if (GObject* yes = this->Child("Btn_Yes")) yes->onClick.Add([this, yes] { this->OnConfirm(yes); });
-  for (int k = 1; k <= this->spec.slotCount; ++k) this->BindPay(k);
+  for (int k = 1; k <= this->params.slotCount; ++k) this->BindPay(k);
   SetPage(this->contentPane(), "DePUSH", 0);
   SetPage(this->contentPane(), "tip", 0);
   this->BindPanelButtons();
@@ -43,7 +43,7 @@ void BattleSceneWindow<Row>::OnInit() {
       if (auto* manager = Manager()) manager->ShowWnd("MapWindow", "", {}, "", "");
     });
   for (int k : {3, 4, 1, 2, 5, 6, 7, 8}) {
-    if (k > this->spec.slotCount) continue;
+    if (k > this->params.slotCount) continue;
     if (k != 2) this->BindPlaceholder(k);
     this->BindItems(k);
     this->BindLockButton(k);

@@ -8,7 +8,7 @@
 template <class Row>
 class BattleSceneWindow : public DecorSceneWindow<Row> {
  public:
-  explicit BattleSceneWindow(SceneSpec spec) : DecorSceneWindow<Row>(std::move(spec)) {}
+  explicit BattleSceneWindow(SceneParams params) : DecorSceneWindow<Row>(std::move(params)) {}
 
   // The tree house (when cached) first, so that both scenes show the saved state.
   void refreshDecoration() override;

@@ -41,13 +41,13 @@ int PageOf(int32_t id) {
 }  // namespace
 
 template <class Row>
-DecorSceneWindow<Row>::DecorSceneWindow(SceneSpec sceneSpec)
-    : pkgName(sceneSpec.pkgName),
-      objName(sceneSpec.objName),
-      spec(std::move(sceneSpec)),
-      lockGoodList(spec.lockGoodListInit),
+DecorSceneWindow<Row>::DecorSceneWindow(SceneParams sceneParams)
+    : pkgName(sceneParams.pkgName),
+      objName(sceneParams.objName),
+      params(std::move(sceneParams)),
+      lockGoodList(params.lockGoodListInit),
       alive_(std::make_shared<DecorSceneWindow*>(this)) {
-  lockGoodList.resize(static_cast<size_t>(spec.slotCount), false);
+  lockGoodList.resize(static_cast<size_t>(params.slotCount), false);
 }
 
 template <class Row>
@@ -131,23 +131,23 @@ void DecorSceneWindow<Row>::BindPay(int slot) {
   if (!pay) return;
   pay->onClick.Add([this, slot, button](EventContext& context) {
     if (auto* b = button->asButton()) b->SetSelected(false);
-    const bool bubbles = Has(spec.bubblingPaySlots, slot);
+    const bool bubbles = Has(params.bubblingPaySlots, slot);
     if (bubbles) {
       if (engine::ui::Transition* t5 = contentPane()->GetTransition("t5")) {
-        if (spec.t5Reverse) {
+        if (params.t5Reverse) {
           engine::ui::UIRef<GComponent> pane(contentPane());
-          t5->Play(spec.t5Times, 0, [pane] {
+          t5->Play(params.t5Times, 0, [pane] {
             if (GComponent* p = pane.get())
               if (engine::ui::Transition* t = p->GetTransition("t5")) t->PlayReverse();
           });
         } else {
-          t5->Play(spec.t5Times);
+          t5->Play(params.t5Times);
         }
       }
     }
     SetBtnEnable(button);
     if (!bubbles) context.StopPropagation();
-    auto row = DecorationType::GetData(slot + spec.decorationTypeOffset);
+    auto row = DecorationType::GetData(slot + params.decorationTypeOffset);
     // A pay that did not happen goes no further: the offer stays closed and no tutorial step runs.
     if (!row || !PayJuice(row->Price, slot - 1, button)) context.StopPropagation();
   });
@@ -164,7 +164,7 @@ void DecorSceneWindow<Row>::BindPanelButtons() {
   if (GObject* no = Child("Btn_No")) no->onClick.Add(discard);
   if (GObject* bg = Child("Btn_bgNO"))
     bg->onClick.Add([this, discard] {
-      if (OnLine(spec.bgNoBlockLines)) return;
+      if (OnLine(params.bgNoBlockLines)) return;
       discard();
     });
   if (GObject* shua = Child("Btn_shua"))
@@ -209,7 +209,7 @@ void DecorSceneWindow<Row>::RefreshLockButton(int slot) {
   PlayClick();
   GObject* button = Child("Btn_" + S(slot) + "0");
   GComponent* lock = button ? button->asCom() : nullptr;
-  auto row = DecorationType::GetData(slot + spec.decorationTypeOffset);
+  auto row = DecorationType::GetData(slot + params.decorationTypeOffset);
   if (!lock || !row) return;
   lock->SetText(S(row->Price));
   if (GObject* label = lock->GetChild("name")) label->SetText(row->name);
@@ -226,12 +226,12 @@ bool DecorSceneWindow<Row>::PayJuice(int32_t price, int listType, GObject* gButt
     return false;
   }
   // The goods are saved before the juice is taken: a run cut short in between never loses juice.
-  for (int v = 2; v <= 4; ++v) spec.saves.saveBought(slot, slot * 1000 + v);
+  for (int v = 2; v <= 4; ++v) params.saves.saveBought(slot, slot * 1000 + v);
   cacheDec[slot] = slot * 1000 + 2;
-  spec.saves.saveUsed(cacheDec);
+  params.saves.saveUsed(cacheDec);
   SetPage(contentPane(), "ItemCtrl_" + S(slot), 2);
   refreshList(listType);
-  spec.saves.saveUnlock(slot, 1);
+  params.saves.saveUnlock(slot, 1);
   OnSlotUnlocked(listType);
   if (listType >= 0 && static_cast<size_t>(listType) < lockGoodList.size()) lockGoodList[listType] = true;
   const int32_t juice = std::max(0, PlayerInfo::GetFragmentNum() - price);
@@ -249,11 +249,11 @@ void DecorSceneWindow<Row>::refreshDecoration() {
 
 template <class Row>
 void DecorSceneWindow<Row>::ReloadDecoration() {
-  cacheDec = spec.saves.getUsed();
+  cacheDec = params.saves.getUsed();
   for (const auto& [slot, id] : cacheDec) {
     engine::ui::Controller* ctrl = contentPane()->FindController("ItemCtrl_" + S(slot));
     if (!ctrl) {
-      if (!Has(spec.ignoredSlotKeys, slot))
+      if (!Has(params.ignoredSlotKeys, slot))
         Log::Warning(objName, ": saved slot ", slot, " has no controller ItemCtrl_", slot, "; skipped");
       continue;
     }
@@ -276,30 +276,30 @@ void DecorSceneWindow<Row>::SetGoodsType() {
   SetAnimaLockInfo(lv);
   if (GObject* play = Child("Btn_Play"))
     play->SetText(lv < 2 ? "Go" : S(std::min(lv, Qz::Match3().allLevel())));
-  if (spec.levelOfferedSlot > 0 && lv >= spec.levelOfferedAt &&
-      Page(pane, "ItemCtrl_" + S(spec.levelOfferedSlot)) == 0)
-    SetPage(pane, "ItemCtrl_" + S(spec.levelOfferedSlot), 1);
-  const Qz::IntMap unlock = spec.saves.getUnlock();
-  for (const auto& [unlocked, next] : spec.unlockChain) {
+  if (params.levelOfferedSlot > 0 && lv >= params.levelOfferedAt &&
+      Page(pane, "ItemCtrl_" + S(params.levelOfferedSlot)) == 0)
+    SetPage(pane, "ItemCtrl_" + S(params.levelOfferedSlot), 1);
+  const Qz::IntMap unlock = params.saves.getUnlock();
+  for (const auto& [unlocked, next] : params.unlockChain) {
     auto it = unlock.find(unlocked);
     if (it != unlock.end() && it->second == 1 && Page(pane, "ItemCtrl_" + S(next)) == 0)
       SetPage(pane, "ItemCtrl_" + S(next), 1);
   }
-  for (int k = 1; k <= spec.slotCount; ++k) lockGoodList[k - 1] = Page(pane, "ItemCtrl_" + S(k)) > 1;
+  for (int k = 1; k <= params.slotCount; ++k) lockGoodList[k - 1] = Page(pane, "ItemCtrl_" + S(k)) > 1;
 }
 
 template <class Row>
 void DecorSceneWindow<Row>::SetClickCor() {
-  for (int k = 1; k <= spec.slotCount; ++k)
+  for (int k = 1; k <= params.slotCount; ++k)
     if (GObject* button = Child("Btn_" + S(k) + "0")) SetPage(button->asCom(), "click", 0);
 }
 
 template <class Row>
 void DecorSceneWindow<Row>::PushInit() {
-  for (int k = 1; k <= spec.slotCount; ++k) {
+  for (int k = 1; k <= params.slotCount; ++k) {
     const std::string kk = S(k) + S(k);
     const std::string open = "Btn_" + kk + "0", locked = "Btn_" + kk + "1";
-    const auto& silent = spec.silentDrawerButtons;
+    const auto& silent = params.silentDrawerButtons;
     const bool openSounds = std::find(silent.begin(), silent.end(), open) == silent.end();
     const bool lockedSounds = std::find(silent.begin(), silent.end(), locked) == silent.end();
     if (GObject* b = Child(open))
@@ -326,14 +326,14 @@ void DecorSceneWindow<Row>::SetPushInfo() {
     else if (lockGoodList[k - 1])
       page = 1;
     else
-      page = k == spec.drawerFreeSlot ? 0 : 2;
+      page = k == params.drawerFreeSlot ? 0 : 2;
     SetPage(contentPane(), "push" + S(k), page);
   }
 }
 
 template <class Row>
 void DecorSceneWindow<Row>::SetPushInfoZero() {
-  for (int k = 1; k <= spec.slotCount; ++k) SetPage(contentPane(), "push" + S(k), 0);
+  for (int k = 1; k <= params.slotCount; ++k) SetPage(contentPane(), "push" + S(k), 0);
 }
 
 // ---- the decoration list ------------------------------------------------------------------
@@ -342,7 +342,7 @@ template <class Row>
 void DecorSceneWindow<Row>::refreshList(int listType) {
   currentType = listType;
   SetPage(contentPane(), "Decoration",
-          spec.tutorialListLine >= 0 && StoryLine() == spec.tutorialListLine ? 2 : 1);
+          params.tutorialListLine >= 0 && StoryLine() == params.tutorialListLine ? 2 : 1);
   pageType = listType;
   if (!list) return;
   list->SetNumItems(0);
@@ -352,7 +352,7 @@ void DecorSceneWindow<Row>::refreshList(int listType) {
     return;
   }
   listData = (*decData)[listType];
-  renderPass_ = RenderPass{spec.saves.getUsed(), CurrentLevel()};
+  renderPass_ = RenderPass{params.saves.getUsed(), CurrentLevel()};
   list->SetNumItems(static_cast<int>(listData.size()));
   renderPass_.reset();
 }
@@ -364,33 +364,33 @@ void DecorSceneWindow<Row>::RenderListItem(int index, GObject* obj) {
   const RowPtr row = listData[index];
   const int32_t itemId = row->itemId;
   card->SetText(S(row->unlockPrice));
-  card->SetIcon(spec.cardIcon(itemId, true));
+  card->SetIcon(params.cardIcon(itemId, true));
   if (row->unlockType != 0) {
     Qz::IntMap fresh;
-    if (!renderPass_) fresh = spec.saves.getUsed();
+    if (!renderPass_) fresh = params.saves.getUsed();
     const Qz::IntMap& used = renderPass_ ? renderPass_->used : fresh;
     auto placed = used.find(currentType + 1);
     if (placed != used.end() && placed->second != -1) {
       SetPage(card, "locked", 3);
-      card->SetIcon(spec.cardIcon(itemId, true));
+      card->SetIcon(params.cardIcon(itemId, true));
       for (const auto& [slot, id] : cacheDec) {
         if (id != itemId) continue;
-        if (!OnLine(spec.cardKeepLines)) SetPage(card, "locked", 0);
+        if (!OnLine(params.cardKeepLines)) SetPage(card, "locked", 0);
         break;
       }
     } else {
       SetPage(card, "locked", 1);
-      card->SetIcon(spec.cardIcon(itemId, false));
+      card->SetIcon(params.cardIcon(itemId, false));
     }
     card->SetEnabled(true);
   } else {
     if (row->unlockPrice < (renderPass_ ? renderPass_->level : CurrentLevel())) {
       SetPage(card, "locked", 3);
-      card->SetIcon(spec.cardIcon(itemId, true));
+      card->SetIcon(params.cardIcon(itemId, true));
       card->SetEnabled(true);
     } else {
       if (GObject* limit = card->GetChild("limit")) limit->SetText("Need level" + S(row->unlockPrice));
-      card->SetIcon(spec.cardIcon(itemId, false));
+      card->SetIcon(params.cardIcon(itemId, false));
       SetPage(card, "locked", 2);
       card->SetEnabled(false);
     }
@@ -416,7 +416,7 @@ void DecorSceneWindow<Row>::RenderListItem(int index, GObject* obj) {
       SetPage(contentPane(), "Decoration", 1);
       SetPage(card, "locked", 0);
       changeItem(itemId);
-      if (spec.previewChecksGuide)
+      if (params.previewChecksGuide)
         if (BaseFramework::PkgUIManager* manager = Manager()) manager->CheckGuide(nullptr);
       refreshList(currentType);
     });
@@ -448,14 +448,14 @@ void DecorSceneWindow<Row>::SavePreviewsAsBought() {
   // Only real decorations become owned: a slot's -1 (nothing placed) or an id the table does not
   // know stays out of the bought lists.
   for (const auto& [slot, id] : cacheDec)
-    if (IsRow(id)) spec.saves.saveBought(slot, id);
-  spec.saves.saveUsed(cacheDec);
+    if (IsRow(id)) params.saves.saveBought(slot, id);
+  params.saves.saveUsed(cacheDec);
 }
 
 template <class Row>
 void DecorSceneWindow<Row>::settlement() {
   int64_t cost = 0;
-  const Qz::IntMap saved = spec.saves.getUsed();
+  const Qz::IntMap saved = params.saves.getUsed();
   for (const auto& [slot, id] : cacheDec) {
     auto placed = saved.find(slot);
     if (placed != saved.end() && placed->second == id) continue;
@@ -468,7 +468,7 @@ void DecorSceneWindow<Row>::settlement() {
     }
     if (row->second->unlockType != 1) continue;
     // Each preview is tested against its own slot's bought list.
-    const std::vector<int32_t> bought = spec.saves.boughtByType(slot);
+    const std::vector<int32_t> bought = params.saves.boughtByType(slot);
     if (std::find(bought.begin(), bought.end(), id) != bought.end()) continue;
     cost += row->second->unlockPrice;
   }
@@ -539,8 +539,8 @@ void DecorSceneWindow<Row>::ShowEffect() {
       Log::Warning(objName, ": no effect \"ChangeItem\"; skipped");
     if (Effect && holder) holder->SetNativeObject(Effect);
   }
-  SceneSpec::EffectPlace place;
-  if (slot >= 1 && static_cast<size_t>(slot) <= spec.effects.size()) place = spec.effects[slot - 1];
+  SceneParams::EffectPlace place;
+  if (slot >= 1 && static_cast<size_t>(slot) <= params.effects.size()) place = params.effects[slot - 1];
   if (engine::GameObject* effect = Effect.get()) {
     if (holder) holder->SetNativeObject(Effect);
     effect->SetActive(true);
@@ -556,14 +556,14 @@ void DecorSceneWindow<Row>::ShowEffect() {
 template <class Row>
 void DecorSceneWindow<Row>::PlayAnimaScale(int type) {
   const int slot = type + 1;
-  if (Has(spec.pulse.skipSlots, slot)) return;
+  if (Has(params.pulse.skipSlots, slot)) return;
   using engine::ui::ObjectProperty;
   using engine::ui::TweenParams;
   for (int i = 1; i <= 4; ++i) {
     GObject* item = FindChild("Item_" + S(slot) + "00" + S(i));
     if (!item) continue;
     float sx = 1, sy = 1;
-    if (spec.pulse.relative) {
+    if (params.pulse.relative) {
       auto base = pulseBase_.try_emplace(item, item->scaleX, item->scaleY).first->second;
       sx = base.first;
       sy = base.second;
@@ -582,8 +582,8 @@ void DecorSceneWindow<Row>::PlayAnimaScale(int type) {
       t.ease = engine::ui::Ease::Linear;
       return t;
     };
-    engine::ui::Tweens::Sequence({step(sx * spec.pulse.up, sy * spec.pulse.up),
-                                  step(sx * spec.pulse.down, sy * spec.pulse.down), step(sx, sy)});
+    engine::ui::Tweens::Sequence({step(sx * params.pulse.up, sy * params.pulse.up),
+                                  step(sx * params.pulse.down, sy * params.pulse.down), step(sx, sy)});
   }
 }
 

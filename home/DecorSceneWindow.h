@@ -2,7 +2,7 @@
 // for juice along a chain, per-slot decoration lists with preview, purchase and confirmation, the
 // slot drawer, the tip bubble, the animal hints, the counters, the mascot and the Play button. One
 // template over the scene's decoration row type; what differs between the scenes is data
-// (SceneSpec) or one of the few virtual steps below.
+// (SceneParams) or one of the few virtual steps below.
 //
 // The scene's component must hold, for slot k of its slot count (v = 2..4, i = 1..4):
 //   controllers "ItemCtrl_"k (pages 0 not offered, 1 offered, 2 just unlocked, 3..5 variant 2..4),
@@ -57,7 +57,7 @@ struct SceneSaves {
 };
 
 // How one scene differs from the others, as data.
-struct SceneSpec {
+struct SceneParams {
   std::string pkgName;
   std::string objName;
   int slotCount = 0;
@@ -120,7 +120,7 @@ class DecorSceneWindow : public engine::ui::Window,
   using SlotList = std::vector<RowPtr>;
   using Lists = std::vector<SlotList>;
 
-  explicit DecorSceneWindow(SceneSpec spec);
+  explicit DecorSceneWindow(SceneParams params);
   ~DecorSceneWindow() override;
 
   std::string getPkgName() override { return pkgName; }
@@ -172,7 +172,7 @@ class DecorSceneWindow : public engine::ui::Window,
 
   std::string pkgName;
   std::string objName;
-  SceneSpec spec;
+  SceneParams params;
   engine::ui::GList* list = nullptr;
   int pageType = 100;
   SlotList listData;

@@ -6,8 +6,8 @@
 using Qz::PlayerInfo;
 using namespace Qz::HomeUI;
 
-SceneSpec GardenWindow::Spec() {
-  SceneSpec s;
+SceneParams GardenWindow::Params() {
+  SceneParams s;
   s.pkgName = "Home";
   s.objName = "GardenWindow";
   s.slotCount = 7;
@@ -37,7 +37,7 @@ SceneSpec GardenWindow::Spec() {
   return s;
 }
 
-GardenWindow::GardenWindow() : BattleSceneWindow(Spec()) {}
+GardenWindow::GardenWindow() : BattleSceneWindow(Params()) {}
 
 void GardenWindow::OnConfirm(engine::ui::GObject* button) {
   SetBtnEnable(button);

@@ -9,7 +9,7 @@
 class GardenWindow : public BattleSceneWindow<DecorationGarden> {
  public:
   GardenWindow();
-  static SceneSpec Spec();
+  static SceneParams Params();
 
   // Slot k's row in DecorationType is this offset + k.
   static constexpr int DecorationTypeCOUNT = 9;

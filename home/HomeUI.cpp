@@ -30,14 +30,14 @@ void PlayAnimaScale(GComponent* pane, bool isShow) {
     using engine::ui::TweenParams;
     pane->SetScale(0, 0);
     auto step = [pane](float to) {
-      TweenParams spec;
-      spec.target = pane;
-      spec.property = ObjectProperty::Scale;
-      spec.to.v[0] = to;
-      spec.to.v[1] = to;
-      spec.duration = 0.15f;
-      spec.ease = engine::ui::Ease::Linear;
-      return spec;
+      TweenParams params;
+      params.target = pane;
+      params.property = ObjectProperty::Scale;
+      params.to.v[0] = to;
+      params.to.v[1] = to;
+      params.duration = 0.15f;
+      params.ease = engine::ui::Ease::Linear;
+      return params;
     };
     engine::ui::Tweens::Sequence({step(1.1f), step(0.9f), step(1.0f)});
   } else if (scene) {

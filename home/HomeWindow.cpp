@@ -15,8 +15,8 @@ using engine::ui::GObject;
 using Qz::PlayerInfo;
 using namespace Qz::HomeUI;
 
-SceneSpec HomeWindow::Spec() {
-  SceneSpec s;
+SceneParams HomeWindow::Params() {
+  SceneParams s;
   s.pkgName = "Home";
   s.objName = "HomeWindow";
   s.slotCount = 9;
@@ -48,7 +48,7 @@ SceneSpec HomeWindow::Spec() {
   return s;
 }
 
-HomeWindow::HomeWindow() : DecorSceneWindow(Spec()) {}
+HomeWindow::HomeWindow() : DecorSceneWindow(Params()) {}
 
 void HomeWindow::CheckGuide(GObject* gButton) {
   if (BaseFramework::PkgUIManager* manager = Manager()) manager->CheckGuide(gButton);
@@ -74,7 +74,7 @@ void HomeWindow::OnInit() {
   Log::Debug("OnInit");
   InitCommon();
   if (GObject* yes = Child("Btn_Yes")) yes->onClick.Add([this, yes] { OnConfirm(yes); });
-  for (int k = 1; k <= spec.slotCount; ++k) BindPay(k);
+  for (int k = 1; k <= params.slotCount; ++k) BindPay(k);
   SetPage(contentPane(), "DePUSH", 0);
   SetPage(contentPane(), "tip", 0);
   BindPanelButtons();

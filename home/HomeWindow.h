@@ -37,7 +37,7 @@ class HomeWindow : public DecorSceneWindow<Decoration>, public BaseFramework::IH
   bool isHomeFinash = false;
 
   // The tree house's scene data.
-  static SceneSpec Spec();
+  static SceneParams Params();
 
  protected:
   void OnInit() override;

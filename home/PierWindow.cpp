@@ -4,8 +4,8 @@
 
 using Qz::PlayerInfo;
 
-SceneSpec PierWindow::Spec() {
-  SceneSpec s;
+SceneParams PierWindow::Params() {
+  SceneParams s;
   s.pkgName = "Pier";
   s.objName = "PierWindow";
   s.slotCount = 8;
@@ -31,4 +31,4 @@ SceneSpec PierWindow::Spec() {
   return s;
 }
 
-PierWindow::PierWindow() : BattleSceneWindow(Spec()) {}
+PierWindow::PierWindow() : BattleSceneWindow(Params()) {}

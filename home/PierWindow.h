@@ -9,7 +9,7 @@
 class PierWindow : public BattleSceneWindow<DecorationPier> {
  public:
   PierWindow();
-  static SceneSpec Spec();
+  static SceneParams Params();
 
   // Slot k's row in DecorationType is this offset + k.
   static constexpr int DecorationTypeCOUNT = 16;

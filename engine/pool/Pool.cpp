@@ -28,12 +28,12 @@ GameObject* PoolSet::Holder(const std::string& holderName) {
 
 PoolSet::Pool* PoolSet::Find(const std::string& name) {
   for (auto& p : pools_)
-    if (p.spec.name == name) return &p;
+    if (p.def.name == name) return &p;
   return nullptr;
 }
 const PoolSet::Pool* PoolSet::Find(const std::string& name) const {
   for (auto& p : pools_)
-    if (p.spec.name == name) return &p;
+    if (p.def.name == name) return &p;
   return nullptr;
 }
 
@@ -46,14 +46,14 @@ void PoolSet::Prune(Pool& pool) const {
 }
 
 bool PoolSet::Free(const Pool& pool, const Entry& e) const {
-  if (pool.spec.returnMode == ReturnMode::Park) return !e.handedOut;
+  if (pool.def.returnMode == ReturnMode::Park) return !e.handedOut;
   return !e.obj->activeSelf();
 }
 
 GameObject* PoolSet::Make(Pool& pool) {
   const GameObject* proto = pool.prototype.get();
   if (!proto) return nullptr;
-  GameObject* holder = Holder(pool.spec.holder.empty() ? pool.spec.name : pool.spec.holder);
+  GameObject* holder = Holder(pool.def.holder.empty() ? pool.def.name : pool.def.holder);
   // A copy is made inactive: its Awake and OnEnable wait for the hand-out.
   auto* mutableProto = const_cast<GameObject*>(proto);
   bool wasActive = mutableProto->activeSelf();
@@ -62,25 +62,25 @@ GameObject* PoolSet::Make(Pool& pool) {
   if (wasActive) mutableProto->SetActive(true);
   if (!obj) return nullptr;
   obj->SetName(proto->name());
-  if (pool.spec.returnMode == ReturnMode::Park) {
-    obj->transform()->SetLocalPosition(pool.spec.parkAt);
+  if (pool.def.returnMode == ReturnMode::Park) {
+    obj->transform()->SetLocalPosition(pool.def.parkAt);
     obj->SetActive(true);
   }
   pool.entries.push_back({Ref<GameObject>(obj), false});
   return obj;
 }
 
-bool PoolSet::Define(const PoolSpec& spec) {
-  if (Find(spec.name)) {
-    Log::Warning("pool \"", spec.name, "\" is defined already; the first definition stays");
+bool PoolSet::Define(const PoolDef& def) {
+  if (Find(def.name)) {
+    Log::Warning("pool \"", def.name, "\" is defined already; the first definition stays");
     return false;
   }
-  if (!spec.prototype) {
-    Log::Error("pool \"", spec.name, "\" has no template");
+  if (!def.prototype) {
+    Log::Error("pool \"", def.name, "\" has no template");
     return false;
   }
-  pools_.push_back(Pool{spec, Ref<GameObject>(const_cast<GameObject*>(spec.prototype)), {}});
-  Prewarm(spec.name, spec.prewarm);
+  pools_.push_back(Pool{def, Ref<GameObject>(const_cast<GameObject*>(def.prototype)), {}});
+  Prewarm(def.name, def.prewarm);
   return true;
 }
 
@@ -106,14 +106,14 @@ GameObject* PoolSet::Spawn(const std::string& name, bool activate, bool evenIfAc
       break;
     }
   }
-  if (!found && pool->spec.expand) {
+  if (!found && pool->def.expand) {
     found = Make(*pool);
     index = pool->entries.size() - 1;
   }
   if (!found) return nullptr;
   if (activate) {
     pool->entries[index].handedOut = true;
-    if (pool->spec.returnMode == ReturnMode::Park) {
+    if (pool->def.returnMode == ReturnMode::Park) {
       found->transform()->SetLocalPosition(Vector3{});
     } else {
       found->SetActive(true);
@@ -128,8 +128,8 @@ bool PoolSet::Return(GameObject* obj) {
     for (auto& e : pool.entries) {
       if (e.obj.get() != obj) continue;
       e.handedOut = false;
-      if (pool.spec.returnMode == ReturnMode::Park) {
-        obj->transform()->SetLocalPosition(pool.spec.parkAt);
+      if (pool.def.returnMode == ReturnMode::Park) {
+        obj->transform()->SetLocalPosition(pool.def.parkAt);
       } else {
         obj->SetActive(false);
       }
@@ -174,7 +174,7 @@ std::vector<GameObject*> PoolSet::Objects(const std::string& name) const {
 std::string PoolSet::PoolOf(const GameObject* obj) const {
   for (auto& pool : pools_)
     for (auto& e : pool.entries)
-      if (e.obj && e.obj.get() == obj) return pool.spec.name;
+      if (e.obj && e.obj.get() == obj) return pool.def.name;
   return {};
 }
 
@@ -182,7 +182,7 @@ bool PoolSet::IsHandedOut(const GameObject* obj) const {
   for (auto& pool : pools_)
     for (auto& e : pool.entries)
       if (e.obj && e.obj.get() == obj)
-        return pool.spec.returnMode == ReturnMode::Park ? e.handedOut : e.obj->activeSelf();
+        return pool.def.returnMode == ReturnMode::Park ? e.handedOut : e.obj->activeSelf();
   return false;
 }
 

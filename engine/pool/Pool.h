@@ -19,7 +19,7 @@ namespace engine::pool {
 
 enum class ReturnMode { Deactivate, Park };
 
-struct PoolSpec {
+struct PoolDef {
   std::string name;                       // what the pool is asked for by
   const GameObject* prototype = nullptr;  // copied for every object; its activity is not
   std::string holder;   // the object (under the root) that holds the pool's objects; "" = name
@@ -38,7 +38,7 @@ class PoolSet {
   PoolSet& operator=(const PoolSet&) = delete;
 
   // Adds the pool and makes its prewarmed objects. A name defined twice keeps the first (logged).
-  bool Define(const PoolSpec& spec);
+  bool Define(const PoolDef& def);
   bool Has(const std::string& name) const;
   // Tops the pool up to `count` objects.
   void Prewarm(const std::string& name, int count);
@@ -71,7 +71,7 @@ class PoolSet {
     bool handedOut = false;
   };
   struct Pool {
-    PoolSpec spec;
+    PoolDef def;
     Ref<GameObject> prototype;
     std::vector<Entry> entries;
   };

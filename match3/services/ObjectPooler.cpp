@@ -55,16 +55,16 @@ void ObjectPooler::OnEnable() {
 void ObjectPooler::Define(const ObjectPoolItem& item) {
   if (!item.objectToPool) return;
   if (!pools_) pools_ = std::make_unique<engine::pool::PoolSet>(rootPoolName, transform());
-  engine::pool::PoolSpec spec;
-  spec.name = item.objectToPool->name();
-  spec.prototype = item.objectToPool;
-  spec.holder = item.poolName;
-  spec.prewarm = item.amountToPool;
-  spec.expand = item.shouldExpand;
-  if (pools_->Has(spec.name)) {
-    pools_->Prewarm(spec.name, spec.prewarm);
+  engine::pool::PoolDef def;
+  def.name = item.objectToPool->name();
+  def.prototype = item.objectToPool;
+  def.holder = item.poolName;
+  def.prewarm = item.amountToPool;
+  def.expand = item.shouldExpand;
+  if (pools_->Has(def.name)) {
+    pools_->Prewarm(def.name, def.prewarm);
   } else {
-    pools_->Define(spec);
+    pools_->Define(def);
   }
 }
 

@@ -588,7 +588,7 @@ namespace kvtest {
 
 TEST_F(HomeWindowTest, ARelativePulseSwingsAroundItsFirstScaleHoweverOftenItRuns) {
   HomeWindow* home = OpenHome();
-  home->spec.pulse = {1.05f, 0.95f, true, {}};  // the pier's form
+  home->params.pulse = {1.05f, 0.95f, true, {}};  // the pier's form
   engine::ui::GObject* item = Find(home, "Item_3002");
   item->SetScale(0.8f, 0.8f);
   for (int i = 0; i < 3; ++i) {

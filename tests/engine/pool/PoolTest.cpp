@@ -93,8 +93,8 @@ TEST_F(PoolTest, SpawnRerunsTheEnableHookNotTheStartAndReturnEndsItsSteps) {
 }
 
 TEST_F(PoolTest, ParkingPoolsMoveObjectsAwayAndKeepThemActive) {
-  PoolSpec spec{"Shot", proto, "", 2, false, ReturnMode::Park};
-  pools.Define(spec);
+  PoolDef def{"Shot", proto, "", 2, false, ReturnMode::Park};
+  pools.Define(def);
   GameObject* a = pools.Objects("Shot")[0];
   EXPECT_TRUE(a->activeSelf());
   EXPECT_EQ(a->transform()->localPosition(), Vector3(10000, 10000, 0));
