@@ -303,6 +303,9 @@ class GamePage : public BlockEvents {
   void Audio(const char* name) {
     if (playAudio) playAudio(name);
   }
+  // The start both group searches share; -1 when the hit block is a group of itself.
+  int BeginGroup(int c, Block* damBlock, std::vector<Block*>& lbs,
+                 std::vector<std::vector<bool>>& visited) const;
   void GetConnectedBlocksRec(int c, int r, const Block* cur, std::vector<Block*>& lbs,
                              std::vector<std::vector<bool>>& visited) const;
   void GetSurroundBlocksRec(int c, int r, std::vector<Block*>& lbs,

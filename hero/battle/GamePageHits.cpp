@@ -27,22 +27,24 @@ int GamePage::RowOf(const Block* b, int col) const {
   return -1;
 }
 
-void GamePage::GetConnectedBlocks(int c, Block* damBlock, std::vector<Block*>& lbs) const {
-  if (!damBlock->isStop) {
-    lbs.push_back(damBlock);
-    return;
-  }
+// A falling block, or one not on the board (a late report), is a group of itself, never another block's
+// row; else the search starts from its square, marked seen.
+int GamePage::BeginGroup(int c, Block* damBlock, std::vector<Block*>& lbs,
+                         std::vector<std::vector<bool>>& visited) const {
+  lbs.push_back(damBlock);
+  if (!damBlock->isStop) return -1;
   const int r = RowOf(damBlock, c);
-  if (r < 0) {
-    // Not on the board (a late report): the block is a group of itself, never another block's row.
-    lbs.push_back(damBlock);
-    return;
-  }
-  std::vector<std::vector<bool>> visited(numCol);
+  if (r < 0) return -1;
+  visited.assign(numCol, {});
   for (int i = 0; i < numCol; ++i) visited[i].assign(blocks[i].size(), false);
   visited[c][r] = true;
-  lbs.push_back(damBlock);
-  GetConnectedBlocksRec(c, r, damBlock, lbs, visited);
+  return r;
+}
+
+void GamePage::GetConnectedBlocks(int c, Block* damBlock, std::vector<Block*>& lbs) const {
+  std::vector<std::vector<bool>> visited;
+  const int r = BeginGroup(c, damBlock, lbs, visited);
+  if (r >= 0) GetConnectedBlocksRec(c, r, damBlock, lbs, visited);
 }
 
 void GamePage::GetConnectedBlocksRec(int c, int r, const Block* cur, std::vector<Block*>& lbs,
@@ -66,20 +68,9 @@ void GamePage::GetConnectedBlocksRec(int c, int r, const Block* cur, std::vector
 }
 
 void GamePage::GetSurroundBlocks(int c, Block* damBlock, std::vector<Block*>& lbs) const {
-  if (!damBlock->isStop) {
-    lbs.push_back(damBlock);
-    return;
-  }
-  const int r = RowOf(damBlock, c);
-  if (r < 0) {
-    lbs.push_back(damBlock);
-    return;
-  }
-  std::vector<std::vector<bool>> visited(numCol);
-  for (int i = 0; i < numCol; ++i) visited[i].assign(blocks[i].size(), false);
-  visited[c][r] = true;
-  lbs.push_back(damBlock);
-  GetSurroundBlocksRec(c, r, lbs, visited);
+  std::vector<std::vector<bool>> visited;
+  const int r = BeginGroup(c, damBlock, lbs, visited);
+  if (r >= 0) GetSurroundBlocksRec(c, r, lbs, visited);
 }
 
 void GamePage::GetSurroundBlocksRec(int c, int r, std::vector<Block*>& lbs,
