@@ -8,6 +8,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
+#include "engine/io/Resources.h"
 #include "engine/pool/Templates.h"
 #include "match3/core/LevelManager.h"
 #include "match3/menus/Menus.h"
@@ -90,8 +91,10 @@ void WinSequence::Start(LevelManager& lm) {
 
 engine::Step WinSequence::PreWinAnimationsCor(LevelManager* lm) {
   engine::GameObject* hint = nullptr;
-  if (engine::GameObject* templ = engine::pool::Templates::Load("Prefabs/TapToSkip"))
-    hint = engine::GameObject::Instantiate(templ);
+  // The hint's look is a design file when one ships; otherwise a bare object stands for it.
+  if (engine::io::Resources::Exists("Prefabs/TapToSkip"))
+    if (engine::GameObject* templ = engine::pool::Templates::Load("Prefabs/TapToSkip"))
+      hint = engine::GameObject::Instantiate(templ);
   if (!hint) hint = engine::GameObject::Create("TapToSkip(Clone)");
   hint->SetActive(true);
   lm->tapToSkip = hint;
