@@ -1,5 +1,6 @@
 #include "app/GameMain.h"
 #include "app/MainScene.h"
+#include "app/Match3Game.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -9,7 +10,6 @@
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "home/HomeWindows.h"
-#include "home/Match3StandIn.h"
 
 namespace kelvarrow {
 
@@ -26,13 +26,8 @@ void QuitOnBack(engine::App& app) {
 
 void BuildGame(engine::App& app) {
   RegisterHomeWindows();
-  // No match-3 levels yet: a start is logged and the home shows again.
-  auto match3 = std::make_unique<Qz::Match3StandIn>();
-  match3->onStartGame = [](int32_t level) {
-    engine::Log::Debug("no match-3 levels yet: level ", level, " not played; home again");
-    if (auto* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager())
-      manager->ShowWnd("HomeWindow", "");
-  };
+  // The match-3 levels: built in the main scene when the home first asks for them.
+  auto match3 = MakeMatch3Game();
   Qz::SetMatch3Port(std::move(match3));
   // The hero mode's pieces the start object reaches.
   auto& slots = Qz::GameMainSlots::Get();
