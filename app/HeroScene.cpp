@@ -10,6 +10,7 @@
 #include "engine/ui/GRoot.h"
 #include "framework/kernel/NoticeUI.h"
 #include "hero/battle/AudioManager.h"
+#include "hero/battle/GamePageScene.h"
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
@@ -119,6 +120,9 @@ Qz::PageManager* BuildHeroScene() {
     } else {
       sprite->size = {720, 1280};
     }
+    // The battle page shows its own scene (board, walls, display) in place of the picture.
+    if (type == Qz::PageType::GAMEPAGE && Qz::BuildBattleScene(page->transform()))
+      engine::Object::Destroy(picture);
     pm->pageDict[i] = page->AddComponent<Qz::PageAnimation>();
   }
   GameObject* sound = GameObject::Create("AudioManager");
