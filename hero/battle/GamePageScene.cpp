@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -460,16 +461,20 @@ void GamePageScene::ShowLooks() {
   if (Transform* c = Part("gamePageContainer")) c->SetLocalPosition(JoltOf(core_->pageAnimState));
   if (Transform* w = Part("shockWhite")) w->gameObject()->SetActive(core_->shockWhiteShown);
   if (auto* cam = engine::render::Camera::main()) cam->colorFringe = core_->cameraShock;
-  if (Transform* t = Part("FragNums"))
-    if (auto* text = t->gameObject()->GetComponent<HudText>()) text->text = std::to_string(core_->fragNum);
-  if (Transform* t = Part("scoreBoardText"))
-    if (auto* text = t->gameObject()->GetComponent<HudText>()) text->text = std::to_string(core_->totalScore);
+  ShowText("FragNums", std::to_string(core_->fragNum));
+  ShowText("scoreBoardText", std::to_string(core_->totalScore));
+}
+
+void GamePageScene::ShowText(const std::string& name, const std::string& value) {
+  Transform* t = Part(name);
+  auto* text = t ? t->gameObject()->GetComponent<engine::canvas::Text>() : nullptr;
+  if (text && text->text() != value) text->SetText(value);
 }
 
 int GamePageScene::ReadFragNums() const {
-  const HudText* text = nullptr;
-  if (Transform* t = Part("FragNums")) text = t->gameObject()->GetComponent<HudText>();
-  const std::string shown = text ? text->text : "";
+  const engine::canvas::Text* text = nullptr;
+  if (Transform* t = Part("FragNums")) text = t->gameObject()->GetComponent<engine::canvas::Text>();
+  const std::string shown = text ? text->text() : "";
   int value = 0;
   auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), value);
   if (text && ec == std::errc() && end == shown.data() + shown.size()) return value;
@@ -519,15 +524,20 @@ void GamePageScene::Update() {
   }
 }
 
-GamePageScene* BuildBattleScene(Transform* page) {
-  RegisterBattleSceneComponents();
-  GameObject* design = engine::pool::Templates::Load("Hero/GamePage");
-  if (!design) return nullptr;
-  GameObject* scene = GameObject::Instantiate(design, page);
-  scene->SetName("GamePage");
+GamePageScene* AttachBattleScene(GameObject* scene) {
+  if (!scene) return nullptr;
   auto* component = scene->AddComponent<GamePageScene>();
   scene->SetActive(true);
   return component;
+}
+
+GamePageScene* BuildBattleScene(Transform* page) {
+  RegisterBattleSceneComponents();
+  GameObject* scene = engine::pool::Templates::BuildScene("Hero/GamePage");
+  if (!scene) return nullptr;
+  scene->transform()->SetParent(page, false);
+  scene->SetName("GamePage");
+  return AttachBattleScene(scene);
 }
 
 }  // namespace Qz

@@ -37,7 +37,6 @@ class Body;
 namespace Qz {
 
 class BlockView;
-class HudText;
 
 class GamePageScene : public PauseObject, public BlockEvents {
  public:
@@ -132,6 +131,7 @@ class GamePageScene : public PauseObject, public BlockEvents {
   void ShowLooks();
   void LeaveIfEnded();
   void PlaySound(const char* name);
+  void ShowText(const std::string& name, const std::string& value);
 
   BattleRandom rnd_;
   std::unique_ptr<GamePage> core_;
@@ -141,8 +141,11 @@ class GamePageScene : public PauseObject, public BlockEvents {
   bool wasShown_ = false;
 };
 
-// Builds the battle page's scene under `page` (the switcher's GAMEPAGE object) from the design file and
+// Builds the battle page's scene under `page` (the switcher's GAMEPAGE object) from its design file and
 // returns its component; none (logged) when the file is missing or does not build.
 GamePageScene* BuildBattleScene(engine::Transform* page);
+// The component on the object "GamePage" that the hero scene's file built from the same design file
+// (RegisterBattleSceneComponents must come before that build); the object is switched on.
+GamePageScene* AttachBattleScene(engine::GameObject* scene);
 
 }  // namespace Qz

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -202,14 +203,14 @@ TEST_F(BattleScene, TheRunTakesThePlayersZonesOrTheSavedOnesOrTheDefaults) {
 
 TEST_F(BattleScene, TheResultTakesTheShownFragmentFigureOrElseTheRunsCount) {
   page().fragNum = 4;
-  auto* text = scene->Part("FragNums")->gameObject()->GetComponent<Qz::HudText>();
+  auto* text = scene->Part("FragNums")->gameObject()->GetComponent<canvas::Text>();
   ASSERT_NE(text, nullptr);
   const struct {
     const char* shown;
     int expect;
   } cases[] = {{"12", 12}, {"0", 0}, {"", 4}, {"7 bottles", 4}, {"99999999999", 4}};
   for (const auto& k : cases) {
-    text->text = k.shown;
+    text->SetText(k.shown);
     EXPECT_EQ(scene->ReadFragNums(), k.expect) << "'" << k.shown << "'";
   }
   EXPECT_EQ(log.Count(LogLevel::Error), 3);
