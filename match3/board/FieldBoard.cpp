@@ -110,6 +110,10 @@ float Item::radius() const {
   return it ? field->design()->items[static_cast<int>(it->type)].discRadius : 0.45f;
 }
 
+void Item::BecomeBonus(ItemsTypes type) {
+  field->SetType(*this, type, true, false);
+}
+
 void Item::BeginDrag(Vector2 mousePosition) {
   dragThis = true;
   mousePos = mousePosition;
@@ -117,14 +121,69 @@ void Item::BeginDrag(Vector2 mousePosition) {
 }
 
 void Item::EndDrag() {
+  // A touch that ends on the item it began on, without a swap, is a tap.
+  bool tap = switchDirection == Board::Cell2{};
   dragThis = false;
   switchDirection = {};
+  if (!tap) return;
+  if (auto* cam = engine::render::Camera::main()) {
+    auto w = cam->ScreenToWorldPoint(engine::render::Input::mousePosition());
+    Vector2 finger{w.x, w.y};
+    if ((finger - position()).magnitude() <= radius()) OnTap(finger);
+  }
 }
 
 void Item::ResetDrag() {
   dragThis = false;
   switchDirection = {};
   if (LevelManager* lm = Manager()) lm->SetDragBlocked(false);
+  field->CleanSelect();
+}
+
+void Item::Select(bool selected) {
+  isSelected = selected;
+  if (!field->draw) return;
+  if (selected && !selectShow_) {
+    auto* obj = engine::GameObject::Create("selected");
+    obj->transform()->SetParent(transform(), false);
+    selectShow_ = AddSprite(obj, "SelectedItem", {0.95f, 0.95f}, kOrderItem - 1);
+  }
+  if (selectShow_) selectShow_->gameObject()->SetActive(selected);
+}
+
+void Item::OnTap(Vector2 finger) {
+  LevelManager* lm = Manager();
+  const Board::Match3Core& core = field->core();
+  if (squareIndex < 0 || core.SquareAt(squareIndex).type == SquareTypes::WireBlock || !lm ||
+      lm->gameStatus() != GameState::Playing)
+    return;
+  Item* previous = nullptr;
+  for (IItem* i : field->GetItems()) {
+    auto* other = static_cast<Item*>(i);
+    if (!other->isSelected) continue;
+    other->Select(false);
+    previous = other;
+  }
+  if (falling() || lm->DragBlocked()) return;
+  if (previous == this) {
+    field->Detonate(squareIndex);
+    return;
+  }
+  if (previous && previous->squareIndex >= 0) {
+    // Neighbours in a row or a column, neither held by a wire.
+    const auto& a = core.SquareAt(previous->squareIndex);
+    const auto& b = core.SquareAt(squareIndex);
+    bool beside = (a.col == b.col && std::abs(a.row - b.row) == 1) || (a.row == b.row && std::abs(a.col - b.col) == 1);
+    if (beside && a.type != SquareTypes::WireBlock) {
+      if (core.CanGoOut(previous->squareIndex)) {
+        deltaPos = previous->selectePos - finger;
+        if (switchDirection == Board::Cell2{}) previous->SwitchDirection(deltaPos);
+      }
+      return;
+    }
+  }
+  selectePos = finger;
+  Select(true);
 }
 
 void Item::SwitchDirection(Vector2 delta) {
@@ -387,6 +446,38 @@ Board::SwapResult FieldBoard::Swap(Board::Move m) {
   }
   Show(core_->TakeEvents());
   return r;
+}
+
+bool FieldBoard::SetType(Item& item, ItemsTypes type, bool protect, bool destroyBlock) {
+  if (item.squareIndex < 0 || !core_->SetType(item.squareIndex, type, protect, destroyBlock)) return false;
+  Show(core_->TakeEvents());
+  return true;
+}
+
+void FieldBoard::CleanSelect() {
+  for (Item* it : items_)
+    if (it->isSelected) it->Select(false);
+}
+
+bool FieldBoard::Detonate(int square) {
+  if (!IsSettled()) return false;
+  LevelManager* lm = Manager();
+  const bool freeMove = lm && lm->ActivatedBoostType() == BoostType::FreeMove;
+  core_->freeMove = freeMove;
+  bool done = core_->Detonate(square);
+  core_->freeMove = false;
+  if (!done) return false;
+  moveTurn_ = true;
+  if (lm) {
+    // The free move is not used up by this.
+    if (!freeMove && lm->levelData && lm->levelData->limitType == LIMIT::MOVES) lm->levelData->limit -= 1;
+    lm->moveID += 1;
+    lm->SetDragBlocked(true);
+    lm->findMatchesStarted = true;
+  }
+  CleanSelect();
+  Show(core_->TakeEvents());
+  return true;
 }
 
 bool FieldBoard::Reshuffle() {

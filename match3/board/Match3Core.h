@@ -11,7 +11,8 @@
 // - A match completed by falls gives its bonus to the member that landed last in that fall wave; a
 //   match no member of which fell (a recoloured board) gives it to a random member.
 // - A bonus item made by a type change is protected from plain matches for the match step that
-//   follows its creation, and from then on no more.
+//   follows its creation, and from then on no more; one made while no settle pass runs (a booster's,
+//   SetType) is protected until the next move begins.
 #pragma once
 
 #include <cstdint>
@@ -201,6 +202,14 @@ class Match3Core {
   std::vector<Move> LegalMoves() const;
   bool HasLegalMove() const;
   SwapResult Swap(Move m);
+  // A bonus item tapped twice goes off where it stands: counted as a move (unless `freeMove`, which
+  // it does not use up), then destroyed and settled as a move's turn. False for anything but a bonus
+  // item, or while the board is busy.
+  bool Detonate(int sq);
+  // The item on the square becomes an item of `type` with its colour (a booster's bonus item, a tool's
+  // change): the new item, protected from plain matches as `protect` says, takes the old one's place;
+  // `destroyBlock` hits the square's layer. False without an item or a type.
+  bool SetType(int sq, ItemsTypes type, bool protect, bool destroyBlock);
   // Runs the settle cycle's next step; Idle when nothing is left.
   StepKind Step();
   // Runs steps until idle (the instant mode).
@@ -249,6 +258,7 @@ class Match3Core {
   void AddLayer(int sq, SquareTypes type, int nth);
   int NewItem(int sq, ItemsTypes type, int color);
   void FreeItem(int slot);
+  void EndStandingProtection();
   void Emit(BoardEvent e) {
     if (recordEvents) events_.push_back(e);
   }
@@ -260,7 +270,7 @@ class Match3Core {
 
   // destruction
   void DestroyItem(int slot, bool byEffect);
-  void ChangeType(int slot);
+  void ChangeType(int slot, bool protect = true, bool destroyBlock = true);
   void RemoveLayer(int sq);
   void DestroyBunch();
   void StopDestroy(int slot);

@@ -146,6 +146,64 @@ TEST(LevelScene, ADragPastATenthOfAUnitSwapsWithTheNeighbourItPointsAt) {
       app, [&] { return board->IsSettled() && !lm->DragBlocked(); }, 2000));
 }
 
+TEST(LevelScene, TapsSelectSwapWithASelectedNeighbourAndSetOffABonusTappedTwice) {
+  engine::App app(Seeded(5));
+  LevelScene scene = BuildLevelScene(false);
+  app.StepFrames(1);
+  ASSERT_TRUE(StartLevel(*scene.manager, 2));
+  LevelManager* lm = scene.manager;
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() == GameState::Playing; }, 600));
+  auto* board = dynamic_cast<FieldBoard*>(lm->field());
+  auto at = [&](int col, int row) { return dynamic_cast<Item*>(board->GetSquare(col, row, false)->item()); };
+  auto settle = [&] {
+    return RunUntil(
+        app, [&] { return board->IsSettled() && !lm->DragBlocked(); }, 2000);
+  };
+  auto tap = [](Item* it) { it->OnTap(it->position()); };
+
+  // A tap selects; a tap on an item that is no neighbour moves the selection there.
+  Item* first = at(4, 4);
+  tap(first);
+  EXPECT_TRUE(first->isSelected);
+  Item* far = at(6, 4);
+  tap(far);
+  EXPECT_FALSE(first->isSelected);
+  EXPECT_TRUE(far->isSelected);
+  // A tap on its neighbour swaps the selected item towards it.
+  int moves = lm->moveID;
+  tap(at(5, 4));
+  EXPECT_FALSE(far->isSelected);
+  ASSERT_FALSE(far->path.empty());
+  EXPECT_NEAR(far->path.front().x, board->SquarePosition(board->core().Index(5, 4)).x, 1e-4);
+  ASSERT_TRUE(settle());
+  EXPECT_LE(lm->moveID, moves + 1);
+
+  // A plain item tapped twice does nothing more than select and deselect.
+  Item* plain = at(1, 1);
+  ASSERT_EQ(plain->currentType(), ItemsTypes::NONE);
+  moves = lm->moveID;
+  tap(plain);
+  tap(plain);
+  EXPECT_FALSE(plain->isSelected);
+  EXPECT_TRUE(board->IsSettled());
+  EXPECT_EQ(lm->moveID, moves);
+
+  // A bonus item tapped twice goes off in place and costs a move.
+  plain->BecomeBonus(ItemsTypes::PACKAGE);
+  Item* bonus = at(1, 1);
+  ASSERT_EQ(bonus->currentType(), ItemsTypes::PACKAGE);
+  uint32_t id = bonus->id;
+  int limit = lm->levelData->limit;
+  app.StepFrames(1);
+  tap(bonus);
+  tap(bonus);
+  EXPECT_EQ(lm->moveID, moves + 1);
+  EXPECT_EQ(lm->levelData->limit, limit - 1);
+  EXPECT_EQ(board->core().ItemById(id), nullptr);
+  ASSERT_TRUE(settle());
+}
+
 TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
   // The final board of three seeds on level 1, played through the whole level (decision 24).
   struct Case {
