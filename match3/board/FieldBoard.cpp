@@ -9,6 +9,7 @@
 #include "engine/io/Paths.h"
 #include "engine/render/Input.h"
 #include "engine/render/Sprite.h"
+#include "match3/board/GameBlocker.h"
 #include "match3/board/LevelLayout.h"
 #include "match3/core/LevelManager.h"
 #include "match3/services/Match3Random.h"
@@ -173,7 +174,8 @@ void Item::OnTap(Vector2 finger) {
     // Neighbours in a row or a column, neither held by a wire.
     const auto& a = core.SquareAt(previous->squareIndex);
     const auto& b = core.SquareAt(squareIndex);
-    bool beside = (a.col == b.col && std::abs(a.row - b.row) == 1) || (a.row == b.row && std::abs(a.col - b.col) == 1);
+    bool beside =
+        (a.col == b.col && std::abs(a.row - b.row) == 1) || (a.row == b.row && std::abs(a.col - b.col) == 1);
     if (beside && a.type != SquareTypes::WireBlock) {
       if (core.CanGoOut(previous->squareIndex)) {
         deltaPos = previous->selectePos - finger;
@@ -317,6 +319,7 @@ void FieldBoard::Build(const LevelData& level, const FieldData& field, const Boa
   shownScore_ = core_->Score();
   moveTurn_ = false;
   refusedItem_ = 0;
+  pairHold_ = 0;
 }
 
 void FieldBoard::ShowSquare(int index) {
@@ -431,6 +434,18 @@ Board::SwapResult FieldBoard::Swap(Board::Move m) {
   }
   if (r == Board::SwapResult::Accepted) {
     moveTurn_ = true;
+    // Two bonus items (neither a multicolour) play their effect with the falls held.
+    const Board::Item* a = core_->ItemOn(m.b);  // the dragged item, now on the partner's square
+    const Board::Item* b = core_->ItemOn(m.a);
+    auto pairs = [&](const Board::Item* it) {
+      const auto& t = design_->items[static_cast<int>(it->type)];
+      return it->type != ItemsTypes::NONE && it->type != ItemsTypes::MULTICOLOR && t.Combinable &&
+             t.CombinableWithBonus;
+    };
+    if (lm && a && b && pairs(a) && pairs(b)) {
+      pairHold_ = 1;
+      pairItem_ = a->id;
+    }
     if (lm) {
       // The move counts on the level: a free move spends its booster instead of a move.
       if (freeMove) {
@@ -529,8 +544,33 @@ void FieldBoard::Update() {
     wait_ = 0;
   }
   if (!core_->Busy()) return;
+  LevelManager* lm = Manager();
+  if (pairHold_ == 1) {
+    // The pair's stopper comes once the others have gone: added before, the wait for StopFall would
+    // wait on the pair's own stopper for good.
+    if (lm && lm->StopFall()) return;
+    pairHold_ = 0;
+    if (Item* it = ItemObject(pairItem_)) {
+      pairBlocker_ = it->gameObject()->AddComponent<GameBlocker>();
+      pairHold_ = 2;
+      return;  // it starts holding in the next frame
+    }
+  }
+  // Falls wait while an effect holds them.
+  if (core_->NextStep() == Board::StepKind::Fall && lm && lm->StopFall()) return;
+  if (lm) {
+    core_->winSequence = lm->gameStatus() == GameState::PreWinAnimations;
+    core_->finishBonusCounter = lm->finishBonusCounter;
+  }
   Board::StepKind did = core_->Step();
+  if (lm) lm->finishBonusCounter = core_->finishBonusCounter;
   Show(core_->TakeEvents());
+  if (pairHold_ == 2 && did == Board::StepKind::Destroy) {
+    // The pair's effect has run: its stopper goes.
+    pairHold_ = 0;
+    if (pairBlocker_) engine::Object::Destroy(pairBlocker_.get());
+    pairBlocker_ = nullptr;
+  }
   if (did == Board::StepKind::Destroy) wait_ = kFixedStep;
   if (did == Board::StepKind::Fall) landingWait_ = true;
 }

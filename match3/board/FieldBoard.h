@@ -162,6 +162,11 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   bool moveTurn_ = false;     // the running pass follows a move of this board
   uint32_t refusedItem_ = 0;  // the dragged item of a refused swap, until it is back
   int shownScore_ = 0;        // the core's score the level has been given
+  // Two bonus items swapped: their effect holds the falls. 1: waiting for other stoppers to go before
+  // adding the pair's; 2: the pair's stopper holds until the effect's step has run.
+  int pairHold_ = 0;
+  uint32_t pairItem_ = 0;
+  engine::Ref<engine::Component> pairBlocker_;
 };
 
 }  // namespace Fernlace::Scripts::Core

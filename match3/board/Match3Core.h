@@ -215,6 +215,8 @@ class Match3Core {
   // Runs steps until idle (the instant mode).
   void Settle();
   bool Busy() const { return phase_ != StepKind::Idle; }
+  // The step Step() runs next (Idle when nothing is left).
+  StepKind NextStep() const { return phase_; }
   // Destroys an item as a bonus effect or a booster would (`byEffect`) or as a plain match does,
   // in a hit round of its own; the settle pass then runs from its falls.
   void DestroyItemAt(int sq, bool byEffect);
@@ -235,6 +237,12 @@ class Match3Core {
   int Combo() const { return combo_; }
   bool DragBlocked() const { return dragBlocked_; }
   bool freeMove = false;  // the FreeMove booster is armed
+  // During the win sequence every pending type change met by a destruction counts; from the fifth on
+  // the item is destroyed without its change. The level keeps the count (it starts again at each level
+  // and each win sequence).
+  bool winSequence = false;
+  int finishBonusCounter = 0;
+  static constexpr int kWinSequenceChanges = 5;
   int Collected(ItemsTypes type) const { return collected_[static_cast<int>(type)]; }
   int Reshuffles() const { return reshuffles_; }
   uint32_t HitRound() const { return hitRound_; }

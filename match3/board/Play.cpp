@@ -251,6 +251,8 @@ void Match3Core::DestroyItem(int slot, bool byEffect) {
   // The plain kind's end, which bonus kinds share until their effects exist: one hit on the square,
   // then the pending type change or the return to the pool.
   DestroyBlock(sq, true);
+  if (items_[slot].nextType != ItemsTypes::NONE && winSequence && ++finishBonusCounter >= kWinSequenceChanges)
+    items_[slot].nextType = ItemsTypes::NONE;
   if (items_[slot].nextType != ItemsTypes::NONE) ChangeType(slot);
   // Protection keeps an item from plain matches; an effect aimed at it takes it all the same.
   if (!byEffect && (items_[slot].dontDestroyOnThisMove || items_[slot].dontDestroyForThisCombine)) {
