@@ -9,6 +9,7 @@
 #include "engine/io/Paths.h"
 #include "engine/render/Input.h"
 #include "engine/render/Sprite.h"
+#include "match3/board/GameBlocker.h"
 #include "match3/board/LevelLayout.h"
 #include "match3/core/LevelManager.h"
 #include "match3/services/Match3Random.h"
@@ -110,6 +111,10 @@ float Item::radius() const {
   return it ? field->design()->items[static_cast<int>(it->type)].discRadius : 0.45f;
 }
 
+void Item::BecomeBonus(ItemsTypes type) {
+  field->SetType(*this, type, true, false);
+}
+
 void Item::BeginDrag(Vector2 mousePosition) {
   dragThis = true;
   mousePos = mousePosition;
@@ -117,14 +122,70 @@ void Item::BeginDrag(Vector2 mousePosition) {
 }
 
 void Item::EndDrag() {
+  // A touch that ends on the item it began on, without a swap, is a tap.
+  bool tap = switchDirection == Board::Cell2{};
   dragThis = false;
   switchDirection = {};
+  if (!tap) return;
+  if (auto* cam = engine::render::Camera::main()) {
+    auto w = cam->ScreenToWorldPoint(engine::render::Input::mousePosition());
+    Vector2 finger{w.x, w.y};
+    if ((finger - position()).magnitude() <= radius()) OnTap(finger);
+  }
 }
 
 void Item::ResetDrag() {
   dragThis = false;
   switchDirection = {};
   if (LevelManager* lm = Manager()) lm->SetDragBlocked(false);
+  field->CleanSelect();
+}
+
+void Item::Select(bool selected) {
+  isSelected = selected;
+  if (!field->draw) return;
+  if (selected && !selectShow_) {
+    auto* obj = engine::GameObject::Create("selected");
+    obj->transform()->SetParent(transform(), false);
+    selectShow_ = AddSprite(obj, "SelectedItem", {0.95f, 0.95f}, kOrderItem - 1);
+  }
+  if (selectShow_) selectShow_->gameObject()->SetActive(selected);
+}
+
+void Item::OnTap(Vector2 finger) {
+  LevelManager* lm = Manager();
+  const Board::Match3Core& core = field->core();
+  if (squareIndex < 0 || core.SquareAt(squareIndex).type == SquareTypes::WireBlock || !lm ||
+      lm->gameStatus() != GameState::Playing)
+    return;
+  Item* previous = nullptr;
+  for (IItem* i : field->GetItems()) {
+    auto* other = static_cast<Item*>(i);
+    if (!other->isSelected) continue;
+    other->Select(false);
+    previous = other;
+  }
+  if (falling() || lm->DragBlocked()) return;
+  if (previous == this) {
+    field->Detonate(squareIndex);
+    return;
+  }
+  if (previous && previous->squareIndex >= 0) {
+    // Neighbours in a row or a column, neither held by a wire.
+    const auto& a = core.SquareAt(previous->squareIndex);
+    const auto& b = core.SquareAt(squareIndex);
+    bool beside =
+        (a.col == b.col && std::abs(a.row - b.row) == 1) || (a.row == b.row && std::abs(a.col - b.col) == 1);
+    if (beside && a.type != SquareTypes::WireBlock) {
+      if (core.CanGoOut(previous->squareIndex)) {
+        deltaPos = previous->selectePos - finger;
+        if (switchDirection == Board::Cell2{}) previous->SwitchDirection(deltaPos);
+      }
+      return;
+    }
+  }
+  selectePos = finger;
+  Select(true);
 }
 
 void Item::SwitchDirection(Vector2 delta) {
@@ -216,14 +277,33 @@ void Item::Update() {
   if (path.empty()) speed = 0;
 }
 
+// ---- EffectView
+
+void EffectView::Update() {
+  age += engine::Time::deltaTime();
+  float t = age - delay;
+  if (t >= 0 && travel > 0) {
+    float k = std::min(1.0f, t / travel);
+    transform()->SetPosition({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k, -0.2f});
+  }
+  if (age >= delay + life) engine::Object::Destroy(gameObject());
+}
+
 // ---- FieldBoard
 
 void FieldBoard::Build(const LevelData& level, const FieldData& field, const Board::DesignData& design,
                        engine::Random& logic) {
   data_ = field;
+  Build(Board::LayoutFromField(level, field), design, logic);
+}
+
+void FieldBoard::Build(const Board::BoardLayout& layout, const Board::DesignData& design,
+                       engine::Random& logic, Board::Match3Core::Fill fill) {
   design_ = &design;
-  core_ = std::make_unique<Board::Match3Core>(Board::LayoutFromField(level, field), design, logic);
-  if (!core_->Valid()) engine::Log::Error("field ", field.subLevel, " refused: ", core_->Error());
+  core_ = std::make_shared<Board::Match3Core>(layout, design, logic, fill);
+  if (!core_->Valid()) engine::Log::Error("field ", data_.subLevel, " refused: ", core_->Error());
+  flies_.clear();
+  reachedTold_ = false;
   core_->recordEvents = true;
   squares_.clear();
   for (auto* look : squareLooks_)
@@ -258,6 +338,7 @@ void FieldBoard::Build(const LevelData& level, const FieldData& field, const Boa
   shownScore_ = core_->Score();
   moveTurn_ = false;
   refusedItem_ = 0;
+  pairHold_ = 0;
 }
 
 void FieldBoard::ShowSquare(int index) {
@@ -278,7 +359,56 @@ void FieldBoard::CreateField() {
   if (!level) return;
   design_ = &Board::DesignData::Shipped(engine::io::Paths::ResourcesPath().string());
   Build(*level, data_, *design_, Match3Random::Logic());
+  BindTargets(level);
   if (isActiveAndEnabled()) StartCoroutine(AfterFirstFrame());
+}
+
+void FieldBoard::BindTargets(const std::shared_ptr<LevelData>& record) {
+  if (!core_ || !record) return;
+  LevelData& level = *record;
+  core_->SetTargets(Board::TargetsFromLevel(level));
+  level_ = record;
+  std::weak_ptr<Board::Match3Core> core = core_;
+  for (size_t i = 0; i < level.TargetCounters.size(); ++i) {
+    TargetCounter& c = level.TargetCounters[i];
+    if (c.targetLevel.setCount != SetCount::FromLevel) continue;
+    c.countFromBoard = [core, i](const TargetCounter& self, bool) {
+      auto k = core.lock();
+      return k && i < k->Targets().size() ? k->TargetRemaining(static_cast<int>(i)) : self.count;
+    };
+    c.count = c.Savecount = c.preCount = c.GetCountForSquares(false);
+  }
+}
+
+bool FieldBoard::TargetsReached() const {
+  return core_ && flies_.empty() && core_->TargetsReached();
+}
+
+void FieldBoard::UpdateFlies() {
+  if (flies_.empty()) return;
+  float dt = engine::Time::deltaTime();
+  for (size_t k = 0; k < flies_.size();) {
+    flies_[k].left -= dt;
+    if (flies_[k].left > 1e-6f) {
+      ++k;
+      continue;
+    }
+    int i = flies_[k].counter;
+    flies_.erase(flies_.begin() + k);
+    int remaining = core_->TargetRemaining(i);
+    if (auto level = level_.lock()) {
+      if (i < static_cast<int>(level->TargetCounters.size())) {
+        TargetCounter& c = level->TargetCounters[i];
+        if (c.targetLevel.setCount != SetCount::FromLevel) c.changeCount(-1);
+        remaining = c.GetCountForSquares(false);
+      }
+    }
+    if (onTargetLanded) onTargetLanded(i, remaining);
+  }
+  if (flies_.empty() && !reachedTold_ && core_->TargetsReached()) {
+    reachedTold_ = true;
+    if (onTargetsReached) onTargetsReached();
+  }
 }
 
 engine::Step FieldBoard::AfterFirstFrame() {
@@ -357,7 +487,8 @@ bool FieldBoard::Moving() const {
 }
 
 bool FieldBoard::IsSettled() const {
-  return core_ && !core_->Busy() && wait_ <= 0 && !landingWait_ && !Moving();
+  // A counted object's flight to the panel gates the turn's end.
+  return core_ && !core_->Busy() && wait_ <= 0 && !landingWait_ && !Moving() && flies_.empty();
 }
 
 Board::SwapResult FieldBoard::Swap(Board::Move m) {
@@ -372,6 +503,18 @@ Board::SwapResult FieldBoard::Swap(Board::Move m) {
   }
   if (r == Board::SwapResult::Accepted) {
     moveTurn_ = true;
+    // Two bonus items (neither a multicolour) play their effect with the falls held.
+    const Board::Item* a = core_->ItemOn(m.b);  // the dragged item, now on the partner's square
+    const Board::Item* b = core_->ItemOn(m.a);
+    auto pairs = [&](const Board::Item* it) {
+      const auto& t = design_->items[static_cast<int>(it->type)];
+      return it->type != ItemsTypes::NONE && it->type != ItemsTypes::MULTICOLOR && t.Combinable &&
+             t.CombinableWithBonus;
+    };
+    if (lm && a && b && pairs(a) && pairs(b)) {
+      pairHold_ = 1;
+      pairItem_ = a->id;
+    }
     if (lm) {
       // The move counts on the level: a free move spends its booster instead of a move.
       if (freeMove) {
@@ -387,6 +530,38 @@ Board::SwapResult FieldBoard::Swap(Board::Move m) {
   }
   Show(core_->TakeEvents());
   return r;
+}
+
+bool FieldBoard::SetType(Item& item, ItemsTypes type, bool protect, bool destroyBlock) {
+  if (item.squareIndex < 0 || !core_->SetType(item.squareIndex, type, protect, destroyBlock)) return false;
+  Show(core_->TakeEvents());
+  return true;
+}
+
+void FieldBoard::CleanSelect() {
+  for (Item* it : items_)
+    if (it->isSelected) it->Select(false);
+}
+
+bool FieldBoard::Detonate(int square) {
+  if (!IsSettled()) return false;
+  LevelManager* lm = Manager();
+  const bool freeMove = lm && lm->ActivatedBoostType() == BoostType::FreeMove;
+  core_->freeMove = freeMove;
+  bool done = core_->Detonate(square);
+  core_->freeMove = false;
+  if (!done) return false;
+  moveTurn_ = true;
+  if (lm) {
+    // The free move is not used up by this.
+    if (!freeMove && lm->levelData && lm->levelData->limitType == LIMIT::MOVES) lm->levelData->limit -= 1;
+    lm->moveID += 1;
+    lm->SetDragBlocked(true);
+    lm->findMatchesStarted = true;
+  }
+  CleanSelect();
+  Show(core_->TakeEvents());
+  return true;
 }
 
 bool FieldBoard::Reshuffle() {
@@ -417,6 +592,7 @@ void FieldBoard::TurnEnded() {
 
 void FieldBoard::Update() {
   if (!core_) return;
+  UpdateFlies();
   if (Moving()) return;
   if (refusedItem_) {
     // The refused swap is back: the drag ends and drags are free again.
@@ -438,10 +614,37 @@ void FieldBoard::Update() {
     wait_ = 0;
   }
   if (!core_->Busy()) return;
+  LevelManager* lm = Manager();
+  if (pairHold_ == 1) {
+    // The pair's stopper comes once the others have gone: added before, the wait for StopFall would
+    // wait on the pair's own stopper for good.
+    if (lm && lm->StopFall()) return;
+    pairHold_ = 0;
+    if (Item* it = ItemObject(pairItem_)) {
+      pairBlocker_ = it->gameObject()->AddComponent<GameBlocker>();
+      pairHold_ = 2;
+      return;  // it starts holding in the next frame
+    }
+  }
+  // Falls wait while an effect holds them.
+  if (core_->NextStep() == Board::StepKind::Fall && lm && lm->StopFall()) return;
+  if (lm) {
+    core_->winSequence = lm->gameStatus() == GameState::PreWinAnimations;
+    core_->finishBonusCounter = lm->finishBonusCounter;
+  }
   Board::StepKind did = core_->Step();
+  if (lm) lm->finishBonusCounter = core_->finishBonusCounter;
   Show(core_->TakeEvents());
+  if (pairHold_ == 2 && did == Board::StepKind::Destroy) {
+    // The pair's effect has run: its stopper goes.
+    pairHold_ = 0;
+    if (pairBlocker_) engine::Object::Destroy(pairBlocker_.get());
+    pairBlocker_ = nullptr;
+  }
   if (did == Board::StepKind::Destroy) wait_ = kFixedStep;
   if (did == Board::StepKind::Fall) landingWait_ = true;
+  // Effects hold the board until they have played (a package holds the falls 1.05 s).
+  wait_ = std::max(wait_, core_->StepHold());
 }
 
 void FieldBoard::Show(const std::vector<BoardEvent>& events) {
@@ -514,6 +717,12 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
         if (e.kind == BoardEvent::Destroy) layersChanged = true;
         break;
       }
+      case BoardEvent::Effect:
+        ShowEffect(e);
+        break;
+      case BoardEvent::Counted:
+        flies_.push_back({kTargetFly, static_cast<int>(e.other)});
+        break;
       default:
         break;
     }
@@ -528,6 +737,33 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
     }
   }
   if (turnEnded) TurnEnded();
+}
+
+void FieldBoard::ShowEffect(const BoardEvent& e) {
+  auto* obj = engine::GameObject::Create("effect");
+  obj->transform()->SetParent(transform());
+  auto* v = obj->AddComponent<EffectView>();
+  v->kind = e.effect;
+  v->delay = e.delay;
+  v->to = SquarePosition(e.square >= 0 ? e.square : 0);
+  v->from = e.from >= 0 ? SquarePosition(e.from) : v->to;
+  switch (e.effect) {
+    case BoardEvent::Lightning:  // 0.4 s to the target, then 1.0 s growing to full size
+      v->travel = 0.4f;
+      v->life = 1.4f;
+      break;
+    case BoardEvent::Flight:  // the 0.5 s launch, then the 1.0 s flight
+      v->travel = 1.5f;
+      v->life = 1.5f;
+      break;
+    case BoardEvent::Area:
+      v->life = 1.05f;
+      break;
+    default:
+      v->life = 0.3f;
+      break;
+  }
+  obj->transform()->SetPosition({v->from.x, v->from.y, -0.2f});
 }
 
 }  // namespace Fernlace::Scripts::Core

@@ -145,6 +145,7 @@ void LevelManager::EnterState(GameState state) {
       if (currentSubLevel_ != GetLastSubLevel()) flow->ChangeSubLevel();
       break;
     case GameState::PreWinAnimations:
+      finishBonusCounter = 0;
       flow->StartPreWinAnimations();
       break;
     case GameState::Win: {
@@ -259,6 +260,7 @@ void LevelManager::PrepareGame() {
   SetActivatedBoost(nullptr);
   Score = 0;
   moveID = 0;
+  finishBonusCounter = 0;
   stars = 0;
   SetDragBlocked(false);
   findMatchesStarted = false;

@@ -19,6 +19,29 @@ TEST(Settle, TheLastItemToLandInAMatchTakesItsBonus) {
   EXPECT_FALSE(b->Busy());
 }
 
+TEST(Settle, TheWinSequenceMakesAtMostFourOfItsPendingBonusItems) {
+  // Six rows of four: six striped items pending in one destroy step.
+  const char* rows = "r r r r\ng g g g\nb b b b\ny y y y\np p p p\no o o o";
+  struct Case {
+    bool winSequence;
+    int counterBefore;
+    int made;
+  } cases[] = {{false, 0, 6}, {true, 0, 4}, {true, 3, 1}, {true, 7, 0}};
+  for (const Case& c : cases) {
+    auto b = Board(rows, "", "", 6);
+    b->winSequence = c.winSequence;
+    b->finishBonusCounter = c.counterBefore;
+    b->FindMatches();
+    while (b->Step() != StepKind::Destroy) {
+    }
+    int made = 0;
+    for (int sq = 0; sq < b->Cols() * b->Rows(); ++sq)
+      if (const Item* it = b->ItemOn(sq); it && IsBonus(it->type)) ++made;
+    EXPECT_EQ(made, c.made) << c.winSequence << " " << c.counterBefore;
+    EXPECT_EQ(b->finishBonusCounter, c.counterBefore + (c.winSequence ? 6 : 0));
+  }
+}
+
 TEST(Settle, AMatchMadeByAFallIsDestroyedInTheSamePass) {
   auto b = Board("r g b\ng b r\nr r b\ng y p", "", "", 6);
   // The blue at (2,2) goes; the red above it falls in beside two reds.
@@ -109,9 +132,9 @@ TEST(Settle, AGameReplaysToTheSameBoardFromItsSeed) {
     uint64_t seed;
     uint64_t hash;
   } golden[] = {
-      {7, 9142173478881317869ull},
-      {11, 11212462810715274278ull},
-      {2024, 5539906705392742081ull},
+      {7, 8048498583650428793ull},
+      {11, 4265129649718617168ull},
+      {2024, 5372579295575135525ull},
   };
   for (const Case& g : golden) {
     int played = 0;
