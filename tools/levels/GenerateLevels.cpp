@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -281,6 +282,16 @@ void OnlyTarget(Made& m, int kind, const TargetEditorScriptable& catalogue, cons
   for (const TargetObject& t : kept) m.targets.targets.push_back(t);
 }
 
+// Moves (a timed level: seconds / 3) added where the board core's bot, playing eight seeds, won none:
+// found by playing the set (kv_level_winrates) and kept here, so the files do not depend on the bot.
+const std::map<int, int> kExtraMoves = {
+    // tuning:begin
+    {18, 12}, {30, 4},  {41, 28}, {49, 36}, {51, 8},  {55, 12}, {57, 12}, {58, 24},
+    {63, 12}, {64, 8},  {65, 24}, {66, 8},  {73, 32}, {74, 16}, {76, 12}, {81, 8},
+    {83, 4},  {87, 16}, {89, 8},  {92, 12}, {94, 30}, {97, 4},  {99, 20}, {100, 4},
+    // tuning:end
+};
+
 bool Among(int n, std::initializer_list<int> levels) {
   return std::find(levels.begin(), levels.end(), n) != levels.end();
 }
@@ -344,8 +355,8 @@ void AddFeatures(Made& m, int n, const TargetEditorScriptable& catalogue) {
     OnlyTarget(m, kJellyBlock, catalogue, "JellyBlock", open);
   }
   if (Among(n, {11, 19, 23, 34, 46, 58, 66, 74, 83, 94})) {
-    auto cells = Patch(f, cols - 2, 2, rows - 3);
     const int depth = n < 50 ? 1 : 2;
+    auto cells = Patch(f, 3 + n / 30, 1, rows / 2 + 1);
     for (auto [c, r] : cells) AddLayers(f, c, r, SquareTypes::SolidBlock, depth);
     OnlyTarget(m, kSolidBlock, catalogue, "SolidBlock", static_cast<int>(cells.size()) * depth);
   }
@@ -452,6 +463,8 @@ void AddFeatures(Made& m, int n, const TargetEditorScriptable& catalogue) {
     l.fields.push_back(std::move(second));
     OnlyTarget(m, kSolidBlock, catalogue, "SolidBlock", total);
   }
+  if (auto it = kExtraMoves.find(n); it != kExtraMoves.end())
+    l.limit += l.limitType == LIMIT::TIME ? 3 * it->second : it->second;
   for (FieldData& field : l.fields) {
     int most = 0;
     for (const SquareBlocks& cell : field.levelSquares)
