@@ -16,6 +16,7 @@ class ActorBody {
   virtual int layer() const = 0;
   virtual void SetLayer(int layer) = 0;
   virtual bool active() const = 0;
+  virtual void SetActive(bool active) = 0;   // the body's object on or off
   virtual engine::Vector2 size() const = 0;  // the collider's width and height
 };
 
@@ -33,6 +34,7 @@ class StubBody : public ActorBody {
   int layer() const override { return lay; }
   void SetLayer(int l) override { lay = l; }
   bool active() const override { return isActive; }
+  void SetActive(bool a) override { isActive = a; }
   engine::Vector2 size() const override { return {2 * radius, 2 * radius}; }
 };
 

@@ -45,7 +45,7 @@ class Bullet {
   bool active() const { return active_; }
   void SetActive(bool a) {
     active_ = a;
-    stubBody.isActive = a;
+    body->SetActive(a);
     if (!a) flying_ = false;  // deactivation ends the flight step
   }
 
