@@ -3,18 +3,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/canvas/Text.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "hero/battle/PageType.h"
 #include "hero/battle/TopNumsPage.h"
+#include "hero/pages/Util.h"
 
 namespace Qz {
 
 class UtilPage : public engine::Cloneable<UtilPage, engine::Behaviour> {
  public:
   engine::Ref<TopNumsPage> topNumsPageObject;
+  // Entry d of each list carries the sprite of digit d in that currency's style.
+  std::vector<engine::Ref<engine::canvas::Image>> CoinNums, FragNums, DiamondNums;
 
   // Every active label inside the window gets the font; the ones tagged "confirmWindowPrice",
   // "confirmWindowDes" and "confirmWindowBtnText" get the price, the description and the button text.
@@ -30,6 +34,14 @@ class UtilPage : public engine::Cloneable<UtilPage, engine::Behaviour> {
   static engine::GameObject* GetConfirmWindowBackButton(engine::GameObject* cw);
 
   void UpdateTopNumbers(PageType type);
+
+  // The number in four digit images (index 0 leftmost), in the digit style of the currency, zero
+  // padded, only its last four digits; placed leftwards from the rightmost image, a "1" narrower.
+  // Fewer than four images, or a style without ten digits: logged, nothing changes.
+  void GenerateNums(NumType type, const std::vector<engine::Ref<engine::canvas::Image>>& images, int num);
+  // One star particle from the pool "WholeObjPool" at the world origin, returned to it when its
+  // effect ends. The page is not used.
+  void ShowStarEffect(engine::GameObject* page);
 
   // Stage figures of GameConf row 1000 + n.
   static int GetGameMode(int n);
