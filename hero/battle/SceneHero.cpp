@@ -152,6 +152,13 @@ void SceneHero::ReadPointer() {
 void SceneHero::Show() {
   GameObject* go = hero_.get();
   if (!go) return;
+  // A block pushed down onto the hero can press it into the floor, which only stops what moves into it
+  // from above: the hero is set back on top, its fall stopped.
+  const Vector2 p = heroBody_->position();
+  if (p.y < kFloorTop + kRadius) {
+    heroBody_->SetPosition({p.x, kFloorTop + kRadius});
+    if (heroBody_->velocity().y < 0) heroBody_->SetVelocity({heroBody_->velocity().x, 0});
+  }
   if (auto* sprite = go->GetComponent<engine::render::SpriteRenderer>())
     sprite->flipX = page_.hero.wrapperTurned;
 }

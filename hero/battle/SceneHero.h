@@ -26,6 +26,7 @@ namespace Qz {
 class SceneHero {
  public:
   static constexpr float kRadius = 7.0f;
+  static constexpr float kFloorTop = -46.0f;  // the floor's top: the lowest block line's bottom
   // The joystick's home on the design screen (720 x 1280, y down) and the part of the screen it takes.
   static constexpr float kStickX = 360, kStickY = 1150, kStickTop = 760;
 
