@@ -14,7 +14,7 @@ void BuildLevelGame(engine::App& app, int level) {
     auto scene = Fernlace::Scripts::Core::BuildLevelScene();
     scene.stage->standInMenus = false;
     InstallLevelPieces();
-    Fernlace::Scripts::Core::StartLevel(*scene.manager, level);
+    scene.stage->StartCoroutine(scene.stage->StartSoon(level));
   });
   app.scenes().LoadScene("Level");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -11,8 +12,10 @@
 #include "engine/render/Sprite.h"
 #include "match3/board/GameBlocker.h"
 #include "match3/board/LevelLayout.h"
+#include "match3/board/LevelScene.h"
 #include "match3/core/LevelManager.h"
 #include "match3/services/Match3Random.h"
+#include "match3/services/ObjectPooler.h"
 #include "player/StatsModule.h"
 
 namespace Fernlace::Scripts::Core {
@@ -109,6 +112,76 @@ Vector2 Item::position() const {
 float Item::radius() const {
   const Board::Item* it = field->core().ItemById(id);
   return it ? field->design()->items[static_cast<int>(it->type)].discRadius : 0.45f;
+}
+
+engine::Transform* Item::itemAnimTransform() const {
+  return transform()->childCount() > 0 ? transform()->GetChild(0) : transform();
+}
+
+void Item::InitItem() {
+  ++handOuts;
+  if (auto* animator = GetComponent<engine::anim::Animator>()) {
+    animator->Rebind();
+    animator->ResetTrigger("disappear");
+  }
+  if (engine::Transform* body = itemAnimTransform(); body != transform()) {
+    body->SetLocalScale(engine::Vector3::one());
+    body->SetLocalPosition({0, 0, 0});
+  }
+  for (auto* r : gameObject()->GetComponentsInChildren<engine::render::SpriteRenderer>(true))
+    r->SetEnabled(true);
+  path.clear();
+  speed = 0;
+  dragThis = false;
+  switchDirection = {};
+  deltaPos = {};
+  isSelected = false;
+  if (selectShow_) selectShow_->gameObject()->SetActive(false);
+}
+
+void Item::DirectionAnimation(std::function<void()> callback) {
+  StartCoroutine(Wiggle(std::move(callback)));
+}
+
+engine::Step Item::Wiggle(std::function<void()> callback) {
+  const Vector2 start = position();
+  Board::Cell2 d = squareIndex >= 0 ? field->core().SquareAt(squareIndex).direction : Board::Cell2{};
+  // World y runs up the screen, the board's rows down it.
+  const Vector2 to{start.x + 0.1f * d.x, start.y - 0.1f * d.y};
+  auto place = [this](Vector2 p) {
+    auto z = transform()->position().z;
+    transform()->SetPosition({p.x, p.y, z});
+  };
+  float progress = 0;
+  while (progress < 0.5f) {
+    const Board::Item* core = field->core().ItemById(id);
+    LevelManager* lm = Manager();
+    if (!core || squareIndex < 0 || !path.empty() || core->destroying || core->destroyNext ||
+        core->needFall || (lm && lm->DragBlocked())) {
+      place(start);
+      if (callback) callback();
+      co_return;
+    }
+    if (progress > 0.05f && callback) callback();
+    progress += 0.03f;
+    // Out over the first quarter, back over the second (a ping-pong of period 0.5).
+    float k = progress <= 0.25f ? progress / 0.25f : std::max(0.0f, (0.5f - progress) / 0.25f);
+    place({start.x + (to.x - start.x) * k, start.y + (to.y - start.y) * k});
+    co_await engine::NextFixedStep{};
+  }
+  // Progress steps of 0.03 never land on 0.5: without this the item would creep at every wiggle.
+  place(start);
+}
+
+void Item::OnEnable() {
+  InitItem();
+}
+
+void Item::OnLeaveBoard() {
+  engine::Transform* body = itemAnimTransform();
+  if (body == transform()) return;
+  if (auto* animator = body->gameObject()->GetComponent<engine::anim::Animator>())
+    engine::Object::Destroy(animator);
 }
 
 void Item::BecomeBonus(ItemsTypes type) {
@@ -225,7 +298,7 @@ void Item::RefreshLook() {
     return names[color >= 0 && color < static_cast<int>(names.size()) ? color : 0];
   };
   std::string body = it->color >= 0 ? pick(plain.sprites, it->color) : pick(own.sprites, 0);
-  if (!body_) body_ = AddSprite(gameObject(), body, {0.8f, 0.8f}, kOrderItem);
+  if (!body_) body_ = AddSprite(itemAnimTransform()->gameObject(), body, {0.8f, 0.8f}, kOrderItem);
   body_->sprite = body;
   bool marked = it->type != ItemsTypes::NONE && it->color >= 0;
   if (marked && !mark_) {
@@ -330,7 +403,7 @@ void FieldBoard::Build(const Board::BoardLayout& layout, const Board::DesignData
       ShowSquare(i);
     }
   }
-  for (Item* it : items_) engine::Object::Destroy(it->gameObject());
+  for (Item* it : items_) Release(it);
   items_.clear();
   for (int sq = 0; sq < core_->Cols() * core_->Rows(); ++sq)
     if (const Board::Item* it = core_->ItemOn(sq)) MakeItem(it->id, sq, SquarePosition(sq));
@@ -419,17 +492,54 @@ engine::Step FieldBoard::AfterFirstFrame() {
   if (LevelManager* lm = Manager()) lm->SetGameStatus(GameState::WaitForPopup);
 }
 
-Item* FieldBoard::MakeItem(uint32_t id, int square, Vector2 at) {
-  auto* obj = engine::GameObject::Create("item " + std::to_string(id));
-  obj->transform()->SetParent(transform());
+Item* FieldBoard::MakeItem(uint32_t id, int square, Vector2 at, bool mayFail) {
+  const Board::Item* core = core_->ItemById(id);
+  ItemsTypes type = core ? core->type : ItemsTypes::NONE;
+  std::string pool = type == ItemsTypes::NONE ? "Item" : std::string(NameOf(type));
+  engine::GameObject* obj = nullptr;
+  Item* item = nullptr;
+  if (auto* pooler = ObjectPooler::Instance()) {
+    obj = pooler->GetPooledObject(pool, "FieldBoard", false);
+    if (!obj) {
+      engine::Log::Error("there is no ", pool, " in pool ");
+      if (mayFail) return nullptr;
+    } else if (!(item = obj->GetComponent<Item>())) {
+      item = obj->AddComponent<Item>();
+    }
+  }
+  bool pooled = obj != nullptr;
+  if (!obj) {
+    obj = MakeItemTemplate("item", true);
+    obj->transform()->SetParent(transform());
+    item = obj->GetComponent<Item>();
+  }
+  obj->SetName("item " + pool + std::to_string(id));
   obj->transform()->SetPosition({at.x, at.y, transform()->position().z});
-  auto* item = obj->AddComponent<Item>();
   item->field = this;
+  item->pooled = pooled;
   item->id = id;
   item->squareIndex = square;
+  obj->SetActive(true);  // InitItem
   item->RefreshLook();
   items_.push_back(item);
   return item;
+}
+
+void FieldBoard::Release(Item* item) {
+  item->OnLeaveBoard();
+  ObjectPooler* pooler = item->pooled ? ObjectPooler::Instance() : nullptr;
+  if (pooler) {
+    pooler->PutBack(item->gameObject());
+  } else {
+    engine::Object::Destroy(item->gameObject());
+  }
+}
+
+void FieldBoard::OnDestroy() {
+  // Pooled objects go back to their pools; the others go with the board.
+  for (Item* it : items_)
+    if (it->pooled) Release(it);
+  items_.clear();
 }
 
 Item* FieldBoard::ItemObject(uint32_t id) const {
@@ -478,6 +588,50 @@ std::vector<IItem*> FieldBoard::GetRandomItems(int count) {
     all.erase(all.begin() + k);
   }
   return out;
+}
+
+std::vector<std::vector<Item*>> FieldBoard::IdleHintGroups() const {
+  struct Group {
+    int chain;
+    int top;
+    std::vector<Item*> items;
+  };
+  std::vector<Group> groups;  // in the order of their first items
+  if (!core_) return {};
+  for (Item* it : items_) {
+    const Board::Item* c = core_->ItemById(it->id);
+    if (!c || c->destroying || it->squareIndex < 0) continue;
+    const auto& sq = core_->SquareAt(it->squareIndex);
+    auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.chain == sq.chain; });
+    if (g == groups.end()) {
+      groups.push_back({sq.chain, sq.orderInSequence, {}});
+      g = groups.end() - 1;
+    }
+    g->top = std::max(g->top, sq.orderInSequence);
+    g->items.push_back(it);
+  }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const Group& a, const Group& b) { return a.top > b.top; });
+  std::vector<std::vector<Item*>> out;
+  for (auto& g : groups) out.push_back(std::move(g.items));
+  return out;
+}
+
+bool FieldBoard::HasSeveralDirections() const {
+  if (!core_) return false;
+  bool any = false;
+  Board::Cell2 first;
+  for (int sq = 0; sq < core_->Cols() * core_->Rows(); ++sq) {
+    if (core_->IsNone(sq)) continue;
+    Board::Cell2 d = core_->SquareAt(sq).direction;
+    if (!any) {
+      first = d;
+      any = true;
+    } else if (!(d == first)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool FieldBoard::Moving() const {
@@ -704,14 +858,16 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
       case BoardEvent::Change: {
         Item* old = ItemObject(e.item);
         Vector2 at = old ? old->position() : SquarePosition(e.square);
-        MakeItem(e.other, e.square, at);
+        // Without an object of the new kind the old item goes plainly and no new one takes its place.
+        if (!MakeItem(e.other, e.square, at, true)) core_->RemoveItem(e.other);
         [[fallthrough]];
       }
       case BoardEvent::Destroy: {
         auto pos = std::find_if(items_.begin(), items_.end(), [&](Item* it) { return it->id == e.item; });
         if (pos != items_.end()) {
-          engine::Object::Destroy((*pos)->gameObject());
+          Item* gone = *pos;
           items_.erase(pos);
+          Release(gone);
         }
         // A thriving layer may grow where an item went.
         if (e.kind == BoardEvent::Destroy) layersChanged = true;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Step.h"
@@ -44,11 +45,18 @@ class LevelStage : public engine::Behaviour {
   void ShowSquareAnima(std::function<void()> done);
   // No move left: the board being played recolours (the level's reshuffle).
   void NoMatches();
+  // The idle hint (one routine a level; a restart replaces the running one): on a board whose squares
+  // fall more than one way, after 3 s, while Playing with no settle pass, the items wiggle towards their
+  // fall direction one fall chain after another (see FieldBoard::IdleHintGroups), then 1 s and 3 s of
+  // rest; outside Playing or during a pass it looks again after 1 s and 3 s.
+  void RestartIdleItemsDirection();
   // How long the animal flies to the targets (real time).
   static constexpr float kAnimalFlight = 1.0f;
 
   // The pre-play banner's end: Tutorial in the next frame.
   engine::Step EnterTutorial();
+  // StartLevel in the next frame, once the scene's pools are filled.
+  engine::Step StartSoon(int level);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -56,18 +64,27 @@ class LevelStage : public engine::Behaviour {
  private:
   engine::Step Fly(engine::Vector3 destination, float size);
   engine::Step AnimalIntro(std::function<void()> done);
+  engine::Step IdleItemsDirection(int generation);
+  int idleGeneration_ = 0;
 
   int tutorialWait_ = 0;
 };
 
+class ObjectPooler;
+
 struct LevelScene {
   engine::GameObject* camera = nullptr;
+  ObjectPooler* pooler = nullptr;  // the items' pools (filled at the scene's first frame)
   LevelManager* manager = nullptr;
   LevelStage* stage = nullptr;
   FieldBoard* boardTemplate = nullptr;
 };
 
-// Builds the level's objects in the active scene; `draw` false leaves the boards without sprites.
+// An item's template for a pool: an Item with its animator and, `withBody`, the animated body (a child
+// "Sprite" with an animator of its own). Inactive.
+engine::GameObject* MakeItemTemplate(const std::string& name, bool withBody);
+// Builds the level's objects in the active scene (with the item pools of the design data); `draw` false
+// leaves the boards without sprites.
 LevelScene BuildLevelScene(bool draw = true);
 // Loads level `level` for play and enters PrepareGame; false (logged) when its record does not load.
 bool StartLevel(LevelManager& manager, int level);

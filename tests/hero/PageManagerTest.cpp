@@ -6,16 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas/Canvas.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/GRoot.h"
+#include "engine/ui/UIPackage.h"
+#include "framework/kernel/BugReportModule.h"
 #include "framework/kernel/NoticeUI.h"
 #include "framework/storage/StorageModule.h"
+#include "framework/widgets/QzScaleRoot.h"
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
+#include "player/AdModule.h"
 #include "player/PlayerInfo.h"
 
 namespace {
@@ -100,6 +106,12 @@ TEST_F(Switcher, SetUpHidesEveryPageKeepsThemOnAndRunsAt45Frames) {
     EXPECT_EQ(page->transform()->localPosition(), Vector3(10000, 10000, 0));
   }
   EXPECT_TRUE(DecorationsOn().empty());
+  // The window layer as the start object makes it; the ad and bug-report modules exist.
+  auto& root = ui::GRoot::inst();
+  EXPECT_EQ(root.defaultFont, "TitleRound");
+  EXPECT_NE(ui::UIPackage::GetByName("Public"), nullptr);
+  EXPECT_NE(Object::FindObjectOfType<AdModule>(), nullptr);
+  EXPECT_NE(Object::FindObjectOfType<BugReportModule>(), nullptr);
 }
 
 // Each page from the hub: its time scale, what is on screen, which decorations are on.
@@ -194,6 +206,21 @@ TEST_F(Switcher, ABadArgumentChangesNoPage) {
   }
   app->Step(1.0 / 45);
   EXPECT_TRUE(runs.empty());
+}
+
+// Every change re-applies the screen fit of the root (a page may have resized it meanwhile).
+TEST_F(Switcher, APageChangeRecoversTheRootsScreenFit) {
+  auto* rootGo = GameObject::Create("ScaleRoot");
+  rootGo->AddComponent<canvas::RectTransform>()->sizeDelta = {720, 1280};
+  canvas::Screen::SetSize(720, 1600);
+  pm->scaleRoot = rootGo->AddComponent<QzScaleRoot>();
+  auto* rect = rootGo->GetComponent<canvas::RectTransform>();
+  rect->sizeDelta = {1, 1};
+  Change({PageType::SHOPPAGE});
+  EXPECT_EQ(rect->sizeDelta, Vector2(720, 1600));
+  rect->sizeDelta = {1, 1};
+  Change({PageType::SHOPPAGE, std::string("bad")});
+  EXPECT_EQ(rect->sizeDelta, Vector2(1, 1));  // nothing changes on a bad change
 }
 
 TEST_F(Switcher, APageChangeRemovesEffectsWhoseDestructionIsPending) {
