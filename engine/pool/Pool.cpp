@@ -178,6 +178,19 @@ std::string PoolSet::PoolOf(const GameObject* obj) const {
   return {};
 }
 
+std::string PoolSet::GroupOf(const GameObject* obj) const {
+  for (auto& pool : pools_)
+    for (auto& e : pool.entries)
+      if (e.obj && e.obj.get() == obj) return pool.def.holder.empty() ? pool.def.name : pool.def.holder;
+  return {};
+}
+
+bool PoolSet::HasGroup(const std::string& holderName) const {
+  for (auto& pool : pools_)
+    if ((pool.def.holder.empty() ? pool.def.name : pool.def.holder) == holderName) return true;
+  return false;
+}
+
 bool PoolSet::IsHandedOut(const GameObject* obj) const {
   for (auto& pool : pools_)
     for (auto& e : pool.entries)

@@ -22,7 +22,7 @@ void PoolRegistry::Remove(PoolSet* set) {
 
 PoolSet* PoolRegistry::SetOf(const std::string& poolName) {
   for (PoolSet* set : Current().sets_)
-    if (set->Has(poolName)) return set;
+    if (set->Has(poolName) || set->HasGroup(poolName)) return set;
   return nullptr;
 }
 
@@ -33,7 +33,7 @@ bool PoolRegistry::Despawn(const std::string& poolName, GameObject* obj) {
     Log::Error("despawn of '", obj->name(), "' into the unknown pool '", poolName, "'; left as it is");
     return false;
   }
-  if (set->PoolOf(obj) != poolName) {
+  if (set->PoolOf(obj) != poolName && set->GroupOf(obj) != poolName) {
     Log::Error("'", obj->name(), "' is not an object of the pool '", poolName, "'; left as it is");
     return false;
   }

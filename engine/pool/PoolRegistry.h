@@ -13,7 +13,8 @@ class PoolRegistry {
  public:
   static void Add(PoolSet* set);
   static void Remove(PoolSet* set);
-  // The first listed set holding a pool of that name, or null.
+  // The first listed set holding a pool of that name or a group of pools of that name (pools sharing
+  // a holder of that name), or null. A despawn into a group's name takes an object of any of its pools.
   static PoolSet* SetOf(const std::string& poolName);
   // Returns the object to the named pool. An object that pool does not hold (or an unknown pool) is
   // logged and left as it is.
