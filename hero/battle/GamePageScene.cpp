@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/anim/Animator.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -14,7 +15,9 @@
 #include "hero/battle/AudioType.h"
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
+#include "hero/battle/BlockFrag.h"
 #include "hero/battle/PageType.h"
+#include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TrueBombHurt.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
@@ -67,6 +70,23 @@ engine::Vector3 JoltOf(const std::string& state) {
   if (state == "smallShock2") return {0, 1, 0};
   return {};
 }
+
+// A turret's gun: the engine animator on the block object's child "shot".
+class EngineGun : public GunAnimator {
+ public:
+  explicit EngineGun(engine::anim::Animator* a) : anim_(a) {}
+  void SetSpeed(float speed) override {
+    if (anim_) anim_->speed = speed;
+  }
+  void Play(const char* state) override {
+    if (anim_) anim_->Play(state);
+  }
+  double NormalizedTime() const override { return anim_ ? anim_->normalizedTime() : 0.0; }
+  double CurrentLength() const override { return anim_ ? anim_->currentLength() : 1.0; }
+
+ private:
+  engine::Ref<engine::anim::Animator> anim_;
+};
 
 Transform* FindDeep(Transform* t, const std::string& name) {
   if (!t) return nullptr;
@@ -362,6 +382,9 @@ void GamePageScene::ClearScene() {
   for (auto& [block, view] : views_)
     if (view) pools_->Return(view.get());
   views_.clear();
+  for (auto& [block, gun] : guns_)
+    if (auto* fort = dynamic_cast<FortBlock*>(const_cast<Block*>(block))) fort->BindGun(nullptr);
+  guns_.clear();
   for (const char* name :
        {"allBoss", "allItem", "allBlock", "allBullet", "allMonster", "allUI", "allEffect"}) {
     Transform* t = Part(name);
@@ -400,6 +423,14 @@ void GamePageScene::ShowBlock(Block* b) {
       });
     }
   }
+  if (auto* fort = dynamic_cast<FortBlock*>(b); fort && !fort->gun()) {
+    Transform* shot = view->transform()->Find("shot");
+    if (auto* anim = shot ? shot->gameObject()->GetComponent<engine::anim::Animator>() : nullptr) {
+      auto& gun = guns_[b];
+      gun = std::make_unique<EngineGun>(anim);
+      fort->BindGun(gun.get());
+    }
+  }
   view->transform()->SetLocalPosition({b->x, b->y, 0});
   if (auto* sprite = view->GetComponent<engine::render::SpriteRenderer>()) {
     const std::string look = "Hero/Block/" + (b->skin.empty() ? b->templateName() : b->skin);
@@ -429,10 +460,33 @@ void GamePageScene::SyncScene() {
         pools_->Return(v);
       }
       views_.erase(it);
+      if (auto* fort = dynamic_cast<FortBlock*>(b)) fort->BindGun(nullptr);
+      guns_.erase(b);
     }
   }
   PlaceBlasts();
+  PlaceEffects();
   ShowLooks();
+}
+
+void GamePageScene::PlaceEffects() {
+  if (core_->effects.empty()) return;
+  std::vector<EffectPlaced> placed;
+  placed.swap(core_->effects);
+  for (const EffectPlaced& e : placed) {
+    GameObject* obj = pools_->Spawn(e.templateName);
+    if (!obj) {
+      if (loggedThisRun_.insert("effect " + e.templateName).second)
+        engine::Log::Error("GamePage: no pooled template \"", e.templateName, "\"; nothing shown");
+      continue;
+    }
+    const bool piece = obj->GetComponent<BlockFrag>() != nullptr;
+    if (Transform* parent = Part(piece ? "allItem" : "allEffect")) obj->transform()->SetParent(parent, false);
+    obj->transform()->SetLocalPosition({e.x, e.y, 0});
+    if (auto* frag = obj->GetComponent<BlockFrag>()) frag->SpawnInit(rnd_);
+    // The removal puff goes back to its pool 2 s later.
+    if (auto* puff = obj->GetComponent<SelfDestroy>()) puff->StartDespawn("GamePageObjPool");
+  }
 }
 
 void GamePageScene::PlaceBlasts() {

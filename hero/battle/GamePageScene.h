@@ -128,6 +128,7 @@ class GamePageScene : public PauseObject, public BlockEvents {
   void ShowBlock(Block* b);
   void ReportBlockContact(engine::physics::Body& self, engine::physics::Body& other);
   void PlaceBlasts();
+  void PlaceEffects();
   void ShowLooks();
   void LeaveIfEnded();
   void PlaySound(const char* name);
@@ -137,6 +138,7 @@ class GamePageScene : public PauseObject, public BlockEvents {
   std::unique_ptr<GamePage> core_;
   std::unique_ptr<engine::pool::PoolSet> pools_;
   std::map<const Block*, engine::Ref<engine::GameObject>> views_;
+  std::map<const Block*, std::unique_ptr<GunAnimator>> guns_;  // the turrets' bound guns
   std::set<std::string> loggedThisRun_;
   bool wasShown_ = false;
 };
