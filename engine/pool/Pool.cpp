@@ -41,6 +41,14 @@ bool PoolSet::Has(const std::string& name) const {
   return Find(name) != nullptr;
 }
 
+bool PoolSet::HasGroup(const std::string& group) const {
+  for (const Pool& p : pools_)
+    if (p.def.name.size() > group.size() && p.def.name.compare(0, group.size(), group) == 0 &&
+        p.def.name[group.size()] == '/')
+      return true;
+  return false;
+}
+
 void PoolSet::Prune(Pool& pool) const {
   std::erase_if(pool.entries, [](const Entry& e) { return !e.obj; });
 }
@@ -176,19 +184,6 @@ std::string PoolSet::PoolOf(const GameObject* obj) const {
     for (auto& e : pool.entries)
       if (e.obj && e.obj.get() == obj) return pool.def.name;
   return {};
-}
-
-std::string PoolSet::GroupOf(const GameObject* obj) const {
-  for (auto& pool : pools_)
-    for (auto& e : pool.entries)
-      if (e.obj && e.obj.get() == obj) return pool.def.holder.empty() ? pool.def.name : pool.def.holder;
-  return {};
-}
-
-bool PoolSet::HasGroup(const std::string& holderName) const {
-  for (auto& pool : pools_)
-    if ((pool.def.holder.empty() ? pool.def.name : pool.def.holder) == holderName) return true;
-  return false;
 }
 
 bool PoolSet::IsHandedOut(const GameObject* obj) const {

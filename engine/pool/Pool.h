@@ -40,6 +40,8 @@ class PoolSet {
   // Adds the pool and makes its prewarmed objects. A name defined twice keeps the first (logged).
   bool Define(const PoolDef& def);
   bool Has(const std::string& name) const;
+  // Whether some pool is named "<group>/...".
+  bool HasGroup(const std::string& group) const;
   // Tops the pool up to `count` objects.
   void Prewarm(const std::string& name, int count);
 
@@ -60,10 +62,6 @@ class PoolSet {
   std::vector<GameObject*> Objects(const std::string& name) const;
   // The pool an object belongs to, or "".
   std::string PoolOf(const GameObject* obj) const;
-  // Pools that share a holder form a group named after it (one pool per template of a named pool of
-  // several templates): the group of an object's pool, or "", and whether some pool is of the group.
-  std::string GroupOf(const GameObject* obj) const;
-  bool HasGroup(const std::string& holderName) const;
   bool IsHandedOut(const GameObject* obj) const;
   // The holder object of a name (made under the root when missing).
   GameObject* Holder(const std::string& holderName);

@@ -6,7 +6,6 @@
 #include "engine/core/App.h"
 #include "engine/core/Behaviour.h"
 #include "engine/pool/Pool.h"
-#include "engine/pool/PoolRegistry.h"
 
 namespace {
 
@@ -114,30 +113,6 @@ TEST_F(PoolTest, ParkingPoolsMoveObjectsAwayAndKeepThemActive) {
   pools.DestroyAll("Shot");
   app.StepFrames(1);
   EXPECT_TRUE(pools.Objects("Shot").empty());
-}
-
-}  // namespace
-
-namespace {
-
-// A named pool of several templates: one pool per template under one holder; a return by the holder's
-// name takes an object of any of them, and nothing else.
-TEST_F(PoolTest, AReturnByAGroupsNameTakesAnObjectOfAnyOfItsPools) {
-  GameObject* other = GameObject::Create("Other");
-  other->SetActive(false);
-  pools.Define({"bombeffect", proto, "BlockDetroySmokePool", 0, true});
-  pools.Define({"MagicSmoke", other, "BlockDetroySmokePool", 0, true});
-  pools.Define({"Item", proto, "", 0, true});
-  PoolRegistry::Add(&pools);
-  GameObject* smoke = pools.Spawn("MagicSmoke");
-  GameObject* item = pools.Spawn("Item");
-  EXPECT_EQ(pools.GroupOf(smoke), "BlockDetroySmokePool");
-  EXPECT_EQ(pools.GroupOf(item), "Item") << "a pool of its own is its own group";
-  EXPECT_TRUE(PoolRegistry::Despawn("BlockDetroySmokePool", smoke));
-  EXPECT_FALSE(smoke->activeSelf());
-  EXPECT_FALSE(PoolRegistry::Despawn("BlockDetroySmokePool", item)) << "not of that group";
-  EXPECT_TRUE(item->activeSelf());
-  PoolRegistry::Remove(&pools);
 }
 
 }  // namespace
