@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
-#include "engine/pool/Pool.h"
+#include "engine/pool/ScenePools.h"
 #include "engine/render/Input.h"
 #include "engine/render/Sprite.h"
 #include "framework/kernel/NoticeUI.h"
@@ -23,7 +23,7 @@ using engine::physics::BodyKind;
 class SceneHero::Body : public ActorBody {
  public:
   Body(GameObject* go, engine::physics::Body* body, engine::Transform* frame, Vector2 size,
-       engine::pool::PoolSet* pools)
+       engine::pool::ScenePools* pools)
       : go_(go), body_(body), frame_(frame), size_(size), pools_(pools) {}
   Vector2 position() const override {
     const auto p = go_->transform()->position() - Origin();
@@ -40,7 +40,7 @@ class SceneHero::Body : public ActorBody {
   bool active() const override { return go_->activeSelf(); }
   void SetActive(bool a) override {
     if (a == go_->activeSelf()) return;
-    if (!a && pools_ && pools_->Return(go_)) return;
+    if (!a && pools_ && pools_->Despawn("GamePageObjPool", go_)) return;
     go_->SetActive(a);
   }
   Vector2 size() const override { return size_; }
@@ -52,10 +52,10 @@ class SceneHero::Body : public ActorBody {
   engine::physics::Body* body_;
   engine::Transform* frame_;
   Vector2 size_;
-  engine::pool::PoolSet* pools_;
+  engine::pool::ScenePools* pools_;
 };
 
-SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::PoolSet* pools,
+SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::ScenePools* pools,
                      std::function<engine::Transform*(const std::string&)> part)
     : page_(page), pools_(pools), parent_(parent), part_(std::move(part)) {
   GameObject* go = GameObject::Create("hero");
@@ -110,11 +110,11 @@ SceneHero::~SceneHero() {
 
 void SceneHero::GiveShotObject(Bullet& shot) {
   if (!pools_) return;
-  // "bulletPrefab1" is the pool's "bullet1" (named by its pool group where the pools have groups).
+  // "bulletPrefab1" is the pool's "bullet1".
   const std::string tail = shot.templateName().substr(std::string("bulletPrefab").size());
-  std::string name = "bullet" + tail;
-  if (pools_->Has("GamePageObjPool/" + name)) name = "GamePageObjPool/" + name;
-  GameObject* go = pools_->Spawn(name);
+  const std::string name = "bullet" + tail;
+  GameObject* go =
+      pools_->Template("GamePageObjPool", name) ? pools_->Spawn("GamePageObjPool", name) : nullptr;
   auto* body = go ? go->GetComponent<engine::physics::Body>() : nullptr;
   if (!body) {
     engine::Log::Error("GamePage: the pool has no shot \"", name, "\" with a body; the shot flies unseen");
