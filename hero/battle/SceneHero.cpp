@@ -4,10 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
-#include "engine/pool/Pool.h"
+#include "engine/pool/ScenePools.h"
 #include "engine/render/Input.h"
 #include "engine/render/Sprite.h"
 #include "framework/kernel/NoticeUI.h"
+#include "hero/battle/AudioManager.h"
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
 
@@ -22,7 +23,7 @@ using engine::physics::BodyKind;
 class SceneHero::Body : public ActorBody {
  public:
   Body(GameObject* go, engine::physics::Body* body, engine::Transform* frame, Vector2 size,
-       engine::pool::PoolSet* pools)
+       engine::pool::ScenePools* pools)
       : go_(go), body_(body), frame_(frame), size_(size), pools_(pools) {}
   Vector2 position() const override {
     const auto p = go_->transform()->position() - Origin();
@@ -39,7 +40,7 @@ class SceneHero::Body : public ActorBody {
   bool active() const override { return go_->activeSelf(); }
   void SetActive(bool a) override {
     if (a == go_->activeSelf()) return;
-    if (!a && pools_ && pools_->Return(go_)) return;
+    if (!a && pools_ && pools_->Despawn("GamePageObjPool", go_)) return;
     go_->SetActive(a);
   }
   Vector2 size() const override { return size_; }
@@ -51,11 +52,12 @@ class SceneHero::Body : public ActorBody {
   engine::physics::Body* body_;
   engine::Transform* frame_;
   Vector2 size_;
-  engine::pool::PoolSet* pools_;
+  engine::pool::ScenePools* pools_;
 };
 
-SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::PoolSet* pools)
-    : page_(page), pools_(pools), parent_(parent) {
+SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::ScenePools* pools,
+                     std::function<engine::Transform*(const std::string&)> part)
+    : page_(page), pools_(pools), parent_(parent), part_(std::move(part)) {
   GameObject* go = GameObject::Create("hero");
   // Beside the board's container, not in it (a run's set-up clears what the container holds), and in
   // the scene of the board (the hero scene survives scene loads).
@@ -84,12 +86,23 @@ SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::Po
   page_.onShotSpawned = [this](Bullet& b) { GiveShotObject(b); };
   for (const auto& s : page_.Shots())
     if (s->active()) GiveShotObject(*s);
+  page_.heroAudio = [](AudioType t, int kind) {
+    AudioManager* player = AudioManager::instance();
+    if (!player) return;
+    if (kind == 1)
+      player->PlayHeroInjureAudio(t);
+    else if (kind == 2)
+      player->PlayHeroDieAudio(t);
+    else
+      player->PlayAudio(t);
+  };
   page_.stickController = &stick;
   stick.screenToLocal = [](engine::Vector3 s) { return engine::Vector3{s.x - kStickX, kStickY - s.y, 0}; };
 }
 
 SceneHero::~SceneHero() {
   page_.onShotSpawned = nullptr;
+  page_.heroAudio = nullptr;
   if (page_.stickController == &stick) page_.stickController = nullptr;
   page_.hero.body = &page_.hero.stubBody;
   for (const auto& s : page_.Shots()) s->body = &s->stubBody;
@@ -97,11 +110,11 @@ SceneHero::~SceneHero() {
 
 void SceneHero::GiveShotObject(Bullet& shot) {
   if (!pools_) return;
-  // "bulletPrefab1" is the pool's "bullet1" (named by its pool group where the pools have groups).
+  // "bulletPrefab1" is the pool's "bullet1".
   const std::string tail = shot.templateName().substr(std::string("bulletPrefab").size());
-  std::string name = "bullet" + tail;
-  if (pools_->Has("GamePageObjPool/" + name)) name = "GamePageObjPool/" + name;
-  GameObject* go = pools_->Spawn(name);
+  const std::string name = "bullet" + tail;
+  GameObject* go =
+      pools_->Template("GamePageObjPool", name) ? pools_->Spawn("GamePageObjPool", name) : nullptr;
   auto* body = go ? go->GetComponent<engine::physics::Body>() : nullptr;
   if (!body) {
     engine::Log::Error("GamePage: the pool has no shot \"", name, "\" with a body; the shot flies unseen");
@@ -140,18 +153,64 @@ Touched SceneHero::TouchedOf(GameObject& other) const {
   return t;
 }
 
+BattleButton* SceneHero::ButtonAt(Vector2 design) const {
+  auto* cam = engine::render::Camera::main();
+  if (!part_ || !cam) return nullptr;
+  BattleButton* buttons[] = {&page_.leftBtn,  &page_.rightBtn,  &page_.jumpBtn,    &page_.fireBtn,
+                             &page_.skillBtn, &page_.pauseBtn,  &page_.exitBtn,    &page_.gmBtn,
+                             &page_.guideBtn, &page_.guide3Btn, &page_.autoFireBtn};
+  const char* names[] = {"leftBtn", "rightBtn", "jumpBtn",  "fireBtn",   "skillBtn",   "pauseBtn",
+                         "exitBtn", "gmBtn",    "guideBtn", "guide3Btn", "autoFireBtn"};
+  const engine::render::Affine m = cam->WorldToDesign();
+  for (size_t i = 0; i < std::size(names); ++i) {
+    engine::Transform* t = part_(names[i]);
+    auto* sprite = t ? t->gameObject()->GetComponent<engine::render::SpriteRenderer>() : nullptr;
+    if (!sprite || !sprite->isActiveAndEnabled()) continue;
+    const auto c = t->position();
+    // The picture's rectangle on the design screen (y down there).
+    const float x0 = m.a * (c.x - sprite->size.x / 2) + m.tx, x1 = m.a * (c.x + sprite->size.x / 2) + m.tx;
+    const float y0 = m.d * (c.y + sprite->size.y / 2) + m.ty, y1 = m.d * (c.y - sprite->size.y / 2) + m.ty;
+    if (design.x >= std::min(x0, x1) && design.x <= std::max(x0, x1) && design.y >= std::min(y0, y1) &&
+        design.y <= std::max(y0, y1))
+      return buttons[i];
+  }
+  return nullptr;
+}
+
 void SceneHero::ReadPointer() {
   const auto& in = engine::render::InputState::Get();
   const Vector2 at{in.position().x, in.position().y};
-  // The lower part of the screen is the joystick's; a touch there takes it.
-  if (in.pressedThisFrame() && at.y >= kStickTop) stick.OnPointerDown(at, 0);
+  if (in.pressedThisFrame()) {
+    pressed_ = ButtonAt(at);
+    if (pressed_) {
+      pressed_->PointerDown();
+    } else if (at.y >= kStickTop) {
+      // The lower part of the screen is the joystick's; a touch there takes it.
+      stick.OnPointerDown(at, 0);
+    }
+  }
   if (in.held() && !in.pressedThisFrame() && stick.IsControlling()) stick.OnDrag(at, 0);
-  if (in.releasedThisFrame() && stick.IsControlling()) stick.OnPointerUp(at, 0);
+  if (in.releasedThisFrame()) {
+    if (pressed_) {
+      BattleButton* b = pressed_;
+      pressed_ = nullptr;
+      b->PointerUp();
+      if (ButtonAt(at) == b && b->interactable) b->Click();  // a release over what was pressed clicks
+    }
+    if (stick.IsControlling()) stick.OnPointerUp(at, 0);
+  }
 }
 
 void SceneHero::Show() {
   GameObject* go = hero_.get();
   if (!go) return;
+  // A block pushed down onto the hero can press it into the floor, which only stops what moves into it
+  // from above: the hero is set back on top, its fall stopped.
+  const Vector2 p = heroBody_->position();
+  if (p.y < kFloorTop + kRadius) {
+    heroBody_->SetPosition({p.x, kFloorTop + kRadius});
+    if (heroBody_->velocity().y < 0) heroBody_->SetVelocity({heroBody_->velocity().x, 0});
+  }
   if (auto* sprite = go->GetComponent<engine::render::SpriteRenderer>())
     sprite->flipX = page_.hero.wrapperTurned;
 }
