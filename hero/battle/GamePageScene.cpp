@@ -59,6 +59,8 @@ std::optional<AudioType> SoundByName(const std::string& name) {
       {"GP_COMBOSHOW", AudioType::GP_COMBOSHOW},
       {"GP_HEROGETFRAG", AudioType::GP_HEROGETFRAG},
       {"GP_MAGICBLOCKBOMB", AudioType::GP_MAGICBLOCKBOMB},
+      {"NOR_SET_BTN", AudioType::NOR_SET_BTN},
+      {"SP_NORMALBUTTON", AudioType::SP_NORMALBUTTON},
   };
   auto it = kSounds.find(name);
   if (it == kSounds.end()) return std::nullopt;

@@ -8,6 +8,7 @@
 #include "engine/render/Input.h"
 #include "engine/render/Sprite.h"
 #include "framework/kernel/NoticeUI.h"
+#include "hero/battle/AudioManager.h"
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
 
@@ -85,12 +86,23 @@ SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::Sc
   page_.onShotSpawned = [this](Bullet& b) { GiveShotObject(b); };
   for (const auto& s : page_.Shots())
     if (s->active()) GiveShotObject(*s);
+  page_.heroAudio = [](AudioType t, int kind) {
+    AudioManager* player = AudioManager::instance();
+    if (!player) return;
+    if (kind == 1)
+      player->PlayHeroInjureAudio(t);
+    else if (kind == 2)
+      player->PlayHeroDieAudio(t);
+    else
+      player->PlayAudio(t);
+  };
   page_.stickController = &stick;
   stick.screenToLocal = [](engine::Vector3 s) { return engine::Vector3{s.x - kStickX, kStickY - s.y, 0}; };
 }
 
 SceneHero::~SceneHero() {
   page_.onShotSpawned = nullptr;
+  page_.heroAudio = nullptr;
   if (page_.stickController == &stick) page_.stickController = nullptr;
   page_.hero.body = &page_.hero.stubBody;
   for (const auto& s : page_.Shots()) s->body = &s->stubBody;
@@ -166,6 +178,9 @@ BattleButton* SceneHero::ButtonAt(Vector2 design) const {
 }
 
 void SceneHero::ReadPointer() {
+  // The hero's ceiling follows the screen's shape (a taller screen shows more of the field).
+  page_.screenWidthPx = engine::canvas::Screen::width();
+  page_.screenHeightPx = engine::canvas::Screen::height();
   const auto& in = engine::render::InputState::Get();
   const Vector2 at{in.position().x, in.position().y};
   if (in.pressedThisFrame()) {

@@ -67,6 +67,7 @@ class SceneHero {
   std::set<const engine::GameObject*> wired_;
   std::function<engine::Transform*(const std::string&)> part_;
   BattleButton* pressed_ = nullptr;
+  bool vignetteShown_ = false;
 };
 
 }  // namespace Qz
