@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
+#include "config/BlockInfo.h"
+#include "engine/anim/Animator.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -13,11 +16,13 @@
 #include "engine/physics/Physics.h"
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
+#include "hero/battle/BlockFrag.h"
 #include "hero/battle/GamePageScene.h"
 #include "hero/battle/TrueBombHurt.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
 #include "tests/hero/battle/BoardText.h"
+#include "tests/hero/battle/TablesFixture.h"
 
 namespace {
 
@@ -128,6 +133,36 @@ TEST_F(BattleScene, TwoShotsOnOneBlockInOnePhysicsStepRemoveAndRewardItOnce) {
   EXPECT_FALSE(view->activeSelf()) << "the removed block's object went back to its pool";
 }
 
+TEST_F(BattleScene, ARemovedBlockLeavesAPuffAndThreeThrownPiecesThatGoBackToTheirPools) {
+  Time::SetTimeScale(1.5f);
+  battle_test::Lay(page(), "R1");
+  scene->SyncScene();
+  Qz::Block* red = page().blocks[0][0];
+  page().BlockShotHandler(red, 1);
+  scene->SyncScene();
+  auto live = [&](const char* container, bool pieces) {
+    std::vector<GameObject*> out;
+    for (Transform* t : scene->Part(container)->children())
+      if (t->gameObject()->activeSelf() &&
+          (t->gameObject()->GetComponent<Qz::BlockFrag>() != nullptr) == pieces)
+        out.push_back(t->gameObject());
+    return out;
+  };
+  ASSERT_EQ(live("allEffect", false).size(), 1u) << "the removal puff";
+  auto pieces = live("allItem", true);
+  ASSERT_EQ(pieces.size(), 3u);
+  for (GameObject* p : pieces) {
+    const Vector2 v = p->GetComponent<physics::Body>()->velocity();
+    EXPECT_LT(std::abs(v.x), 100.0f);
+    EXPECT_GE(v.y, 30.0f);
+    EXPECT_LT(v.y, 300.0f);
+    EXPECT_EQ(p->layer(), Qz::kLayerDebris);
+  }
+  app.StepFrames(static_cast<int>(3.7 * 45 / 1.5) + 2, kFrame);
+  EXPECT_TRUE(live("allEffect", false).empty()) << "the puff went back after 2 s";
+  EXPECT_TRUE(live("allItem", true).empty()) << "the pieces went back after about 3.6 s";
+}
+
 TEST_F(BattleScene, ABlastCountsForTheContactsBeforeItsFirstUpdateOnly) {
   battle_test::Lay(page(), "B9 . . B9");
   scene->SyncScene();
@@ -176,6 +211,40 @@ TEST_F(BattleScene, OnlyALiveTrueBombGoesOffAndLeavesItsBlast) {
   EXPECT_EQ(blasts(), 1);
 }
 
+TEST_F(BattleScene, ALandedTurretFiresOnceACycleAtFrameSixOrSevenOfItsGunsAnimator) {
+  Time::SetTimeScale(1.5f);
+  battle_test::Lay(page(), "F20~");
+  auto* turret = dynamic_cast<Qz::FortBlock*>(page().blocks[0][0]);
+  ASSERT_NE(turret, nullptr);
+  turret->events = scene;  // as the spawner gives it
+  turret->InitFromInfo(*BlockInfo::GetData(Qz::FORT), 0);
+  scene->SyncScene();
+  auto* gun = scene->ViewOf(turret)->transform()->Find("shot")->gameObject()->GetComponent<anim::Animator>();
+  ASSERT_NE(gun, nullptr);
+  ASSERT_EQ(turret->gun() != nullptr, true) << "the turret reads the scene's gun";
+  for (int i = 0; i < 60; ++i) app.Step(kFrame);
+  EXPECT_EQ(gun->speed, 0.0f) << "a falling turret's gun stands still";
+  turret->SetIsStop(true);
+  std::vector<int> fireFrames;
+  std::vector<int> gunFrames;
+  auto onFire = Qz::NoticeCall::From([&](NoticeID, const NoticeArgs&) {
+    gunFrames.push_back(
+        static_cast<int>((gun->normalizedTime() - std::floor(gun->normalizedTime())) * turret->animFrameLen));
+  });
+  NoticeUI::RegisterNotice(NoticeID::BLOCKFIRE, onFire);
+  for (int frame = 1; frame <= 119 * 3 + 30; ++frame) {
+    const size_t before = gunFrames.size();
+    app.Step(kFrame);
+    if (gunFrames.size() != before) fireFrames.push_back(frame);
+  }
+  ASSERT_EQ(fireFrames.size(), 3u) << "once a cycle";
+  EXPECT_EQ(fireFrames[1] - fireFrames[0], 119);
+  EXPECT_EQ(fireFrames[2] - fireFrames[1], 119);
+  EXPECT_EQ(turret->animFrameLen, 12);
+  for (int f : gunFrames) EXPECT_TRUE(f == 6 || f == 7) << f;
+  EXPECT_EQ(page().turretFires, 3);
+}
+
 TEST_F(BattleScene, TheRunTakesThePlayersZonesOrTheSavedOnesOrTheDefaults) {
   const Qz::GameArgs defaults{};
   const Qz::GameArgs saved{80, 80, 40, 3, 10};
@@ -200,6 +269,57 @@ TEST_F(BattleScene, TheRunTakesThePlayersZonesOrTheSavedOnesOrTheDefaults) {
     EXPECT_EQ(io::Prefs::Current().GetString("GameArgs") == "not a record", k.stored == 2)
         << k.what << ": the save stays as it was";
   }
+}
+
+TEST_F(BattleScene, TheSetUpShowsTheGoalBoardOfTheModeAndTheFruitQuotasCells) {
+  auto row = [](int id, int mode, const char* quota) {
+    GameConf r = battle_test::LevelRow(id);
+    r.gameMode = mode, r.levelUpScore = 90, r.limitedCondition = quota;
+    return r;
+  };
+  battle_test::SetLevels({row(1001, Qz::PATTERNNUMMODE, ""), row(1002, Qz::TIMEMODE, ""),
+                          row(1003, Qz::LIMITEDMODE, "1,5|3,2"), row(1004, Qz::LIMITEDMODE, "2,4")});
+  auto shown = [&](const char* name) { return scene->Part(name)->gameObject()->activeSelf(); };
+  auto text = [&](const std::string& name) {
+    return scene->Part(name)->gameObject()->GetComponent<canvas::Text>()->text();
+  };
+  auto cells = [&] {
+    std::vector<std::string> out;
+    for (Transform* t : scene->Part("stageLimitScrollContent")->children())
+      out.push_back(t->gameObject()->name());
+    return out;
+  };
+  const struct {
+    int game;
+    bool score, time, limit;
+    const char* logo;
+    std::vector<std::string> cells;
+  } cases[] = {
+      {1001, true, false, false, "Blast <color=#ff2727>90</color> fruits to win.", {}},
+      {1002, false, true, false, "Survive for <color=#ff2727>90</color> seconds to win.", {}},
+      {1003,
+       false,
+       false,
+       true,
+       "Blast <color=#ff2727>those</color> fruits to win.",
+       {"StageCell1", "StageCell3"}},
+      {1004, false, false, true, "Blast <color=#ff2727>those</color> fruits to win.", {"StageCell2"}},
+  };
+  for (const auto& k : cases) {
+    NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {k.game, 7});
+    app.Step(kFrame);  // the cells of the run before go at the frame's end
+    EXPECT_EQ(shown("stageScoreBoard"), k.score) << k.game;
+    EXPECT_EQ(shown("stageTimeBoard"), k.time) << k.game;
+    EXPECT_EQ(shown("stageLimitBoard"), k.limit) << k.game;
+    EXPECT_EQ(text("stageLogoLevelText"), k.logo) << k.game;
+    EXPECT_EQ(text("stageScoreBoardText"), "7") << k.game;
+    EXPECT_EQ(cells(), k.cells) << k.game << ": the earlier run's cells are gone";
+  }
+  Transform* cell = scene->Part("stageLimitScrollContent")->Find("StageCell2");
+  EXPECT_EQ(cell->localScale().x, 0.5f);
+  EXPECT_EQ(cell->Find("num")->gameObject()->GetComponent<canvas::Text>()->text(), "4");
+  EXPECT_FALSE(cell->Find("done")->gameObject()->activeSelf());
+  EXPECT_FALSE(cell->Find("RoundHitBlue")->gameObject()->activeSelf());
 }
 
 TEST_F(BattleScene, TheResultTakesTheShownFragmentFigureOrElseTheRunsCount) {
