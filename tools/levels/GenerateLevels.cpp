@@ -282,13 +282,13 @@ void OnlyTarget(Made& m, int kind, const TargetEditorScriptable& catalogue, cons
   for (const TargetObject& t : kept) m.targets.targets.push_back(t);
 }
 
-// Moves (a timed level: seconds / 3) added where the board core's bot, playing eight seeds, won none:
-// found by playing the set (kv_level_winrates) and kept here, so the files do not depend on the bot.
+// Moves (a timed level: seconds / 3) added where the board core's bot, playing eight seeds, won fewer than
+// two: found by playing the set (kv_level_winrates) and kept here, so the files do not depend on the bot.
 const std::map<int, int> kExtraMoves = {
     // tuning:begin
-    {18, 12}, {30, 4},  {41, 28}, {49, 36}, {51, 8},  {55, 12}, {57, 12}, {58, 24},
-    {63, 12}, {64, 8},  {65, 24}, {66, 8},  {73, 32}, {74, 16}, {76, 12}, {81, 8},
-    {83, 4},  {87, 16}, {89, 8},  {92, 12}, {94, 30}, {97, 4},  {99, 20}, {100, 4},
+    {10, 6},  {18, 24}, {25, 6},  {30, 10}, {41, 28}, {49, 42}, {51, 8},  {52, 6}, {53, 6},  {54, 6},
+    {55, 24}, {57, 12}, {58, 36}, {63, 12}, {64, 8},  {65, 30}, {66, 14}, {71, 6}, {73, 32}, {74, 16},
+    {76, 12}, {81, 14}, {83, 10}, {87, 22}, {89, 8},  {92, 24}, {94, 36}, {97, 4}, {99, 26}, {100, 10},
     // tuning:end
 };
 
