@@ -673,7 +673,7 @@ void GamePageScene::Update() {
   if (hero_) hero_->ReadPointer();
   core_->Frame(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime());
   SyncScene();
-  if (hero_) hero_->Show();
+  if (hero_) hero_->Show(engine::Time::deltaTime());
   LeaveIfEnded();
   // The field is drawn in its own units: while the page is shown the camera sees the field's height.
   const bool shown = transform()->position().x == 0 && transform()->position().y == 0;
