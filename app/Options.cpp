@@ -28,6 +28,9 @@ const char* UsageText() {
          "  --tap PATH@SECONDS click the window object at PATH (\"HomeWindow/Btn_20/lockBtn\") after\n"
          "                     SECONDS of play; repeatable\n"
          "  --page NAME[,GAMEID[,STAGE]]  open a hero-mode page (\"SHOPPAGE\") once its hub has shown\n"
+         "  --level N          play match-3 level N at once (drag an item onto a neighbour to swap)\n"
+         "  --bot-level N      with --headless: a bot plays match-3 level N, picks seeded by --seed;\n"
+         "                     prints the result line (exit 0) or \"no result\" after --frames (exit 3)\n"
          "  --help             this text\n";
 }
 
@@ -88,6 +91,14 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     } else if (arg == "--page") {
       if (!value(v)) return false;
       if (!ParseHeroPage(v, out.heroPage, error)) return false;
+    } else if (arg == "--level" || arg == "--bot-level") {
+      if (!value(v)) return false;
+      int n = 0;
+      if (!ParseNumber(v, n) || n < 1) {
+        error = arg + " wants a level number from 1, not '" + std::string(v) + "'";
+        return false;
+      }
+      (arg == "--level" ? out.level : out.botLevel) = n;
     } else if (arg == "--check-levels") {
       out.checkLevels = true;
       // The folder is optional: a next word that is no option.

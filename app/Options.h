@@ -31,6 +31,8 @@ struct Options {
   std::string checkLevelsDir;  // their folder; "" the shipped ones
   std::vector<TapOption> taps;
   HeroPageOption heroPage;  // --page: page name empty when not given
+  int level = 0;            // --level N: play match-3 level N (0: the game from its start)
+  int botLevel = 0;         // --bot-level N: a bot plays level N headless (0: none)
 };
 
 // False with a one-line reason on a bad option.
@@ -47,5 +49,11 @@ int CheckLevels(const std::string& dir);
 // Runs the built game as the options say: a window when one opens (headless otherwise, or when asked),
 // scripted input, the screenshot at the end. The process's exit code.
 int RunGame(engine::App& app, const Options& options);
+
+// --level N: the level's scene in place of the start-up road; the level starts at once.
+void BuildLevelGame(engine::App& app, int level);
+// --headless --bot-level N: the bot plays level N (app/LevelHeadless.cpp); prints the result line and
+// the run's summary; 0 with a result, 3 with "no result", 1 when the level cannot start.
+int RunLevelBot(engine::App& app, int level, uint64_t seed, int64_t frames);
 
 }  // namespace kelvarrow

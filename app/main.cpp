@@ -19,13 +19,21 @@ int main(int argc, char** argv) {
   }
   engine::AppOptions appOptions;
   appOptions.seed = options.seed;
-  appOptions.headless = options.headless;
+  appOptions.headless = options.headless || options.botLevel > 0;
   appOptions.dataDir = options.dataDir;
   engine::App app(appOptions);
   if (options.checkLevels) return kelvarrow::CheckLevels(options.checkLevelsDir);
   if (options.headless && options.heroPage.page == "GAMEPAGE")
     return kelvarrow::RunBattleHeadless(app, options.heroPage, options.frames);
-  kelvarrow::BuildGame(app);
+  // The bot plays headless, with or without --headless.
+  if (options.botLevel > 0) {
+    return kelvarrow::RunLevelBot(app, options.botLevel, options.seed, options.frames);
+  }
+  if (options.level > 0) {
+    kelvarrow::BuildLevelGame(app, options.level);
+  } else {
+    kelvarrow::BuildGame(app);
+  }
   if (!options.heroPage.page.empty()) kelvarrow::OpenHeroPage(app, options.heroPage);
   return kelvarrow::RunGame(app, options);
 }

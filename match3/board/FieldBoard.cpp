@@ -4,20 +4,68 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Paths.h"
+#include "engine/render/Input.h"
+#include "engine/render/Sprite.h"
 #include "match3/board/LevelLayout.h"
+#include "match3/core/LevelManager.h"
 #include "match3/services/Match3Random.h"
+#include "player/StatsModule.h"
 
 namespace Fernlace::Scripts::Core {
 
 using Board::BoardEvent;
+using engine::Vector2;
 
 namespace {
 constexpr float kFixedStep = 0.02f;
 constexpr float kLandingWait = 0.2f;
 // A segment is left within this distance of its waypoint (the rest is the final placement).
 constexpr float kArrive = 1e-4f;
+// A drag starts a swap once the finger is this far from the press (world units).
+constexpr float kDragStart = 0.1f;
+
+// Sorting orders of the board's sprites: squares, layers under items, items, kind marks, layers over
+// items.
+constexpr int kOrderSquare = -2;
+constexpr int kOrderLayer = -1;
+constexpr int kOrderItem = 0;
+constexpr int kOrderMark = 1;
+constexpr int kOrderLayerAbove = 2;
+
+engine::render::SpriteRenderer* AddSprite(engine::GameObject* obj, const std::string& name, Vector2 size,
+                                          int order) {
+  auto* r = obj->AddComponent<engine::render::SpriteRenderer>();
+  r->sprite = name;
+  r->size = size;
+  r->sortingOrder = order;
+  return r;
+}
+
+// The mark drawn over an item of a bonus or special kind: a shape of its own per kind.
+Vector2 MarkSize(ItemsTypes t) {
+  switch (t) {
+    case ItemsTypes::HORIZONTAL_STRIPED:
+      return {0.8f, 0.22f};
+    case ItemsTypes::VERTICAL_STRIPED:
+      return {0.22f, 0.8f};
+    case ItemsTypes::PACKAGE:
+      return {0.5f, 0.5f};
+    case ItemsTypes::MARMALADE:
+      return {0.3f, 0.3f};
+    case ItemsTypes::TimeBomb:
+      return {0.4f, 0.25f};
+    default:
+      return {0.4f, 0.4f};
+  }
+}
+
+LevelManager* Manager() {
+  return LevelManager::THIS();
+}
+
 }  // namespace
 
 // ---- Square
@@ -28,7 +76,7 @@ int Square::col() const {
 int Square::row() const {
   return field->core().SquareAt(index).row;
 }
-engine::Vector2 Square::position() const {
+Vector2 Square::position() const {
   return field->SquarePosition(index);
 }
 bool Square::IsNone() const {
@@ -53,7 +101,7 @@ ISquare* Item::square() const {
                                              field->core().SquareAt(squareIndex).row, false)
                           : nullptr;
 }
-engine::Vector2 Item::position() const {
+Vector2 Item::position() const {
   auto p = transform()->position();
   return {p.x, p.y};
 }
@@ -62,7 +110,84 @@ float Item::radius() const {
   return it ? field->design()->items[static_cast<int>(it->type)].discRadius : 0.45f;
 }
 
+void Item::BeginDrag(Vector2 mousePosition) {
+  dragThis = true;
+  mousePos = mousePosition;
+  deltaPos = {};
+}
+
+void Item::EndDrag() {
+  dragThis = false;
+  switchDirection = {};
+}
+
+void Item::ResetDrag() {
+  dragThis = false;
+  switchDirection = {};
+  if (LevelManager* lm = Manager()) lm->SetDragBlocked(false);
+}
+
+void Item::SwitchDirection(Vector2 delta) {
+  deltaPos = delta;
+  LevelManager* lm = Manager();
+  if (delta.magnitude() <= kDragStart || (lm && lm->DragBlocked())) return;
+  if (lm) lm->SetDragBlocked(true);
+  // The delta points from the finger back to the press: a drag to the right gives x = -1.
+  float dx = delta.x, dy = delta.y;
+  Board::Cell2 dir;
+  if (std::fabs(dx) > std::fabs(dy)) {
+    switchDirection = {dx > 0 ? 1 : -1, 0};
+    dir = dx > 0 ? Board::kLeft : Board::kRight;
+  } else if (std::fabs(dx) < std::fabs(dy)) {
+    // World y grows up the screen, the board's rows down it.
+    switchDirection = {0, dy > 0 ? 1 : -1};
+    dir = dy > 0 ? Board::kDown : Board::kUp;
+  }
+  const Board::Match3Core& core = field->core();
+  int partner = dir == Board::Cell2{} || squareIndex < 0 ? -1 : core.Neighbor(squareIndex, dir);
+  if (partner < 0 || !core.ItemOn(partner) || !core.CanGoOut(partner)) {
+    ResetDrag();
+    return;
+  }
+  Board::SwapResult r = field->Swap({squareIndex, partner});
+  if (r == Board::SwapResult::Invalid) ResetDrag();
+}
+
+void Item::RefreshLook() {
+  const Board::Item* it = field->core().ItemById(id);
+  if (!it || !field->draw) return;
+  const auto& design = *field->design();
+  const auto& own = design.items[static_cast<int>(it->type)];
+  const auto& plain = design.items[static_cast<int>(ItemsTypes::NONE)];
+  auto pick = [](const std::vector<std::string>& names, int color) -> std::string {
+    if (names.empty()) return "Item";
+    return names[color >= 0 && color < static_cast<int>(names.size()) ? color : 0];
+  };
+  std::string body = it->color >= 0 ? pick(plain.sprites, it->color) : pick(own.sprites, 0);
+  if (!body_) body_ = AddSprite(gameObject(), body, {0.8f, 0.8f}, kOrderItem);
+  body_->sprite = body;
+  bool marked = it->type != ItemsTypes::NONE && it->color >= 0;
+  if (marked && !mark_) {
+    auto* obj = engine::GameObject::Create("mark");
+    obj->transform()->SetParent(transform(), false);
+    mark_ = AddSprite(obj, "", {0.4f, 0.4f}, kOrderMark);
+  }
+  if (mark_) {
+    mark_->gameObject()->SetActive(marked);
+    if (marked) {
+      mark_->sprite = pick(own.sprites, it->color) + "_mark";
+      mark_->size = MarkSize(it->type);
+    }
+  }
+}
+
 void Item::Update() {
+  if (dragThis && switchDirection == Board::Cell2{}) {
+    if (auto* cam = engine::render::Camera::main()) {
+      auto w = cam->ScreenToWorldPoint(engine::render::Input::mousePosition());
+      SwitchDirection(mousePos - Vector2{w.x, w.y});
+    }
+  }
   if (path.empty()) return;
   float dt = engine::Time::deltaTime();
   float v = speed;
@@ -73,9 +198,9 @@ void Item::Update() {
   }
   float budget = v * dt;
   auto p3 = transform()->position();
-  engine::Vector2 p{p3.x, p3.y};
+  Vector2 p{p3.x, p3.y};
   while (!path.empty() && budget > 0) {
-    engine::Vector2 target = path.front();
+    Vector2 target = path.front();
     float dx = target.x - p.x, dy = target.y - p.y;
     float d = std::sqrt(dx * dx + dy * dy);
     if (d <= budget + kArrive) {
@@ -87,7 +212,7 @@ void Item::Update() {
       budget = 0;
     }
   }
-  transform()->SetPosition({p.x, p.y, 0});
+  transform()->SetPosition({p.x, p.y, p3.z});
   if (path.empty()) speed = 0;
 }
 
@@ -98,19 +223,54 @@ void FieldBoard::Build(const LevelData& level, const FieldData& field, const Boa
   data_ = field;
   design_ = &design;
   core_ = std::make_unique<Board::Match3Core>(Board::LayoutFromField(level, field), design, logic);
+  if (!core_->Valid()) engine::Log::Error("field ", field.subLevel, " refused: ", core_->Error());
   core_->recordEvents = true;
   squares_.clear();
+  for (auto* look : squareLooks_)
+    if (look) engine::Object::Destroy(look->gameObject());
+  squareLooks_.assign(core_->Cols() * core_->Rows(), nullptr);
   for (int i = 0; i < core_->Cols() * core_->Rows(); ++i) {
     auto s = std::make_unique<Square>();
     s->field = this;
     s->index = i;
     squares_.push_back(std::move(s));
+    if (draw && !core_->IsNone(i)) {
+      auto* obj = engine::GameObject::Create("square " + std::to_string(i));
+      obj->transform()->SetParent(transform());
+      Vector2 at = SquarePosition(i);
+      obj->transform()->SetPosition({at.x, at.y, transform()->position().z + 0.1f});
+      const auto& sq = core_->SquareAt(i);
+      // Dimmed, so the items stand out from the cells.
+      auto* cell = AddSprite(obj, "Square", {1, 1}, kOrderSquare);
+      float shade = (sq.col + sq.row) % 2 ? 0.25f : 0.32f;
+      cell->color = {shade, shade, shade, 1};
+      auto* layer = engine::GameObject::Create("layer");
+      layer->transform()->SetParent(obj->transform(), false);
+      squareLooks_[i] = AddSprite(layer, "", {0.94f, 0.94f}, kOrderLayer);
+      ShowSquare(i);
+    }
   }
   for (Item* it : items_) engine::Object::Destroy(it->gameObject());
   items_.clear();
   for (int sq = 0; sq < core_->Cols() * core_->Rows(); ++sq)
     if (const Board::Item* it = core_->ItemOn(sq)) MakeItem(it->id, sq, SquarePosition(sq));
   core_->TakeEvents();
+  shownScore_ = core_->Score();
+  moveTurn_ = false;
+  refusedItem_ = 0;
+}
+
+void FieldBoard::ShowSquare(int index) {
+  auto* look = squareLooks_[index];
+  if (!look) return;
+  const Board::Layer* top = core_->TopLayer(index);
+  bool shown = top && top->type != SquareTypes::EmptySquare;
+  look->gameObject()->SetActive(shown);
+  if (!shown) return;
+  look->sprite = "Blocks/" + std::string(NameOf(top->type));
+  look->sortingOrder = top->t.aboveItem ? kOrderLayerAbove : kOrderLayer;
+  // A layer over an item lets the item show through.
+  look->color.a = top->t.aboveItem ? 0.6f : 1.0f;
 }
 
 void FieldBoard::CreateField() {
@@ -118,16 +278,26 @@ void FieldBoard::CreateField() {
   if (!level) return;
   design_ = &Board::DesignData::Shipped(engine::io::Paths::ResourcesPath().string());
   Build(*level, data_, *design_, Match3Random::Logic());
+  if (isActiveAndEnabled()) StartCoroutine(AfterFirstFrame());
 }
 
-Item* FieldBoard::MakeItem(uint32_t id, int square, engine::Vector2 at) {
+engine::Step FieldBoard::AfterFirstFrame() {
+  // The first board has no matches left (the core cleared them); once it is shown and nothing falls,
+  // the level goes on to the camera fly.
+  co_await engine::EndOfFrame{};
+  while (Moving()) co_await engine::NextFrame{};
+  if (LevelManager* lm = Manager()) lm->SetGameStatus(GameState::WaitForPopup);
+}
+
+Item* FieldBoard::MakeItem(uint32_t id, int square, Vector2 at) {
   auto* obj = engine::GameObject::Create("item " + std::to_string(id));
   obj->transform()->SetParent(transform());
-  obj->transform()->SetPosition({at.x, at.y, 0});
+  obj->transform()->SetPosition({at.x, at.y, transform()->position().z});
   auto* item = obj->AddComponent<Item>();
   item->field = this;
   item->id = id;
   item->squareIndex = square;
+  item->RefreshLook();
   items_.push_back(item);
   return item;
 }
@@ -138,13 +308,13 @@ Item* FieldBoard::ItemObject(uint32_t id) const {
   return nullptr;
 }
 
-engine::Vector2 FieldBoard::SquarePosition(int index) const {
+Vector2 FieldBoard::SquarePosition(int index) const {
   auto p = transform()->position();
   const auto& s = core_->SquareAt(index);
   return {p.x + s.col, p.y - s.row};
 }
 
-engine::Vector2 FieldBoard::GetPosition() const {
+Vector2 FieldBoard::GetPosition() const {
   auto p = transform()->position();
   return {p.x, p.y};
 }
@@ -192,14 +362,72 @@ bool FieldBoard::IsSettled() const {
 
 Board::SwapResult FieldBoard::Swap(Board::Move m) {
   if (!IsSettled()) return Board::SwapResult::Invalid;
+  LevelManager* lm = Manager();
+  const bool freeMove = lm && lm->ActivatedBoostType() == BoostType::FreeMove;
+  core_->freeMove = freeMove;
   auto r = core_->Swap(m);
+  core_->freeMove = false;
+  if (r == Board::SwapResult::Refused) {
+    if (const Board::Item* it = core_->ItemOn(m.a)) refusedItem_ = it->id;
+  }
+  if (r == Board::SwapResult::Accepted) {
+    moveTurn_ = true;
+    if (lm) {
+      // The move counts on the level: a free move spends its booster instead of a move.
+      if (freeMove) {
+        lm->SetActivatedBoost(nullptr);
+        if (auto* stats = Qz::StatsModule::Instance()) stats->OnUsePropEvent(105, lm->currentLevel);
+      } else if (lm->levelData && lm->levelData->limitType == LIMIT::MOVES) {
+        lm->levelData->limit -= 1;
+      }
+      lm->moveID += 1;
+      lm->combo = core_->Combo();
+      lm->findMatchesStarted = true;
+    }
+  }
   Show(core_->TakeEvents());
   return r;
+}
+
+bool FieldBoard::Reshuffle() {
+  if (!IsSettled()) return false;
+  bool done = core_->NoMatches();
+  Show(core_->TakeEvents());
+  return done;
+}
+
+void FieldBoard::TurnEnded() {
+  bool moved = moveTurn_;
+  moveTurn_ = false;
+  LevelManager* lm = Manager();
+  if (!lm) return;
+  const bool playing = lm->gameStatus() == GameState::Playing;
+  if (lm->combo >= 3 && playing) {
+    lm->combo = 0;
+    LevelManager::Events().OnCombo.Raise();
+  }
+  lm->SetDragBlocked(false);
+  lm->findMatchesStarted = false;
+  lm->checkMatchesAgain = false;
+  if (!playing || !moved) return;
+  lm->flow->StartHintSearch();
+  LevelManager::Events().OnTurnEnd.Raise();
+  lm->CheckWinLose();
 }
 
 void FieldBoard::Update() {
   if (!core_) return;
   if (Moving()) return;
+  if (refusedItem_) {
+    // The refused swap is back: the drag ends and drags are free again.
+    uint32_t id = refusedItem_;
+    refusedItem_ = 0;
+    if (Item* it = ItemObject(id)) {
+      it->ResetDrag();
+    } else if (LevelManager* lm = Manager()) {
+      lm->SetDragBlocked(false);
+    }
+  }
   if (landingWait_) {
     landingWait_ = false;
     wait_ = design_->waitAfterFall + kLandingWait;
@@ -218,6 +446,7 @@ void FieldBoard::Update() {
 
 void FieldBoard::Show(const std::vector<BoardEvent>& events) {
   float now = engine::Time::time();
+  bool turnEnded = false, layersChanged = false;
   for (const BoardEvent& e : events) {
     switch (e.kind) {
       case BoardEvent::SwapForth:
@@ -236,7 +465,7 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
       case BoardEvent::Spawn: {
         // A new item enters one cell before its square, against the fall direction.
         const auto& s = core_->SquareAt(e.square);
-        engine::Vector2 at = SquarePosition(e.square);
+        Vector2 at = SquarePosition(e.square);
         at = {at.x - s.direction.x, at.y + s.direction.y};
         Item* it = MakeItem(e.item, e.square, at);
         it->path.push_back(SquarePosition(e.square));
@@ -260,9 +489,18 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
         it->squareIndex = e.square;
         break;
       }
+      case BoardEvent::Recolour:
+        if (Item* it = ItemObject(e.item)) it->RefreshLook();
+        break;
+      case BoardEvent::Hit:
+        layersChanged = true;  // a big block's hit takes its layer off every square it covers
+        break;
+      case BoardEvent::TurnEnd:
+        turnEnded = true;
+        break;
       case BoardEvent::Change: {
         Item* old = ItemObject(e.item);
-        engine::Vector2 at = old ? old->position() : SquarePosition(e.square);
+        Vector2 at = old ? old->position() : SquarePosition(e.square);
         MakeItem(e.other, e.square, at);
         [[fallthrough]];
       }
@@ -272,12 +510,24 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
           engine::Object::Destroy((*pos)->gameObject());
           items_.erase(pos);
         }
+        // A thriving layer may grow where an item went.
+        if (e.kind == BoardEvent::Destroy) layersChanged = true;
         break;
       }
       default:
         break;
     }
   }
+  if (layersChanged)
+    for (int i = 0; i < static_cast<int>(squareLooks_.size()); ++i) ShowSquare(i);
+  if (LevelManager* lm = Manager()) {
+    if (core_->Score() != shownScore_) {
+      lm->Score += core_->Score() - shownScore_;
+      shownScore_ = core_->Score();
+      lm->CheckStars();
+    }
+  }
+  if (turnEnded) TurnEnded();
 }
 
 }  // namespace Fernlace::Scripts::Core

@@ -7,17 +7,31 @@
 //   then `waitAfterFall` and the 0.2 s landing wait before the match step.
 // For one seed and move list it ends with the board, score and moves of the instant mode.
 //
+// With a level manager in the scene the board also plays its part of the level: a finger drag on an
+// item past 0.1 world units swaps it with the neighbour it points at; an accepted swap counts the move
+// on the level (limit and moveID) and blocks drags until the turn ends; the score follows the core's;
+// the turn end reports OnTurnEnd and asks for the win or loss check; a board built by CreateField sets
+// WaitForPopup once its first frame is over.
+//
 // Cells are one world unit apart, cell (0, 0) at the board's position, rows going down the screen.
+// Items and squares are drawn as placeholder sprites: the item's colour sprite, a mark for its kind,
+// and each square's top layer.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Random.h"
+#include "engine/core/Step.h"
 #include "match3/board/Match3Core.h"
 #include "match3/services/BoardPorts.h"
+
+namespace engine::render {
+class SpriteRenderer;
+}
 
 namespace Fernlace::Scripts::Core {
 
@@ -44,35 +58,67 @@ class Item : public engine::Behaviour, public IItem {
   float speed = 0;                   // cells per second of a swap move; 0: a fall (curve speed)
   float fallStarted = 0;             // game time the current fall began
 
+  // The drag (set by the level manager's touch): the press point in world units, and the direction
+  // chosen once the finger has moved far enough (zero until then).
+  bool dragThis = false;
+  engine::Vector2 mousePos;
+  engine::Vector2 deltaPos;
+  Board::Cell2 switchDirection;
+
   engine::Component* component() override { return this; }
   ItemsTypes currentType() const override;
   ISquare* square() const override;
   engine::Vector2 position() const override;
   float radius() const override;
   bool falling() const override { return !path.empty(); }
+  void BeginDrag(engine::Vector2 mousePosition) override;
+  void EndDrag() override;
+
+  // The partner in the direction of the drag, and the swap: nothing while the finger is within 0.1
+  // world units of the press or drags are blocked.
+  void SwitchDirection(engine::Vector2 delta);
+  // Ends the drag and lifts the level's drag block.
+  void ResetDrag();
+  // The sprites follow the core's colour and kind.
+  void RefreshLook();
+
   void Update() override;
+
+ private:
+  engine::render::SpriteRenderer* body_ = nullptr;
+  engine::render::SpriteRenderer* mark_ = nullptr;
 };
 
-class FieldBoard : public engine::Behaviour, public IFieldBoard {
+class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, public IFieldBoard {
  public:
+  FieldBoard() = default;
+  // A copy of the template: its settings, no board.
+  FieldBoard(const FieldBoard& other) : Cloneable(other), matchSpeed(other.matchSpeed), draw(other.draw) {}
+
   // Builds the squares and items of a field; `logic` is the level's logic stream.
   void Build(const LevelData& level, const FieldData& field, const Board::DesignData& design,
              engine::Random& logic);
   // A swap on the board; refused swaps play forth and back. Invalid while the board is not settled.
   Board::SwapResult Swap(Board::Move m);
+  // No move left: the core recolours the board (guarded as the reshuffle is) and the colours show.
+  // False when guarded off or while the board is not settled.
+  bool Reshuffle();
 
   const Board::Match3Core& core() const { return *core_; }
   Board::Match3Core& core() { return *core_; }
+  bool built() const { return core_ != nullptr; }
   Item* ItemObject(uint32_t id) const;
   const Board::DesignData* design() const { return design_; }
   engine::Vector2 SquarePosition(int index) const;
   float matchSpeed = 10;  // PlayerInfo's MatchSpeed
+  bool draw = true;       // placeholder sprites for squares and items
 
   // IFieldBoard
   engine::Component* component() override { return this; }
   void SetFieldData(const FieldData& field) override { data_ = field; }
   const FieldData& fieldData() const override { return data_; }
-  // Builds from the level record in play (LevelData::THIS) with the level's logic stream.
+  // Builds from the level record in play (LevelData::THIS) with the level's logic stream, then sets
+  // WaitForPopup on the level manager after the frame.
   void CreateField() override;
   engine::Vector2 GetPosition() const override;
   FieldRect GetFieldRect() const override;
@@ -86,15 +132,22 @@ class FieldBoard : public engine::Behaviour, public IFieldBoard {
  private:
   Item* MakeItem(uint32_t id, int square, engine::Vector2 at);
   void Show(const std::vector<Board::BoardEvent>& events);
+  void ShowSquare(int index);
+  void TurnEnded();
   bool Moving() const;
+  engine::Step AfterFirstFrame();
 
   FieldData data_;
   const Board::DesignData* design_ = nullptr;
   std::unique_ptr<Board::Match3Core> core_;
   std::vector<std::unique_ptr<Square>> squares_;
-  std::vector<Item*> items_;  // live item objects, in creation order
-  float wait_ = 0;            // seconds before the core's next step
+  std::vector<engine::render::SpriteRenderer*> squareLooks_;  // the top layer's sprite per square
+  std::vector<Item*> items_;                                  // live item objects, in creation order
+  float wait_ = 0;                                            // seconds before the core's next step
   bool landingWait_ = false;  // after the running falls: waitAfterFall + 0.2 s
+  bool moveTurn_ = false;     // the running pass follows a move of this board
+  uint32_t refusedItem_ = 0;  // the dragged item of a refused swap, until it is back
+  int shownScore_ = 0;        // the core's score the level has been given
 };
 
 }  // namespace Fernlace::Scripts::Core

@@ -1,0 +1,34 @@
+#include <cstdio>
+
+#include "app/Options.h"
+#include "engine/core/App.h"
+#include "engine/core/Scene.h"
+#include "match3/board/LevelBot.h"
+#include "match3/board/LevelScene.h"
+
+namespace kelvarrow {
+
+void BuildLevelGame(engine::App& app, int level) {
+  app.scenes().Register("Level", [level] {
+    auto scene = Fernlace::Scripts::Core::BuildLevelScene();
+    Fernlace::Scripts::Core::StartLevel(*scene.manager, level);
+  });
+  app.scenes().LoadScene("Level");
+}
+
+int RunLevelBot(engine::App& app, int level, uint64_t seed, int64_t frames) {
+  (void)app;
+  Fernlace::Scripts::Core::LevelBotOptions options;
+  options.level = level;
+  options.seed = seed;
+  if (frames > 0) options.frameCap = frames;
+  auto result = Fernlace::Scripts::Core::PlayLevelBot(options);
+  if (!result.started) {
+    std::fprintf(stderr, "kelvarrow: level %d cannot be played\n", level);
+    return 1;
+  }
+  std::printf("%s\n%s\n", result.line.c_str(), result.summary.c_str());
+  return result.decided ? 0 : 3;
+}
+
+}  // namespace kelvarrow

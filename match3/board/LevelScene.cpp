@@ -1,0 +1,200 @@
+#include "match3/board/LevelScene.h"
+
+#include <cmath>
+
+#include "engine/anim/Curve.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Sprite.h"
+#include "match3/board/FieldBoard.h"
+#include "match3/services/LevelEvents.h"
+
+namespace Fernlace::Scripts::Core {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+// The flow port, handed to the stage while it lives.
+class StageFlow : public ILevelFlow {
+ public:
+  explicit StageFlow(LevelStage* s) : stage(s) {}
+  engine::Ref<LevelStage> stage;
+  void AnimateField(Vector3 destination, float size) override {
+    if (stage) stage->AnimateField(destination, size);
+  }
+  void ShowSquareAnima(std::function<void()> done) override {
+    if (stage) {
+      stage->ShowSquareAnima(std::move(done));
+    } else if (done) {
+      done();
+    }
+  }
+  void NoMatches() override {
+    if (stage) stage->NoMatches();
+  }
+};
+
+// The pre-play banner's stand-in: its end enters Tutorial in the next frame.
+class StageMenus : public ILevelMenus {
+ public:
+  explicit StageMenus(std::function<void()> prePlay) : prePlay_(std::move(prePlay)) {}
+  void ShowPrePlay() override { prePlay_(); }
+
+ private:
+  std::function<void()> prePlay_;
+};
+
+FieldBoard* PlayedBoard() {
+  LevelManager* lm = LevelManager::THIS();
+  IFieldBoard* b = lm ? lm->field() : nullptr;
+  return b ? dynamic_cast<FieldBoard*>(b) : nullptr;
+}
+
+}  // namespace
+
+void LevelStage::OnEnable() {
+  tutorialWait_ = LevelEvents::Get().OnWaitForTutorial.Add([this] {
+    LevelManager* lm = LevelManager::THIS();
+    if (standInTutorial && lm && lm->gameStatus() == GameState::Tutorial)
+      lm->SetGameStatus(GameState::Playing);
+  });
+}
+
+void LevelStage::OnDisable() {
+  LevelEvents::Get().OnWaitForTutorial.Remove(tutorialWait_);
+}
+
+void LevelStage::AnimateField(Vector3 destination, float size) {
+  LevelManager* lm = LevelManager::THIS();
+  if (!lm || lm->animStarted) return;
+  lm->animStarted = true;
+  if (size <= 0) {
+    // No camera fit in the scene: the fly frames the field itself, its centre in the middle of the
+    // screen and its width on it, with a cell to spare.
+    if (FieldBoard* b = PlayedBoard()) {
+      FieldRect r = b->GetFieldRect();
+      auto* cam = GetComponent<engine::render::Camera>();
+      float aspect = cam ? 1 / std::max(0.01f, cam->aspect()) : 1280.f / 720.f;
+      size = std::max((r.width + 2) * aspect * 0.5f, (r.height + 2) * 0.5f);
+      Vector2 c = r.center();
+      destination = {c.x, c.y - kFlyHeight, destination.z};
+    } else {
+      size = 5;
+    }
+  }
+  StartCoroutine(Fly(destination, size));
+}
+
+engine::Step LevelStage::Fly(Vector3 destination, float size) {
+  engine::Transform* t = transform();
+  auto* cam = GetComponent<engine::render::Camera>();
+  Vector3 from = t->position();
+  float dx = destination.x - from.x, dy = destination.y - from.y;
+  float distance = std::sqrt(dx * dx + dy * dy);
+  float duration = distance / kFlySpeed;
+  engine::anim::AnimationCurve x({{0, from.x, 0, 0}, {duration, destination.x, 0, 0}});
+  float start = engine::Time::time();
+  while ((engine::Time::time() - start) * kFlySpeed < distance) {
+    float at = engine::Time::time() - start;
+    t->SetLocalPosition({x.Evaluate(at), kFlyHeight, 0});
+    if (cam) {
+      float k = std::min(1.0f, engine::Time::deltaTime() * 5);
+      cam->orthographicSize += (size - cam->orthographicSize) * k;
+    }
+    co_await engine::NextFixedStep{};
+  }
+  if (cam) cam->orthographicSize = size;
+  t->SetPosition({destination.x, destination.y + kFlyHeight, destination.z});
+  co_await engine::WaitSeconds{0.5f};
+  LevelManager* lm = LevelManager::THIS();
+  if (!lm) co_return;
+  lm->animStarted = false;
+  lm->GameStart();
+}
+
+void LevelStage::ShowSquareAnima(std::function<void()> done) {
+  StartCoroutine(AnimalIntro(std::move(done)));
+}
+
+engine::Step LevelStage::AnimalIntro(std::function<void()> done) {
+  co_await engine::WaitRealtime{0.1f};
+  FieldBoard* b = PlayedBoard();
+  int animal = -1;
+  if (b && b->built())
+    for (int sq = 0; sq < b->core().Cols() * b->core().Rows() && animal < 0; ++sq)
+      if (b->core().SquareAt(sq).type == SquareTypes::SolidAnimalBlock) animal = sq;
+  if (animal < 0) {
+    engine::Log::Warning("level ", LevelManager::THIS() ? LevelManager::THIS()->currentLevel : 0,
+                         " opens an animal box but its field has none; the level goes on");
+    if (done) done();
+    co_return;
+  }
+  // The animal flies from its box up to where the targets are shown, on real time.
+  auto* obj = engine::GameObject::Create("AnimalIntro");
+  engine::Ref<engine::GameObject> flyer(obj);
+  auto* sprite = obj->AddComponent<engine::render::SpriteRenderer>();
+  sprite->sprite = "IngredientsAnimal";
+  sprite->size = {0.9f, 0.9f};
+  sprite->sortingOrder = 5;
+  Vector2 from = b->SquarePosition(animal);
+  FieldRect r = b->GetFieldRect();
+  Vector2 to{r.center().x, r.y + r.height + 2};
+  float began = engine::Time::realtimeSinceStartup();
+  for (;;) {
+    float k = (engine::Time::realtimeSinceStartup() - began) / kAnimalFlight;
+    if (k >= 1 || !flyer) break;
+    flyer->transform()->SetPosition({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k, -11});
+    co_await engine::NextFrame{};
+  }
+  if (flyer) engine::Object::Destroy(flyer.get());
+  if (done) done();
+}
+
+void LevelStage::NoMatches() {
+  if (FieldBoard* b = PlayedBoard()) b->Reshuffle();
+}
+
+engine::Step LevelStage::EnterTutorial() {
+  co_await engine::NextFrame{};
+  if (LevelManager* lm = LevelManager::THIS()) lm->SetGameStatus(GameState::Tutorial);
+}
+
+LevelScene BuildLevelScene(bool draw) {
+  LevelScene s;
+  // The boards' template: copied once per field by PrepareGame.
+  auto* templ = engine::GameObject::Create("FieldBoard");
+  s.boardTemplate = templ->AddComponent<FieldBoard>();
+  s.boardTemplate->draw = draw;
+  templ->SetActive(false);
+  auto* fields = engine::GameObject::Create("FieldsParent");
+
+  s.camera = engine::GameObject::Create("Main Camera");
+  s.camera->SetTag("MainCamera");
+  s.camera->AddComponent<engine::render::Camera>();
+  s.stage = s.camera->AddComponent<LevelStage>();
+  s.manager = s.camera->AddComponent<LevelManager>();
+  s.manager->FieldBoardTemplate = templ;
+  s.manager->FieldsParent = fields;
+  s.manager->flow = std::make_shared<StageFlow>(s.stage);
+  engine::Ref<LevelStage> stage(s.stage);
+  s.manager->menus = std::make_shared<StageMenus>([stage] {
+    if (stage && stage->standInMenus) stage->StartCoroutine(stage->EnterTutorial());
+  });
+  return s;
+}
+
+bool StartLevel(LevelManager& manager, int level) {
+  manager.currentLevel = level;
+  manager.CurrentRebornTime = 0;
+  if (!manager.LoadLevel(level, true)) {
+    engine::Log::Error("level ", level, " cannot be played: its record does not load");
+    return false;
+  }
+  manager.SetGameStatus(GameState::PrepareGame);
+  return true;
+}
+
+}  // namespace Fernlace::Scripts::Core

@@ -1,0 +1,75 @@
+// The objects of a match-3 level and the routines of its start: the level camera (tagged "MainCamera")
+// carrying the level manager, the camera fit and the `LevelStage`; the board template the level manager
+// copies per field; the boards' parent.
+//
+// `LevelStage` runs, on the level camera, what the level manager asks of the level's flow while the
+// menus, tutorial and hints are not in the scene: the camera fly to the field (then GameStart), the
+// animal-box intro, the reshuffle when no move is left; and in their place the pre-play banner's end
+// (Tutorial) and the tutorial's end (Playing). Whoever brings the real ones replaces the port or turns
+// the stand-in off.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Step.h"
+#include "match3/core/LevelManager.h"
+
+namespace engine::render {
+class Camera;
+}
+
+namespace Fernlace::Scripts::Core {
+
+class FieldBoard;
+
+class LevelStage : public engine::Behaviour {
+ public:
+  // Speed of the camera fly (world units per second) and the height it keeps above the field.
+  static constexpr float kFlySpeed = 10;
+  static constexpr float kFlyHeight = 1.35f;
+
+  // The stand-ins of the pre-play banner and the tutorial: Tutorial after the banner, Playing after the
+  // tutorial wait.
+  bool standInMenus = true;
+  bool standInTutorial = true;
+
+  // The camera fly (ignored while one runs): x eases from the camera's to the destination's over
+  // distance / 10 s, the size closes in on `size`; then the camera stands 1.35 above the destination,
+  // and 0.5 s later the level manager's GameStart().
+  void AnimateField(engine::Vector3 destination, float size);
+  // The animal-box intro: 0.1 s of real time, then the first animal-box square of the field shows its
+  // animal flying up to the targets and `done` runs when it lands. A level without an animal box calls
+  // back at once with a warning (it would otherwise never reach its tutorial).
+  void ShowSquareAnima(std::function<void()> done);
+  // No move left: the board being played recolours (the level's reshuffle).
+  void NoMatches();
+  // How long the animal flies to the targets (real time).
+  static constexpr float kAnimalFlight = 1.0f;
+
+  // The pre-play banner's end: Tutorial in the next frame.
+  engine::Step EnterTutorial();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::Step Fly(engine::Vector3 destination, float size);
+  engine::Step AnimalIntro(std::function<void()> done);
+
+  int tutorialWait_ = 0;
+};
+
+struct LevelScene {
+  engine::GameObject* camera = nullptr;
+  LevelManager* manager = nullptr;
+  LevelStage* stage = nullptr;
+  FieldBoard* boardTemplate = nullptr;
+};
+
+// Builds the level's objects in the active scene; `draw` false leaves the boards without sprites.
+LevelScene BuildLevelScene(bool draw = true);
+// Loads level `level` for play and enters PrepareGame; false (logged) when its record does not load.
+bool StartLevel(LevelManager& manager, int level);
+
+}  // namespace Fernlace::Scripts::Core

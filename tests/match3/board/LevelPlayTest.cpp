@@ -1,0 +1,184 @@
+// A level played through the level manager: the level scene's start (board, camera fly, banner,
+// tutorial), drags through the pointer path, and the bot's reproducible results.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Sprite.h"
+#include "match3/board/FieldBoard.h"
+#include "match3/board/LevelBot.h"
+#include "match3/board/LevelScene.h"
+
+namespace board_test {
+namespace {
+
+using namespace Fernlace::Scripts::Core;
+using engine::Vector2;
+using engine::Vector3;
+
+engine::AppOptions Seeded(uint64_t seed) {
+  engine::AppOptions o;
+  o.seed = seed;
+  return o;
+}
+
+// Frames until the predicate holds; false at the cap.
+template <class F>
+bool RunUntil(engine::App& app, F done, int cap) {
+  for (int f = 0; f < cap; ++f) {
+    if (done()) return true;
+    app.StepFrames(1);
+  }
+  return done();
+}
+
+// The banner's port, noting when it is asked for.
+class NotedMenus : public ILevelMenus {
+ public:
+  int shown = 0;
+  double at = -1;
+  void ShowPrePlay() override {
+    ++shown;
+    at = engine::Time::timeAsDouble();
+  }
+};
+
+TEST(LevelScene, ALevelStartsAndReachesPlayingThroughTheCameraFlyBannerAndTutorial) {
+  engine::App app(Seeded(3));
+  LevelScene scene = BuildLevelScene(false);
+  app.StepFrames(1);
+  ASSERT_TRUE(StartLevel(*scene.manager, 2));
+  auto* board = dynamic_cast<FieldBoard*>(scene.manager->field());
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(board->built());
+  EXPECT_TRUE(RunUntil(
+      app, [&] { return scene.manager->gameStatus() == GameState::WaitForPopup; }, 5));
+  EXPECT_TRUE(RunUntil(
+      app, [&] { return scene.manager->gameStatus() == GameState::Playing; }, 600));
+  // The camera ends over the board's centre, the whole width in view.
+  Vector2 centre = board->GetFieldRect().center();
+  Vector3 cam = scene.camera->transform()->position();
+  EXPECT_NEAR(cam.x, centre.x, 1e-3);
+  EXPECT_NEAR(cam.y, centre.y, 1e-3);
+  EXPECT_FALSE(scene.manager->animStarted);
+}
+
+TEST(LevelScene, TheCameraFlyTakesItsDistanceOverTenThenHalfASecond) {
+  struct Case {
+    float distance;
+  } cases[] = {{0}, {5}, {12}};
+  for (const Case& c : cases) {
+    engine::App app;
+    LevelScene scene = BuildLevelScene(false);
+    auto menus = std::make_shared<NotedMenus>();
+    scene.manager->menus = menus;
+    app.StepFrames(1);
+    scene.camera->transform()->SetPosition({c.distance, 0, 0});
+    double began = engine::Time::timeAsDouble();
+    scene.stage->AnimateField({0, 0, 0}, 4);
+    scene.stage->AnimateField({50, 0, 0}, 9);  // a second fly while one runs is ignored
+    ASSERT_TRUE(RunUntil(
+        app, [&] { return menus->shown > 0; }, 600))
+        << c.distance;
+    EXPECT_EQ(menus->shown, 1);
+    // A frame (1/60 s) of slack: the fly moves in fixed steps, the wait resumes on a frame.
+    EXPECT_NEAR(menus->at - began, c.distance / 10 + 0.5, 0.04) << c.distance;
+    Vector3 cam = scene.camera->transform()->position();
+    EXPECT_NEAR(cam.x, 0, 1e-4);
+    EXPECT_NEAR(cam.y, 1.35f, 1e-4);
+    EXPECT_FLOAT_EQ(scene.camera->GetComponent<engine::render::Camera>()->orthographicSize, 4);
+  }
+}
+
+TEST(LevelScene, ADragPastATenthOfAUnitSwapsWithTheNeighbourItPointsAt) {
+  engine::App app(Seeded(5));
+  LevelScene scene = BuildLevelScene(false);
+  app.StepFrames(1);
+  ASSERT_TRUE(StartLevel(*scene.manager, 2));
+  LevelManager* lm = scene.manager;
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() == GameState::Playing; }, 600));
+  auto* board = dynamic_cast<FieldBoard*>(lm->field());
+  ASSERT_NE(board, nullptr);
+  // The delta points from the finger back to the press; world y runs up, the board's rows down.
+  struct Case {
+    Vector2 delta;
+    int col, row;  // the partner's cell; -1: no swap
+  } cases[] = {
+      {{0.08f, 0.05f}, -1, -1},  // within a tenth of a unit
+      {{0.5f, 0.1f}, 3, 4},      // dragged left
+      {{-0.5f, 0.2f}, 5, 4},     // dragged right
+      {{0.1f, 0.5f}, 4, 5},      // dragged down
+      {{-0.1f, -0.5f}, 4, 3},    // dragged up
+      {{0.3f, 0.3f}, -1, -1},    // as far across as along: no neighbour
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(RunUntil(
+        app, [&] { return board->IsSettled() && !lm->DragBlocked(); }, 2000));
+    int sq = board->core().Index(4, 4);
+    auto* item = dynamic_cast<Item*>(board->GetSquare(4, 4, false)->item());
+    ASSERT_NE(item, nullptr);
+    int movesBefore = lm->moveID;
+    item->BeginDrag(item->position());
+    item->SwitchDirection(c.delta);
+    std::string where = "delta " + std::to_string(c.delta.x) + "," + std::to_string(c.delta.y);
+    if (c.col < 0) {
+      EXPECT_TRUE(item->path.empty()) << where;
+      EXPECT_FALSE(lm->DragBlocked()) << where;
+      EXPECT_EQ(lm->moveID, movesBefore) << where;
+      continue;
+    }
+    ASSERT_FALSE(item->path.empty()) << where;
+    Vector2 to = item->path.front();
+    Vector2 want = board->SquarePosition(board->core().Index(c.col, c.row));
+    EXPECT_NEAR(to.x, want.x, 1e-4) << where;
+    EXPECT_NEAR(to.y, want.y, 1e-4) << where;
+    EXPECT_TRUE(lm->DragBlocked()) << where;
+    // An accepted swap counts one move; a refused one none, and frees drags once it is back.
+    bool accepted = item->squareIndex != sq;
+    EXPECT_EQ(lm->moveID, movesBefore + (accepted ? 1 : 0)) << where;
+  }
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return board->IsSettled() && !lm->DragBlocked(); }, 2000));
+}
+
+TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
+  // The final board of three seeds on level 1, played through the whole level (decision 24).
+  struct Case {
+    uint64_t seed;
+    uint64_t hash;
+  } cases[] = {{1, 0x0570846fec7a364cull}, {2, 0x99432f74b67ebe2dull}, {3, 0xe7261ed58db925ffull}};
+  for (const Case& c : cases) {
+    LevelBotResult first, again;
+    for (LevelBotResult* r : {&first, &again}) {
+      engine::App app(Seeded(c.seed));
+      LevelBotOptions o;
+      o.level = 1;
+      o.seed = c.seed;
+      *r = PlayLevelBot(o);
+    }
+    ASSERT_TRUE(first.decided) << c.seed << ": " << first.summary;
+    EXPECT_EQ(first.line, again.line) << c.seed;
+    EXPECT_EQ(first.summary, again.summary) << c.seed;
+    EXPECT_GT(first.moves, 0);
+    EXPECT_EQ(first.boardHash, c.hash) << c.seed << ": " << first.summary << " / " << first.line;
+  }
+}
+
+TEST(LevelBot, ACappedRunGivesNoResult) {
+  engine::App app;
+  LevelBotOptions o;
+  o.frameCap = 30;
+  LevelBotResult r = PlayLevelBot(o);
+  EXPECT_TRUE(r.started);
+  EXPECT_FALSE(r.decided);
+  EXPECT_EQ(r.line, "no result");
+  EXPECT_EQ(r.frames, 30);
+}
+
+}  // namespace
+}  // namespace board_test
