@@ -6,13 +6,13 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/Sprite.h"
 #include "engine/ui/GRoot.h"
 #include "framework/kernel/NoticeUI.h"
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
+#include "hero/pages/SceneFile.h"
 
 namespace kelvarrow {
 namespace {
@@ -86,53 +86,26 @@ bool ParseHeroPage(const std::string& text, HeroPageOption& out, std::string& er
 }
 
 Qz::PageManager* BuildHeroScene() {
-  using engine::GameObject;
-  GameObject* hero = GameObject::Create("HeroScene");
+  engine::GameObject* hero = Qz::BuildHeroSceneFile();
+  if (!hero) return nullptr;  // logged with the file's fault
   // Made before the main scene has loaded: it outlives that load.
   engine::Object::DontDestroyOnLoad(hero);
-  GameObject* camera = GameObject::Create("HeroCamera");
-  camera->transform()->SetParent(hero->transform(), false);
-  camera->transform()->SetLocalPosition({0, 0, -10});
-  camera->SetTag("MainCamera");
-  auto* cam = camera->AddComponent<engine::render::Camera>();
-  cam->orthographicSize = 640;  // the 1280-unit-high design
-
-  GameObject* manager = GameObject::Create("PageManager");
-  manager->transform()->SetParent(hero->transform(), false);
-  manager->SetActive(false);
-  auto* pm = manager->AddComponent<Qz::PageManager>();
-  pm->battleCamera = cam;
-  for (int i = 0; i < Qz::kPageCount; ++i) {
-    auto type = static_cast<Qz::PageType>(i);
-    GameObject* page = GameObject::Create(Qz::PageTypeName(type));
-    page->transform()->SetParent(hero->transform(), false);
-    // A placeholder picture of the page's name: the top bar along the top, the others full screen.
-    GameObject* picture = GameObject::Create("picture");
-    picture->transform()->SetParent(page->transform(), false);
-    auto* sprite = picture->AddComponent<engine::render::SpriteRenderer>();
-    sprite->sprite = std::string("Hero/") + Qz::PageTypeName(type);
-    if (type == Qz::PageType::TOPNUMS) {
-      picture->transform()->SetLocalPosition({0, 590, 0});
-      sprite->size = {720, 100};
-      sprite->sortingOrder = 1;
-      page->AddComponent<Qz::TopNumsPage>();
-    } else {
-      sprite->size = {720, 1280};
-    }
-    pm->pageDict[i] = page->AddComponent<Qz::PageAnimation>();
+  engine::Transform* manager = hero->transform()->Find("PageManager");
+  auto* pm = manager ? manager->gameObject()->GetComponent<Qz::PageManager>() : nullptr;
+  if (!pm) {
+    engine::Log::Error("hero scene: no PageManager");
+    return nullptr;
   }
-  GameObject* sound = GameObject::Create("AudioManager");
-  sound->transform()->SetParent(hero->transform(), false);
-  sound->AddComponent<Qz::AudioManager>();
   pm->playBGMAudio = [](Qz::AudioType music) {
     if (auto* player = Qz::AudioManager::instance()) player->PlayBGMAudio(static_cast<int>(music));
   };
-  manager->SetActive(true);
+  hero->SetActive(true);
   return pm;
 }
 
 void OpenHeroPage(engine::App&, const HeroPageOption& option) {
   Qz::PageManager* pm = BuildHeroScene();
+  if (!pm) return;
   auto* launcher = pm->gameObject()->AddComponent<HeroPageLauncher>();
   launcher->option = option;
   Qz::NoticeUI::RegisterNotice(

@@ -1,6 +1,7 @@
-// The hero mode's scene objects in the binary: the page switcher with its 21 pages (placeholder
-// pictures until the scene has art), the top bar, the sound player and the battle camera, and the
-// --page option that opens one page after the logo sequence has shown the hub.
+// The hero mode's scene in the binary, built from its design file (resources/Hero/HeroScene.json: the
+// page switcher with its 21 pages as placeholder pictures until the scene has art, the top bar, the
+// sound player, the page helpers and the battle camera), and the --page option that opens one page
+// after the logo sequence has shown the hub.
 #pragma once
 
 #include <string>
@@ -24,7 +25,7 @@ struct HeroPageOption {
 // NAME[,GAMEID[,STAGE]]; false with a one-line reason.
 bool ParseHeroPage(const std::string& text, HeroPageOption& out, std::string& error);
 
-// Builds the hero scene (pages hidden) and its switcher.
+// Builds the hero scene (pages hidden) and its switcher; none (logged) when the file does not build.
 Qz::PageManager* BuildHeroScene();
 
 // Builds the hero scene, runs its logo end (tables, logo, hub), hides the home windows once the hub is

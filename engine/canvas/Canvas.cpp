@@ -1,5 +1,7 @@
 #include "engine/canvas/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 
@@ -13,6 +15,12 @@ struct ScreenState {
 ScreenState& ScreenOf() {
   return App::Current().Singleton<ScreenState>();
 }
+struct CanvasRegistry {
+  std::vector<Canvas*> enabled;
+};
+CanvasRegistry& Canvases() {
+  return App::Current().Singleton<CanvasRegistry>();
+}
 }  // namespace
 
 int Screen::width() {
@@ -24,6 +32,24 @@ int Screen::height() {
 void Screen::SetSize(int width, int height) {
   ScreenOf().width = std::max(1, width);
   ScreenOf().height = std::max(1, height);
+}
+
+Canvas::~Canvas() {
+  if (App::HasCurrent()) OnDisable();
+}
+
+void Canvas::OnEnable() {
+  auto& list = Canvases().enabled;
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Canvas::OnDisable() {
+  auto& list = Canvases().enabled;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+std::vector<Canvas*> Canvas::Enabled() {
+  return Canvases().enabled;
 }
 
 Rect RectTransform::rect() const {
@@ -134,6 +160,31 @@ void BaseMeshEffect::OnEnable() {
 
 void BaseMeshEffect::OnDisable() {
   if (Graphic* g = graphic()) g->SetVerticesDirty();
+}
+
+std::shared_ptr<Sprite> Sprite::Named(std::string path, float width, float height) {
+  auto s = std::make_shared<Sprite>();
+  s->name = std::move(path);
+  s->rect = {0, 0, width, height};
+  return s;
+}
+
+void Image::SetNativeSize() {
+  if (!sprite) return;
+  if (auto* r = GetComponent<RectTransform>()) r->sizeDelta = {sprite->rect.width, sprite->rect.height};
+  SetVerticesDirty();
+}
+
+void ClickEvent::Invoke() const {
+  const auto listeners = listeners_;
+  for (const auto& l : listeners)
+    if (l) l();
+}
+
+void EventTrigger::Run(EventTriggerType type, const PointerEventData& data) {
+  const auto entries = triggers;
+  for (const auto& e : entries)
+    if (e.eventID == type && e.callback) e.callback(data);
 }
 
 std::shared_ptr<image::Texture> Image::mainTexture() const {

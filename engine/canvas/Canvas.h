@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/image/Texture.h"
 
@@ -42,7 +43,7 @@ class Screen {
 };
 
 // A rectangle on the canvas: the object's transform places its pivot; sizeDelta is its size.
-class RectTransform : public Behaviour {
+class RectTransform : public Cloneable<RectTransform, Behaviour> {
  public:
   Vector2 sizeDelta{100, 100};
   Vector2 pivot{0.5f, 0.5f};
@@ -62,10 +63,20 @@ struct RectTransformUtility {
                                                  const ScreenToWorld& camera, Vector2& localPoint);
 };
 
-// The root of a canvas.
-class Canvas : public Behaviour {
+// The root of a canvas. Root canvases (none above them) are drawn above the scenes' sprites and below
+// the UI root, by sortingOrder, then in the order they were made; a canvas below another is part of it.
+class Canvas : public Cloneable<Canvas, Behaviour> {
  public:
+  Canvas() = default;
+  Canvas(const Canvas& other) = default;
+  ~Canvas() override;
   float scaleFactor = 1;
+  int sortingOrder = 0;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  // The enabled canvases on active objects, in the order they were enabled.
+  static std::vector<Canvas*> Enabled();
 };
 
 // A shader's named values. A material offers the properties its shader declares; setting one it does
@@ -94,11 +105,16 @@ class Material {
 using MaterialRef = std::shared_ptr<Material>;
 
 // A picture's part: its texture, the rectangle in the texture's pixels, and that rectangle in UV
-// (left, bottom, right, top).
+// (left, bottom, right, top). `name` is the picture's resource path ("HeroUI/num/coin_0"): the
+// renderer draws that file, or the name's placeholder when the game ships no such picture.
 struct Sprite {
   std::shared_ptr<image::Texture> texture;
   Rect rect;
   Vector4 outerUV{0, 0, 1, 1};
+  std::string name;
+
+  // A picture by path whose natural size is width x height pixels.
+  static std::shared_ptr<Sprite> Named(std::string path, float width, float height);
 };
 using SpriteRef = std::shared_ptr<Sprite>;
 
@@ -143,6 +159,8 @@ class Graphic : public Behaviour {
  public:
   Color color;
   MaterialRef material;
+  // Whether a pointer on the graphic's rectangle lands on it (an invisible one too).
+  bool raycastTarget = true;
   virtual std::shared_ptr<image::Texture> mainTexture() const {
     return material ? material->mainTexture : nullptr;
   }
@@ -179,12 +197,78 @@ class BaseMeshEffect : public Behaviour {
   void OnDisable() override;
 };
 
-class Image : public MaskableGraphic {
+class Image : public Cloneable<Image, MaskableGraphic> {
  public:
   SpriteRef sprite;
   // Touches on pixels whose alpha is below this pass through (0: every pixel takes touches).
   float alphaHitTestMinimumThreshold = 0;
   std::shared_ptr<image::Texture> mainTexture() const override;
+  // The rectangle takes the sprite's natural size (its rect; nothing without a sprite).
+  void SetNativeSize();
+};
+
+// Listeners run in the order added; the list is taken before the first runs, so a listener may add
+// or remove listeners.
+class ClickEvent {
+ public:
+  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  void RemoveAllListeners() { listeners_.clear(); }
+  int listenerCount() const { return static_cast<int>(listeners_.size()); }
+  void Invoke() const;
+
+ private:
+  std::vector<std::function<void()>> listeners_;
+};
+
+// A button of the canvas: a release over the object the press landed on clicks it, when it is
+// interactable and enabled. A press on a graphic reaches the nearest button or pointer trigger on the
+// graphic's object or above it.
+class Button : public Cloneable<Button, Behaviour> {
+ public:
+  bool interactable = true;
+  ClickEvent onClick;
+  bool pressed() const { return pressed_; }
+  void SetPressed(bool pressed) { pressed_ = pressed; }
+
+ private:
+  bool pressed_ = false;
+};
+
+enum class EventTriggerType { PointerDown, PointerUp };
+
+struct PointerEventData {
+  Vector2 position;  // design units of the UI root, y down
+  int pointerId = 0;
+};
+
+// Pointer entries of an object: each entry's callback runs on its event, whether or not a button on
+// the object is interactable. The entries are taken before the first runs.
+class EventTrigger : public Cloneable<EventTrigger, Behaviour> {
+ public:
+  struct Entry {
+    EventTriggerType eventID = EventTriggerType::PointerDown;
+    std::function<void(const PointerEventData&)> callback;
+  };
+  std::vector<Entry> triggers;
+
+  void OnPointerDown(const PointerEventData& data) { Run(EventTriggerType::PointerDown, data); }
+  void OnPointerUp(const PointerEventData& data) { Run(EventTriggerType::PointerUp, data); }
+
+ private:
+  void Run(EventTriggerType type, const PointerEventData& data);
+};
+
+// A scrolled list: the content's position is what the pages set.
+class ScrollRect : public Cloneable<ScrollRect, Behaviour> {
+ public:
+  Ref<RectTransform> content;
+};
+
+// A one-line text the player types into; `text` is what it holds.
+class InputField : public Cloneable<InputField, Behaviour> {
+ public:
+  std::string text;
+  bool interactable = true;
 };
 
 // A light of the scene: only its intensity matters here.

@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -17,6 +18,10 @@ struct TemplateStore {
   std::map<std::string, Templates::ComponentBuilder> builders;
   std::map<std::string, Ref<GameObject>, std::less<>> built;
   std::set<std::string, std::less<>> refused;
+  // Deferred steps with the place of the component that asked for them.
+  std::vector<std::pair<std::string, std::function<bool(std::string&)>>> deferred;
+  std::string at;
+  int building = 0;
 };
 
 TemplateStore& Store() {
@@ -45,13 +50,23 @@ bool Fill(GameObject& obj, const json& j, const std::string& path, int depth, st
     error = path + ": nested too deep";
     return false;
   }
-  static const std::set<std::string> kKeys = {"name",     "tag",   "layer",      "active",  "position",
-                                              "rotation", "scale", "components", "children"};
+  static const std::set<std::string> kKeys = {"name",     "tag",   "layer",      "active",   "position",
+                                              "rotation", "scale", "components", "children", "file"};
   for (auto& [key, value] : j.items())
     if (!kKeys.count(key)) {
       error = path + ": unknown field \"" + key + "\"";
       return false;
     }
+  // Another design file built here first; this object's own fields then add to it.
+  if (auto it = j.find("file"); it != j.end()) {
+    if (!it->is_string()) return error = path + ".file: not a text", false;
+    std::string file = it->get<std::string>();
+    auto asset = io::Resources::Load(file);
+    if (!asset) return error = path + ".file: no design file \"" + file + "\"", false;
+    json included = json::parse(asset->text(), nullptr, false);
+    if (included.is_discarded()) return error = path + ".file \"" + file + "\": not JSON", false;
+    if (!Fill(obj, included, path + "<" + file + ">", depth + 1, error)) return false;
+  }
   if (auto it = j.find("name"); it != j.end()) {
     if (!it->is_string()) return error = path + ".name: not a text", false;
     obj.SetName(it->get<std::string>());
@@ -88,6 +103,7 @@ bool Fill(GameObject& obj, const json& j, const std::string& path, int depth, st
       auto b = builders.find(type);
       if (b == builders.end()) return error = at + ": no component type \"" + type + "\"", false;
       std::string reason;
+      Store().at = at + " (" + type + ")";
       if (!b->second(obj, c, reason)) return error = at + " (" + type + "): " + reason, false;
     }
   }
@@ -111,20 +127,65 @@ void Templates::RegisterComponent(const std::string& type, ComponentBuilder buil
   Store().builders[type] = std::move(builder);
 }
 
-GameObject* Templates::Build(std::string_view text, const std::string& defaultName, std::string& error) {
+void Templates::Defer(std::function<bool(std::string& error)> step) {
+  auto& store = Store();
+  if (store.building == 0) {
+    std::string ignored;
+    step(ignored);  // outside a build: nothing to wait for
+    return;
+  }
+  store.deferred.emplace_back(store.at, std::move(step));
+}
+
+namespace {
+
+GameObject* BuildTree(std::string_view text, const std::string& defaultName, const char* what,
+                      std::string& error) {
   json j = json::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded()) {
     error = "not JSON";
     return nullptr;
   }
-  // Inactive from the start, so nothing of it wakes; kept across scene loads.
+  auto& store = Store();
+  // Inactive from the start, so nothing of it is enabled while half built.
   GameObject* root = GameObject::Create(defaultName);
   root->SetActive(false);
-  Object::DontDestroyOnLoad(root);
-  if (!Fill(*root, j, "template", 0, error)) {
+  auto outer = std::move(store.deferred);
+  store.deferred.clear();
+  ++store.building;
+  bool ok = Fill(*root, j, what, 0, error);
+  --store.building;
+  auto steps = std::move(store.deferred);
+  store.deferred = std::move(outer);
+  for (size_t i = 0; ok && i < steps.size(); ++i) {
+    std::string reason;
+    ok = steps[i].second(reason);
+    if (!ok) error = steps[i].first + ": " + reason;
+  }
+  if (!ok) {
     Object::DestroyImmediate(root);
     return nullptr;
   }
+  return root;
+}
+
+}  // namespace
+
+GameObject* Templates::Build(std::string_view text, const std::string& defaultName, std::string& error) {
+  GameObject* root = BuildTree(text, defaultName, "template", error);
+  if (root) Object::DontDestroyOnLoad(root);  // templates outlive scene loads
+  return root;
+}
+
+GameObject* Templates::BuildScene(std::string_view path) {
+  auto asset = io::Resources::Load(path);
+  if (!asset) {
+    Log::Error("no scene file at \"", path, "\"");
+    return nullptr;
+  }
+  std::string error;
+  GameObject* root = BuildTree(asset->text(), asset->name(), "scene", error);
+  if (!root) Log::Error("scene file \"", path, "\" refused: ", error);
   return root;
 }
 

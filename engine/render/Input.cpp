@@ -1,6 +1,7 @@
 #include "engine/render/Input.h"
 
 #include "engine/core/App.h"
+#include "engine/render/CanvasDraw.h"
 #include "engine/ui/GRoot.h"
 
 namespace engine::render {
@@ -27,7 +28,10 @@ void InputState::PointerDown(ui::Vec2 p) {
   held_ = true;
   pressedNow_ = true;
   position_ = p;
+  // The canvas stands below the UI root: it takes only what the root has nothing under.
+  bool toUI = ui::GRoot::inst().HitTest(p) != nullptr;
   ui::GRoot::inst().PointerDown(0, p);
+  if (!toUI) CanvasPointer::Down(p);
 }
 
 void InputState::PointerMove(ui::Vec2 p) {
@@ -41,6 +45,7 @@ void InputState::PointerUp(ui::Vec2 p) {
   releasedNow_ = true;
   position_ = p;
   if (ui::GRoot::inst().PointerUp(0, p)) ++clicks_;
+  if (CanvasPointer::HasPress() && CanvasPointer::Up(p)) ++clicks_;
 }
 
 void InputState::Text(const std::string& utf8) {

@@ -3,6 +3,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
+#include "engine/render/CanvasDraw.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/UIDraw.h"
 #include "engine/ui/GRoot.h"
@@ -49,6 +50,7 @@ void Renderer::Build(DrawList& out) const {
     out.clearColor = Bytes(cam->backgroundColor);
     out.clearColor.a = 255;
     AppendSprites(*cam, out);
+    AppendCanvas(out);
     out.effects.vignette = cam->vignette;
     out.effects.colorFringe = cam->colorFringe;
     if (cam->vignette) {
@@ -59,6 +61,7 @@ void Renderer::Build(DrawList& out) const {
     }
   } else {
     out.clearColor = DrawList{}.clearColor;
+    AppendCanvas(out);
   }
   AppendStage(root, out);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/canvas/Text.h"
 #include "engine/core/Behaviour.h"
@@ -15,6 +16,8 @@ namespace Qz {
 class UtilPage : public engine::Cloneable<UtilPage, engine::Behaviour> {
  public:
   engine::Ref<TopNumsPage> topNumsPageObject;
+  // Entry d of each list carries the sprite of digit d in that currency's style.
+  std::vector<engine::Ref<engine::canvas::Image>> CoinNums, FragNums, DiamondNums;
 
   // Every active label inside the window gets the font; the ones tagged "confirmWindowPrice",
   // "confirmWindowDes" and "confirmWindowBtnText" get the price, the description and the button text.

@@ -9,6 +9,7 @@
 #include "engine/io/Paths.h"
 #include "engine/render/Input.h"
 #include "engine/render/Sprite.h"
+#include "match3/board/GameBlocker.h"
 #include "match3/board/LevelLayout.h"
 #include "match3/core/LevelManager.h"
 #include "match3/services/Match3Random.h"
@@ -110,6 +111,10 @@ float Item::radius() const {
   return it ? field->design()->items[static_cast<int>(it->type)].discRadius : 0.45f;
 }
 
+void Item::BecomeBonus(ItemsTypes type) {
+  field->SetType(*this, type, true, false);
+}
+
 void Item::BeginDrag(Vector2 mousePosition) {
   dragThis = true;
   mousePos = mousePosition;
@@ -117,14 +122,70 @@ void Item::BeginDrag(Vector2 mousePosition) {
 }
 
 void Item::EndDrag() {
+  // A touch that ends on the item it began on, without a swap, is a tap.
+  bool tap = switchDirection == Board::Cell2{};
   dragThis = false;
   switchDirection = {};
+  if (!tap) return;
+  if (auto* cam = engine::render::Camera::main()) {
+    auto w = cam->ScreenToWorldPoint(engine::render::Input::mousePosition());
+    Vector2 finger{w.x, w.y};
+    if ((finger - position()).magnitude() <= radius()) OnTap(finger);
+  }
 }
 
 void Item::ResetDrag() {
   dragThis = false;
   switchDirection = {};
   if (LevelManager* lm = Manager()) lm->SetDragBlocked(false);
+  field->CleanSelect();
+}
+
+void Item::Select(bool selected) {
+  isSelected = selected;
+  if (!field->draw) return;
+  if (selected && !selectShow_) {
+    auto* obj = engine::GameObject::Create("selected");
+    obj->transform()->SetParent(transform(), false);
+    selectShow_ = AddSprite(obj, "SelectedItem", {0.95f, 0.95f}, kOrderItem - 1);
+  }
+  if (selectShow_) selectShow_->gameObject()->SetActive(selected);
+}
+
+void Item::OnTap(Vector2 finger) {
+  LevelManager* lm = Manager();
+  const Board::Match3Core& core = field->core();
+  if (squareIndex < 0 || core.SquareAt(squareIndex).type == SquareTypes::WireBlock || !lm ||
+      lm->gameStatus() != GameState::Playing)
+    return;
+  Item* previous = nullptr;
+  for (IItem* i : field->GetItems()) {
+    auto* other = static_cast<Item*>(i);
+    if (!other->isSelected) continue;
+    other->Select(false);
+    previous = other;
+  }
+  if (falling() || lm->DragBlocked()) return;
+  if (previous == this) {
+    field->Detonate(squareIndex);
+    return;
+  }
+  if (previous && previous->squareIndex >= 0) {
+    // Neighbours in a row or a column, neither held by a wire.
+    const auto& a = core.SquareAt(previous->squareIndex);
+    const auto& b = core.SquareAt(squareIndex);
+    bool beside =
+        (a.col == b.col && std::abs(a.row - b.row) == 1) || (a.row == b.row && std::abs(a.col - b.col) == 1);
+    if (beside && a.type != SquareTypes::WireBlock) {
+      if (core.CanGoOut(previous->squareIndex)) {
+        deltaPos = previous->selectePos - finger;
+        if (switchDirection == Board::Cell2{}) previous->SwitchDirection(deltaPos);
+      }
+      return;
+    }
+  }
+  selectePos = finger;
+  Select(true);
 }
 
 void Item::SwitchDirection(Vector2 delta) {
@@ -258,6 +319,7 @@ void FieldBoard::Build(const LevelData& level, const FieldData& field, const Boa
   shownScore_ = core_->Score();
   moveTurn_ = false;
   refusedItem_ = 0;
+  pairHold_ = 0;
 }
 
 void FieldBoard::ShowSquare(int index) {
@@ -372,6 +434,18 @@ Board::SwapResult FieldBoard::Swap(Board::Move m) {
   }
   if (r == Board::SwapResult::Accepted) {
     moveTurn_ = true;
+    // Two bonus items (neither a multicolour) play their effect with the falls held.
+    const Board::Item* a = core_->ItemOn(m.b);  // the dragged item, now on the partner's square
+    const Board::Item* b = core_->ItemOn(m.a);
+    auto pairs = [&](const Board::Item* it) {
+      const auto& t = design_->items[static_cast<int>(it->type)];
+      return it->type != ItemsTypes::NONE && it->type != ItemsTypes::MULTICOLOR && t.Combinable &&
+             t.CombinableWithBonus;
+    };
+    if (lm && a && b && pairs(a) && pairs(b)) {
+      pairHold_ = 1;
+      pairItem_ = a->id;
+    }
     if (lm) {
       // The move counts on the level: a free move spends its booster instead of a move.
       if (freeMove) {
@@ -387,6 +461,38 @@ Board::SwapResult FieldBoard::Swap(Board::Move m) {
   }
   Show(core_->TakeEvents());
   return r;
+}
+
+bool FieldBoard::SetType(Item& item, ItemsTypes type, bool protect, bool destroyBlock) {
+  if (item.squareIndex < 0 || !core_->SetType(item.squareIndex, type, protect, destroyBlock)) return false;
+  Show(core_->TakeEvents());
+  return true;
+}
+
+void FieldBoard::CleanSelect() {
+  for (Item* it : items_)
+    if (it->isSelected) it->Select(false);
+}
+
+bool FieldBoard::Detonate(int square) {
+  if (!IsSettled()) return false;
+  LevelManager* lm = Manager();
+  const bool freeMove = lm && lm->ActivatedBoostType() == BoostType::FreeMove;
+  core_->freeMove = freeMove;
+  bool done = core_->Detonate(square);
+  core_->freeMove = false;
+  if (!done) return false;
+  moveTurn_ = true;
+  if (lm) {
+    // The free move is not used up by this.
+    if (!freeMove && lm->levelData && lm->levelData->limitType == LIMIT::MOVES) lm->levelData->limit -= 1;
+    lm->moveID += 1;
+    lm->SetDragBlocked(true);
+    lm->findMatchesStarted = true;
+  }
+  CleanSelect();
+  Show(core_->TakeEvents());
+  return true;
 }
 
 bool FieldBoard::Reshuffle() {
@@ -438,8 +544,33 @@ void FieldBoard::Update() {
     wait_ = 0;
   }
   if (!core_->Busy()) return;
+  LevelManager* lm = Manager();
+  if (pairHold_ == 1) {
+    // The pair's stopper comes once the others have gone: added before, the wait for StopFall would
+    // wait on the pair's own stopper for good.
+    if (lm && lm->StopFall()) return;
+    pairHold_ = 0;
+    if (Item* it = ItemObject(pairItem_)) {
+      pairBlocker_ = it->gameObject()->AddComponent<GameBlocker>();
+      pairHold_ = 2;
+      return;  // it starts holding in the next frame
+    }
+  }
+  // Falls wait while an effect holds them.
+  if (core_->NextStep() == Board::StepKind::Fall && lm && lm->StopFall()) return;
+  if (lm) {
+    core_->winSequence = lm->gameStatus() == GameState::PreWinAnimations;
+    core_->finishBonusCounter = lm->finishBonusCounter;
+  }
   Board::StepKind did = core_->Step();
+  if (lm) lm->finishBonusCounter = core_->finishBonusCounter;
   Show(core_->TakeEvents());
+  if (pairHold_ == 2 && did == Board::StepKind::Destroy) {
+    // The pair's effect has run: its stopper goes.
+    pairHold_ = 0;
+    if (pairBlocker_) engine::Object::Destroy(pairBlocker_.get());
+    pairBlocker_ = nullptr;
+  }
   if (did == Board::StepKind::Destroy) wait_ = kFixedStep;
   if (did == Board::StepKind::Fall) landingWait_ = true;
 }

@@ -71,14 +71,22 @@ class Item : public engine::Behaviour, public IItem {
   engine::Vector2 position() const override;
   float radius() const override;
   bool falling() const override { return !path.empty(); }
+  // It becomes a bonus item of `type` (NextType, then ChangeType(none, true, false)).
+  void BecomeBonus(ItemsTypes type) override;
   void BeginDrag(engine::Vector2 mousePosition) override;
   void EndDrag() override;
 
   // The partner in the direction of the drag, and the swap: nothing while the finger is within 0.1
   // world units of the press or drags are blocked.
   void SwitchDirection(engine::Vector2 delta);
-  // Ends the drag and lifts the level's drag block.
+  // Ends the drag, lifts the level's drag block and clears every selection of the board.
   void ResetDrag();
+  // A touch that began and ended on this item, the finger at `finger` (world): selects it, swaps a
+  // selected neighbour towards it, or sets off a selected bonus item tapped again. Only in Playing.
+  void OnTap(engine::Vector2 finger);
+  void Select(bool selected);
+  bool isSelected = false;
+  engine::Vector2 selectePos;  // the finger when it was selected
   // The sprites follow the core's colour and kind.
   void RefreshLook();
 
@@ -87,6 +95,7 @@ class Item : public engine::Behaviour, public IItem {
  private:
   engine::render::SpriteRenderer* body_ = nullptr;
   engine::render::SpriteRenderer* mark_ = nullptr;
+  engine::render::SpriteRenderer* selectShow_ = nullptr;
 };
 
 class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, public IFieldBoard {
@@ -100,6 +109,11 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
              engine::Random& logic);
   // A swap on the board; refused swaps play forth and back. Invalid while the board is not settled.
   Board::SwapResult Swap(Board::Move m);
+  // A selected bonus item tapped again goes off in place (a move is counted); false when it cannot.
+  bool Detonate(int square);
+  void CleanSelect();
+  // The item becomes one of `type` (see Match3Core::SetType).
+  bool SetType(Item& item, ItemsTypes type, bool protect, bool destroyBlock);
   // No move left: the core recolours the board (guarded as the reshuffle is) and the colours show.
   // False when guarded off or while the board is not settled.
   bool Reshuffle();
@@ -148,6 +162,11 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   bool moveTurn_ = false;     // the running pass follows a move of this board
   uint32_t refusedItem_ = 0;  // the dragged item of a refused swap, until it is back
   int shownScore_ = 0;        // the core's score the level has been given
+  // Two bonus items swapped: their effect holds the falls. 1: waiting for other stoppers to go before
+  // adding the pair's; 2: the pair's stopper holds until the effect's step has run.
+  int pairHold_ = 0;
+  uint32_t pairItem_ = 0;
+  engine::Ref<engine::Component> pairBlocker_;
 };
 
 }  // namespace Fernlace::Scripts::Core

@@ -11,7 +11,8 @@
 // - A match completed by falls gives its bonus to the member that landed last in that fall wave; a
 //   match no member of which fell (a recoloured board) gives it to a random member.
 // - A bonus item made by a type change is protected from plain matches for the match step that
-//   follows its creation, and from then on no more.
+//   follows its creation, and from then on no more; one made while no settle pass runs (a booster's,
+//   SetType) is protected until the next move begins.
 #pragma once
 
 #include <cstdint>
@@ -201,11 +202,21 @@ class Match3Core {
   std::vector<Move> LegalMoves() const;
   bool HasLegalMove() const;
   SwapResult Swap(Move m);
+  // A bonus item tapped twice goes off where it stands: counted as a move (unless `freeMove`, which
+  // it does not use up), then destroyed and settled as a move's turn. False for anything but a bonus
+  // item, or while the board is busy.
+  bool Detonate(int sq);
+  // The item on the square becomes an item of `type` with its colour (a booster's bonus item, a tool's
+  // change): the new item, protected from plain matches as `protect` says, takes the old one's place;
+  // `destroyBlock` hits the square's layer. False without an item or a type.
+  bool SetType(int sq, ItemsTypes type, bool protect, bool destroyBlock);
   // Runs the settle cycle's next step; Idle when nothing is left.
   StepKind Step();
   // Runs steps until idle (the instant mode).
   void Settle();
   bool Busy() const { return phase_ != StepKind::Idle; }
+  // The step Step() runs next (Idle when nothing is left).
+  StepKind NextStep() const { return phase_; }
   // Destroys an item as a bonus effect or a booster would (`byEffect`) or as a plain match does,
   // in a hit round of its own; the settle pass then runs from its falls.
   void DestroyItemAt(int sq, bool byEffect);
@@ -226,6 +237,12 @@ class Match3Core {
   int Combo() const { return combo_; }
   bool DragBlocked() const { return dragBlocked_; }
   bool freeMove = false;  // the FreeMove booster is armed
+  // During the win sequence every pending type change met by a destruction counts; from the fifth on
+  // the item is destroyed without its change. The level keeps the count (it starts again at each level
+  // and each win sequence).
+  bool winSequence = false;
+  int finishBonusCounter = 0;
+  static constexpr int kWinSequenceChanges = 5;
   int Collected(ItemsTypes type) const { return collected_[static_cast<int>(type)]; }
   int Reshuffles() const { return reshuffles_; }
   uint32_t HitRound() const { return hitRound_; }
@@ -249,6 +266,7 @@ class Match3Core {
   void AddLayer(int sq, SquareTypes type, int nth);
   int NewItem(int sq, ItemsTypes type, int color);
   void FreeItem(int slot);
+  void EndStandingProtection();
   void Emit(BoardEvent e) {
     if (recordEvents) events_.push_back(e);
   }
@@ -260,7 +278,7 @@ class Match3Core {
 
   // destruction
   void DestroyItem(int slot, bool byEffect);
-  void ChangeType(int slot);
+  void ChangeType(int slot, bool protect = true, bool destroyBlock = true);
   void RemoveLayer(int sq);
   void DestroyBunch();
   void StopDestroy(int slot);

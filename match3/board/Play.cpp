@@ -138,8 +138,13 @@ bool Match3Core::ScanMoves(std::vector<Move>* out) const {
   return any;
 }
 
+void Match3Core::EndStandingProtection() {
+  for (Item& it : items_) it.dontDestroyForThisCombine = false;
+}
+
 SwapResult Match3Core::Swap(Move m) {
   if (Busy() || dragBlocked_ || !ValidSwap(m)) return SwapResult::Invalid;
+  EndStandingProtection();
   std::vector<Combine> combines;
   bool accepted = JudgeInPlace(m, &combines);
   int a = squares_[m.a].item, b = squares_[m.b].item;
@@ -189,6 +194,24 @@ SwapResult Match3Core::Swap(Move m) {
   return SwapResult::Accepted;
 }
 
+bool Match3Core::Detonate(int sq) {
+  if (Busy() || dragBlocked_ || sq < 0 || sq >= static_cast<int>(squares_.size())) return false;
+  int slot = squares_[sq].item;
+  if (slot < 0 || !IsBonus(items_[slot].type)) return false;
+  EndStandingProtection();
+  if (!freeMove && limitType_ == LIMIT::MOVES) --limit_;
+  ++moveID_;
+  thrivingDestroyed_ = false;
+  combo_ = 0;
+  cycles_ = 0;
+  dragBlocked_ = true;
+  moveTurn_ = true;
+  NewHitRound();
+  DestroyItem(slot, false);
+  phase_ = StepKind::Fall;
+  return true;
+}
+
 // ---------------------------------------------------------------- destruction
 
 void Match3Core::StopDestroy(int slot) {
@@ -228,6 +251,8 @@ void Match3Core::DestroyItem(int slot, bool byEffect) {
   // The plain kind's end, which bonus kinds share until their effects exist: one hit on the square,
   // then the pending type change or the return to the pool.
   DestroyBlock(sq, true);
+  if (items_[slot].nextType != ItemsTypes::NONE && winSequence && ++finishBonusCounter >= kWinSequenceChanges)
+    items_[slot].nextType = ItemsTypes::NONE;
   if (items_[slot].nextType != ItemsTypes::NONE) ChangeType(slot);
   // Protection keeps an item from plain matches; an effect aimed at it takes it all the same.
   if (!byEffect && (items_[slot].dontDestroyOnThisMove || items_[slot].dontDestroyForThisCombine)) {
@@ -238,17 +263,26 @@ void Match3Core::DestroyItem(int slot, bool byEffect) {
   FreeItem(slot);
 }
 
-void Match3Core::ChangeType(int slot) {
+bool Match3Core::SetType(int sq, ItemsTypes type, bool protect, bool destroyBlock) {
+  if (sq < 0 || sq >= static_cast<int>(squares_.size()) || type == ItemsTypes::NONE) return false;
+  int slot = squares_[sq].item;
+  if (slot < 0 || items_[slot].destroying) return false;
+  items_[slot].nextType = type;
+  ChangeType(slot, protect, destroyBlock);
+  return true;
+}
+
+void Match3Core::ChangeType(int slot, bool protect, bool destroyBlock) {
   if (items_[slot].nextType == ItemsTypes::NONE) return;
   int sq = items_[slot].square;
   ItemsTypes type = items_[slot].nextType;
   int color = items_[slot].color;
   uint32_t oldId = items_[slot].id;
   int fresh = NewItem(sq, type, color);  // may grow the slots: no references held across it
-  items_[fresh].dontDestroyForThisCombine = true;
+  items_[fresh].dontDestroyForThisCombine = protect;
   Emit({BoardEvent::Change, oldId, items_[fresh].id, -1, sq});
   items_[slot].nextType = ItemsTypes::NONE;
-  DestroyBlock(sq, true);
+  if (destroyBlock) DestroyBlock(sq, true);
   // A destroying old item is left to the destruction that runs; it no longer holds the square.
   if (!items_[slot].destroying) {
     items_[slot].square = -1;

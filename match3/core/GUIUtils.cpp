@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "match3/core/LevelManager.h"
 #include "match3/levels/LevelLoader.h"
+#include "match3/store/InitScript.h"
 
 namespace Fernlace::Scripts::Core {
 
@@ -14,7 +15,11 @@ bool GUIUtils::StartGame() {
   }
   // The record first: a level that cannot be played costs nothing and leaves the home as it was.
   if (!lm->LoadLevel(true)) return false;
-  if (lm->store->GetLife() <= 0 && !lm->DebugSettings.AI) return false;
+  // The levels' own counter: every start refills it to 10 and spends one (the home's lives gate the
+  // Play buttons).
+  int lifes = lm->store->GetLife();
+  if (InitScript::Instance()) lifes = InitScript::S().lifes = 10;
+  if (lifes <= 0 && !lm->DebugSettings.AI) return false;
   lm->tutorial->AddEvent();
   lm->store->SpendLife(1);
   lm->SetGameStatus(GameState::PrepareGame);

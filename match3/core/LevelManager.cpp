@@ -39,13 +39,6 @@ ManagerSlot& Slot() {
 // The scene object that marks a restart (the test mode restarts only once per marker).
 class RestartLevelMarker : public engine::Behaviour {};
 
-// The blast effects of the two area boosts: told the square they act on.
-class IBoostAnimationPort {
- public:
-  virtual ~IBoostAnimationPort() = default;
-  virtual void SetSquare(ISquare* square) = 0;
-};
-
 void SendUseProp(int propID, int level) {
   if (auto* stats = Qz::StatsModule::Instance()) stats->OnUsePropEvent(propID, level);
 }
@@ -152,6 +145,7 @@ void LevelManager::EnterState(GameState state) {
       if (currentSubLevel_ != GetLastSubLevel()) flow->ChangeSubLevel();
       break;
     case GameState::PreWinAnimations:
+      finishBonusCounter = 0;
       flow->StartPreWinAnimations();
       break;
     case GameState::Win: {
@@ -266,6 +260,7 @@ void LevelManager::PrepareGame() {
   SetActivatedBoost(nullptr);
   Score = 0;
   moveID = 0;
+  finishBonusCounter = 0;
   stars = 0;
   SetDragBlocked(false);
   findMatchesStarted = false;
@@ -598,7 +593,7 @@ void LevelManager::Touch(Vector2 world) {
     fx->transform()->SetPosition(at->position());
     fx->transform()->SetRotation(at->rotation());
     if (auto* r = fx->GetComponent<engine::render::SpriteRenderer>()) r->sortingOrder = order;
-    if (auto* anim = FindPort<IBoostAnimationPort>(fx)) anim->SetSquare(item->square());
+    if (auto* anim = FindPort<IBoostAnimation>(fx)) anim->SetSquare(item->square());
   };
   if (boost == BoostType::ExplodeArea && blastable) {
     if (auto* s = SoundBase::Instance()) s->PlayOneShot(s->boostBomb);

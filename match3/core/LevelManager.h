@@ -82,6 +82,9 @@ class LevelManager : public engine::Behaviour {
   bool animStarted = false;
   bool skipWin = false;
   int destLoopIterations = 0;
+  // Pending bonus changes met during the win sequence (the fifth and later are dropped); from 0 at
+  // each level and each win sequence.
+  int finishBonusCounter = 0;
   int combo = 0;
   float waitAfterFall = 0.02f;
   engine::anim::AnimationCurve fallingCurve = engine::anim::AnimationCurve::Linear(0, 0, 1, 0);

@@ -54,6 +54,15 @@ class IBoostIcon {
   virtual void SetShown(bool shown) { (void)shown; }
 };
 
+class ISquare;
+
+// The blast effects of the two area boosts: told the square they act on.
+class IBoostAnimation {
+ public:
+  virtual ~IBoostAnimation() = default;
+  virtual void SetSquare(ISquare* square) = 0;
+};
+
 // The level's store (the lives, gems and boost counts of the match-3 side).
 class ILevelStore {
  public:

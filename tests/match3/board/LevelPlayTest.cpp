@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
 #include "match3/board/FieldBoard.h"
+#include "match3/board/GameBlocker.h"
 #include "match3/board/LevelBot.h"
 #include "match3/board/LevelScene.h"
 
@@ -142,8 +143,176 @@ TEST(LevelScene, ADragPastATenthOfAUnitSwapsWithTheNeighbourItPointsAt) {
     bool accepted = item->squareIndex != sq;
     EXPECT_EQ(lm->moveID, movesBefore + (accepted ? 1 : 0)) << where;
   }
+  // A drag off the board's edge finds no partner: the drag ends and drags are free again.
   ASSERT_TRUE(RunUntil(
       app, [&] { return board->IsSettled() && !lm->DragBlocked(); }, 2000));
+  auto* edge = dynamic_cast<Item*>(board->GetSquare(0, 4, false)->item());
+  ASSERT_NE(edge, nullptr);
+  edge->BeginDrag(edge->position());
+  edge->SwitchDirection({0.5f, 0});
+  EXPECT_FALSE(lm->DragBlocked());
+  EXPECT_FALSE(edge->dragThis);
+}
+
+TEST(LevelScene, TapsSelectSwapWithASelectedNeighbourAndSetOffABonusTappedTwice) {
+  engine::App app(Seeded(5));
+  LevelScene scene = BuildLevelScene(false);
+  app.StepFrames(1);
+  ASSERT_TRUE(StartLevel(*scene.manager, 2));
+  LevelManager* lm = scene.manager;
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() == GameState::Playing; }, 600));
+  auto* board = dynamic_cast<FieldBoard*>(lm->field());
+  auto at = [&](int col, int row) { return dynamic_cast<Item*>(board->GetSquare(col, row, false)->item()); };
+  auto settle = [&] {
+    return RunUntil(
+        app, [&] { return board->IsSettled() && !lm->DragBlocked(); }, 2000);
+  };
+  auto tap = [](Item* it) { it->OnTap(it->position()); };
+
+  // A tap selects; a tap on an item that is no neighbour moves the selection there.
+  Item* first = at(4, 4);
+  tap(first);
+  EXPECT_TRUE(first->isSelected);
+  Item* far = at(6, 4);
+  tap(far);
+  EXPECT_FALSE(first->isSelected);
+  EXPECT_TRUE(far->isSelected);
+  // A tap on its neighbour swaps the selected item towards it.
+  int moves = lm->moveID;
+  tap(at(5, 4));
+  EXPECT_FALSE(far->isSelected);
+  ASSERT_FALSE(far->path.empty());
+  EXPECT_NEAR(far->path.front().x, board->SquarePosition(board->core().Index(5, 4)).x, 1e-4);
+  ASSERT_TRUE(settle());
+  EXPECT_LE(lm->moveID, moves + 1);
+
+  // A plain item tapped twice does nothing more than select and deselect.
+  Item* plain = at(1, 1);
+  ASSERT_EQ(plain->currentType(), ItemsTypes::NONE);
+  moves = lm->moveID;
+  tap(plain);
+  tap(plain);
+  EXPECT_FALSE(plain->isSelected);
+  EXPECT_TRUE(board->IsSettled());
+  EXPECT_EQ(lm->moveID, moves);
+
+  // A bonus item tapped twice goes off in place and costs a move.
+  plain->BecomeBonus(ItemsTypes::PACKAGE);
+  Item* bonus = at(1, 1);
+  ASSERT_EQ(bonus->currentType(), ItemsTypes::PACKAGE);
+  uint32_t id = bonus->id;
+  int limit = lm->levelData->limit;
+  app.StepFrames(1);
+  tap(bonus);
+  tap(bonus);
+  EXPECT_EQ(lm->moveID, moves + 1);
+  EXPECT_EQ(lm->levelData->limit, limit - 1);
+  EXPECT_EQ(board->core().ItemById(id), nullptr);
+  ASSERT_TRUE(settle());
+}
+
+TEST(GameBlocker, AStopperHoldsFallsUntilItsObjectGoesOffItIsRemovedOrItsCapEnds) {
+  enum class End { Disable, Remove, Cap };
+  for (End end : {End::Disable, End::Remove, End::Cap}) {
+    engine::App app;
+    engine::LogCapture log;
+    LevelScene scene = BuildLevelScene(false);
+    auto* obj = engine::GameObject::Create("effect");
+    auto* blocker = obj->AddComponent<GameBlocker>();
+    blocker->cap = 0.5f;
+    app.StepFrames(2);
+    ASSERT_TRUE(scene.manager->StopFall());
+    if (end == End::Disable) obj->SetActive(false);
+    if (end == End::Remove) engine::Object::Destroy(blocker);
+    app.StepFrames(end == End::Cap ? 30 : 1);
+    EXPECT_FALSE(scene.manager->StopFall()) << static_cast<int>(end);
+    EXPECT_EQ(log.Contains(engine::LogLevel::Error, "held the falls"), end == End::Cap);
+    // Switched on again, it does not hold a second time.
+    obj->SetActive(true);
+    app.StepFrames(2);
+    EXPECT_FALSE(scene.manager->StopFall());
+  }
+}
+
+TEST(LevelScene, TwoBonusItemsSwappedWaitForOtherStoppersThenLeaveNoFallHeld) {
+  engine::App app(Seeded(5));
+  LevelScene scene = BuildLevelScene(false);
+  app.StepFrames(1);
+  ASSERT_TRUE(StartLevel(*scene.manager, 2));
+  LevelManager* lm = scene.manager;
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() == GameState::Playing; }, 600));
+  auto* board = dynamic_cast<FieldBoard*>(lm->field());
+  auto item = [&](int col, int row) {
+    return dynamic_cast<Item*>(board->GetSquare(col, row, false)->item());
+  };
+  // Two plain items side by side become two bonus items.
+  int col = 0, row = 0;
+  auto plainAt = [&](int c, int r) { return item(c, r) && item(c, r)->currentType() == ItemsTypes::NONE; };
+  while (!(plainAt(col, row) && plainAt(col + 1, row)) && row < board->core().Rows()) {
+    if (++col + 1 >= board->core().Cols()) col = 0, ++row;
+  }
+  ASSERT_LT(row, board->core().Rows());
+  item(col, row)->BecomeBonus(ItemsTypes::HORIZONTAL_STRIPED);
+  item(col + 1, row)->BecomeBonus(ItemsTypes::VERTICAL_STRIPED);
+  // Another effect holds the falls meanwhile.
+  auto* other = engine::GameObject::Create("package going off");
+  other->AddComponent<GameBlocker>()->cap = 100;
+  app.StepFrames(1);
+  ASSERT_TRUE(lm->StopFall());
+  ASSERT_EQ(board->Swap({board->core().Index(col, row), board->core().Index(col + 1, row)}),
+            Board::SwapResult::Accepted);
+  app.StepFrames(60);
+  EXPECT_FALSE(board->IsSettled());
+  engine::Object::Destroy(other);
+  EXPECT_TRUE(RunUntil(
+      app, [&] { return board->IsSettled() && !lm->DragBlocked(); }, 600));
+  app.StepFrames(1);
+  EXPECT_FALSE(lm->StopFall());
+  EXPECT_EQ(lm->moveID, 1);
+}
+
+TEST(LevelScene, TheWinSequencesBonusCountStartsAgainAtEachLevelAndWinSequence) {
+  engine::App app;
+  LevelScene scene = BuildLevelScene(false);
+  app.StepFrames(1);
+  ASSERT_TRUE(StartLevel(*scene.manager, 2));
+  for (GameState s : {GameState::PrepareGame, GameState::PreWinAnimations}) {
+    scene.manager->finishBonusCounter = 7;
+    scene.manager->SetGameStatus(s);
+    EXPECT_EQ(scene.manager->finishBonusCounter, 0) << NameOf(s);
+  }
+}
+
+TEST(LevelScene, TheAnimalIntroCallsBackWhenTheAnimalLandsOrAtOnceWithoutAnAnimalBox) {
+  struct Case {
+    int level;  // 0: no board
+    bool warned;
+    int minFrames, maxFrames;
+  } cases[] = {{0, true, 6, 8}, {1, false, 66, 70}};
+  for (const Case& c : cases) {
+    engine::App app;
+    engine::LogCapture log;
+    LevelScene scene = BuildLevelScene(false);
+    app.StepFrames(1);
+    if (c.level) {
+      ASSERT_TRUE(StartLevel(*scene.manager, c.level));
+    }
+    int frames = 0;
+    bool called = false;
+    scene.stage->ShowSquareAnima([&called] { called = true; });
+    while (!called && frames < 200) {
+      app.StepFrames(1);
+      ++frames;
+    }
+    EXPECT_TRUE(called) << c.level;
+    // 0.1 s of real time first; then a second's flight when there is an animal box.
+    EXPECT_GE(frames, c.minFrames) << c.level;
+    EXPECT_LE(frames, c.maxFrames) << c.level;
+    EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "opens an animal box but its field has none"),
+              c.warned);
+  }
 }
 
 TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {

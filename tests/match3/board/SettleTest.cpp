@@ -19,6 +19,29 @@ TEST(Settle, TheLastItemToLandInAMatchTakesItsBonus) {
   EXPECT_FALSE(b->Busy());
 }
 
+TEST(Settle, TheWinSequenceMakesAtMostFourOfItsPendingBonusItems) {
+  // Six rows of four: six striped items pending in one destroy step.
+  const char* rows = "r r r r\ng g g g\nb b b b\ny y y y\np p p p\no o o o";
+  struct Case {
+    bool winSequence;
+    int counterBefore;
+    int made;
+  } cases[] = {{false, 0, 6}, {true, 0, 4}, {true, 3, 1}, {true, 7, 0}};
+  for (const Case& c : cases) {
+    auto b = Board(rows, "", "", 6);
+    b->winSequence = c.winSequence;
+    b->finishBonusCounter = c.counterBefore;
+    b->FindMatches();
+    while (b->Step() != StepKind::Destroy) {
+    }
+    int made = 0;
+    for (int sq = 0; sq < b->Cols() * b->Rows(); ++sq)
+      if (const Item* it = b->ItemOn(sq); it && IsBonus(it->type)) ++made;
+    EXPECT_EQ(made, c.made) << c.winSequence << " " << c.counterBefore;
+    EXPECT_EQ(b->finishBonusCounter, c.counterBefore + (c.winSequence ? 6 : 0));
+  }
+}
+
 TEST(Settle, AMatchMadeByAFallIsDestroyedInTheSamePass) {
   auto b = Board("r g b\ng b r\nr r b\ng y p", "", "", 6);
   // The blue at (2,2) goes; the red above it falls in beside two reds.

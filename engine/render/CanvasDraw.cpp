@@ -1,0 +1,186 @@
+#include "engine/render/CanvasDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/canvas/CanvasWalk.h"
+#include "engine/canvas/Text.h"
+#include "engine/core/App.h"
+#include "engine/render/Pictures.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/GRoot.h"
+
+namespace engine::render {
+namespace {
+
+uint8_t Byte(float v) {
+  return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0f), 0L, 255L));
+}
+
+Rgba Bytes(const canvas::Color& c) {
+  return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
+// The graphic's rectangle in its y-down space: the pivot at the origin.
+Rect LocalRect(const canvas::RectTransform& r) {
+  return {-r.pivot.x * r.sizeDelta.x, -(1 - r.pivot.y) * r.sizeDelta.y, r.sizeDelta.x, r.sizeDelta.y};
+}
+
+bool OnScreen(const Rect& b, const Rect& screen) {
+  return b.width > 0 && b.height > 0 && b.x < screen.width && b.y < screen.height && b.x + b.width > 0 &&
+         b.y + b.height > 0;
+}
+
+HAlign HorizontalOf(canvas::TextAnchor a) {
+  switch (a) {
+    case canvas::TextAnchor::UpperCenter:
+    case canvas::TextAnchor::MiddleCenter:
+    case canvas::TextAnchor::LowerCenter:
+      return HAlign::Center;
+    case canvas::TextAnchor::UpperRight:
+    case canvas::TextAnchor::MiddleRight:
+    case canvas::TextAnchor::LowerRight:
+      return HAlign::Right;
+    default:
+      return HAlign::Left;
+  }
+}
+
+VAlign VerticalOf(canvas::TextAnchor a) {
+  switch (a) {
+    case canvas::TextAnchor::MiddleLeft:
+    case canvas::TextAnchor::MiddleCenter:
+    case canvas::TextAnchor::MiddleRight:
+      return VAlign::Middle;
+    case canvas::TextAnchor::LowerLeft:
+    case canvas::TextAnchor::LowerCenter:
+    case canvas::TextAnchor::LowerRight:
+      return VAlign::Bottom;
+    default:
+      return VAlign::Top;
+  }
+}
+
+struct PointerState {
+  Ref<GameObject> pressed;
+};
+
+PointerState& Pointer() {
+  return App::Current().Singleton<PointerState>();
+}
+
+}  // namespace
+
+Affine CanvasToDesign() {
+  if (Camera* cam = Camera::main()) return cam->WorldToDesign();
+  auto& root = ui::GRoot::inst();
+  float s = root.contentScaleFactor() > 0 ? root.contentScaleFactor() : 1;
+  Affine m;
+  m.a = 1 / s;
+  m.d = -1 / s;
+  m.ty = root.height();
+  return m;
+}
+
+Affine GraphicToDesign(const canvas::Graphic& g, const Affine& canvasToDesign) {
+  const Transform* t = g.transform();
+  Vector3 o = t->TransformPoint({0, 0, 0});
+  Vector3 ux = t->TransformPoint({1, 0, 0}) - o;
+  Vector3 uy = t->TransformPoint({0, 1, 0}) - o;
+  Affine world{ux.x, ux.y, uy.x, uy.y, o.x, o.y};
+  Affine flip{1, 0, 0, -1, 0, 0};
+  return canvasToDesign * world * flip;
+}
+
+void AppendCanvas(DrawList& out) {
+  const Affine view = CanvasToDesign();
+  const Rect screen{0, 0, out.size.x, out.size.y};
+  auto& pictures = PictureFiles::Get();
+  for (canvas::Graphic* g : canvas::GraphicsInPaintersOrder()) {
+    const auto* r = g->GetComponent<canvas::RectTransform>();
+    if (!r || g->color.a <= 0) continue;
+    DrawCommand c;
+    c.transform = GraphicToDesign(*g, view);
+    if (c.transform.Determinant() == 0) continue;
+    c.rect = LocalRect(*r);
+    c.pivot = {r->pivot.x, 1 - r->pivot.y};
+    c.clip = screen;
+    if (!OnScreen(c.Bounds(), screen)) continue;
+    c.owner = g;
+    c.color = Bytes(g->color);
+    if (auto* text = dynamic_cast<canvas::Text*>(g)) {
+      if (text->text().empty()) continue;
+      c.kind = DrawKind::Text;
+      c.runs.push_back({text->text(), c.color, text->fontSize()});
+      c.align = HorizontalOf(text->alignment());
+      c.valign = VerticalOf(text->alignment());
+    } else if (auto* image = dynamic_cast<canvas::Image*>(g); image && image->sprite) {
+      c.kind = DrawKind::Picture;
+      c.name = image->sprite->name.empty() ? g->gameObject()->name() : image->sprite->name;
+      c.file = pictures.Resolve(c.name).file;
+      c.source = {0, 0, 1, 1};
+      if (c.file.empty()) {
+        c.color = Multiply(PlaceholderColor(c.name), c.color);
+        c.outline = PlaceholderOutline(c.color);
+        c.radius = std::min(c.rect.width, c.rect.height) * 0.15f;
+        c.lineWidth = std::max(1.0f, std::min(c.rect.width, c.rect.height) * 0.04f);
+      }
+    } else {
+      c.kind = DrawKind::FillRect;  // an image without a sprite: its colour
+    }
+    out.commands.push_back(std::move(c));
+  }
+}
+
+canvas::Graphic* CanvasHitTest(Vec2 design) {
+  const Affine view = CanvasToDesign();
+  auto& root = ui::GRoot::inst();
+  if (design.x < 0 || design.y < 0 || design.x >= root.width() || design.y >= root.height()) return nullptr;
+  auto graphics = canvas::GraphicsInPaintersOrder();
+  for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+    canvas::Graphic* g = *it;
+    const auto* r = g->GetComponent<canvas::RectTransform>();
+    if (!g->raycastTarget || !r) continue;
+    Affine inverse;
+    if (!GraphicToDesign(*g, view).Invert(inverse)) continue;
+    Vec2 p = inverse.Apply(design);
+    Rect rect = LocalRect(*r);
+    if (p.x >= rect.x && p.x < rect.x + rect.width && p.y >= rect.y && p.y < rect.y + rect.height) return g;
+  }
+  return nullptr;
+}
+
+bool CanvasPointer::Down(Vec2 design) {
+  auto& state = Pointer();
+  state.pressed = {};
+  canvas::Graphic* hit = CanvasHitTest(design);
+  GameObject* target = hit ? canvas::PointerTargetOf(hit->gameObject()) : nullptr;
+  if (!target) return false;
+  state.pressed = Ref<GameObject>(target);
+  if (auto* button = target->GetComponent<canvas::Button>()) button->SetPressed(true);
+  if (auto* trigger = target->GetComponent<canvas::EventTrigger>(); trigger && trigger->enabled())
+    trigger->OnPointerDown({{design.x, design.y}, 0});
+  return true;
+}
+
+bool CanvasPointer::Up(Vec2 design) {
+  auto& state = Pointer();
+  GameObject* target = state.pressed.get();
+  state.pressed = {};
+  if (!target) return false;
+  auto* button = target->GetComponent<canvas::Button>();
+  if (button) button->SetPressed(false);
+  if (auto* trigger = target->GetComponent<canvas::EventTrigger>(); trigger && trigger->isActiveAndEnabled())
+    trigger->OnPointerUp({{design.x, design.y}, 0});
+  if (!button || !button->interactable || !button->isActiveAndEnabled()) return false;
+  canvas::Graphic* hit = CanvasHitTest(design);
+  if (!hit || canvas::PointerTargetOf(hit->gameObject()) != target) return false;
+  button->onClick.Invoke();
+  return true;
+}
+
+bool CanvasPointer::HasPress() {
+  return static_cast<bool>(Pointer().pressed);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,44 @@
+// The hero scene as a design file: resources/Hero/HeroScene.json in the form of engine/pool/
+// Templates.h, with the engine's components (engine/design/DesignComponents.h) and the hero shell's:
+//
+//   "PageAnimation"  (no fields) a page, shown at (0, 0, 0), parked at (10000, 10000, 0)
+//   "PageManager"    pages: the object whose children are the 21 pages, each named by its PageType
+//                    ("HUBPAGE") and carrying a PageAnimation (all 21 must be there); camera: the
+//                    battle camera; ColorBall, LotteryBall, GuidePage: objects; decorations:
+//                    {"<PAGE>": object} the background decoration of a page
+//   "TopNumsPage"    fragment, diamond, coin: the counters (each with an Animator); JuiceNum: a Text
+//   "UtilPage"       CoinNums, FragNums, DiamondNums: ten Images each (digit 0 first);
+//                    topNumsPageObject: the TopNumsPage
+//   "AudioManager"   (no fields)
+//   "CoinHalo"       Lights, Lights2: Images
+//   "SelfDestroy"    poolName
+//
+// Paths as engine/design's FindByPath reads them ("/Canvas/HUBPAGE": from the file's root). Other
+// parts of the hero mode register their own components beside these (the battle page's file is
+// placed into this one with "file").
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace Qz {
+
+class PageManager;
+
+inline constexpr const char* kHeroSceneFile = "Hero/HeroScene";
+
+// The engine's and the shell's components, registered for design files.
+void RegisterHeroSceneComponents();
+
+// What the program looks up in the hero scene by name, from the scene's root (the file's root): a
+// test holds the shipped file to it.
+const std::vector<std::string>& HeroSceneLookups();
+
+// The scene built from the file (root inactive), or none (logged).
+engine::GameObject* BuildHeroSceneFile();
+
+}  // namespace Qz

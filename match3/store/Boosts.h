@@ -1,0 +1,91 @@
+// The boosters of a level: the product records (resources/Match3/BoostProducts.json, one per kind in
+// BoostType order), the booster shop, the booster buttons and the blast effect of the two area boosts.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "match3/core/LevelPorts.h"
+#include "match3/services/BoardPorts.h"
+
+namespace Fernlace::Scripts::Core {
+
+struct BoostProduct {
+  BoostType boostType = BoostType::None;
+  std::string icon;
+  std::string description;
+  int descriptionLocalizationRefrence = 0;
+  std::string name;
+  int nameLocalizationReference = 0;
+  int count = 1;      // boosts per purchase
+  int GemPrices = 0;  // diamonds per purchase
+  // The localized text of the reference, else the plain field.
+  std::string GetName() const;
+  std::string GetDescription() const;
+};
+
+// The shipped products; refused (logged, empty) when a kind is missing, out of order or a count or
+// price is not positive.
+std::vector<BoostProduct> LoadBoostProducts(std::string* error = nullptr);
+std::vector<BoostProduct> ParseBoostProducts(const std::string& text, std::string* error);
+
+// The booster shop menu: shows a product and sells it for diamonds.
+class BoostShop {
+ public:
+  std::vector<BoostProduct> boostProducts;
+  BoostType boostType = BoostType::None;
+  std::function<void()> callback;
+  // What the menu shows: its texts by child path ("Image/BuyBoost/Count" ...), and whether it is open.
+  std::function<void(const std::string& path, const std::string& text)> setText;
+  std::function<void(bool shown)> show;
+
+  const BoostProduct* Product(BoostType type) const;
+  void SetBoost(BoostType boost, std::function<void()> done);
+  // Buys the shown product: its count and price come from the product record. False (nothing
+  // bought, the menu stays) when the diamonds are short.
+  bool BuyBoost();
+};
+
+// A booster button of the level (Packages ... Marmalade before play, the others in play).
+class BoostIcon : public engine::Behaviour, public IBoostIcon {
+ public:
+  static BoostShop*& Shop();  // MenuReference.BoostShop's logic (per App)
+
+  BoostType kind = BoostType::None;
+  bool checkOn = false;
+  bool plusShown = true;
+  bool locked = false;
+  std::string boostCount;  // the count's text
+
+  BoostType type() const override { return kind; }
+  void ActivateBoost();
+  void Check(bool checkIt);
+  void UnCheckBoost();
+  void InitBoost();
+  void LockBoost() override { locked = true; }
+  void UnLockBoost() override {
+    locked = false;
+    Refresh();
+  }
+  bool IsLocked() const { return locked; }
+  int BoostCount() const;
+  void ShowPlus(bool show) { plusShown = show; }
+  void Refresh();
+  void OnEnable() override { Refresh(); }
+};
+
+// The blast of the Bomb and ExplodeArea boosts, told its square when it is made.
+class BoostAnimation : public engine::Behaviour, public IBoostAnimation {
+ public:
+  ISquare* square = nullptr;
+  void SetSquare(ISquare* s) override { square = s; }
+  void ShowEffect();
+  // The effect's end: the blast acts on the board while the level is played.
+  void OnFinished(BoostType boostType);
+};
+
+}  // namespace Fernlace::Scripts::Core

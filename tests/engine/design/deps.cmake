@@ -1,0 +1,1 @@
+list(APPEND KV_TEST_DEPS engine_design)
