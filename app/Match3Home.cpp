@@ -7,6 +7,7 @@
 #include "match3/core/GUIUtils.h"
 #include "match3/core/LevelManager.h"
 #include "match3/services/SoundBase.h"
+#include "match3/store/InitScript.h"
 
 namespace kelvarrow {
 
@@ -94,6 +95,10 @@ void Match3Home::StartGame() {
     lm->SetGameStatus(m3::GameState::Map);
     if (onNotPlayed) onNotPlayed(lm->currentLevel);
   }
+}
+
+void Match3Home::SetOpenLevel(int32_t level) {
+  m3::InitScript::S().openLevel = level;
 }
 
 void Match3Home::SetMainCameraDepth(float depth) {

@@ -1,7 +1,7 @@
 // The home's match-3 port filled by the match-3 layer: level views, the level road and the before-play
 // boosters go to the level manager (through GUIUtils and its HomePort functions), the click to the
-// level's sound player, the camera depth to the main camera. What has no match-3 object yet (the
-// in-level settings button, InitScript's open level) is kept here for whoever reads it.
+// level's sound player, the camera depth to the main camera, the open level to the levels' store
+// (InitScript). The in-level settings button has no match-3 object yet: its flag is kept here.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,7 @@ class Match3Home : public Qz::IMatch3Port {
   bool SettingsButtonActive() override { return settingsButtonActive_; }
   void SetSettingsButtonActive(bool active) override { settingsButtonActive_ = active; }
   void SetMainCameraDepth(float depth) override;
-  void SetOpenLevel(int32_t level) override { openLevel = level; }
-
-  // InitScript.openLevel, as the home last set it.
-  int32_t openLevel = 0;
+  void SetOpenLevel(int32_t level) override;
   // The home shows itself again in the binary.
   std::function<void(int32_t level)> onNotPlayed;
 

@@ -10,6 +10,7 @@
 #include "match3/core/GUIUtils.h"
 #include "match3/core/LevelManager.h"
 #include "match3/services/SoundBase.h"
+#include "match3/store/InitScript.h"
 #include "player/Services.h"
 
 namespace kvtest {
@@ -116,6 +117,7 @@ TEST_F(Match3HomeTest, ThePreLevelDialogShowsTheLevelRecordsTargetsAndItsStartRe
     // The level manager took the level; with no board layer in this build it went back to the map
     // and the tree house shows again.
     EXPECT_EQ(lm->currentLevel, c.level);
+    EXPECT_EQ(m3::InitScript::S().openLevel, c.level);
     EXPECT_EQ(lm->gameStatus(), m3::GameState::Map);
     EXPECT_EQ(notPlayed, std::vector<int32_t>{c.level});
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning,
