@@ -262,7 +262,7 @@ TEST_F(SceneWindowsTest, SlotTwoPaysOnlyWithEnoughJuiceAndOnlyThenReachesItsLock
   }
 }
 
-TEST_F(SceneWindowsTest, ThePierUnlocksAlongItsChainAndLooksOnlyAtTheSlotBefore) {
+TEST_F(SceneWindowsTest, ThePierAndGardenUnlockAlongTheirChainsAndLookOnlyAtTheSlotBefore) {
   // A new player: nothing offered but slot 1, whose lock button answers before it is offered.
   PierWindow* pier = Pier();
   ASSERT_NE(pier, nullptr);
@@ -293,6 +293,24 @@ TEST_F(SceneWindowsTest, ThePierUnlocksAlongItsChainAndLooksOnlyAtTheSlotBefore)
   EXPECT_EQ(PageOf(pier, "Decoration"), 1);
   EXPECT_EQ(pier->list->numItems(), 3);
   EXPECT_EQ(pier->list->GetChildAt(0)->icon(), "ui://Pier/p3002");
+
+  // The garden's slot 3 (1040 juice) paid from 1500.
+  Again();
+  PlayerInfo::SaveUnlockGoodsGarden(2, 1);
+  PlayerInfo::SetFragmentNum(1500);
+  GardenWindow* garden = Garden();
+  ASSERT_NE(garden, nullptr);
+  Settle();
+  ASSERT_TRUE(Tap(garden, "Btn_30"));
+  Settle();
+  ASSERT_TRUE(Tap(garden, "Btn_30/lockBtn"));
+  EXPECT_EQ(PlayerInfo::GetFragmentNum(), 460);
+  EXPECT_EQ(PlayerInfo::GetBuyedDecoraItemByTypeGarden(3), (std::vector<int32_t>{3002, 3003, 3004}));
+  EXPECT_EQ(PlayerInfo::GetUsedDecoraItemGarden().at(3), 3002);
+  EXPECT_EQ(PlayerInfo::GetUnlockGoodsGarden().at(3), 1);
+  EXPECT_EQ(PageOf(garden, "ItemCtrl_3"), 3);
+  EXPECT_EQ(PageOf(garden, "ItemCtrl_4"), 1);
+  EXPECT_EQ(PageOf(garden, "Decoration"), 1);
 
   // A gap in the saved chain: 5 unlocked, 4 not.
   Again();
