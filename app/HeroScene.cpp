@@ -9,6 +9,7 @@
 #include "engine/ui/GRoot.h"
 #include "framework/kernel/NoticeUI.h"
 #include "hero/battle/AudioManager.h"
+#include "hero/battle/GamePageScene.h"
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
@@ -95,6 +96,11 @@ Qz::PageManager* BuildHeroScene() {
   if (!pm) {
     engine::Log::Error("hero scene: no PageManager");
     return nullptr;
+  }
+  if (engine::Transform* battle = hero->transform()->Find("Canvas/GAMEPAGE/GamePage")) {
+    Qz::AttachBattleScene(battle->gameObject());
+  } else {
+    engine::Log::Error("hero scene: no Canvas/GAMEPAGE/GamePage; the battle page shows nothing");
   }
   pm->playBGMAudio = [](Qz::AudioType music) {
     if (auto* player = Qz::AudioManager::instance()) player->PlayBGMAudio(static_cast<int>(music));

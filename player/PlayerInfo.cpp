@@ -822,6 +822,9 @@ GameArgs PlayerInfo::GetGameArgs() {
   // Readers that find no zones in use take a fresh record with its own defaults.
   return S().gameArgs.value_or(GameArgs{});
 }
+bool PlayerInfo::HasGameArgs() {
+  return S().gameArgs.has_value();
+}
 void PlayerInfo::SetGameArgs(const GameArgs& args) {
   S().gameArgs = args;
 }

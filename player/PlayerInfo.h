@@ -196,6 +196,8 @@ class PlayerInfo : public engine::Behaviour {
   static bool GetInstructHeroPageStarup();
   static void SetInstructHeroPageStarup(bool b);
   static GameArgs GetGameArgs();
+  // Whether a record is in use (loaded or set); the battle and the hub load one when none is.
+  static bool HasGameArgs();
   static void SetGameArgs(const GameArgs& args);
   static int32_t GetHeroSpeed();
   static void SetHeroSpeed(int32_t times);

@@ -8,6 +8,7 @@
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/Text.h"
 #include "engine/physics/Physics.h"
+#include "engine/pool/ScenePools.h"
 #include "engine/pool/Templates.h"
 #include "engine/render/Sprite.h"
 
@@ -180,6 +181,49 @@ void RegisterEngineComponents() {
     else
       body->SetBox(box, offset);
     body->SetGravityScale(gravity);
+    return true;
+  });
+  Templates::RegisterComponent("Pools", [](GameObject& obj, const json& j, std::string& error) {
+    Fields f(j, error);
+    if (!f.Only({"pools"})) return false;
+    auto* pools = obj.AddComponent<pool::ScenePools>();
+    auto it = j.find("pools");
+    if (it == j.end()) return true;
+    if (!it->is_array()) return f.Fail("pools is not a list");
+    for (const json& pj : *it) {
+      Fields pf(pj, error);
+      std::string name, mode = "Deactivate";
+      if (!pj.is_object() || !pf.Only({"name", "mode", "templates"}) || !pf.Text("name", name) ||
+          !pf.Text("mode", mode))
+        return f.Fail(error.empty() ? "a pool is not an object" : error);
+      if (name.empty()) return f.Fail("a pool has no name");
+      if (mode != "Deactivate" && mode != "Park")
+        return f.Fail("pool " + name + ": no mode \"" + mode + "\"");
+      pools->DefinePool(name, mode == "Park" ? pool::ReturnMode::Park : pool::ReturnMode::Deactivate);
+      auto tt = pj.find("templates");
+      if (tt == pj.end()) continue;
+      if (!tt->is_array()) return f.Fail("pool " + name + ": templates is not a list");
+      for (const json& tj : *tt) {
+        Fields tf(tj, error);
+        std::string tname, object, file;
+        int prewarm = 0;
+        bool expand = true;
+        if (!tj.is_object() || !tf.Only({"name", "object", "file", "prewarm", "expand"}) ||
+            !tf.Text("name", tname) || !tf.Text("object", object) || !tf.Text("file", file) ||
+            !tf.Int("prewarm", prewarm) || !tf.Flag("expand", expand))
+          return f.Fail(error.empty() ? "pool " + name + ": a template is not an object" : error);
+        if (tname.empty() || object.empty() == file.empty())
+          return f.Fail("pool " + name + ": a template needs a name and one of object or file");
+        GameObject* self = &obj;
+        Templates::Defer([pools, self, name, tname, object, file, prewarm, expand](std::string& why) {
+          const GameObject* prototype = object.empty() ? Templates::Load(file) : FindByPath(*self, object);
+          if (!prototype) return why = "pool " + name + ": template " + tname + " has no object", false;
+          if (!pools->AddTemplate(name, tname, prototype, prewarm, expand))
+            return why = "pool " + name + ": template " + tname + " refused", false;
+          return true;
+        });
+      }
+    }
     return true;
   });
   Templates::RegisterComponent("Animator", [](GameObject& obj, const json& j, std::string& error) {

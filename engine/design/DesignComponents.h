@@ -16,6 +16,9 @@
 //   "Camera"         orthographicSize, depth, backgroundColor
 //   "Body"           kind ("Static", "Moved", "Dynamic"), sensor, box [w, h], circle (radius), offset,
 //                    gravityScale; the object's layer is the body's
+//   "Pools"          pools [{name, mode ("Deactivate" or "Park"), templates [{name, object (a path)
+//                    or file (a template file, engine/pool/Templates.h), prewarm, expand}]}]
+//                    (engine/pool/ScenePools.h: pools with template tables by name)
 //   "Animator"       states [{name, length, speed, loop, events [{time, name}]}], transitions
 //                    [{from, to, trigger, bool, value, atEnd}], default, speed
 //

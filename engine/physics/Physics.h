@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -51,6 +52,18 @@ class Body : public Behaviour {
  public:
   Body() = default;
   explicit Body(BodyKind kind, bool sensor = false) : kind_(kind), sensor_(sensor) {}
+  // A copy (a template's copy, a pool's object) has the shape, kind and gravity; it starts at rest,
+  // unregistered and without report handlers.
+  Body(const Body& other)
+      : Behaviour(other),
+        kind_(other.kind_),
+        sensor_(other.sensor_),
+        circle_(other.circle_),
+        size_(other.size_),
+        radius_(other.radius_),
+        offset_(other.offset_),
+        gravityScale_(other.gravityScale_) {}
+  std::unique_ptr<Component> Clone() const override { return std::make_unique<Body>(*this); }
 
   BodyKind kind() const { return kind_; }
   void SetKind(BodyKind kind) { kind_ = kind; }

@@ -41,6 +41,14 @@ bool PoolSet::Has(const std::string& name) const {
   return Find(name) != nullptr;
 }
 
+bool PoolSet::HasGroup(const std::string& group) const {
+  for (const Pool& p : pools_)
+    if (p.def.name.size() > group.size() && p.def.name.compare(0, group.size(), group) == 0 &&
+        p.def.name[group.size()] == '/')
+      return true;
+  return false;
+}
+
 void PoolSet::Prune(Pool& pool) const {
   std::erase_if(pool.entries, [](const Entry& e) { return !e.obj; });
 }

@@ -40,6 +40,8 @@ class PoolSet {
   // Adds the pool and makes its prewarmed objects. A name defined twice keeps the first (logged).
   bool Define(const PoolDef& def);
   bool Has(const std::string& name) const;
+  // Whether some pool is named "<group>/...".
+  bool HasGroup(const std::string& group) const;
   // Tops the pool up to `count` objects.
   void Prewarm(const std::string& name, int count);
 

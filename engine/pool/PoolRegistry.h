@@ -13,10 +13,11 @@ class PoolRegistry {
  public:
   static void Add(PoolSet* set);
   static void Remove(PoolSet* set);
-  // The first listed set holding a pool of that name, or null.
+  // The first listed set holding a pool of that name (or the pools of a template table of that name,
+  // "<name>/<template>"), or null.
   static PoolSet* SetOf(const std::string& poolName);
-  // Returns the object to the named pool. An object that pool does not hold (or an unknown pool) is
-  // logged and left as it is.
+  // Returns the object to the named pool. An object that pool does not hold (or an unknown pool), or
+  // one that is back in it already, is logged and left as it is (false).
   static bool Despawn(const std::string& poolName, GameObject* obj);
 
  private:

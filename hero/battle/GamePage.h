@@ -52,6 +52,19 @@ struct SpawnedItem {
   bool active = true;
 };
 
+// One step of a screen shake: the seconds before it (0: at once), and what it does (false ends the shake).
+struct ShakeStepFn {
+  double wait;
+  std::function<bool()> action;
+};
+
+// A blast the page placed where a bomb went off (the scene makes its object): 0 a true bomb's, 1 the
+// bomb or bonus blast.
+struct BlastPlaced {
+  int bombType;
+  float x, y;
+};
+
 // A delayed call of the run (WaitSecond, the bonus chain, startGame): cancelled by every set-up.
 struct DelayedCall {
   GameWait wait;
@@ -185,6 +198,11 @@ class GamePage : public BlockEvents {
   // ---- What the scene shows (the display of this core's state) ----
   std::vector<SpawnedItem> items;  // "GamePageObjPool" items
   int flashes = 0, smokes = 0, debris = 0, shakes = 0, landShakes = 0, heavyHaptics = 0;
+  // The shakes' looks: the page animator's state and speed, the white flash, the camera's colour fringe.
+  std::string pageAnimState = "idle";
+  float pageAnimSpeed = 1.0f;
+  bool shockWhiteShown = false, cameraShock = false;
+  std::vector<BlastPlaced> blasts;  // placed since the scene last took them
   int lastShakeCount = 0;
   struct FlyPointShown {
     std::string target;
@@ -263,6 +281,12 @@ class GamePage : public BlockEvents {
   void tryHurtBoss(const std::vector<Block*>&) {}
   bool gameWon = false;
 
+  // ---- Screen shakes ----
+  // The big shake of a removed group of `count` blocks (0.4 s, 0.6 s from 5 blocks) and the small one
+  // of a landing.
+  void screenShock(int count);
+  void screenBlockDownShock(int count);
+
   // ---- Combo ----
   void ShowCombo(float x, float y, int score);
   void ShowSpecialCombo(int score);
@@ -311,6 +335,8 @@ class GamePage : public BlockEvents {
   void GetSurroundBlocksRec(int c, int r, std::vector<Block*>& lbs,
                             std::vector<std::vector<bool>>& visited) const;
   void AdvanceDelayedCalls(double dt);
+  void PlayShake(const char* first, const char* second);
+  void RunShake(std::shared_ptr<std::vector<ShakeStepFn>> steps, size_t i, bool chained);
   std::vector<DelayedCall> delayed_;
   uint64_t runGeneration_ = 0;
 };

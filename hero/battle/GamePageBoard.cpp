@@ -59,7 +59,7 @@ void GamePage::UpdateBlocks() {
       }
       b->SetIsStop(true);
       Audio("GP_BLOCKSTOP");
-      ++landShakes;
+      screenBlockDownShock(0);
       b->SetShadowShow(blockStopIndex[c] == 0);
       blockStopIndex[c] += 1;
       blockYVals[c] = startY + blockStopIndex[c] * (static_cast<int>(col[0]->height()) - 1);

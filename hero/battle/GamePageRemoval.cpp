@@ -61,8 +61,8 @@ void GamePage::removeBlocks(std::vector<Block*> conBlocks) {
   generateBlockFrags(x, y);
   for (Block* b : conBlocks) removeBlock(b);
   ++heavyHaptics;
-  ++shakes;
   lastShakeCount = firstSize;
+  screenShock(firstSize);
 }
 
 void GamePage::removeBlock(Block* delBlock) {
@@ -209,7 +209,10 @@ void GamePage::GameWin() {
 void GamePage::OnTrueBombBomb(Block& bomb) {
   // Only a true bomb's report counts; the bomb goes at once and leaves its blast.
   if (!bomb.active || !dynamic_cast<TrueBombBlock*>(&bomb)) return;
+  const float x = bomb.x, y = bomb.y;
+  const int bombType = bomb.blockColor == TRUEBOMB ? 0 : 1;
   removeBlock(&bomb);
+  blasts.push_back({bombType, x, y});
 }
 
 void GamePage::OnBlockFire(Block&) {

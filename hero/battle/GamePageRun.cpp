@@ -36,6 +36,8 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   isSpComboShow = false;
   gameBlocks.DespawnAll();
   items.clear();
+  blasts.clear();
+  pageAnimState = "idle", cameraShock = shockWhiteShown = false;
   flyPoints.clear();
   gameLevel = gameID;
   gcInit.InitFromFile(gameLevel);
@@ -178,6 +180,10 @@ void GamePage::Frame(double dt, double unscaledDt) {
           Audio("GP_BLOCKSHOW");
           isGenerateBlock = false;
         }
+      }
+      if (tick % stopShockInterval == 0) {  // whatever shake runs, the page is set still again
+        pageAnimState = "idle";
+        cameraShock = false;
       }
       recoverWrongBlocks();
       UpdateBlocks();

@@ -62,9 +62,12 @@ void TopNumsPage::InitInfo() {
 }
 
 void TopNumsPage::InitButton() {
-  btnFragment = fragment;
-  btnDiamond = diamond;
-  btnCoin = coin;
+  auto of = [](const engine::Ref<engine::GameObject>& o) -> engine::canvas::Button* {
+    return o ? o->GetComponent<engine::canvas::Button>() : nullptr;
+  };
+  btnFragment = of(fragment);
+  btnDiamond = of(diamond);
+  btnCoin = of(coin);
 }
 
 }  // namespace Qz

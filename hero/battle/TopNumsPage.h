@@ -16,7 +16,7 @@ class TopNumsPage : public engine::Cloneable<TopNumsPage, engine::Behaviour> {
   engine::Ref<engine::canvas::Text> JuiceNum;
   // Filled by Init.
   engine::Ref<engine::anim::Animator> animFragment, animDiamond, animCoin;
-  engine::Ref<engine::GameObject> btnFragment, btnDiamond, btnCoin;  // the counters' buttons: no action
+  engine::Ref<engine::canvas::Button> btnFragment, btnDiamond, btnCoin;  // the counters' buttons: no action
 
   static constexpr float kRowY = 560;
 

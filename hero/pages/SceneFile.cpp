@@ -6,6 +6,7 @@
 #include "engine/design/DesignComponents.h"
 #include "engine/render/Sprite.h"
 #include "hero/battle/AudioManager.h"
+#include "hero/battle/BattleSceneParts.h"
 #include "hero/battle/CoinHalo.h"
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
@@ -75,6 +76,7 @@ bool BuildPageManager(GameObject& obj, Fields& f) {
 
 void RegisterHeroSceneComponents() {
   engine::design::RegisterEngineComponents();
+  RegisterBattleSceneComponents();  // the battle page's file is placed into the hero scene's
   Register("PageAnimation", [](GameObject& obj, Fields& f) {
     if (!f.Only({})) return false;
     obj.AddComponent<PageAnimation>();

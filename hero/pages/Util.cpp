@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/canvas/Canvas.h"
+
 namespace Qz {
 
 const std::map<int, int>& Util::heroIDtoIndex() {
@@ -17,6 +19,28 @@ const std::map<int, int>& Util::heroIndextoID() {
 engine::Step Util::buttonDelay(std::function<void()> action) {
   co_await engine::WaitSeconds{kButtonDelaySeconds};
   if (action) action();
+}
+
+void Util::BindPointerDown(engine::GameObject* button, std::function<void()> onDown) {
+  if (!button) return;
+  auto* trigger = button->GetComponent<engine::canvas::EventTrigger>();
+  if (!trigger) trigger = button->AddComponent<engine::canvas::EventTrigger>();
+  engine::canvas::EventTrigger::Entry entry;
+  entry.eventID = engine::canvas::EventTriggerType::PointerDown;
+  entry.callback = [onDown = std::move(onDown)](const engine::canvas::PointerEventData&) {
+    if (onDown) onDown();
+  };
+  trigger->triggers.clear();
+  trigger->triggers.push_back(std::move(entry));
+}
+
+void Util::BindDelayedButton(engine::Behaviour* page, engine::GameObject* button,
+                             std::function<void()> action) {
+  engine::Ref<engine::Behaviour> owner(page);
+  BindPointerDown(button, [owner, action = std::move(action)] {
+    // A page already gone (or switched off) starts nothing: its steps would be dropped anyway.
+    if (owner && owner->isActiveAndEnabled()) owner->StartCoroutine(buttonDelay(action));
+  });
 }
 
 std::string Util::GenerateTimeStr(int64_t time) {

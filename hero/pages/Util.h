@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Step.h"
 
 namespace Qz {
@@ -66,6 +68,15 @@ class Util {
   // Waits 0.2 s of game time, then runs the action once. Started on the page that bound the button,
   // it dies with that page's deactivation; at time scale 0 it never runs.
   static engine::Step buttonDelay(std::function<void()> action);
+
+  // A button of the hero pages acts on the finger's touch (pointer-down), not its release: the
+  // object's pointer trigger (added when it has none) is left with this one pointer-down entry, so
+  // binding again replaces the binding. No object: nothing.
+  static void BindPointerDown(engine::GameObject* button, std::function<void()> onDown);
+  // The usual binding: each touch starts its own buttonDelay(action) on `page`, so the action runs
+  // 0.2 s of game time later, once per touch, and is dropped when the page is switched off first.
+  static void BindDelayedButton(engine::Behaviour* page, engine::GameObject* button,
+                                std::function<void()> action);
 
   // Seconds as hours:minutes:seconds, each part at least two digits (3725 gives "01:02:05", 100
   // hours "100:00:00"); a negative count gives "00:00:00".

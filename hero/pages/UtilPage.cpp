@@ -3,6 +3,9 @@
 #include "config/GameConf.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/pool/ScenePools.h"
+#include "hero/battle/CoinHalo.h"
+#include "hero/battle/SelfDestroy.h"
 #include "hero/pages/Util.h"
 
 namespace Qz {
@@ -20,6 +23,8 @@ void Show(engine::GameObject* cw, const char* state) {
   if (!cw) return;
   cw->transform()->SetLocalPosition({0, 0, 0});
   if (auto* animator = cw->GetComponentInChildren<engine::anim::Animator>()) animator->Play(state);
+  // Every confirm window of the scene holds a coin halo; one without is shown all the same.
+  if (auto* halo = cw->GetComponentInChildren<CoinHalo>()) halo->DelayShowUp();
 }
 
 }  // namespace
@@ -57,6 +62,59 @@ engine::GameObject* UtilPage::GetConfirmWindowBackButton(engine::GameObject* cw)
 
 void UtilPage::UpdateTopNumbers(PageType type) {
   if (topNumsPageObject) topNumsPageObject->Init(static_cast<int>(type));
+}
+
+void UtilPage::GenerateNums(NumType type, const std::vector<engine::Ref<engine::canvas::Image>>& images,
+                            int num) {
+  const auto& source = type == NumType::DIAMOND ? DiamondNums : type == NumType::FRAG ? FragNums : CoinNums;
+  bool complete = source.size() >= 10;
+  for (size_t d = 0; complete && d < 10; ++d) complete = source[d] && source[d]->sprite;
+  bool four = images.size() >= 4;
+  for (size_t i = 0; four && i < 4; ++i) four = static_cast<bool>(images[i]);
+  if (!complete || !four) {
+    engine::Log::Error("GenerateNums: ",
+                       complete ? "fewer than four images" : "the digit style lacks digits");
+    return;
+  }
+  auto show = [&](int p, int d) {
+    images[static_cast<size_t>(p)]->sprite = source[static_cast<size_t>(d)]->sprite;
+    images[static_cast<size_t>(p)]->SetNativeSize();
+  };
+  // Image p goes left of image p + 1: 6 units for most digits, 5 for a 1, and one more when the
+  // digit to its right is a 1.
+  auto place = [&](int p, int d, bool rightIsOne) {
+    engine::Vector3 right = images[static_cast<size_t>(p + 1)]->transform()->localPosition();
+    float x = right.x - (d == 1 ? 5.0f : 6.0f) + (rightIsOne ? 1.0f : 0.0f);
+    auto* t = images[static_cast<size_t>(p)]->transform();
+    t->SetLocalPosition({x, right.y, t->localPosition().z});
+  };
+  for (int p = 0; p < 4; ++p) show(p, 0);
+  int value = num <= 10000 ? num : num % 10000;
+  int p = 3;
+  bool lastIsOne = false;
+  if (value > 0) {
+    for (;;) {
+      int d = value % 10;
+      show(p, d);
+      if (p < 3) place(p, d, lastIsOne);
+      lastIsOne = d == 1;
+      if (p == 0 || value < 10) break;
+      value /= 10;
+      --p;
+    }
+  }
+  // The padding zeros left of the last digit placed (all three when nothing was).
+  for (int q = (value > 0 ? p : 3) - 1; q >= 0; --q) {
+    place(q, 0, lastIsOne);
+    lastIsOne = false;
+  }
+}
+
+void UtilPage::ShowStarEffect(engine::GameObject*) {
+  engine::GameObject* star = engine::pool::ScenePools::SpawnFrom("WholeObjPool", "starParticle");
+  if (!star) return;  // logged by the pools
+  star->transform()->SetPosition({0, 0, 0});
+  if (auto* effect = star->GetComponent<SelfDestroy>()) effect->StartDespawn("WholeObjPool");
 }
 
 int UtilPage::GetGameMode(int n) {

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "hero/battle/PageType.h"
 #include "hero/battle/TopNumsPage.h"
+#include "hero/pages/Util.h"
 
 namespace Qz {
 
@@ -33,6 +34,14 @@ class UtilPage : public engine::Cloneable<UtilPage, engine::Behaviour> {
   static engine::GameObject* GetConfirmWindowBackButton(engine::GameObject* cw);
 
   void UpdateTopNumbers(PageType type);
+
+  // The number in four digit images (index 0 leftmost), in the digit style of the currency, zero
+  // padded, only its last four digits; placed leftwards from the rightmost image, a "1" narrower.
+  // Fewer than four images, or a style without ten digits: logged, nothing changes.
+  void GenerateNums(NumType type, const std::vector<engine::Ref<engine::canvas::Image>>& images, int num);
+  // One star particle from the pool "WholeObjPool" at the world origin, returned to it when its
+  // effect ends. The page is not used.
+  void ShowStarEffect(engine::GameObject* page);
 
   // Stage figures of GameConf row 1000 + n.
   static int GetGameMode(int n);

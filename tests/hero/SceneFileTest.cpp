@@ -13,6 +13,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/render/Sprite.h"
 #include "hero/battle/PageManager.h"
+#include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
 #include "hero/pages/SceneFile.h"
 #include "hero/pages/UtilPage.h"
@@ -95,6 +96,84 @@ TEST_F(HeroSceneFile, SwitchedOnItHidesEveryPageAndShowsTheOneAChangeAsksFor) {
   NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SHOPPAGE});
   EXPECT_EQ(pm->Page(PageType::SHOPPAGE)->transform()->localPosition(), Vector3(0, 0, 0));
   EXPECT_EQ(pm->Page(PageType::TOPNUMS)->transform()->localPosition(), Vector3(0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Four digit images of the scene's own, 30 apart, the rightmost at x 100.
+class DigitRow : public HeroSceneFile {
+ protected:
+  void SetUp() override {
+    HeroSceneFile::SetUp();
+    util = At<UtilPage>("UtilPage");
+    for (int i = 0; i < 4; ++i) {
+      auto* go = GameObject::Create("d" + std::to_string(i));
+      go->transform()->SetLocalPosition({10.0f + 30 * i, 7, 0});
+      go->AddComponent<canvas::RectTransform>();
+      row.emplace_back(go->AddComponent<canvas::Image>());
+    }
+  }
+  std::string Shown() const {
+    std::string s;
+    for (const auto& image : row) s += image->sprite->name.back();
+    return s;
+  }
+  std::vector<float> Xs() const {
+    std::vector<float> xs;
+    for (const auto& image : row) xs.push_back(image->transform()->localPosition().x);
+    return xs;
+  }
+  UtilPage* util = nullptr;
+  std::vector<Ref<canvas::Image>> row;
+};
+
+TEST_F(DigitRow, ANumberShowsItsLastFourDigitsZeroPaddedAndA1SitsCloser) {
+  struct Case {
+    int num;
+    const char* shown;
+    std::vector<float> xs;  // the rightmost stays at 100
+  };
+  const Case cases[] = {
+      {7, "0007", {82, 88, 94, 100}},     {12345, "2345", {82, 88, 94, 100}},
+      {10000, "0000", {82, 88, 94, 100}}, {0, "0000", {82, 88, 94, 100}},
+      {-5, "0000", {82, 88, 94, 100}},    {11, "0011", {85, 91, 96, 100}},
+      {1011, "1011", {86, 91, 96, 100}},  {1101, "1101", {86, 90, 95, 100}},
+      {10001, "0001", {83, 89, 95, 100}},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 4; ++i)
+      row[static_cast<size_t>(i)]->transform()->SetLocalPosition({10.0f + 30 * i, 7, 0});
+    util->GenerateNums(NumType::COIN, row, c.num);
+    EXPECT_EQ(Shown(), c.shown) << c.num;
+    EXPECT_EQ(Xs(), c.xs) << c.num;
+    EXPECT_EQ(row[0]->transform()->localPosition().y, 7);
+    EXPECT_EQ(row[0]->GetComponent<canvas::RectTransform>()->sizeDelta, Vector2(22, 30));  // natural size
+  }
+  util->GenerateNums(NumType::DIAMOND, row, 5);
+  EXPECT_NE(row[3]->sprite->name.find("diamond"), std::string::npos);
+  LogCapture log;
+  util->GenerateNums(NumType::FRAG, {row[0], row[1]}, 5);
+  EXPECT_TRUE(log.Contains("fewer than four images"));
+}
+
+TEST_F(HeroSceneFile, TheStarEffectComesFromItsPoolAndGoesBackWhenDone) {
+  root->SetActive(true);
+  auto* util = At<UtilPage>("UtilPage");
+  util->ShowStarEffect(nullptr);
+  auto* pool = root->transform()->Find("Canvas/WholeObjPool");
+  ASSERT_NE(pool, nullptr);
+  auto stars = pool->gameObject()->GetComponentsInChildren<SelfDestroy>();
+  ASSERT_EQ(stars.size(), 1u);  // the prewarmed one, handed out
+  GameObject* star = stars[0]->gameObject();
+  EXPECT_EQ(star->transform()->position(), Vector3(0, 0, 0));
+  app->StepFrames(45, 1.0 / 45);  // 1 s at scale 1
+  EXPECT_TRUE(star->activeSelf());
+  app->StepFrames(60, 1.0 / 45);
+  EXPECT_FALSE(star->activeSelf());  // 2 s after the request
+  util->ShowStarEffect(nullptr);
+  EXPECT_TRUE(star->activeSelf());  // the same one again
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "hero/battle/CoinHalo.h"
 #include "hero/pages/UtilPage.h"
 
 namespace {
@@ -61,6 +62,15 @@ TEST(HeroUtilPage, AConfirmWindowIsFilledByTagShownAndParked) {
   EXPECT_TRUE(cw.root->activeSelf());
   UtilPage::ShowConfirmWindow(cw.root);
   EXPECT_EQ(cw.root->transform()->localPosition(), Vector3(0, 0, 0));
+  // With its coin halo: the lights shrink at once and grow back.
+  GameObject* haloGo = cw.Child("halo");
+  auto* halo = haloGo->AddComponent<Qz::CoinHalo>();
+  auto* light = cw.Child("light")->AddComponent<canvas::Image>();
+  halo->Lights.emplace_back(light);
+  UtilPage::ShowConfirmWindow2(cw.root);
+  EXPECT_FLOAT_EQ(light->transform()->localScale().x, 0.001f);
+  app.StepFrames(40, 1.0 / 45);
+  EXPECT_FLOAT_EQ(light->transform()->localScale().x, 1);
 }
 
 TEST(HeroUtilPage, StageFiguresAreConstantAndAMissingRowReadsAsNoMode) {

@@ -287,3 +287,29 @@ TEST_F(PhysicsFixture, ASeededSceneRunsTheSameTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, ACopyOfABodyHasItsShapeAndStartsAtRestWithItsOwnReports) {
+  // A pool's or a template's copy: the shape, kind and gravity come along; the velocity and the
+  // original's report handlers do not.
+  Body* original = Make("template", BodyKind::Dynamic, true, {0, 0}, {6, 3});
+  original->SetGravityScale(0);
+  original->SetVelocity({100, 0});
+  GameObject* copy = GameObject::Instantiate(original->gameObject());
+  copy->SetName("copy");
+  auto* body = copy->GetComponent<Body>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->kind(), BodyKind::Dynamic);
+  EXPECT_TRUE(body->sensor());
+  EXPECT_EQ(body->size().x, 6.0f);
+  EXPECT_EQ(body->size().y, 3.0f);
+  EXPECT_EQ(body->gravityScale(), 0.0f);
+  EXPECT_EQ(body->velocity().x, 0.0f);
+  original->gameObject()->SetActive(false);
+  Make("wall", BodyKind::Static, false, {2, 0}, {2, 10});
+  app.Step(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"wall>copy"})) << "the copy reports on its own";
+}
+
+}  // namespace

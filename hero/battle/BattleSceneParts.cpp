@@ -1,0 +1,37 @@
+#include "hero/battle/BattleSceneParts.h"
+
+#include "engine/design/DesignComponents.h"
+#include "hero/battle/Block.h"
+#include "hero/battle/TrueBombHurt.h"
+
+namespace Qz {
+
+void RegisterBattleSceneComponents() {
+  using engine::design::Fields;
+  using engine::pool::Templates;
+  engine::design::RegisterEngineComponents();
+  Templates::RegisterComponent("BlockView",
+                               [](engine::GameObject& obj, const nlohmann::json& j, std::string& error) {
+                                 Fields f(j, error);
+                                 if (!f.Only({})) return false;
+                                 auto* view = obj.AddComponent<BlockView>();
+                                 if (obj.CompareTag("topWall")) {
+                                   view->own = std::make_shared<Block>("topWall");
+                                   view->block = view->own.get();
+                                 }
+                                 return true;
+                               });
+  Templates::RegisterComponent("TrueBombHurt",
+                               [](engine::GameObject& obj, const nlohmann::json& j, std::string& error) {
+                                 Fields f(j, error);
+                                 if (!f.Only({"power", "bombType"})) return false;
+                                 auto* b = obj.AddComponent<TrueBombHurt>();
+                                 if (!f.Int("power", b->power) || !f.Int("bombType", b->bombType))
+                                   return false;
+                                 if (b->bombType != 0 && b->bombType != 1)
+                                   return f.Fail("bombType is not 0 or 1");
+                                 return f.ok();
+                               });
+}
+
+}  // namespace Qz

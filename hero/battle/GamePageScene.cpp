@@ -1,0 +1,543 @@
+#include "hero/battle/GamePageScene.h"
+
+#include <charconv>
+
+#include "engine/canvas/Text.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/pool/PoolRegistry.h"
+#include "engine/pool/Templates.h"
+#include "engine/render/Sprite.h"
+#include "hero/battle/AudioManager.h"
+#include "hero/battle/AudioType.h"
+#include "hero/battle/BattleLayers.h"
+#include "hero/battle/BattleSceneParts.h"
+#include "hero/battle/PageType.h"
+#include "hero/battle/TrueBombHurt.h"
+#include "player/PlayerInfo.h"
+#include "player/SaveKeys.h"
+
+namespace Qz {
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+
+// The templates the page takes from its pools at every run start, in the order it looks them up.
+const std::vector<std::pair<const char*, const char*>> kPooledTemplates = {
+    {"GamePageObjPool", "bullet1"},      {"GamePageObjPool", "bullet2"},
+    {"GamePageObjPool", "bullet3"},      {"GamePageObjPool", "bullet4"},
+    {"GamePageObjPool", "enemy bullet"}, {"GamePageObjPool", "ScoreFlyPoint"},
+    {"GamePageObjPool", "CoinFlyPoint"}, {"GamePageObjPool", "DimandFlyPoint"},
+    {"GamePageObjPool", "FragFlyPoint"}, {"GamePageObjPool", "BlockFlyPoint"},
+    {"GamePageObjPool", "BoardUpdate"},  {"GameBlocks", "blockFrag1"},
+    {"GameBlocks", "blockFrag2"},        {"GameBlocks", "blockFrag3"},
+    {"GameBlocks", "blockFrag4"},        {"GamePageObjPool", "healItem"},
+    {"GamePageObjPool", "wildItem"},     {"GamePageObjPool", "coin"},
+    {"GamePageObjPool", "diamond"},      {"GamePageObjPool", "frag"},
+    {"GamePageObjPool", "blockBomb"},
+};
+
+// The sounds the rules ask for by name.
+std::optional<AudioType> SoundByName(const std::string& name) {
+  static const std::map<std::string, AudioType> kSounds = {
+      {"BONUSLOOP", AudioType::BONUSLOOP},
+      {"GP_BLOCKDESTROY", AudioType::GP_BLOCKDESTROY},
+      {"GP_BLOCKSHOW", AudioType::GP_BLOCKSHOW},
+      {"GP_BLOCKSTOP", AudioType::GP_BLOCKSTOP},
+      {"GP_BOMBBLOCKBOMB", AudioType::GP_BOMBBLOCKBOMB},
+      {"GP_BULLETHITBLOCK", AudioType::GP_BULLETHITBLOCK},
+      {"GP_BULLETHITHARDBLOCK", AudioType::GP_BULLETHITHARDBLOCK},
+      {"GP_COMBOSHOW", AudioType::GP_COMBOSHOW},
+      {"GP_HEROGETFRAG", AudioType::GP_HEROGETFRAG},
+      {"GP_MAGICBLOCKBOMB", AudioType::GP_MAGICBLOCKBOMB},
+  };
+  auto it = kSounds.find(name);
+  if (it == kSounds.end()) return std::nullopt;
+  return it->second;
+}
+
+// The shakes' looks as a jolt of the page container (field units) by the page animator's state.
+engine::Vector3 JoltOf(const std::string& state) {
+  if (state == "shock") return {2, -2, 0};
+  if (state == "shock2") return {-2, 2, 0};
+  if (state == "smallShock") return {0, -1, 0};
+  if (state == "smallShock2") return {0, 1, 0};
+  return {};
+}
+
+Transform* FindDeep(Transform* t, const std::string& name) {
+  if (!t) return nullptr;
+  for (Transform* c : t->children()) {
+    if (c->gameObject()->name() == name) return c;
+    if (Transform* f = FindDeep(c, name)) return f;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+GamePageScene::GamePageScene() : rnd_(nullptr) {}
+
+GamePageScene::~GamePageScene() {
+  if (pools_) engine::pool::PoolRegistry::Remove(pools_.get());
+}
+
+const std::vector<GamePageScene::HandlerEntry>& GamePageScene::Handlers() {
+  using G = GamePageScene;
+  static const std::vector<HandlerEntry> kHandlers = {
+      {NoticeID::HEROCOLL, "HeroCollHandler", &G::HeroCollHandler},
+      {NoticeID::BLOCKCOLL, "BlockCollHandler", &G::BlockCollHandler},
+      {NoticeID::HARDBLOCKCOLL, "HardBlockCollHandler", &G::HardBlockCollHandler},
+      {NoticeID::BLOCKFIRE, "BlockFireHandler", &G::BlockFireHandler},
+      {NoticeID::TWOSIDEBLOCKFIRE, "BlockTwoSideFireHandler", &G::BlockTwoSideFireHandler},
+      {NoticeID::BLOCKFRAGITEMCOLL, "BlockFragCollHandler", &G::BlockFragCollHandler},
+      {NoticeID::HEROFIRE, "HeroFireHandler", &G::HeroFireHandler},
+      {NoticeID::HEROHITFIRE, "HeroHitFireHandler", &G::HeroHitFireHandler},
+      {NoticeID::HEROAWARDFIRE1, "HeroAwardFireHandler", &G::HeroAwardFireHandler},
+      {NoticeID::HEROFIRESKILL, "HeroFireSkillHandler", &G::HeroFireSkillHandler},
+      {NoticeID::BULLETCOLL, "BulletCollHandler", &G::BulletCollHandler},
+      {NoticeID::HEALITEMCOLL, "HealItemCollHandler", &G::HealItemCollHandler},
+      {NoticeID::WILDITEMCOLL, "WildItemCollHandler", &G::WildItemCollHandler},
+      {NoticeID::COINITEMCOLL, "CoinItemCollHandler", &G::CoinItemCollHandler},
+      {NoticeID::DIAMONDITEMCOLL, "DiamondItemCollHandler", &G::DiamondItemCollHandler},
+      {NoticeID::FRAGITEMCOLL, "FragItemCollHandler", &G::FragItemCollHandler},
+      {NoticeID::MONSTERCOLL, "MonsterCollHandler", &G::MonsterCollHandler},
+      {NoticeID::MONSTERFIREREMOTE, "MonsterRemoteFireHandler", &G::MonsterRemoteFireHandler},
+      {NoticeID::MONSTERFIRENEAR, "MonsterNearFireHandler", &G::MonsterNearFireHandler},
+      {NoticeID::ENEMYBULLETCOLL, "EnemyBulletCollHandler", &G::EnemyBulletCollHandler},
+      {NoticeID::ENEMYHITCOLL, "EnemyHitCollHandler", &G::EnemyHitCollHandler},
+      {NoticeID::INITGAMEPAGE, "InitGameHandler", &G::InitGameHandler},
+      {NoticeID::FLYPOINTCOLL, "FlyPointCollHandler", &G::FlyPointCollHandler},
+      {NoticeID::BOSSFIREBULLET, "BossFireBulletHandler", &G::BossFireBulletHandler},
+      {NoticeID::BOSSFIRESKILL, "BossFireSkillHandler", &G::BossFireSkillHandler},
+      {NoticeID::BOSSCOLL, "BossCollHandler", &G::BossCollHandler},
+      {NoticeID::TRUEBOMBBOMB, "TrueBombBombHandler", &G::TrueBombBombHandler},
+      {NoticeID::BLOCKMIRE, "BlockMireHandler", &G::BlockMireHandler},
+      {NoticeID::BLOCKGAS, "BlockGasHandler", &G::BlockGasHandler},
+      {NoticeID::BOMBMONSTERBOMB, "BombMonsterBombHandler", &G::BombMonsterBombHandler},
+      {NoticeID::ENDGAMEPAGE, "GameEndHandler", &G::GameEndHandler},
+      {NoticeID::DIEOPTION, "DieOptionHandler", &G::DieOptionHandler},
+      {NoticeID::HANDLE_CONTROL, "HandleControlHandler", &G::HandleControlHandler},
+      {NoticeID::CHANGECONTROLMODE, "HandleChangeControlHandler", &G::HandleChangeControlHandler},
+  };
+  return kHandlers;
+}
+
+void GamePageScene::NotBuilt(const char* handler, NoticeID id) {
+  if (!loggedThisRun_.insert(handler).second) return;
+  engine::Log::Warning("GamePage: ", handler, " is not built yet; ", NoticeIDName(id), " changes nothing");
+}
+
+// ---- Handlers whose work lies with the hero, the monsters, the pick-ups and the end of a run ----
+void GamePageScene::HeroCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("HeroCollHandler", id);
+}
+void GamePageScene::BlockFragCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("BlockFragCollHandler", id);
+}
+void GamePageScene::HeroFireHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("HeroFireHandler", id);
+}
+void GamePageScene::HeroHitFireHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("HeroHitFireHandler", id);
+}
+void GamePageScene::BulletCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("BulletCollHandler", id);
+}
+void GamePageScene::HealItemCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("HealItemCollHandler", id);
+}
+void GamePageScene::WildItemCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("WildItemCollHandler", id);
+}
+void GamePageScene::CoinItemCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("CoinItemCollHandler", id);
+}
+void GamePageScene::DiamondItemCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("DiamondItemCollHandler", id);
+}
+void GamePageScene::FragItemCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("FragItemCollHandler", id);
+}
+void GamePageScene::MonsterCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("MonsterCollHandler", id);
+}
+void GamePageScene::MonsterRemoteFireHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("MonsterRemoteFireHandler", id);
+}
+void GamePageScene::MonsterNearFireHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("MonsterNearFireHandler", id);
+}
+void GamePageScene::EnemyBulletCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("EnemyBulletCollHandler", id);
+}
+void GamePageScene::EnemyHitCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("EnemyHitCollHandler", id);
+}
+void GamePageScene::FlyPointCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("FlyPointCollHandler", id);
+}
+void GamePageScene::BossFireBulletHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("BossFireBulletHandler", id);
+}
+void GamePageScene::BossFireSkillHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("BossFireSkillHandler", id);
+}
+void GamePageScene::BossCollHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("BossCollHandler", id);
+}
+void GamePageScene::BlockMireHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("BlockMireHandler", id);
+}
+void GamePageScene::BlockGasHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("BlockGasHandler", id);
+}
+void GamePageScene::BombMonsterBombHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("BombMonsterBombHandler", id);
+}
+void GamePageScene::GameEndHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("GameEndHandler", id);
+}
+void GamePageScene::DieOptionHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("DieOptionHandler", id);
+}
+void GamePageScene::HandleControlHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("HandleControlHandler", id);
+}
+void GamePageScene::HandleChangeControlHandler(NoticeID id, const NoticeArgs&) {
+  NotBuilt("HandleChangeControlHandler", id);
+}
+
+// ---- The board's handlers ----
+void GamePageScene::BlockCollHandler(NoticeID, const NoticeArgs& items) {
+  auto* block = NoticeArg<Block*>(items, 0);
+  auto* other = NoticeArg<GameObject*>(items, 1);
+  NoticeArg<float>(items, 2), NoticeArg<float>(items, 3);  // the list holds its four items
+  if (!block || !other) return;
+  if (other->CompareTag(GamePage::bulletTag)) {
+    std::optional<int> power = shotPower ? shotPower(*other) : std::nullopt;
+    if (!power) {
+      if (loggedThisRun_.insert("shotPower").second)
+        engine::Log::Warning("GamePage: a \"Bullet\" without a shot's power touched a block; ignored");
+      return;
+    }
+    core_->BlockShotHandler(block, *power);
+  } else if (other->CompareTag(GamePage::trueBombHurtTag) ||
+             other->CompareTag(GamePage::trueLaserBombHurtTag)) {
+    auto* blast = other->GetComponent<TrueBombHurt>();
+    if (!blast) return;
+    core_->BlockBlastHandler(block, blast->GetBombType(), other->CompareTag(GamePage::trueLaserBombHurtTag));
+  }
+  SyncScene();
+}
+
+void GamePageScene::HardBlockCollHandler(NoticeID, const NoticeArgs& items) {
+  auto* block = NoticeArg<Block*>(items, 0);
+  auto* other = NoticeArg<GameObject*>(items, 1);
+  if (!block || !other) return;
+  if (other->CompareTag(GamePage::bulletTag)) {
+    if (std::optional<int> power = shotPower ? shotPower(*other) : std::nullopt)
+      core_->HardBlockShotHandler(block, *power);
+  } else if ((other->CompareTag(GamePage::trueBombHurtTag) ||
+              other->CompareTag(GamePage::trueLaserBombHurtTag)) &&
+             other->GetComponent<TrueBombHurt>()) {
+    core_->HardBlockBlastHandler(block);
+  }
+  SyncScene();
+}
+
+void GamePageScene::BlockFireHandler(NoticeID, const NoticeArgs& items) {
+  if (auto* turret = NoticeArg<Block*>(items, 0)) core_->OnBlockFire(*turret);
+}
+void GamePageScene::BlockTwoSideFireHandler(NoticeID, const NoticeArgs& items) {
+  if (auto* turret = NoticeArg<Block*>(items, 0)) core_->OnBlockFire(*turret);
+}
+
+void GamePageScene::TrueBombBombHandler(NoticeID, const NoticeArgs& items) {
+  auto* bomb = dynamic_cast<TrueBombBlock*>(NoticeArg<Block*>(items, 0));
+  // Only a live true bomb of this run's board goes off: a late report of a returned bomb does nothing.
+  if (!bomb || !bomb->active) return;
+  core_->OnTrueBombBomb(*bomb);
+  SyncScene();
+}
+
+void GamePageScene::InitGameHandler(NoticeID, const NoticeArgs& items) {
+  std::vector<int> ids;
+  for (size_t i = 0; i < items.size(); ++i) ids.push_back(NoticeArg<int>(items, i));  // throws: rejected
+  if (!core_->InitGameHandler(ids)) {
+    if (core_->leftToHub) {
+      core_->leftToHub = false;
+      NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
+      NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
+    }
+    return;
+  }
+  loggedThisRun_.clear();
+  engine::Time::SetTimeScale(1.5f);
+  PauseObject::ResumeEvery();
+  // The run's zones: the player's record, or the saved one (a corrupt save gives the defaults, logged).
+  if (!PlayerInfo::HasGameArgs()) PlayerInfo::SetGameArgs(ReadKey(Keys::GameArgsKey));
+  args = PlayerInfo::GetGameArgs();
+  for (const auto& [pool, name] : kPooledTemplates)
+    if (!pools_->Has(name)) engine::Log::Error("GamePage: pool ", pool, " has no template \"", name, "\"");
+  ClearScene();
+  // Every scene parked below; the first one (the only one a battle uses) just behind the board.
+  if (Transform* scenes = Part("scenes"))
+    for (int i = 0; i < scenes->childCount(); ++i)
+      scenes->GetChild(i)->SetLocalPosition(i == 0 ? engine::Vector3{0, -30, 0}
+                                                   : engine::Vector3{0, -3000, 0});
+  SyncScene();
+}
+
+void GamePageScene::OnBlockFire(Block& turret) {
+  const bool twoSided = turret.templateName() == "fortNewTwoSideBlock";
+  NoticeUI::Broadcast(twoSided ? NoticeID::TWOSIDEBLOCKFIRE : NoticeID::BLOCKFIRE, {&turret});
+}
+void GamePageScene::OnTrueBombBomb(Block& bomb) {
+  NoticeUI::Broadcast(NoticeID::TRUEBOMBBOMB, {&bomb});
+}
+void GamePageScene::OnBlockMire(Block& banana) {
+  NoticeUI::Broadcast(NoticeID::BLOCKMIRE, {&banana});
+}
+void GamePageScene::OnBombFuseAudio() {
+  NoticeUI::Broadcast(NoticeID::TRUEBOMBBOMBAUDIO);
+}
+
+// ---- The scene ----
+void GamePageScene::Awake() {
+  rnd_ = BattleRandom(&engine::App::Current().random());
+  core_ = std::make_unique<GamePage>(rnd_);
+  core_->gcInit.events = this;
+  core_->playAudio = [this](const char* name) { PlaySound(name); };
+  Transform* holder = Part("gamepagePoolMgrGo");
+  pools_ = std::make_unique<engine::pool::PoolSet>("gamepagePoolMgrGo", holder ? holder : transform());
+  engine::pool::PoolRegistry::Add(pools_.get());
+  DefinePools();
+}
+
+Transform* GamePageScene::Part(const std::string& name) const {
+  return FindDeep(transform(), name);
+}
+
+void GamePageScene::DefinePools() {
+  Transform* templates = Part("allTemplate");
+  if (!templates) {
+    engine::Log::Error("GamePage: the scene has no allTemplate; no pools");
+    return;
+  }
+  for (const char* pool : {"GameBlocks", "GamePageObjPool", "BlockDetroySmokePool", "HeroObjPool"}) {
+    Transform* set = FindDeep(templates, pool);
+    if (!set) {
+      engine::Log::Error("GamePage: allTemplate has no ", pool);
+      continue;
+    }
+    for (Transform* t : set->children()) {
+      engine::pool::PoolDef def;
+      def.name = t->gameObject()->name();
+      def.prototype = t->gameObject();
+      def.holder = pool;
+      def.expand = true;
+      pools_->Define(def);
+    }
+  }
+}
+
+void GamePageScene::OnEnable() {
+  if (enableOnce != 0) return;
+  enableOnce = 1;
+  if (Transform* t = Part("allTemplate")) t->gameObject()->SetActive(false);
+  for (const HandlerEntry& h : Handlers()) NoticeUI::RegisterNotice(h.id, NoticeCall(this, h.fn));
+  if (auto* world = &engine::physics::PhysicsWorld::Current()) SetBattleLayerMatrix(*world);
+}
+
+engine::GameObject* GamePageScene::ViewOf(const Block* block) const {
+  auto it = views_.find(block);
+  return it == views_.end() ? nullptr : it->second.get();
+}
+
+void GamePageScene::ClearScene() {
+  for (auto& [block, view] : views_)
+    if (view) pools_->Return(view.get());
+  views_.clear();
+  for (const char* name :
+       {"allBoss", "allItem", "allBlock", "allBullet", "allMonster", "allUI", "allEffect"}) {
+    Transform* t = Part(name);
+    if (!t) continue;
+    for (int i = t->childCount() - 1; i >= 0; --i) {
+      GameObject* child = t->GetChild(i)->gameObject();
+      if (!pools_->PoolOf(child).empty()) continue;  // pooled objects go back, not away
+      child->transform()->SetParent(nullptr);
+      engine::Object::Destroy(child);
+    }
+  }
+}
+
+void GamePageScene::ShowBlock(Block* b) {
+  GameObject* view = ViewOf(b);
+  if (!view) {
+    view = pools_->Spawn(b->templateName());
+    if (!view) {
+      if (loggedThisRun_.insert("view " + b->templateName()).second)
+        engine::Log::Error("GamePage: GameBlocks has no template \"", b->templateName(),
+                           "\"; the block is not shown");
+      return;
+    }
+    if (Transform* parent = Part("allBlock")) view->transform()->SetParent(parent, false);
+    view->SetLayer(kLayerBlock);
+    views_[b] = engine::Ref<GameObject>(view);
+  }
+  auto* bv = view->GetComponent<BlockView>();
+  if (!bv) bv = view->AddComponent<BlockView>();
+  bv->block = b;
+  if (!bv->wired) {
+    if (auto* body = view->GetComponent<engine::physics::Body>()) {
+      bv->wired = true;
+      body->AddContactHandler([this](engine::physics::Body& self, engine::physics::Body& other) {
+        ReportBlockContact(self, other);
+      });
+    }
+  }
+  view->transform()->SetLocalPosition({b->x, b->y, 0});
+  if (auto* sprite = view->GetComponent<engine::render::SpriteRenderer>()) {
+    const std::string look = "Hero/Block/" + (b->skin.empty() ? b->templateName() : b->skin);
+    if (sprite->sprite != look) sprite->sprite = look;
+  }
+}
+
+void GamePageScene::ReportBlockContact(engine::physics::Body& self, engine::physics::Body& other) {
+  auto* bv = self.gameObject()->GetComponent<BlockView>();
+  if (!bv || !bv->block || !bv->block->active) return;
+  GameObject* o = other.gameObject();
+  if (dynamic_cast<HardBlock*>(bv->block)) {
+    NoticeUI::Broadcast(NoticeID::HARDBLOCKCOLL, {bv->block, o});
+  } else {
+    const engine::Vector3 p = o->transform()->localPosition();
+    NoticeUI::Broadcast(NoticeID::BLOCKCOLL, {bv->block, o, p.x, p.y});
+  }
+}
+
+void GamePageScene::SyncScene() {
+  for (Block* b : core_->gameBlocks.All()) {
+    if (b->active) {
+      ShowBlock(b);
+    } else if (auto it = views_.find(b); it != views_.end()) {
+      if (GameObject* v = it->second.get()) {
+        if (auto* bv = v->GetComponent<BlockView>()) bv->block = nullptr;
+        pools_->Return(v);
+      }
+      views_.erase(it);
+    }
+  }
+  PlaceBlasts();
+  ShowLooks();
+}
+
+void GamePageScene::PlaceBlasts() {
+  if (core_->blasts.empty()) return;
+  std::vector<BlastPlaced> placed;
+  placed.swap(core_->blasts);
+  Transform* templates = Part("Blasts");
+  Transform* parent = Part("allBlock");
+  for (const BlastPlaced& b : placed) {
+    // The true bomb's blast for a true bomb, the bonus blast for the others; made anew, never pooled.
+    Transform* t =
+        templates ? FindDeep(templates, b.bombType == 0 ? "TrueBombHurt" : "BonusBombHurt") : nullptr;
+    if (!t) {
+      engine::Log::Error("GamePage: no blast template for bomb type ", b.bombType);
+      continue;
+    }
+    GameObject* blast = GameObject::Instantiate(t->gameObject(), parent);
+    blast->SetLayer(kLayerBlast);
+    blast->transform()->SetLocalPosition({b.x, b.y, 0});
+    if (auto* hurt = blast->GetComponent<TrueBombHurt>()) hurt->SetBombType(b.bombType);
+    blast->SetActive(true);
+  }
+}
+
+void GamePageScene::ShowLooks() {
+  if (Transform* c = Part("gamePageContainer")) c->SetLocalPosition(JoltOf(core_->pageAnimState));
+  if (Transform* w = Part("shockWhite")) w->gameObject()->SetActive(core_->shockWhiteShown);
+  if (auto* cam = engine::render::Camera::main()) cam->colorFringe = core_->cameraShock;
+  ShowText("FragNums", std::to_string(core_->fragNum));
+  ShowText("scoreBoardText", std::to_string(core_->totalScore));
+}
+
+void GamePageScene::ShowText(const std::string& name, const std::string& value) {
+  Transform* t = Part(name);
+  auto* text = t ? t->gameObject()->GetComponent<engine::canvas::Text>() : nullptr;
+  if (text && text->text() != value) text->SetText(value);
+}
+
+int GamePageScene::ReadFragNums() const {
+  const engine::canvas::Text* text = nullptr;
+  if (Transform* t = Part("FragNums")) text = t->gameObject()->GetComponent<engine::canvas::Text>();
+  const std::string shown = text ? text->text() : "";
+  int value = 0;
+  auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), value);
+  if (text && ec == std::errc() && end == shown.data() + shown.size()) return value;
+  engine::Log::Error("GamePage: FragNums shows \"", shown, "\", not a number; the result takes fragNum ",
+                     core_->fragNum);
+  return core_->fragNum;
+}
+
+void GamePageScene::LeaveIfEnded() {
+  if (!core_->leftToResult && !core_->leftToHub) return;
+  const bool win = core_->leftToResult;
+  core_->leftToResult = core_->leftToHub = false;
+  transform()->SetLocalPosition({0, 0, 0});
+  if (win) {
+    NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::GAMEENDPAGE});
+    core_->endInfo.fragmentInc = ReadFragNums();
+    NoticeUI::Broadcast(NoticeID::INITGAMEENDPAGE, {core_->endInfo});
+  } else {
+    NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
+    NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
+  }
+}
+
+void GamePageScene::PlaySound(const char* name) {
+  AudioManager* player = AudioManager::instance();
+  if (!player) return;
+  std::optional<AudioType> type = SoundByName(name);
+  if (!type) return;
+  if (*type == AudioType::GP_BLOCKSTOP) {
+    player->PlayBlockStopAudio(*type);
+  } else {
+    player->PlayAudio(*type);
+  }
+}
+
+void GamePageScene::Update() {
+  core_->isPause = isPause;
+  core_->Frame(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime());
+  SyncScene();
+  LeaveIfEnded();
+  // The field is drawn in its own units: while the page is shown the camera sees the field's height.
+  const bool shown = transform()->position().x == 0 && transform()->position().y == 0;
+  if (shown != wasShown_) {
+    wasShown_ = shown;
+    if (auto* cam = engine::render::Camera::main())
+      cam->orthographicSize = shown ? 640.0f / engine::physics::kPhysicsUnitsPerFieldUnit : 640.0f;
+  }
+}
+
+GamePageScene* AttachBattleScene(GameObject* scene) {
+  if (!scene) return nullptr;
+  auto* component = scene->AddComponent<GamePageScene>();
+  scene->SetActive(true);
+  return component;
+}
+
+GamePageScene* BuildBattleScene(Transform* page) {
+  RegisterBattleSceneComponents();
+  GameObject* scene = engine::pool::Templates::BuildScene("Hero/GamePage");
+  if (!scene) return nullptr;
+  scene->transform()->SetParent(page, false);
+  scene->SetName("GamePage");
+  return AttachBattleScene(scene);
+}
+
+}  // namespace Qz

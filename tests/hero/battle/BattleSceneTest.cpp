@@ -1,0 +1,238 @@
+// The battle page's scene: its handlers on the bus, blocks shown as bodies on the real contact layer,
+// contact reports turned into hits and blasts, the run's control zones and the fragment figure.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/canvas/Text.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/io/Prefs.h"
+#include "engine/physics/Physics.h"
+#include "hero/battle/BattleLayers.h"
+#include "hero/battle/BattleSceneParts.h"
+#include "hero/battle/GamePageScene.h"
+#include "hero/battle/TrueBombHurt.h"
+#include "player/PlayerInfo.h"
+#include "player/SaveKeys.h"
+#include "tests/hero/battle/BoardText.h"
+
+namespace {
+
+using namespace engine;
+using Qz::NoticeArgs;
+using Qz::NoticeID;
+using Qz::NoticeUI;
+
+constexpr double kFrame = 1.0 / 45.0;
+
+class BattleScene : public ::testing::Test {
+ protected:
+  std::filesystem::path data = std::filesystem::temp_directory_path() /
+                               ("kv-battlescene-" + std::to_string(::getpid()) + "-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  App app{[this] {
+    AppOptions o;
+    o.resourcesDir = KV_RESOURCES_DIR;
+    o.dataDir = data.string();
+    return o;
+  }()};
+  LogCapture log;
+  GameObject* pageObject = nullptr;
+  Qz::GamePageScene* scene = nullptr;
+
+  void SetUp() override {
+    io::Prefs::Current().DeleteAll();
+    physics::PhysicsWorld::UseFixedStep(physics::kBattleStep);
+    pageObject = GameObject::Create("GAMEPAGE");
+    scene = Qz::BuildBattleScene(pageObject->transform());
+    ASSERT_NE(scene, nullptr);
+    // A hero shot's power, as the hero's shots give it.
+    scene->shotPower = [](GameObject& g) -> std::optional<int> {
+      if (!g.CompareTag("Bullet")) return std::nullopt;
+      return 1;
+    };
+  }
+  ~BattleScene() override { std::filesystem::remove_all(data); }
+
+  Qz::GamePage& page() { return scene->page(); }
+
+  // A hero shot standing on the point, on the shots' layer.
+  GameObject* Shot(float x, float y) {
+    GameObject* g = GameObject::Create("shot");
+    g->SetTag("Bullet");
+    g->SetLayer(Qz::kLayerHeroShot);
+    g->transform()->SetParent(scene->Part("allBullet"), false);
+    g->transform()->SetLocalPosition({x, y, 0});
+    auto* b = g->AddComponent<physics::Body>(physics::BodyKind::Dynamic, true);
+    b->SetBox({6, 3});
+    b->SetGravityScale(0);
+    return g;
+  }
+
+  int Count(NoticeID id, std::function<void()> during) {
+    int n = 0;
+    auto counter = Qz::NoticeCall::From([&n](NoticeID, const NoticeArgs&) { ++n; });
+    NoticeUI::RegisterNotice(id, counter);
+    during();
+    NoticeUI::UnRegisterNotice(id, counter);
+    return n;
+  }
+};
+
+TEST_F(BattleScene, ItsHandlersAreRegisteredOnceHoweverOftenThePageIsShown) {
+  const auto& handlers = Qz::GamePageScene::Handlers();
+  ASSERT_EQ(handlers.size(), 34u);
+  EXPECT_EQ(handlers.front().id, NoticeID::HEROCOLL);
+  EXPECT_EQ(handlers[21].id, NoticeID::INITGAMEPAGE);
+  EXPECT_EQ(handlers.back().id, NoticeID::CHANGECONTROLMODE);
+  for (int i = 0; i < 3; ++i) {
+    pageObject->SetActive(false);
+    pageObject->SetActive(true);
+  }
+  std::set<NoticeID> ids;
+  for (const auto& h : handlers) {
+    ids.insert(h.id);
+    EXPECT_EQ(NoticeUI::HandlerCount(h.id), 1u) << h.name;
+  }
+  EXPECT_EQ(ids.size(), 34u);
+  EXPECT_FALSE(NoticeUI::HasNotice(NoticeID::AWLBLOCKCOLL));
+}
+
+TEST_F(BattleScene, AHandlerNotBuiltHereLogsOnceARun) {
+  for (int i = 0; i < 3; ++i) NoticeUI::Broadcast(NoticeID::MONSTERCOLL, {});
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
+  NoticeUI::Broadcast(NoticeID::MONSTERCOLL, {});
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "a new run logs it again";
+}
+
+TEST_F(BattleScene, TwoShotsOnOneBlockInOnePhysicsStepRemoveAndRewardItOnce) {
+  battle_test::Lay(page(), "R1 B1");
+  scene->SyncScene();
+  Qz::Block* red = page().blocks[0][0];
+  GameObject* view = scene->ViewOf(red);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->layer(), Qz::kLayerBlock);
+  const Vector3 at = view->transform()->localPosition();
+  Shot(at.x, at.y);
+  Shot(at.x, at.y + 1);
+  const int reports = Count(NoticeID::BLOCKCOLL, [&] { app.Step(kFrame); });
+  EXPECT_EQ(reports, 1) << "the second pair of the step is skipped: its block is gone";
+  EXPECT_EQ(page().flashes, 1);
+  EXPECT_EQ(page().hitBlockCount, 1);
+  EXPECT_EQ(page().comboTopNum, 1);
+  EXPECT_EQ(battle_test::Show(page(), 2), ". B1\n");
+  EXPECT_FALSE(view->activeSelf()) << "the removed block's object went back to its pool";
+}
+
+TEST_F(BattleScene, ABlastCountsForTheContactsBeforeItsFirstUpdateOnly) {
+  battle_test::Lay(page(), "B9 . . B9");
+  scene->SyncScene();
+  Qz::Block* first = page().blocks[0][0];
+  const Vector3 at = scene->ViewOf(first)->transform()->localPosition();
+  page().blasts.push_back({1, at.x, at.y});  // the bonus blast over column 0 only
+  scene->SyncScene();
+  Transform* blocks = scene->Part("allBlock");
+  GameObject* blast = nullptr;
+  for (Transform* t : blocks->children())
+    if (t->gameObject()->GetComponent<Qz::TrueBombHurt>()) blast = t->gameObject();
+  ASSERT_NE(blast, nullptr);
+  EXPECT_EQ(blast->tag(), "TrueBombHurt");
+  app.Step(kFrame);
+  EXPECT_EQ(battle_test::Show(page(), 4), ". . . B9\n") << "the blast took the block under it";
+  EXPECT_EQ(blast->tag(), "UIComp");
+  // A block that comes under the blast afterwards meets a blast the page no longer knows.
+  Qz::Block* late = battle_test::MakeBlock(page(), Qz::BLUE, 9);
+  page().PutBlock(0, late, true);
+  late->x = at.x, late->y = at.y;
+  scene->SyncScene();
+  app.Step(kFrame);
+  EXPECT_TRUE(late->active);
+  Ref<GameObject> gone(blast);
+  app.StepFrames(50, kFrame);  // a second of game time
+  EXPECT_FALSE(gone) << "a blast goes a second after its first frame";
+}
+
+TEST_F(BattleScene, OnlyALiveTrueBombGoesOffAndLeavesItsBlast) {
+  battle_test::Lay(page(), "T1 T1");
+  scene->SyncScene();
+  Qz::Block* spent = page().blocks[1][0];
+  Qz::Block* live = page().blocks[0][0];
+  page().removeBlock(spent);
+  scene->SyncScene();
+  NoticeUI::Broadcast(NoticeID::TRUEBOMBBOMB, {spent});
+  auto blasts = [&] {
+    int n = 0;
+    for (Transform* t : scene->Part("allBlock")->children())
+      n += t->gameObject()->GetComponent<Qz::TrueBombHurt>() != nullptr;
+    return n;
+  };
+  EXPECT_EQ(blasts(), 0) << "a returned bomb's late report does nothing";
+  NoticeUI::Broadcast(NoticeID::TRUEBOMBBOMB, {live});
+  EXPECT_FALSE(live->active);
+  EXPECT_EQ(blasts(), 1);
+}
+
+TEST_F(BattleScene, TheRunTakesThePlayersZonesOrTheSavedOnesOrTheDefaults) {
+  const Qz::GameArgs defaults{};
+  const Qz::GameArgs saved{80, 80, 40, 3, 10};
+  const struct {
+    const char* what;
+    int stored;  // 0 none, 1 a good record, 2 a corrupt entry
+    Qz::GameArgs expect;
+    bool logged;
+  } cases[] = {{"nothing saved", 0, defaults, false},
+               {"a saved record", 1, saved, false},
+               {"a corrupt save", 2, defaults, true}};
+  for (const auto& k : cases) {
+    io::Prefs::Current().DeleteAll();
+    Qz::PlayerInfo::S().gameArgs.reset();
+    if (k.stored == 1) Qz::WriteKey(Qz::Keys::GameArgsKey, saved);
+    if (k.stored == 2) io::Prefs::Current().SetString("GameArgs", "not a record");
+    const int errors = log.Count(LogLevel::Error);
+    NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
+    EXPECT_EQ(scene->args, k.expect) << k.what;
+    EXPECT_EQ(log.Count(LogLevel::Error) > errors, k.logged) << k.what;
+    EXPECT_EQ(io::Prefs::Current().GetString("GameArgs") == "not a record", k.stored == 2)
+        << k.what << ": the save stays as it was";
+  }
+}
+
+TEST_F(BattleScene, TheResultTakesTheShownFragmentFigureOrElseTheRunsCount) {
+  page().fragNum = 4;
+  auto* text = scene->Part("FragNums")->gameObject()->GetComponent<canvas::Text>();
+  ASSERT_NE(text, nullptr);
+  const struct {
+    const char* shown;
+    int expect;
+  } cases[] = {{"12", 12}, {"0", 0}, {"", 4}, {"7 bottles", 4}, {"99999999999", 4}};
+  for (const auto& k : cases) {
+    text->SetText(k.shown);
+    EXPECT_EQ(scene->ReadFragNums(), k.expect) << "'" << k.shown << "'";
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error), 3);
+}
+
+TEST_F(BattleScene, AWonRunLeavesForTheResultWithTheShownFragments) {
+  page().fragNum = 6;
+  page().endInfo.isWin = true;
+  page().isPageRunning = false;
+  page().gameTick = Qz::GamePage::gameEndShowTime - 1;
+  Qz::GameEndInfo sent;
+  int pages = 0;
+  auto onResult = Qz::NoticeCall::From(
+      [&sent](NoticeID, const NoticeArgs& a) { sent = Qz::NoticeArg<Qz::GameEndInfo>(a, 0); });
+  auto onPage = Qz::NoticeCall::From([&pages](NoticeID, const NoticeArgs&) { ++pages; });
+  NoticeUI::RegisterNotice(NoticeID::INITGAMEENDPAGE, onResult);
+  NoticeUI::RegisterNotice(NoticeID::CHANGEPAGE, onPage);
+  app.Step(kFrame);
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(sent.fragmentInc, 6);
+  app.StepFrames(5, kFrame);
+  EXPECT_EQ(pages, 1) << "the page leaves once";
+}
+
+}  // namespace
