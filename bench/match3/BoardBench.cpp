@@ -1,5 +1,6 @@
 // The board's data core in instant mode: one swap with its cascades on a 9 x 9 board, the seeded bot's
-// moves per second, and one settle step of a busy cascade. The baseline is one plain match scan of
+// moves per second (bonus effects on), two multicolour items swapped and settled, one hint search, and
+// one settle step of a busy cascade. The baseline is one plain match scan of
 // the same boards (GetCombines), so the figures read as multiples of a board scan.
 #include <benchmark/benchmark.h>
 
@@ -102,6 +103,70 @@ void BM_BotMoves(benchmark::State& state) {
   state.SetItemsProcessed(moves);
 }
 BENCHMARK(BM_BotMoves);
+
+// Two multicolour items swapped on a full 9 x 9 board (every item swept, column by column), settled;
+// building the board is not timed.
+void BM_DoubleMulticolourSettle(benchmark::State& state) {
+  std::string grid;
+  const char* letters = "rgbyp";
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 9; ++c) {
+      std::string t(1, letters[(c + 2 * r) % 5]);
+      if (r == 4 && (c == 4 || c == 5)) t = "*";
+      grid += t + (c < 8 ? " " : "\n");
+    }
+  BoardLayout layout;
+  std::string error;
+  ParseBoardText(grid, "", "", layout, error);
+  layout.colorLimit = 5;
+  uint64_t seed = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Random logic(seed++);
+    Match3Core core(layout, Design(), logic, Match3Core::Fill::Exact);
+    state.ResumeTiming();
+    core.Swap({core.Index(4, 4), core.Index(5, 4)});
+    core.Settle();
+    benchmark::DoNotOptimize(core.Score());
+  }
+}
+BENCHMARK(BM_DoubleMulticolourSettle);
+
+// One hint search on a settled 9 x 9 board (a fresh seeded board every 64 searches).
+void BM_HintSearch9x9(benchmark::State& state) {
+  uint64_t seed = 300;
+  auto g = std::make_unique<Game>(seed);
+  int n = 0;
+  for (auto _ : state) {
+    if (++n % 64 == 0) {
+      state.PauseTiming();
+      g = std::make_unique<Game>(++seed);
+      state.ResumeTiming();
+    }
+    Hint h;
+    benchmark::DoNotOptimize(g->core->FindHint(&h));
+  }
+}
+BENCHMARK(BM_HintSearch9x9);
+
+// The bot playing by the hint search: search, swap, settle, with every effect on.
+void BM_HintBotMoves(benchmark::State& state) {
+  uint64_t seed = 700;
+  auto g = std::make_unique<Game>(seed);
+  int64_t moves = 0;
+  for (auto _ : state) {
+    Hint h;
+    if (!g->core->FindHint(&h)) {
+      g = std::make_unique<Game>(++seed);
+      continue;
+    }
+    if (g->core->Swap(h.move) != SwapResult::Accepted) state.SkipWithError("a hinted move was refused");
+    g->core->Settle();
+    ++moves;
+  }
+  state.SetItemsProcessed(moves);
+}
+BENCHMARK(BM_HintBotMoves);
 
 // One step (destroy, fall or match) of a cascade in progress: the core's share of a frame.
 void BM_CascadeStep(benchmark::State& state) {

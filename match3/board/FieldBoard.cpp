@@ -277,14 +277,33 @@ void Item::Update() {
   if (path.empty()) speed = 0;
 }
 
+// ---- EffectView
+
+void EffectView::Update() {
+  age += engine::Time::deltaTime();
+  float t = age - delay;
+  if (t >= 0 && travel > 0) {
+    float k = std::min(1.0f, t / travel);
+    transform()->SetPosition({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k, -0.2f});
+  }
+  if (age >= delay + life) engine::Object::Destroy(gameObject());
+}
+
 // ---- FieldBoard
 
 void FieldBoard::Build(const LevelData& level, const FieldData& field, const Board::DesignData& design,
                        engine::Random& logic) {
   data_ = field;
+  Build(Board::LayoutFromField(level, field), design, logic);
+}
+
+void FieldBoard::Build(const Board::BoardLayout& layout, const Board::DesignData& design,
+                       engine::Random& logic, Board::Match3Core::Fill fill) {
   design_ = &design;
-  core_ = std::make_unique<Board::Match3Core>(Board::LayoutFromField(level, field), design, logic);
-  if (!core_->Valid()) engine::Log::Error("field ", field.subLevel, " refused: ", core_->Error());
+  core_ = std::make_shared<Board::Match3Core>(layout, design, logic, fill);
+  if (!core_->Valid()) engine::Log::Error("field ", data_.subLevel, " refused: ", core_->Error());
+  flies_.clear();
+  reachedTold_ = false;
   core_->recordEvents = true;
   squares_.clear();
   for (auto* look : squareLooks_)
@@ -340,7 +359,56 @@ void FieldBoard::CreateField() {
   if (!level) return;
   design_ = &Board::DesignData::Shipped(engine::io::Paths::ResourcesPath().string());
   Build(*level, data_, *design_, Match3Random::Logic());
+  BindTargets(level);
   if (isActiveAndEnabled()) StartCoroutine(AfterFirstFrame());
+}
+
+void FieldBoard::BindTargets(const std::shared_ptr<LevelData>& record) {
+  if (!core_ || !record) return;
+  LevelData& level = *record;
+  core_->SetTargets(Board::TargetsFromLevel(level));
+  level_ = record;
+  std::weak_ptr<Board::Match3Core> core = core_;
+  for (size_t i = 0; i < level.TargetCounters.size(); ++i) {
+    TargetCounter& c = level.TargetCounters[i];
+    if (c.targetLevel.setCount != SetCount::FromLevel) continue;
+    c.countFromBoard = [core, i](const TargetCounter& self, bool) {
+      auto k = core.lock();
+      return k && i < k->Targets().size() ? k->TargetRemaining(static_cast<int>(i)) : self.count;
+    };
+    c.count = c.Savecount = c.preCount = c.GetCountForSquares(false);
+  }
+}
+
+bool FieldBoard::TargetsReached() const {
+  return core_ && flies_.empty() && core_->TargetsReached();
+}
+
+void FieldBoard::UpdateFlies() {
+  if (flies_.empty()) return;
+  float dt = engine::Time::deltaTime();
+  for (size_t k = 0; k < flies_.size();) {
+    flies_[k].left -= dt;
+    if (flies_[k].left > 1e-6f) {
+      ++k;
+      continue;
+    }
+    int i = flies_[k].counter;
+    flies_.erase(flies_.begin() + k);
+    int remaining = core_->TargetRemaining(i);
+    if (auto level = level_.lock()) {
+      if (i < static_cast<int>(level->TargetCounters.size())) {
+        TargetCounter& c = level->TargetCounters[i];
+        if (c.targetLevel.setCount != SetCount::FromLevel) c.changeCount(-1);
+        remaining = c.GetCountForSquares(false);
+      }
+    }
+    if (onTargetLanded) onTargetLanded(i, remaining);
+  }
+  if (flies_.empty() && !reachedTold_ && core_->TargetsReached()) {
+    reachedTold_ = true;
+    if (onTargetsReached) onTargetsReached();
+  }
 }
 
 engine::Step FieldBoard::AfterFirstFrame() {
@@ -419,7 +487,8 @@ bool FieldBoard::Moving() const {
 }
 
 bool FieldBoard::IsSettled() const {
-  return core_ && !core_->Busy() && wait_ <= 0 && !landingWait_ && !Moving();
+  // A counted object's flight to the panel gates the turn's end.
+  return core_ && !core_->Busy() && wait_ <= 0 && !landingWait_ && !Moving() && flies_.empty();
 }
 
 Board::SwapResult FieldBoard::Swap(Board::Move m) {
@@ -523,6 +592,7 @@ void FieldBoard::TurnEnded() {
 
 void FieldBoard::Update() {
   if (!core_) return;
+  UpdateFlies();
   if (Moving()) return;
   if (refusedItem_) {
     // The refused swap is back: the drag ends and drags are free again.
@@ -573,6 +643,8 @@ void FieldBoard::Update() {
   }
   if (did == Board::StepKind::Destroy) wait_ = kFixedStep;
   if (did == Board::StepKind::Fall) landingWait_ = true;
+  // Effects hold the board until they have played (a package holds the falls 1.05 s).
+  wait_ = std::max(wait_, core_->StepHold());
 }
 
 void FieldBoard::Show(const std::vector<BoardEvent>& events) {
@@ -645,6 +717,12 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
         if (e.kind == BoardEvent::Destroy) layersChanged = true;
         break;
       }
+      case BoardEvent::Effect:
+        ShowEffect(e);
+        break;
+      case BoardEvent::Counted:
+        flies_.push_back({kTargetFly, static_cast<int>(e.other)});
+        break;
       default:
         break;
     }
@@ -659,6 +737,33 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
     }
   }
   if (turnEnded) TurnEnded();
+}
+
+void FieldBoard::ShowEffect(const BoardEvent& e) {
+  auto* obj = engine::GameObject::Create("effect");
+  obj->transform()->SetParent(transform());
+  auto* v = obj->AddComponent<EffectView>();
+  v->kind = e.effect;
+  v->delay = e.delay;
+  v->to = SquarePosition(e.square >= 0 ? e.square : 0);
+  v->from = e.from >= 0 ? SquarePosition(e.from) : v->to;
+  switch (e.effect) {
+    case BoardEvent::Lightning:  // 0.4 s to the target, then 1.0 s growing to full size
+      v->travel = 0.4f;
+      v->life = 1.4f;
+      break;
+    case BoardEvent::Flight:  // the 0.5 s launch, then the 1.0 s flight
+      v->travel = 1.5f;
+      v->life = 1.5f;
+      break;
+    case BoardEvent::Area:
+      v->life = 1.05f;
+      break;
+    default:
+      v->life = 0.3f;
+      break;
+  }
+  obj->transform()->SetPosition({v->from.x, v->from.y, -0.2f});
 }
 
 }  // namespace Fernlace::Scripts::Core

@@ -98,6 +98,17 @@ class Item : public engine::Behaviour, public IItem {
   engine::render::SpriteRenderer* selectShow_ = nullptr;
 };
 
+// A shown effect (a line, an area blast, a bolt, a flight, a bomb's blast): waits `delay`, travels from
+// `from` to `to` in `travel` seconds, then stays until `life` seconds have passed and removes itself.
+class EffectView : public engine::Behaviour {
+ public:
+  Board::BoardEvent::EffectKind kind = Board::BoardEvent::LineH;
+  engine::Vector2 from, to;
+  float delay = 0, travel = 0, life = 0;
+  float age = 0;
+  void Update() override;
+};
+
 class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, public IFieldBoard {
  public:
   FieldBoard() = default;
@@ -107,6 +118,9 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   // Builds the squares and items of a field; `logic` is the level's logic stream.
   void Build(const LevelData& level, const FieldData& field, const Board::DesignData& design,
              engine::Random& logic);
+  // Builds from a board layout (tests and tools state boards as text).
+  void Build(const Board::BoardLayout& layout, const Board::DesignData& design, engine::Random& logic,
+             Board::Match3Core::Fill fill = Board::Match3Core::Fill::Level);
   // A swap on the board; refused swaps play forth and back. Invalid while the board is not settled.
   Board::SwapResult Swap(Board::Move m);
   // A selected bonus item tapped again goes off in place (a move is counted); false when it cannot.
@@ -117,6 +131,17 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   // No move left: the core recolours the board (guarded as the reshuffle is) and the colours show.
   // False when guarded off or while the board is not settled.
   bool Reshuffle();
+
+  // The level's targets: the core counts them; each counted object flies 0.5 s to the panel, then its
+  // counter in `level` goes down (kinds counted from the board read the core). Called by CreateField.
+  void BindTargets(const std::shared_ptr<LevelData>& level);
+  // Every target met and no counted object still flying (what the win check waits for).
+  bool TargetsReached() const;
+  // Told when a counted object lands on the panel (the counter's index, what it still wants).
+  std::function<void(int counter, int remaining)> onTargetLanded;
+  // Told once when every target is met and the last counted object has landed.
+  std::function<void()> onTargetsReached;
+  static constexpr float kTargetFly = 0.5f;
 
   const Board::Match3Core& core() const { return *core_; }
   Board::Match3Core& core() { return *core_; }
@@ -153,8 +178,17 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
 
   FieldData data_;
   const Board::DesignData* design_ = nullptr;
-  std::unique_ptr<Board::Match3Core> core_;
+  std::shared_ptr<Board::Match3Core> core_;
+  struct Fly {
+    float left;
+    int counter;
+  };
+  std::vector<Fly> flies_;
+  std::weak_ptr<LevelData> level_;
+  bool reachedTold_ = false;
+  void UpdateFlies();
   std::vector<std::unique_ptr<Square>> squares_;
+  void ShowEffect(const Board::BoardEvent& e);
   std::vector<engine::render::SpriteRenderer*> squareLooks_;  // the top layer's sprite per square
   std::vector<Item*> items_;                                  // live item objects, in creation order
   float wait_ = 0;                                            // seconds before the core's next step

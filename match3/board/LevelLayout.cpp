@@ -1,6 +1,9 @@
 #include "match3/board/LevelLayout.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/core/Log.h"
 
 namespace Fernlace::Scripts::Core::Board {
 
@@ -14,6 +17,7 @@ BoardLayout LayoutFromField(const LevelData& level, const FieldData& field) {
   out.limit = level.limit;
   out.enableMarmalade = level.enableMarmalade;
   out.noRegenLevel = field.noRegenLevel;
+  out.bombTimer = field.bombTimer;
   out.cells.resize(field.levelSquares.size());
   for (size_t i = 0; i < field.levelSquares.size(); ++i) {
     const SquareBlocks& src = field.levelSquares[i];
@@ -35,7 +39,46 @@ BoardLayout LayoutFromField(const LevelData& level, const FieldData& field) {
       c.placesItem = true;
       c.itemType = src.item->ItemType;
       c.color = src.item->Color;
+      // Cell coordinates as the cells' own positions give them.
+      for (const auto& p : src.item->TargetMarmaladePositions) c.marmaladeTargets.push_back({p.x, p.y});
     }
+  }
+  return out;
+}
+
+std::vector<BoardTarget> TargetsFromLevel(const LevelData& level) {
+  std::vector<BoardTarget> out;
+  for (const TargetCounter& c : level.TargetCounters) {
+    BoardTarget t;
+    const std::string& name = c.GetTargetName();
+    t.wanted = c.count;
+    if (name == "CollectItems") {
+      t.kind = BoardTarget::Collect;
+      // The colour is the sprite's place in the kind's list ("Item_red", "Item_green", ...).
+      const auto& sprites = c.targetLevel.defaultSprites;
+      if (!sprites.empty()) {
+        auto at = std::find(sprites[0].begin(), sprites[0].end(), c.extraObject);
+        if (at != sprites[0].end()) t.color = static_cast<int>(at - sprites[0].begin());
+      }
+    } else if (name == "Stars") {
+      t.kind = BoardTarget::Score;
+      t.wanted = c.showScores ? c.count : level.star1;
+    } else if (name == "Ingredients") {
+      t.kind = BoardTarget::Bottom;
+    } else if (name == "JellyBlock") {
+      t.kind = BoardTarget::Spread;
+    } else if (name == "SolidBlock") {
+      t.kind = BoardTarget::Layer;
+      t.layer = SquareTypes::SolidBlock;
+    } else if (name == "SugarSquare") {
+      t.kind = BoardTarget::Layer;
+      t.layer = SquareTypes::SugarSquare;
+    } else if (name == "IngredientsAnimal") {
+      t.kind = BoardTarget::Animal;
+    } else {
+      engine::Log::Error("target \"", name, "\" is no kind the board counts");
+    }
+    out.push_back(t);
   }
   return out;
 }

@@ -57,6 +57,7 @@ bool Match3Core::Build(const BoardLayout& layout) {
   limitType_ = layout.limitType;
   limit_ = layout.limit;
   noRegenLevel_ = layout.noRegenLevel;
+  bombTimer_ = std::max(1, layout.bombTimer);
   if (cols_ < 1 || rows_ < 1 || cols_ > 16 || rows_ > 16) {
     error_ = "a board is 1 to 16 cells a side, not " + std::to_string(cols_) + "x" + std::to_string(rows_);
     return false;
@@ -186,6 +187,9 @@ bool Match3Core::Build(const BoardLayout& layout) {
     }
   }
   BuildChains();
+  marmaladeTargets_.assign(squares_.size(), {});
+  for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq)
+    marmaladeTargets_[sq] = layout.cells[sq].marmaladeTargets;
   for (int row = 0; row < rows_; ++row)
     for (int col = 0; col < cols_; ++col) {
       const CellLayout& c = layout.cells[Index(col, row)];
@@ -287,6 +291,7 @@ int Match3Core::NewItem(int sq, ItemsTypes type, int color) {
                  : color;
   it.square = sq;
   it.alive = true;
+  if (type == ItemsTypes::TimeBomb) it.timer = bombTimer_;
   squares_[sq].item = slot;
   return slot;
 }
@@ -473,6 +478,7 @@ uint64_t Match3Core::StateHash() const {
     if (s.item >= 0) {
       const Item& it = items_[s.item];
       mix(static_cast<uint64_t>(it.type) * 16 + static_cast<uint64_t>(it.color + 1));
+      if (it.type == ItemsTypes::TimeBomb) mix(static_cast<uint64_t>(it.timer));
     } else {
       mix(0xffff);
     }
@@ -480,6 +486,7 @@ uint64_t Match3Core::StateHash() const {
   mix(static_cast<uint64_t>(score_));
   mix(static_cast<uint64_t>(limit_));
   mix(static_cast<uint64_t>(moveID_));
+  for (const BoardTarget& t : targets_) mix(static_cast<uint64_t>(t.counted));
   return h;
 }
 

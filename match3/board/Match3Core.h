@@ -15,6 +15,7 @@
 //   SetType) is protected until the next move begins.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ struct CellLayout {
   bool placesItem = false;
   ItemsTypes itemType = ItemsTypes::NONE;
   int color = -1;
+  std::vector<Cell2> marmaladeTargets;  // cells the flights of a placed marmalade aim at first
 };
 
 struct BoardLayout {
@@ -54,11 +56,17 @@ struct BoardLayout {
   int limit = 25;
   bool enableMarmalade = false;
   bool noRegenLevel = false;
+  int bombTimer = 15;  // turns of a time bomb placed on the board
 
   CellLayout& At(int col, int row) { return cells[row * cols + col]; }
 };
 
 // ---- Board state ----
+
+struct Move {
+  int a = -1, b = -1;  // squares: the dragged item's, the partner's
+  bool operator==(const Move&) const = default;
+};
 
 struct Layer {
   SquareTypes type = SquareTypes::EmptySquare;
@@ -102,7 +110,44 @@ struct Item {
   bool needFall = false;
   bool falling = false;
   bool justCreated = false;
-  uint32_t landOrder = 0;  // when it last landed (0: not in the current fall wave)
+  bool counted = false;            // a level target has counted it (never twice)
+  bool noMarmaladeLaunch = false;  // a marmalade that goes without launching its flights
+  uint32_t claimedBy = 0;          // the marmalade flight aiming at it (0: none)
+  int timer = 0;                   // turns left on a time bomb
+  uint32_t landOrder = 0;          // when it last landed (0: not in the current fall wave)
+};
+
+// One target of the level as the board counts it. Objects are recognised by kind and colour:
+//   Collect: items of `color` (any colour for -1) leaving the board with score;
+//   Layer: layers of `layer` left on the board (counted from the board);
+//   Spread: usable squares without jelly (counted from the board); a match touching jelly spreads it;
+//   Bottom: ingredients brought to the bottom;  Animal: animal boxes opened;  Score: the score reaching
+//   `wanted`.
+struct BoardTarget {
+  enum Kind : uint8_t { Collect, Layer, Spread, Bottom, Animal, Score, Other };
+  Kind kind = Other;
+  int color = -1;
+  SquareTypes layer = SquareTypes::NONE;
+  int wanted = 0;   // how many to collect (Collect, Bottom, Animal), the score (Score)
+  int counted = 0;  // objects counted so far (Collect, Bottom, Animal)
+};
+
+// A flight part of a marmalade: launched from `from`, it aims at an item (by id) or a square.
+struct MarmaladeFlight {
+  uint32_t id = 0;
+  int from = -1;
+  ItemsTypes nextType = ItemsTypes::NONE;
+  bool setJelly = false;
+  uint32_t targetItem = 0;
+  int targetSquare = -1;
+  std::vector<Cell2> fixedTargets;
+};
+
+// A move the hint search found: the item on `move.a` goes to `move.b`; `items` are the squares of the
+// match it makes (the moving item's first).
+struct Hint {
+  Move move;
+  std::vector<int> items;
 };
 
 struct Combine {
@@ -124,6 +169,16 @@ struct BoardEvent {
     SwapForth,  // items swapped between `from` and `square`
     SwapBack,   // a refused swap played back
     TurnEnd,
+    Effect,   // a bonus effect shown at `square` (`effect`), `delay` s after its step began
+    Counted,  // a level target (`other`) counted the object on `square` (an item `item`, else a layer)
+  };
+  enum EffectKind : uint8_t {
+    LineH,      // a striped line along the row
+    LineV,      // ... along the column
+    Area,       // a package's 3 x 3 explosion (holds the falls 1.05 s)
+    Lightning,  // a bolt from `from` to `square`
+    Flight,     // a marmalade flight from `from` to `square`
+    BombBlast,  // a time bomb destroyed
   };
   Kind kind;
   uint32_t item = 0;
@@ -132,15 +187,12 @@ struct BoardEvent {
   int square = -1;
   SquareTypes layer = SquareTypes::NONE;
   bool side = false;
+  EffectKind effect = LineH;
+  float delay = 0;
 };
 
 enum class SwapResult { Invalid, Refused, Accepted };
 enum class StepKind { Idle, Destroy, Fall, Match, TurnEnd };
-
-struct Move {
-  int a = -1, b = -1;  // squares: the dragged item's, the partner's
-  bool operator==(const Move&) const = default;
-};
 
 class Match3Core {
  public:
@@ -229,6 +281,44 @@ class Match3Core {
   void FindMatches();
   // The reshuffle: recolours until no combination is left; false when guarded off.
   bool NoMatches();
+  // When set (the default) a turn end with no legal move reshuffles at once; a live board leaves it to
+  // its hint search, which asks for NoMatches() itself.
+  bool reshuffleAtTurnEnd = true;
+
+  // -- Hints --
+  // The hint search's move: straight shapes, then 2 x 2 shapes, the cross, a bonus pair, a multicolour
+  // beside a movable item. `skip`, when given, leaves each colour out with probability one half (the
+  // search after an automatic move); `tutorialOnly` accepts only tutorial items.
+  bool FindHint(Hint* out, engine::Random* skip = nullptr, bool tutorialOnly = false) const;
+  // A 2 x 2 square of one colour (the square and its left, upper and upper-left neighbours), as item
+  // slots; empty without one.
+  std::vector<int> GetMarmaladeCombines() const;
+  // The square at (col, row) as the search reaches it from `from`: a cell more than one step away is
+  // reached by the first step toward it, and a wall on that side gives none (-1).
+  int HintSquare(int col, int row, int from) const;
+
+  // -- Targets --
+  void SetTargets(std::vector<BoardTarget> targets);
+  const std::vector<BoardTarget>& Targets() const { return targets_; }
+  // What target i still wants, never below 0.
+  int TargetRemaining(int i) const;
+  // Every target met (false for a level without targets).
+  bool TargetsReached() const;
+  int UsableSquares() const;
+  int JellySquares() const;
+  int LayersLeft(SquareTypes type) const;
+
+  // -- Time bombs --
+  // A bomb showing 0 (the level then offers a continue).
+  bool BombFailed() const;
+  // The continue: every bomb gains `turns`.
+  void AddBombTurns(int turns);
+
+  // -- Effects --
+  // Seconds the last step's effects take to play out (the package's 1.05 s hold, a colour clear's
+  // pairs 0.2 s apart, a sweep's columns, flights); 0 for a step without effects.
+  float StepHold() const { return stepHold_; }
+  const std::vector<MarmaladeFlight>& Flights() const { return flights_; }
 
   // -- State --
   int Score() const { return score_; }
@@ -276,8 +366,41 @@ class Match3Core {
   bool Matchable(int slot) const;
   void PatternOf(Combine& c, std::vector<int>* covered) const;
 
-  // destruction
-  void DestroyItem(int slot, bool byEffect);
+  // destruction; `exploder` is the bonus item whose effect destroys it (-1: none), `at` the effect's
+  // time within the step
+  void DestroyItem(int slot, bool byEffect, int exploder = -1, float at = 0);
+  void CountItem(int slot);
+  void CountLayer(int sq, SquareTypes type);
+  bool HasJelly(int sq) const;
+  void SetJelly(int sq);
+  void SpreadJellyOver(const std::vector<int>& squares);
+  // effects (Effects.cpp)
+  struct PendingEffect {
+    int slot;
+    uint32_t id;
+    float at;
+    int exploderColor;
+  };
+  void QueueEffect(int slot, float at, int exploderColor);
+  void RunEffects();
+  void FireLone(const PendingEffect& e);
+  bool FireCombination(int dragged, int partner);
+  void DestroyLine(int slot, int sq, bool horizontal, float at);
+  void DestroyArea(int slot, int sq, float at);
+  void DestroyColor(int multi, int color, float at, bool jellySpread);
+  void SetTypeByColor(int multi, int partner, bool jellySpread);
+  void DoubleSweep(int a, int b, bool jellySpread);
+  void MarmaladeFire(int slot, ItemsTypes carried, float at);
+  void LaunchFlights(int slot, ItemsTypes carried, bool setJelly, float at);
+  bool FindFlightTarget(MarmaladeFlight& f);
+  void LandFlights();
+  void Remove(int slot);  // off the board without score or effect
+  void Hold(float until) { stepHold_ = std::max(stepHold_, until); }
+  bool ItemGone(int slot, uint32_t id) const { return !items_[slot].alive || items_[slot].id != id; }
+  int SlotOf(uint32_t id) const;
+  bool ArgItem(int slot) const;
+  bool Explodable(int slot) const;
+  bool HintAccepts(int sq, int color, bool moveThis, bool tutorialOnly) const;
   void ChangeType(int slot, bool protect = true, bool destroyBlock = true);
   void RemoveLayer(int sq);
   void DestroyBunch();
@@ -350,6 +473,16 @@ class Match3Core {
   int reshuffles_ = 0;
   int collected_[kItemTypeCount] = {};
   std::vector<BoardEvent> events_;
+  int bombTimer_ = 15;
+  std::vector<BoardTarget> targets_;
+  bool spreadJelly_ = false;
+  std::vector<PendingEffect> effects_;
+  size_t effectHead_ = 0;
+  std::vector<MarmaladeFlight> flights_;
+  uint32_t nextFlightId_ = 1;
+  float stepHold_ = 0;
+  int lastSwitchedSquare_ = -1;
+  std::vector<std::vector<Cell2>> marmaladeTargets_;  // per square, from the layout
 };
 
 // The hot queries of the move search, inline.

@@ -63,8 +63,12 @@ bool Match3Core::JudgeInPlace(Move m, std::vector<Combine>* combinesOut) {
   const ItemTemplate& ta = Tpl(A);
   const ItemTemplate& tb = Tpl(B);
   bool multi = t1 == ItemsTypes::MULTICOLOR || t2 == ItemsTypes::MULTICOLOR;
+  // A multicolour has nothing to do with these partners (with a bomb or an animal it would stay
+  // "destroying" for good).
   if (Pair(t1, t2, ItemsTypes::MULTICOLOR, ItemsTypes::INGREDIENT) ||
-      Pair(t1, t2, ItemsTypes::MULTICOLOR, ItemsTypes::SPIRAL))
+      Pair(t1, t2, ItemsTypes::MULTICOLOR, ItemsTypes::SPIRAL) ||
+      Pair(t1, t2, ItemsTypes::MULTICOLOR, ItemsTypes::TimeBomb) ||
+      Pair(t1, t2, ItemsTypes::MULTICOLOR, ItemsTypes::INGREDIENT_ANIMAL))
     return false;
 
   std::swap(squares_[m.a].item, squares_[m.b].item);
@@ -166,7 +170,14 @@ SwapResult Match3Core::Swap(Move m) {
     --limit_;
   }
   ++moveID_;
+  lastSwitchedSquare_ = m.b;
   combo_ += static_cast<int>(combines.size());
+  if (spreadJelly_)
+    for (const Combine& c : combines) {
+      std::vector<int> sqs;
+      for (int s : c.items) sqs.push_back(items_[s].square);
+      SpreadJellyOver(sqs);
+    }
   Item& A = items_[a];
   Item& B = items_[b];
   for (const Combine& c : combines) {
@@ -207,7 +218,9 @@ bool Match3Core::Detonate(int sq) {
   dragBlocked_ = true;
   moveTurn_ = true;
   NewHitRound();
+  stepHold_ = 0;
   DestroyItem(slot, false);
+  RunEffects();
   phase_ = StepKind::Fall;
   return true;
 }
@@ -220,10 +233,12 @@ void Match3Core::StopDestroy(int slot) {
   it.destroying = false;
 }
 
-void Match3Core::DestroyItem(int slot, bool byEffect) {
+void Match3Core::DestroyItem(int slot, bool byEffect, int exploder, float at) {
   if (slot < 0 || !items_[slot].alive) return;
   int sq = items_[slot].square;
-  if (squares_[sq].type == SquareTypes::WireBlock) {
+  // A multicolour hits the wire and fires all the same; every other kind stays held.
+  if (squares_[sq].type == SquareTypes::WireBlock &&
+      !(items_[slot].type == ItemsTypes::MULTICOLOR && !items_[slot].destroying)) {
     // An item held by a wire loses the wire and stays.
     DestroyBlock(sq, true);
     StopDestroy(slot);
@@ -242,14 +257,26 @@ void Match3Core::DestroyItem(int slot, bool byEffect) {
   items_[slot].destroying = true;
   score_ += 10;
   collected_[static_cast<int>(items_[slot].type)]++;
+  CountItem(slot);
   ItemsTypes kind = items_[slot].type;
   if (kind == ItemsTypes::SPIRAL || kind == ItemsTypes::INGREDIENT || kind == ItemsTypes::INGREDIENT_ANIMAL) {
     Emit({BoardEvent::Destroy, items_[slot].id, 0, -1, sq});
     FreeItem(slot);
     return;
   }
-  // The plain kind's end, which bonus kinds share until their effects exist: one hit on the square,
-  // then the pending type change or the return to the pool.
+  if (IsBonus(kind)) {
+    // A bonus item fires its effect; it leaves the board when the effect has run.
+    QueueEffect(slot, at, exploder >= 0 ? items_[exploder].color : -1);
+    return;
+  }
+  if (kind == ItemsTypes::TimeBomb) {
+    BoardEvent e{BoardEvent::Effect, items_[slot].id, 0, -1, sq};
+    e.effect = BoardEvent::BombBlast;
+    e.delay = at;
+    Emit(e);
+  }
+  // The plain kind's end: one hit on the square, then the pending type change or the return to the
+  // pool. A bomb hits only its own square.
   DestroyBlock(sq, true);
   if (items_[slot].nextType != ItemsTypes::NONE && winSequence && ++finishBonusCounter >= kWinSequenceChanges)
     items_[slot].nextType = ItemsTypes::NONE;
@@ -333,6 +360,7 @@ void Match3Core::RemoveLayer(int sq) {
   Layer& l = layers_[li];
   l.alive = false;
   if (l.type == SquareTypes::ThrivingBlock) thrivingDestroyed_ = true;
+  CountLayer(sq, l.type);
   for (int c : l.covers) {
     auto& st = squares_[c].layers;
     st.erase(std::remove(st.begin(), st.end(), li), st.end());
@@ -345,7 +373,10 @@ void Match3Core::DestroyBunch() {
   pending_.clear();
   for (auto [slot, id] : bunch)
     if (items_[slot].alive && items_[slot].id == id) DestroyItem(slot, false);
-  if (!swapBunch_) return;
+  if (!swapBunch_) {
+    RunEffects();
+    return;
+  }
   swapBunch_ = false;
   for (int s = 0; s < static_cast<int>(items_.size()); ++s)
     if (items_[s].alive && items_[s].nextType != ItemsTypes::NONE && !items_[s].destroying) ChangeType(s);
@@ -355,15 +386,23 @@ void Match3Core::DestroyBunch() {
     if (items_[s].id == swapA_) a = s;
     if (items_[s].id == swapB_) b = s;
   }
-  bool bonusA = a >= 0 && IsBonus(items_[a].type), bonusB = b >= 0 && IsBonus(items_[b].type);
-  // A bonus item swapped with a plain one fires (until the effects exist, it clears itself).
+  if (a >= 0 && b >= 0 && !items_[a].destroying && !items_[b].destroying && FireCombination(a, b)) {
+    RunEffects();
+    return;
+  }
+  bool bonusA = a >= 0 && IsBonus(items_[a].type) && !items_[a].destroying;
+  bool bonusB = b >= 0 && IsBonus(items_[b].type) && !items_[b].destroying;
+  // A bonus item swapped with a plain one fires on its own.
   if (bonusA != bonusB) DestroyItem(bonusA ? a : b, false);
+  RunEffects();
 }
 
 void Match3Core::DestroyItemAt(int sq, bool byEffect) {
   if (sq < 0 || squares_[sq].item < 0) return;
   NewHitRound();
+  stepHold_ = 0;
   DestroyItem(squares_[sq].item, byEffect);
+  RunEffects();
   FindMatches();
 }
 
@@ -452,8 +491,15 @@ void Match3Core::CollectIngredients() {
     int slot = squares_[sq].item;
     if (slot < 0) continue;
     ItemsTypes t = items_[slot].type;
-    if ((t == ItemsTypes::INGREDIENT || t == ItemsTypes::INGREDIENT_ANIMAL) && squares_[sq].next < 0)
+    if ((t == ItemsTypes::INGREDIENT || t == ItemsTypes::INGREDIENT_ANIMAL) && squares_[sq].next < 0) {
+      for (int i = 0; i < static_cast<int>(targets_.size()); ++i)
+        if (targets_[i].kind == BoardTarget::Bottom && !items_[slot].counted) {
+          items_[slot].counted = true;
+          targets_[i].counted++;
+          Emit({BoardEvent::Counted, items_[slot].id, static_cast<uint32_t>(i), -1, sq});
+        }
       DestroyItem(slot, true);
+    }
   }
 }
 
@@ -483,6 +529,11 @@ bool Match3Core::MarkMatches() {
     return false;
   };
   auto mark = [&](const Combine& c) {
+    if (spreadJelly_) {
+      std::vector<int> sqs;
+      for (int s : c.items) sqs.push_back(items_[s].square);
+      SpreadJellyOver(sqs);
+    }
     for (int s : c.items) items_[s].destroyNext = true;
     found = true;
     ++combos;
@@ -530,6 +581,9 @@ bool Match3Core::MarkMatches() {
 
 StepKind Match3Core::Step() {
   StepKind did = phase_;
+  stepHold_ = 0;
+  // Effects queued by a destruction outside a step (a booster, a tap) run before anything else.
+  if (effectHead_ < effects_.size()) RunEffects();
   switch (phase_) {
     case StepKind::Idle:
       break;
@@ -543,7 +597,12 @@ StepKind Match3Core::Step() {
       phase_ = StepKind::Match;
       break;
     case StepKind::Match:
-      if (++cycles_ > kSettleCycleCap) {
+      if (!flights_.empty()) {
+        // Flights launched in the last destroy step land before the board looks for matches.
+        if (++hitRound_ == 0) hitRound_ = 1;
+        LandFlights();
+        phase_ = StepKind::Fall;
+      } else if (++cycles_ > kSettleCycleCap) {
         engine::Log::Error("settle pass ended after ", kSettleCycleCap, " cycles without rest");
         phase_ = StepKind::TurnEnd;
       } else if (MarkMatches()) {
@@ -573,6 +632,9 @@ void Match3Core::TurnEnd() {
   if (!moveTurn_) return;  // a pass no move started reports no turn end
   moveTurn_ = false;
   ThrivingGrowth();
+  for (Item& it : items_)
+    if (it.alive && it.type == ItemsTypes::TimeBomb) it.timer = std::max(it.timer - 1, 0);
+  if (!reshuffleAtTurnEnd) return;
   for (int tries = 0; !HasLegalMove(); ++tries) {
     if (tries >= 8) {
       engine::Log::Error("no move on the board after ", tries, " reshuffles");

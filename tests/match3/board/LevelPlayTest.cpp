@@ -320,7 +320,7 @@ TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
   struct Case {
     uint64_t seed;
     uint64_t hash;
-  } cases[] = {{1, 0x0570846fec7a364cull}, {2, 0x99432f74b67ebe2dull}, {3, 0xe7261ed58db925ffull}};
+  } cases[] = {{1, 0x63144161c6880b16ull}, {2, 0x8638ef1d288a94eaull}, {3, 0x64fdda7b17876c18ull}};
   for (const Case& c : cases) {
     LevelBotResult first, again;
     for (LevelBotResult* r : {&first, &again}) {

@@ -132,9 +132,9 @@ TEST(Settle, AGameReplaysToTheSameBoardFromItsSeed) {
     uint64_t seed;
     uint64_t hash;
   } golden[] = {
-      {7, 9142173478881317869ull},
-      {11, 11212462810715274278ull},
-      {2024, 5539906705392742081ull},
+      {7, 8048498583650428793ull},
+      {11, 4265129649718617168ull},
+      {2024, 5372579295575135525ull},
   };
   for (const Case& g : golden) {
     int played = 0;

@@ -48,7 +48,7 @@ TEST(ShippedBoards, SeededGamesOfLevelOneReplayToTheirGoldenBoards) {
   struct Case {
     uint64_t seed;
     uint64_t hash;
-  } golden[] = {{7, 6023533652512130407ull}, {11, 9917641749153566140ull}, {2024, 7446359557428676042ull}};
+  } golden[] = {{7, 10198463460044384221ull}, {11, 489305400294151712ull}, {2024, 1214414800177949848ull}};
   for (const Case& g : golden) {
     int played = 0;
     uint64_t h = Play(*level, g.seed, 30, &played);

@@ -76,7 +76,7 @@ TEST(TimedBoard, TimedAndInstantEndWithTheSameBoard) {
       std::string where = "level " + std::to_string(levelNum) + " seed " + std::to_string(seed);
       for (size_t i = 0; i < instant.moves.size(); ++i) {
         ASSERT_EQ(board->Swap(instant.moves[i]), SwapResult::Accepted) << where;
-        ASSERT_TRUE(RunUntilSettled(app, board, 3000)) << where << " move " << i;
+        ASSERT_TRUE(RunUntilSettled(app, board, 20000)) << where << " move " << i;
         EXPECT_EQ(board->core().StateHash(), instant.hashes[i]) << where << " move " << i;
       }
       ExpectViewMatchesCore(board, where);
@@ -157,6 +157,52 @@ TEST(TimedBoard, TwoBonusItemsSwappedSettleWithinAFrameCap) {
   EXPECT_FALSE(board->core().DragBlocked());
   EXPECT_EQ(board->core().MoveID(), 1);
   ExpectViewMatchesCore(board, "two bonus items");
+}
+
+}  // namespace
+}  // namespace board_test
+
+namespace board_test {
+namespace {
+
+// Counted items fly 0.5 s to the panel; the level's counter goes down as each lands, and the targets
+// are reached only when the last one has landed.
+TEST(TimedBoard, TargetsAreMetWhenTheLastCountedItemLands) {
+  engine::App app;
+  auto level = LoadingManager::LoadForPlay(2, true);
+  ASSERT_TRUE(level);
+  ASSERT_EQ(level->TargetCounters[0].GetTargetName(), "CollectItems");
+  ASSERT_EQ(level->TargetCounters[0].extraObject, "Item_green");
+  level->TargetCounters.resize(1);
+  level->TargetCounters[0].count = 3;
+  BoardLayout layout;
+  std::string error;
+  ASSERT_TRUE(ParseBoardText("g g r g\nb y b y\nr b y r", "", "", layout, error));
+  engine::Random logic(4);
+  auto* obj = engine::GameObject::Create("Field");
+  auto* board = obj->AddComponent<FieldBoard>();
+  board->Build(layout, Design(), logic, Match3Core::Fill::Exact);
+  board->BindTargets(level);
+  std::vector<int> landed;
+  int reachedAt = -1, frame = 0;
+  board->onTargetLanded = [&](int i, int remaining) {
+    EXPECT_EQ(i, 0);
+    landed.push_back(remaining);
+  };
+  board->onTargetsReached = [&] { reachedAt = frame; };
+  ASSERT_EQ(board->Swap({2, 3}), SwapResult::Accepted);
+  for (; frame < 600 && !board->IsSettled(); ++frame) {
+    app.StepFrames(1);
+    if (reachedAt < 0) {
+      EXPECT_FALSE(board->TargetsReached()) << frame;
+    }
+  }
+  EXPECT_EQ(landed, (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(level->TargetCounters[0].count, 0);
+  ASSERT_GE(reachedAt, 0);
+  // The swap (0.1 s), then the fly's 0.5 s.
+  EXPECT_GE(reachedAt, 6 + 29);
+  EXPECT_TRUE(board->TargetsReached());
 }
 
 }  // namespace
