@@ -45,6 +45,11 @@ class LevelStage : public engine::Behaviour {
   void ShowSquareAnima(std::function<void()> done);
   // No move left: the board being played recolours (the level's reshuffle).
   void NoMatches();
+  // The idle hint (one routine a level; a restart replaces the running one): on a board whose squares
+  // fall more than one way, after 3 s, while Playing with no settle pass, the items wiggle towards their
+  // fall direction one fall chain after another (see FieldBoard::IdleHintGroups), then 1 s and 3 s of
+  // rest; outside Playing or during a pass it looks again after 1 s and 3 s.
+  void RestartIdleItemsDirection();
   // How long the animal flies to the targets (real time).
   static constexpr float kAnimalFlight = 1.0f;
 
@@ -59,6 +64,8 @@ class LevelStage : public engine::Behaviour {
  private:
   engine::Step Fly(engine::Vector3 destination, float size);
   engine::Step AnimalIntro(std::function<void()> done);
+  engine::Step IdleItemsDirection(int generation);
+  int idleGeneration_ = 0;
 
   int tutorialWait_ = 0;
 };
