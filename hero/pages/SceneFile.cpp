@@ -13,6 +13,9 @@
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
+#include "hero/pages/GMSettingPage.h"
+#include "hero/pages/LoadingPage.h"
+#include "hero/pages/LogoPage.h"
 #include "hero/pages/UtilPage.h"
 
 namespace Qz {
@@ -91,6 +94,85 @@ bool BuildPageManager(GameObject& obj, Fields& f) {
   return true;
 }
 
+// A list of objects by their paths, resolved once the file is built.
+bool LinkObjects(Fields& f, const char* key, GameObject& from, std::vector<engine::Ref<GameObject>>& out) {
+  std::vector<std::string> paths;
+  if (!f.Texts(key, paths)) return false;
+  if (paths.empty()) return true;
+  auto* target = &out;
+  GameObject* self = &from;
+  std::string field = key;
+  Templates::Defer([target, self, paths, field](std::string& error) {
+    target->clear();
+    for (const std::string& path : paths) {
+      GameObject* found = engine::design::FindByPath(*self, path);
+      if (!found) return error = field + " \"" + path + "\": no such object", false;
+      target->emplace_back(found);
+    }
+    return true;
+  });
+  return true;
+}
+
+bool BuildLogoPage(GameObject& obj, Fields& f) {
+  if (!f.Only({"companyLogo", "chineseLogo", "englishLogo", "pageManager"})) return false;
+  auto* page = obj.AddComponent<LogoPage>();
+  return LinkObject(f, "companyLogo", obj, page->companyLogo) &&
+         LinkObject(f, "chineseLogo", obj, page->chineseLogo) &&
+         LinkObject(f, "englishLogo", obj, page->englishLogo) &&
+         Link(f, "pageManager", obj, page->pageManager);
+}
+
+bool BuildLoadingPage(GameObject& obj, Fields& f) {
+  if (!f.Only({"pages", "instructObjs", "instructPage", "instructLeftBtn", "instructRightBtn", "startBtn",
+               "bgBtn", "pageManager"}))
+    return false;
+  auto* page = obj.AddComponent<LoadingPage>();
+  // The switcher's hook for a run's picture.
+  std::string pm;
+  if (!f.Text("pageManager", pm)) return false;
+  if (!pm.empty()) {
+    GameObject* self = &obj;
+    Templates::Defer([page, self, pm](std::string& error) {
+      GameObject* found = engine::design::FindByPath(*self, pm);
+      auto* manager = found ? found->GetComponent<PageManager>() : nullptr;
+      if (!manager) return error = "pageManager \"" + pm + "\": no PageManager there", false;
+      engine::Ref<LoadingPage> ref(page);
+      manager->showLoadingPicture = [ref](int gameId) {
+        if (ref) ref->ShowLoadingFor(gameId);
+      };
+      return true;
+    });
+  }
+  return LinkObjects(f, "pages", obj, page->pages) &&
+         LinkObjects(f, "instructObjs", obj, page->instructObjs) &&
+         LinkObject(f, "instructPage", obj, page->instructPage) &&
+         LinkObject(f, "instructLeftBtn", obj, page->instructLeftBtn) &&
+         LinkObject(f, "instructRightBtn", obj, page->instructRightBtn) &&
+         LinkObject(f, "startBtn", obj, page->startBtn) && LinkObject(f, "bgBtn", obj, page->bgBtn);
+}
+
+bool BuildGMSettingPage(GameObject& obj, Fields& f) {
+  if (!f.Only({"SaveButton", "SavePropertyButton", "backButton", "SaveSpeedButton", "leftInput", "rightInput",
+               "upInput", "goldInput", "speedInput", "offsetXInput", "offsetYInput", "intervalInput",
+               "damageInput", "distanceInput", "healthInput", "pageHero", "pageOther", "gameCurLevel"}))
+    return false;
+  auto* page = obj.AddComponent<GMSettingPage>();
+  return LinkObject(f, "SaveButton", obj, page->SaveButton) &&
+         LinkObject(f, "SavePropertyButton", obj, page->SavePropertyButton) &&
+         LinkObject(f, "backButton", obj, page->backButton) &&
+         LinkObject(f, "SaveSpeedButton", obj, page->SaveSpeedButton) &&
+         Link(f, "leftInput", obj, page->leftInput) && Link(f, "rightInput", obj, page->rightInput) &&
+         Link(f, "upInput", obj, page->upInput) && Link(f, "goldInput", obj, page->goldInput) &&
+         Link(f, "speedInput", obj, page->speedInput) && Link(f, "offsetXInput", obj, page->offsetXInput) &&
+         Link(f, "offsetYInput", obj, page->offsetYInput) &&
+         Link(f, "intervalInput", obj, page->intervalInput) &&
+         Link(f, "damageInput", obj, page->damageInput) &&
+         Link(f, "distanceInput", obj, page->distanceInput) &&
+         Link(f, "healthInput", obj, page->healthInput) && LinkObject(f, "pageHero", obj, page->pageHero) &&
+         LinkObject(f, "pageOther", obj, page->pageOther) && f.Int("gameCurLevel", page->gameCurLevel);
+}
+
 }  // namespace
 
 void RegisterHeroSceneComponents() {
@@ -125,6 +207,9 @@ void RegisterHeroSceneComponents() {
     auto* halo = obj.AddComponent<CoinHalo>();
     return LinkEach(f, "Lights", obj, halo->Lights) && LinkEach(f, "Lights2", obj, halo->Lights2);
   });
+  Register("LogoPage", BuildLogoPage);
+  Register("LoadingPage", BuildLoadingPage);
+  Register("GMSettingPage", BuildGMSettingPage);
   Register("SelfDestroy", [](GameObject& obj, Fields& f) {
     if (!f.Only({"poolName"})) return false;
     return f.Text("poolName", obj.AddComponent<SelfDestroy>()->poolName);

@@ -512,6 +512,22 @@ TEST_F(HomeDialogsTest, ANewPlayersFirstSettingsOpeningStoresAndPlaysNothing) {
   EXPECT_FALSE(view->isShowing());
 }
 
+TEST_F(HomeDialogsTest, OpeningTheSettingsEndsAPauseForAVideo) {
+  OpenHome();
+  PlayerInfo::SetSoundLevel(2);
+  PlayerInfo::SetBGM(2);
+  PlayerInfo::SetControlMode(1);
+  auto* view = dynamic_cast<SettingView*>(manager_->ShowPopUp("SettingView", ""));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(PlayerInfo::GetSoundLevel(), 1);
+  EXPECT_EQ(PlayerInfo::GetBGM(), 0);
+  EXPECT_EQ(PageOf(view, "HandMode"), 1);
+  ASSERT_TRUE(Click(view, "HandModeBtn"));
+  EXPECT_EQ(PlayerInfo::GetControlMode(), 0);
+  ASSERT_TRUE(Click(view, "Btn_Confirm"));
+  EXPECT_FALSE(view->isShowing());
+}
+
 TEST_F(HomeDialogsTest, TheGameMasterFieldsApplyOnlyThroughTheirGates) {
   struct Case {
     const char* field;
