@@ -8,7 +8,9 @@
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
 #include "match3/board/FieldBoard.h"
+#include "match3/board/HintAI.h"
 #include "match3/services/LevelEvents.h"
+#include "match3/services/Match3Random.h"
 
 namespace Fernlace::Scripts::Core {
 
@@ -34,6 +36,9 @@ class StageFlow : public ILevelFlow {
   }
   void NoMatches() override {
     if (stage) stage->NoMatches();
+  }
+  void StartHintSearch() override {
+    if (stage) stage->StartHintSearch();
   }
 };
 
@@ -155,6 +160,24 @@ engine::Step LevelStage::AnimalIntro(std::function<void()> done) {
 
 void LevelStage::NoMatches() {
   if (FieldBoard* b = PlayedBoard()) b->Reshuffle();
+}
+
+void LevelStage::StartHintSearch() {
+  // One search routine for the level: a new start points it at the board played and begins again.
+  if (!hints_) {
+    hints_ = gameObject()->AddComponent<AI>();
+    hints_->stream = &Match3Random::Cosmetic();
+    hints_->noMatches = [this] { NoMatches(); };
+    hints_->canSearch = [] {
+      LevelManager* lm = LevelManager::THIS();
+      return lm && (lm->gameStatus() == GameState::Playing || lm->gameStatus() == GameState::Tutorial);
+    };
+  }
+  LevelManager* lm = LevelManager::THIS();
+  hints_->field = PlayedBoard();
+  hints_->automaticPlay = lm && lm->DebugSettings.AI;
+  hints_->tutorialOnly = lm && lm->gameStatus() == GameState::Tutorial;
+  hints_->Restart();
 }
 
 engine::Step LevelStage::EnterTutorial() {

@@ -22,6 +22,7 @@ class Camera;
 namespace Fernlace::Scripts::Core {
 
 class FieldBoard;
+class AI;
 
 class LevelStage : public engine::Behaviour {
  public:
@@ -44,6 +45,9 @@ class LevelStage : public engine::Behaviour {
   void ShowSquareAnima(std::function<void()> done);
   // No move left: the board being played recolours (the level's reshuffle).
   void NoMatches();
+  // The level's hint routine (one, on this object), pointed at the board played and started again;
+  // it plays the tips itself under the debug settings' automatic play.
+  void StartHintSearch();
   // How long the animal flies to the targets (real time).
   static constexpr float kAnimalFlight = 1.0f;
 
@@ -58,6 +62,7 @@ class LevelStage : public engine::Behaviour {
   engine::Step AnimalIntro(std::function<void()> done);
 
   int tutorialWait_ = 0;
+  AI* hints_ = nullptr;
 };
 
 struct LevelScene {
