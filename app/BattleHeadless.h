@@ -1,9 +1,12 @@
-// --headless --page GAMEPAGE,GAMEID[,STAGE]: plays the battle's rules core for --frames frames (2000 by
-// default) with the hero standing, and prints one line: "battle <game>-<stage> tick T patterns P blocks
-// [per-column counts] score S hash H". The same seed gives the same hash.
+// --headless --page GAMEPAGE,GAMEID[,STAGE]: plays the battle's rules core on the contact layer for
+// --frames frames (2000 by default) and prints one line: "battle <game>-<stage> tick T patterns P blocks
+// [per-column counts] score S hash H". With --input FILE the script's keys (A, D, K, J) and its finger
+// (the joystick, at the lower middle of the screen) play the hero. The same seed and script give the same
+// hash.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/HeroScene.h"
 
@@ -13,6 +16,7 @@ class App;
 
 namespace kelvarrow {
 
-int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t frames);
+int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t frames,
+                      const std::string& input = "");
 
 }  // namespace kelvarrow

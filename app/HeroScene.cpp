@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/GRoot.h"
+#include "framework/kernel/AppConst.h"
+#include "framework/kernel/Facade.h"
 #include "framework/kernel/NoticeUI.h"
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/GamePageScene.h"
@@ -63,6 +65,20 @@ class HeroPageLauncher : public engine::Behaviour {
   }
 };
 
+// Switches the hero scene on once the start object has started the framework (the game manager is
+// there), as when both stand in one scene and the start object starts first: the switcher's own
+// start then finds the framework started and runs the game manager's road again.
+class HeroSceneStarter : public engine::Behaviour {
+ public:
+  engine::Ref<engine::GameObject> scene;
+  void Update() override {
+    if (!scene) return;
+    if (!BaseFramework::AppFacade::Instance().HasManager(BaseFramework::ManagerName::Game)) return;
+    scene->SetActive(true);
+    scene = {};
+  }
+};
+
 }  // namespace
 
 bool ParseHeroPage(const std::string& text, HeroPageOption& out, std::string& error) {
@@ -105,13 +121,16 @@ Qz::PageManager* BuildHeroScene() {
   pm->playBGMAudio = [](Qz::AudioType music) {
     if (auto* player = Qz::AudioManager::instance()) player->PlayBGMAudio(static_cast<int>(music));
   };
-  hero->SetActive(true);
   return pm;
 }
 
 void OpenHeroPage(engine::App&, const HeroPageOption& option) {
   Qz::PageManager* pm = BuildHeroScene();
   if (!pm) return;
+  engine::GameObject* hero = pm->transform()->root()->gameObject();
+  auto* starter = engine::GameObject::Create("HeroSceneStarter");
+  engine::Object::DontDestroyOnLoad(starter);
+  starter->AddComponent<HeroSceneStarter>()->scene = hero;
   auto* launcher = pm->gameObject()->AddComponent<HeroPageLauncher>();
   launcher->option = option;
   Qz::NoticeUI::RegisterNotice(
@@ -120,7 +139,7 @@ void OpenHeroPage(engine::App&, const HeroPageOption& option) {
           launcher, 1, [ref = engine::Ref<HeroPageLauncher>(launcher)](Qz::NoticeID, const Qz::NoticeArgs&) {
             if (ref) ref->hubShown = true;
           }));
-  pm->OnLogoEnd();
+  // The logo's "start" state ends in the switcher's OnLogoEnd (bound by the scene file).
 }
 
 }  // namespace kelvarrow

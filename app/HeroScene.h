@@ -25,11 +25,13 @@ struct HeroPageOption {
 // NAME[,GAMEID[,STAGE]]; false with a one-line reason.
 bool ParseHeroPage(const std::string& text, HeroPageOption& out, std::string& error);
 
-// Builds the hero scene (pages hidden) and its switcher; none (logged) when the file does not build.
+// Builds the hero scene and its switcher, not yet switched on; none (logged) when the file does not
+// build.
 Qz::PageManager* BuildHeroScene();
 
-// Builds the hero scene, runs its logo end (tables, logo, hub), hides the home windows once the hub is
-// shown, then broadcasts CHANGEPAGE with the option's arguments and the page's init event, if it has one.
+// Builds the hero scene and switches it on once the framework has started; its logo animation ends in
+// the switcher's logo end (tables, logo, hub). Once the hub is shown the home windows are hidden and
+// CHANGEPAGE goes out with the option's arguments, then the page's init event, if it has one.
 void OpenHeroPage(engine::App& app, const HeroPageOption& option);
 
 }  // namespace kelvarrow

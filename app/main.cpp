@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   engine::App app(appOptions);
   if (options.checkLevels) return kelvarrow::CheckLevels(options.checkLevelsDir);
   if (options.headless && options.heroPage.page == "GAMEPAGE")
-    return kelvarrow::RunBattleHeadless(app, options.heroPage, options.frames);
+    return kelvarrow::RunBattleHeadless(app, options.heroPage, options.frames, options.input);
   // The bot plays headless, with or without --headless.
   if (options.botLevel > 0) {
     return kelvarrow::RunLevelBot(app, options.botLevel, options.seed, options.frames, options.botHint);

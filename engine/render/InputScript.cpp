@@ -67,6 +67,11 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
       if (!k->is_string() || k->get<std::string>().empty()) return fail(at + ".key", "must be a key name");
       ev.kind = Kind::Key;
       ev.key = k->get<std::string>();
+      if (auto d = e.find("duration"); d != e.end()) {
+        if (!d->is_number() || !std::isfinite(d->get<double>()) || d->get<double>() < 0)
+          return fail(at + ".duration", "must be seconds, 0 or more");
+        ev.hold = d->get<double>();
+      }
     }
     script.events_.push_back(std::move(ev));
   }
@@ -105,6 +110,10 @@ void InputScript::Feed(InputState& input, double now) {
   for (auto it = active_.begin(); it != active_.end();) {
     const Event& ev = events_[it->event];
     // Taps and keys let go one frame after they went down; a drag once it has moved to its end.
+    if (ev.kind == Kind::Key && ev.hold > 0 && now - it->started + 1e-9 < ev.hold) {
+      ++it;  // still held
+      continue;
+    }
     if (it->ending || ev.kind != Kind::Drag) {
       if (ev.kind == Kind::Key)
         input.KeyUp(ev.key);

@@ -19,6 +19,7 @@ class InputScript {
     std::vector<ui::Vec2> points;  // tap: one; drag: two or more
     double duration = 0.2;
     std::string key;
+    double hold = 0;  // a key's seconds held down; 0: released on the next frame
   };
 
   // None, with the reason in *error ("<source>: [i].field: what"), when the text breaks the format.

@@ -20,10 +20,14 @@
 #include <vector>
 
 #include "config/GamePatternCombineInfo.h"
+#include "framework/kernel/NoticeUI.h"
 #include "hero/battle/BattleRandom.h"
 #include "hero/battle/Block.h"
 #include "hero/battle/BlockPool.h"
+#include "hero/battle/Bullet.h"
 #include "hero/battle/GameConfInit.h"
+#include "hero/battle/Hero.h"
+#include "hero/battle/Qzstick.h"
 #include "player/PlayerRecords.h"
 
 namespace Qz {
@@ -31,17 +35,42 @@ namespace Qz {
 enum GameModeType : int { SCOREMODE = 1, PATTERNNUMMODE = 2, TIMEMODE = 3, LIMITEDMODE = 4 };
 enum class DieOptionType : int { NONE = 0 };
 
-// Stands in for the battle hero until the hero lands: a circle at its start position; the calls the
-// page makes at set-up do nothing.
-struct BattleHero {
-  float x = 0.0f, y = -30.0f;
-  float radius = 7.0f;
-  bool isHitHero = false;  // a melee hero breaks hard blocks
-  int health = 3, maxHealth = 3;
-  bool active = true;
-  bool shown = true;
-  void HeroGameEnd() {}
-  void initStatesFromFile(int) {}
+// What the hero touched, as the scene sees the other object: its tag, the components it carries, its
+// place and size (local units). A test needs both the tag and the component.
+struct Touched {
+  std::string tag;
+  Block* block = nullptr;  // a Block component: a board block, or the top wall's
+  bool thorn = false;      // a BlockThorn component
+  bool mire = false;       // a BlockMire component
+  bool gas = false;        // a BlockGas component
+  bool image = false;      // an image (the floor)
+  bool blast = false;      // a TrueBombHurt component
+  int blastPower = 0;
+  float x = 0, y = 0, w = 0, h = 0;
+  // A board block as the hero meets it: tag "Block", its place, the template's 18 x 18.
+  static Touched Of(Block* b) {
+    Touched t;
+    t.tag = "Block", t.block = b, t.x = b->x, t.y = b->y, t.w = Block::kHeight, t.h = Block::kHeight;
+    return t;
+  }
+};
+
+// An on-screen button as the hero set-up binds it: click listeners, and one pointer trigger whose
+// entries (down or up) fire whether or not the button is interactable.
+struct BattleButton {
+  std::string name;
+  bool interactable = true;
+  std::vector<std::function<void()>> clicks;
+  bool hasTrigger = false;
+  struct Entry {
+    bool down;
+    std::function<void()> action;
+  };
+  std::vector<Entry> entries;
+  std::string sprite;  // the auto-fire button's picture
+  void Click() const;
+  void PointerDown() const;
+  void PointerUp() const;
 };
 
 // An object the page spawned from "GamePageObjPool" (items) until the pick-ups land.
@@ -72,7 +101,7 @@ struct DelayedCall {
   std::string name;
 };
 
-class GamePage : public BlockEvents {
+class GamePage : public BlockEvents, public HeroEvents {
  public:
   // Constants.
   static constexpr int gameWidth = 172;
@@ -190,7 +219,9 @@ class GamePage : public BlockEvents {
   BattleRandom& random;
   BlockPool gameBlocks;  // the pool "GameBlocks"
   GameConfInit gcInit;
-  BattleHero hero;
+  Hero hero;
+  GameArgs args;  // the joystick zones
+  Qzstick* stickController = nullptr;
   bool autoBombCache = true;                   // the cache entry "AutoBomb"
   double clock = 0;                            // game seconds since the page was made
   std::function<void(const char*)> playAudio;  // the sound player; none in the core
@@ -314,6 +345,65 @@ class GamePage : public BlockEvents {
   // The hash of the run's state: board, counters, hero, pooled objects, the random stream's position.
   uint64_t StateHash() const;
 
+  // ---- Hero contact and controls ----
+  // HEROCOLL [hero, other]: what the hero touched.
+  void HeroCollHandler(Hero& h, const Touched& other);
+  void avoidHeroInsideBlock();
+  void avoidHeroOutsideGame();
+  // HANDLE_CONTROL [ControlAction, float degrees, Vector3 offset]; another form is logged and ignored.
+  void HandleControlHandler(NoticeID id, const NoticeArgs& objects);
+  void HandleUIControl();
+  // CHANGECONTROLMODE [int mode].
+  void HandleChangeControlHandler(NoticeID id, const NoticeArgs& objects);
+  // INITGMPAGE [game id, hero], once when the page first starts.
+  void GetHeroInfo();
+  // The hero reloaded for a run, placed at its start, facing left, its buttons bound anew.
+  void InitHero();
+  // Keyboard play: A and D run, K fires while held, J jumps (frame step 12).
+  void KeyboardStep();
+  bool upShown = false, leftShown = false, rightShown = false;
+  bool singleHandShown = true, twoHandShown = false;
+  bool controlRepeating = false;  // the control step repeats from a Begin to the next End
+  int controlWarnings = 0;
+  int heroDeathChecks = 0;  // deaths found by the hero's contacts and guards
+  // The end of a run by the hero (a death, the exit button): gameEnd(1), then delHero.
+  std::function<void()> gameEndAndDelHero;
+  std::function<void(int stage)> removeGameInstruct;  // the tutorial's RemoveGameInstruct
+  bool pageActive = true;                             // the page's object is active
+  double screenHeightPx = 1280, screenWidthPx = 720;
+  BattleButton leftBtn, rightBtn, jumpBtn, fireBtn, skillBtn, autoFireBtn, guideBtn, guide3Btn, pauseBtn,
+      gmBtn, exitBtn;
+  std::vector<std::string> fireImages = {"autoFireOn", "autoFireOff"};
+  bool gmOpenedByPress = false;  // the game-master page opened by this touch's pointer-down
+
+  // ---- Hero fire and shots ----
+  void HeroFireHandler(Hero& h);
+  void HeroHitFireHandler(Hero& h);
+  void BulletCollHandler(Bullet& shot, const Touched& other);
+  Bullet* GenerateBulletObjAddSelfShow(Hero& heroInput);
+  Bullet* GenerateBulletObj(int level);
+  void HeroFireScreenShock();
+  void DelayDeleteHitBullet(Bullet* newBullet, int dir);
+  // The shots of "GamePageObjPool", made so far (stable order) and whether each is out.
+  const std::vector<std::unique_ptr<Bullet>>& Shots() const { return shots_; }
+  int ActiveShots() const;
+  void DespawnShot(Bullet& b);
+  float containerRestX = 0, containerX = 0;  // gamePageContainer: its rest x and where it is
+  int jolts = 0;
+  int muzzleFlashes = 0;
+  // Lets a scene give each new shot its body (and take it back when the shot is made again).
+  std::function<void(Bullet&)> onShotSpawned;
+
+  // HeroEvents.
+  void OnHeroFire(Hero& h) override { HeroFireHandler(h); }
+  void OnHeroHitFire(Hero& h) override { HeroHitFireHandler(h); }
+  void OnHeroPoisonDeath(Hero&) override { HeroDeath(); }
+  void OnMuzzleFlash(engine::Vector2) override { ++muzzleFlashes; }
+  void OnHeroAudio(AudioType t, int kind) override {
+    if (heroAudio) heroAudio(t, kind);
+  }
+  std::function<void(AudioType, int)> heroAudio;
+
   // BlockEvents.
   void OnBlockFire(Block& turret) override;
   void OnTrueBombBomb(Block& bomb) override;
@@ -335,6 +425,24 @@ class GamePage : public BlockEvents {
   void GetSurroundBlocksRec(int c, int r, std::vector<Block*>& lbs,
                             std::vector<std::vector<bool>>& visited) const;
   void AdvanceDelayedCalls(double dt);
+  void HeroDeath();
+  void HeroDeathCheck(int healthAfter);
+  void PauseForPage();
+  Bullet* SpawnShot(const std::string& templateName);
+  void AdvanceShots(double dt);
+  std::vector<std::unique_ptr<Bullet>> shots_;
+  struct HitStep {
+    Bullet* shot;
+    int dir;
+    int step;
+    GameWait wait;
+  };
+  std::vector<HitStep> hitSteps_;
+  void PlaceHit(const HitStep& s);
+  std::vector<GameWait> joltWaits_;
+  double controlAccum_ = 0;
+  bool controlDue_ = false;
+  double lastFrameDt_ = 1.0 / 30.0;  // the last frame's game seconds, never 0
   void PlayShake(const char* first, const char* second);
   void RunShake(std::shared_ptr<std::vector<ShakeStepFn>> steps, size_t i, bool chained);
   std::vector<DelayedCall> delayed_;

@@ -124,7 +124,7 @@ int GamePage::CountBlockNum() const {
 }
 
 int GamePage::GetIdxFromPlayerX() const {
-  return static_cast<int>(hero.x + 77.0f) / 17;
+  return static_cast<int>(hero.position().x + 77.0f) / 17;
 }
 
 }  // namespace Qz

@@ -79,7 +79,8 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   hitBlockCount = section = 0;
   isGenerateBlock = false;
   InitColumns(startY);
-  hero = BattleHero{};
+  InitHero();
+  pauseBtn.interactable = false;  // the run has not started
   comboTopNum = 0, comboTopText = "0";
   isAutoShoot = false;
   controlDir = 0;
@@ -99,6 +100,7 @@ void GamePage::StartByTouch() {
 
 void GamePage::startGame() {
   gcInit.gameStartTime = gcInit.utcSeconds ? gcInit.utcSeconds() : 0;
+  pauseBtn.interactable = true;
   restartGame();
 }
 
@@ -118,13 +120,12 @@ void GamePage::restartGame() {
 void GamePage::InitForNextHero() {
   items.clear();
   rebornTimes += 1;
-  const BattleHero start{};
-  const int maxHealth = hero.maxHealth;  // the hero's own statistics, reloaded whole
-  hero = start;
-  hero.maxHealth = maxHealth;
+  InitHero();
   // Half of a hero with one heart would be none: the continue always brings at least one back.
-  hero.health = std::max(1, hero.maxHealth / 2);
-  hero.y = start.y + 50;
+  hero.SetHealth(std::max(1, hero.GetHealth() / 2));
+  hero.SetPosition({static_cast<float>(hero.heroStartX), static_cast<float>(hero.heroStartY + 50)});
+  hero.RestoreHealth();
+  hero.Invincible();
   WaitSecond(
       0.1, [this] { restartGame(); }, "restartGame");
 }
@@ -157,6 +158,7 @@ void GamePage::AdvanceDelayedCalls(double dt) {
 
 void GamePage::Frame(double dt, double unscaledDt) {
   clock += dt;
+  if (dt > 0) lastFrameDt_ = dt;
   if (!isPause) {
     if (!isPageRunning) {
       if (gameTick < 10000) {
@@ -192,11 +194,16 @@ void GamePage::Frame(double dt, double unscaledDt) {
         lastScoreTick -= 1;
         if (lastScoreTick == 0) curScoreLevel = 0;
       }
+      if (tick % 3 == 0) avoidHeroInsideBlock();
+      avoidHeroOutsideGame();
       UpdateSpecialComboBar(static_cast<float>(dt));
+      KeyboardStep();
     }
   }
+  hero.Update(dt);
   for (Block* b : gameBlocks.All())
     if (b->active) b->Tick(dt);
+  AdvanceShots(dt);
   gcInit.CountPlayTime(dt, unscaledDt);
   AdvanceDelayedCalls(dt);
 }
@@ -228,7 +235,9 @@ uint64_t GamePage::StateHash() const {
                 patternCombineNum, patternCurLength, curGPCIIndex, generateCount, comboTopNum, curScoreLevel,
                 lastScoreTick, spComboScores[0], bonusRule, cacheBonusEarnings, isPageRunning ? 1 : 0})
     f.Add(v);
-  f.AddMilli(hero.x), f.AddMilli(hero.y), f.Add(hero.health);
+  f.AddMilli(hero.position().x), f.AddMilli(hero.position().y), f.Add(hero.GetHealth());
+  for (const auto& s : shots_)
+    if (s->active()) f.AddMilli(s->body->position().x), f.AddMilli(s->body->position().y), f.Add(s->power);
   f.Add(gameBlocks.ActiveCount());
   for (const Block* b : gameBlocks.All())
     if (b->active) f.Add(b->bId), f.AddMilli(b->x), f.AddMilli(b->y);

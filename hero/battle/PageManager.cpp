@@ -7,13 +7,22 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Analytics.h"
+#include "engine/ui/GRoot.h"
+#include "engine/ui/UIPackage.h"
+#include "framework/kernel/AppConst.h"
+#include "framework/kernel/BugReportModule.h"
+#include "framework/kernel/Facade.h"
 #include "framework/kernel/RootModule.h"
 #include "framework/net/NetworkManager.h"
 #include "framework/platform/QzExtern.h"
+#include "framework/startup/GameManager.h"
 #include "framework/storage/StorageModule.h"
 #include "hero/battle/SelfDestroy.h"
+#include "player/AdModule.h"
 #include "player/InstructModule.h"
 #include "player/PlayerInfo.h"
+#include "player/StatsModule.h"
 
 namespace Qz {
 namespace {
@@ -112,15 +121,49 @@ AudioType Music(PageType page, int gameId) {
 }  // namespace PageRules
 
 void PageManager::OnEnable() {
+  // The window layer, as the start object makes it.
+  auto& root = engine::ui::GRoot::inst();
+  engine::ui::UIPackage::AddPackage("PkgUI/Public");
+  root.defaultFont = "TitleRound";
+  root.SetContentScaleFactor(720, 1280, engine::ui::ScreenMatchMode::MatchWidth);
+  root.MakeFullScreen();
+  RootModule::Instance()->GetModule<AdModule>();
   auto& app = engine::App::Current();
   app.time().targetFrameRate = 45;
   engine::physics::PhysicsWorld::UseFixedStep(engine::physics::kBattleStep);
   for (auto& page : pageDict)
     if (page) page->Hide();  // they stay switched on
   DecorationsOff();
+  BugReportModule::Instance();
   NoticeUI::RegisterNotice(NoticeID::CHANGEPAGE, NoticeCall(this, &PageManager::ChangePageHandler));
   NoticeUI::RegisterNotice(NoticeID::FINISHGAMEINSTRUCT,
                            NoticeCall(this, &PageManager::FinishGameInstructHandler));
+}
+
+void PageManager::Start() {
+  auto& facade = BaseFramework::AppFacade::Instance();
+  facade.StartUp();
+  mGameManager = facade.GetManager<BaseFramework::GameManager>(BaseFramework::ManagerName::Game);
+  if (mGameManager)
+    mGameManager->Init();
+  else
+    engine::Log::Error("PageManager: there is no GameManager");
+  using Service = engine::platform::TypedEventService;
+  engine::Ref<PageManager> self(this);
+  Service::CheckAndFixDependencies([self](Service::Dependencies status) {
+    if (!self) return;  // the scene went away meanwhile
+    if (status != Service::Dependencies::Available) {
+      engine::Log::Error("PageManager: could not resolve all analytics dependencies: ",
+                         Service::NameOf(status));
+      return;
+    }
+    self->app = Service::DefaultApp();
+    if (StatsModule* stats = StatsModule::Instance()) {
+      stats->InitSDK("");
+      stats->OnFirstLoginEvent(1);
+      stats->SetAccount(QzExtern::DeviceBundleID());
+    }
+  });
 }
 
 void PageManager::OnDisable() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@
 #include "hero/battle/AudioType.h"
 #include "hero/battle/PageAnimation.h"
 #include "hero/battle/PageType.h"
+
+namespace BaseFramework {
+class GameManager;
+}
 
 namespace Qz {
 
@@ -55,9 +60,17 @@ class PageManager : public engine::Behaviour {
 
   int lastPageType = 0;
   int lv = 0;
+  // The framework's game manager (fetched at Start) and the analytics service's application handle
+  // (0 until its dependency check has said the service is available).
+  engine::Ref<BaseFramework::GameManager> mGameManager;
+  int64_t app = 0;
 
+  // Set-up: the window layer, the ad module, 45 frames a second, every page hidden, the handlers.
   void OnEnable() override;
   void OnDisable() override;
+  // Once: the framework start (which runs the game manager's road again when the start object has run
+  // it already) and the analytics check.
+  void Start() override;
 
   // At the end of the logo's "start" state: the table files, then the logo sequence into the hub.
   void OnLogoEnd();

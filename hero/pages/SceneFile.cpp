@@ -1,5 +1,6 @@
 #include "hero/pages/SceneFile.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/GameObject.h"
@@ -31,8 +32,25 @@ void Register(const char* type, bool (*build)(GameObject&, Fields&)) {
 }
 
 bool BuildPageManager(GameObject& obj, Fields& f) {
-  if (!f.Only({"pages", "camera", "ColorBall", "LotteryBall", "GuidePage", "decorations"})) return false;
+  if (!f.Only({"pages", "camera", "ColorBall", "LotteryBall", "GuidePage", "decorations", "logo"}))
+    return false;
   auto* pm = obj.AddComponent<PageManager>();
+  // The logo's animator: its event "OnLogoEnd" (at the end of its "start" state) runs OnLogoEnd.
+  std::string logo;
+  if (!f.Text("logo", logo)) return false;
+  if (!logo.empty()) {
+    GameObject* self = &obj;
+    Templates::Defer([pm, self, logo](std::string& error) {
+      GameObject* found = engine::design::FindByPath(*self, logo);
+      auto* animator = found ? found->GetComponent<engine::anim::Animator>() : nullptr;
+      if (!animator) return error = "logo \"" + logo + "\": no animator there", false;
+      engine::Ref<PageManager> ref(pm);
+      animator->On("OnLogoEnd", [ref] {
+        if (ref) ref->OnLogoEnd();
+      });
+      return true;
+    });
+  }
   std::string pages;
   if (!f.Text("pages", pages) || !Link(f, "camera", obj, pm->battleCamera) ||
       !LinkObject(f, "ColorBall", obj, pm->ColorBall) ||

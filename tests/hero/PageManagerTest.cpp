@@ -12,10 +12,14 @@
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/GRoot.h"
+#include "engine/ui/UIPackage.h"
+#include "framework/kernel/BugReportModule.h"
 #include "framework/kernel/NoticeUI.h"
 #include "framework/storage/StorageModule.h"
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
+#include "player/AdModule.h"
 #include "player/PlayerInfo.h"
 
 namespace {
@@ -100,6 +104,12 @@ TEST_F(Switcher, SetUpHidesEveryPageKeepsThemOnAndRunsAt45Frames) {
     EXPECT_EQ(page->transform()->localPosition(), Vector3(10000, 10000, 0));
   }
   EXPECT_TRUE(DecorationsOn().empty());
+  // The window layer as the start object makes it; the ad and bug-report modules exist.
+  auto& root = ui::GRoot::inst();
+  EXPECT_EQ(root.defaultFont, "TitleRound");
+  EXPECT_NE(ui::UIPackage::GetByName("Public"), nullptr);
+  EXPECT_NE(Object::FindObjectOfType<AdModule>(), nullptr);
+  EXPECT_NE(Object::FindObjectOfType<BugReportModule>(), nullptr);
 }
 
 // Each page from the hub: its time scale, what is on screen, which decorations are on.

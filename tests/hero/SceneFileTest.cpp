@@ -11,7 +11,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
+#include "engine/platform/Analytics.h"
 #include "engine/render/Sprite.h"
+#include "framework/kernel/NoticeUI.h"
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
@@ -174,6 +176,49 @@ TEST_F(HeroSceneFile, TheStarEffectComesFromItsPoolAndGoesBackWhenDone) {
   EXPECT_FALSE(star->activeSelf());  // 2 s after the request
   util->ShowStarEffect(nullptr);
   EXPECT_TRUE(star->activeSelf());  // the same one again
+}
+
+}  // namespace
+
+namespace {
+
+// The switcher's start beside a start object ("GameMain" hosts the framework's managers): the
+// framework starts, the game manager's road runs, the analytics check answers; the logo animation's
+// end runs the logo sequence into the hub.
+TEST_F(HeroSceneFile, SwitchedOnItStartsTheFrameworkAndItsLogoEndsInTheHub) {
+  struct Case {
+    const char* dependencies;
+    int64_t app;
+  };
+  for (const Case c : {Case{"Available", 1}, Case{"UnavailableMissing", 0}}) {
+    SCOPED_TRACE(c.dependencies);
+    if (c.app == 0) {  // a fresh App for the second case
+      TearDown();
+      SetUp();
+    }
+    ::setenv("KELVARROW_ANALYTICS_DEPENDENCIES", c.dependencies, 1);
+    LogCapture log;
+    GameObject::Create("GameMain");
+    int hub = 0;
+    NoticeUI::RegisterNotice(NoticeID::INITSELLPAGE,
+                             NoticeCall::From([&](NoticeID, const NoticeArgs&) { ++hub; }));
+    root->SetActive(true);
+    auto* pm = At<PageManager>("PageManager");
+    app->StepFrames(1, 1.0 / 45);
+    EXPECT_TRUE(pm->mGameManager);
+    EXPECT_TRUE(log.Contains("game init"));
+    platform::WaitForAnalyticsWorker();
+    app->StepFrames(1, 1.0 / 45);
+    EXPECT_EQ(pm->app, c.app);
+    EXPECT_EQ(
+        log.Contains(LogLevel::Error, "could not resolve all analytics dependencies: UnavailableMissing"),
+        c.app == 0);
+    app->StepFrames(130, 1.0 / 45);  // the logo's 0.5 s, then the sequence's 2 s
+    EXPECT_EQ(hub, 1);
+    EXPECT_EQ(pm->Page(PageType::SELLPAGE)->transform()->localPosition(), Vector3(0, 0, 0));
+    EXPECT_FALSE(pm->Page(PageType::LOGOPAGE)->isShow);
+    ::unsetenv("KELVARROW_ANALYTICS_DEPENDENCIES");
+  }
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ TEST(InputScriptFormat, RefusesWhatBreaksTheFormatNamingThePlace) {
       {R"([{"at": 2, "drag": [[1, 2], [3, "x"]]}])", "[0].drag[1]: must be [x, y]"},
       {R"([{"at": 2, "drag": [[1, 2], [3, 4]], "duration": -1}])", "[0].duration"},
       {R"([{"at": 2, "key": ""}])", "[0].key"},
+      {R"([{"at": 2, "key": "K", "duration": 1.5}])", ""},
+      {R"([{"at": 2, "key": "K", "duration": "long"}])", "[0].duration"},
       {"[{", "in.json: not valid JSON"},
   };
   for (const Case& c : cases) {
@@ -126,6 +128,24 @@ TEST_F(RenderTest, AScriptTapsAndDragsAsTheMouseDoes) {
   ASSERT_EQ(seen.size(), 1u + 4u);
   EXPECT_FLOAT_EQ(seen[1].x, 210);
   EXPECT_FLOAT_EQ(seen[4].x, 510);
+}
+
+TEST(InputScriptKeys, AKeyWithADurationIsHeldThatLongElseOneFrame) {
+  engine::App app;
+  std::string error;
+  auto script =
+      InputScript::Parse(R"([{"at": 0, "key": "K", "duration": 0.1}, {"at": 0, "key": "J"}])", "s", &error);
+  ASSERT_TRUE(script) << error;
+  InputState input;
+  std::vector<std::pair<bool, bool>> held;  // K, J per frame of 1/30 s
+  for (int f = 0; f < 6; ++f) {
+    input.BeginFrame();
+    script->Feed(input, f / 30.0);
+    held.emplace_back(input.KeyHeld("K"), input.KeyHeld("J"));
+  }
+  const std::vector<std::pair<bool, bool>> want = {{true, true},   {true, false},  {true, false},
+                                                   {false, false}, {false, false}, {false, false}};
+  EXPECT_EQ(held, want);
 }
 
 }  // namespace kvtest

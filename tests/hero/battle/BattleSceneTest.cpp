@@ -192,10 +192,11 @@ TEST_F(BattleScene, TheRunTakesThePlayersZonesOrTheSavedOnesOrTheDefaults) {
     Qz::PlayerInfo::S().gameArgs.reset();
     if (k.stored == 1) Qz::WriteKey(Qz::Keys::GameArgsKey, saved);
     if (k.stored == 2) io::Prefs::Current().SetString("GameArgs", "not a record");
-    const int errors = log.Count(LogLevel::Error);
+    log.Clear();
     NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
     EXPECT_EQ(scene->args, k.expect) << k.what;
-    EXPECT_EQ(log.Count(LogLevel::Error) > errors, k.logged) << k.what;
+    // The set-up also reads the hero's record (a new player has none saved): only the zones' line counts.
+    EXPECT_EQ(log.Contains(LogLevel::Error, "GameArgs"), k.logged) << k.what;
     EXPECT_EQ(io::Prefs::Current().GetString("GameArgs") == "not a record", k.stored == 2)
         << k.what << ": the save stays as it was";
   }

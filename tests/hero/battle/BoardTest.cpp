@@ -166,7 +166,7 @@ TEST_F(BoardTest, TheColumnUnderTheHero) {
   const std::pair<float, int> cases[] = {{-77.0f, 0}, {-60.1f, 0}, {-60.0f, 1},
                                          {0.0f, 4},   {76.0f, 9},  {92.9f, 9}};
   for (auto [x, col] : cases) {
-    page.hero.x = x;
+    page.hero.SetPosition({x, page.hero.position().y});
     EXPECT_EQ(page.GetIdxFromPlayerX(), col) << x;
   }
 }

@@ -32,7 +32,7 @@ class PatternTest : public ::testing::Test {
     page = std::make_unique<Qz::GamePage>(rnd);
     ASSERT_TRUE(page->gcInit.InitFromFile(1001));
     page->InitColumns(-37);
-    page->hero.x = -8;
+    page->hero.SetPosition({-8, page->hero.position().y});
     page->ConsecutiveWins = wins;
   }
   int BlocksIn(int c) const { return static_cast<int>(page->blocks[c].size()); }

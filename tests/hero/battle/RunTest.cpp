@@ -4,6 +4,7 @@
 
 #include "engine/core/App.h"
 #include "hero/battle/GamePage.h"
+#include "player/PlayerInfo.h"
 
 namespace {
 
@@ -95,13 +96,12 @@ TEST_F(RunTest, AContinueBringsTheHeroBackWithHalfItsHealthButAtLeastOne) {
   page.StartByTouch();
   Frames(20);
   page.isPageRunning = false;
-  for (auto [maxHealth, expected] : {std::pair{3, 1}, {1, 1}, {8, 4}}) {
-    Qz::BattleHero h;
-    page.hero.maxHealth = maxHealth;
-    page.hero.health = 0;
+  for (auto [fullHealth, expected] : {std::pair{3, 1}, {1, 1}, {8, 4}}) {
+    Qz::PlayerInfo::SetHealth(fullHealth);  // the game-master's health: what the reload gives
+    page.hero.SetHealth(0);
     page.InitForNextHero();
-    EXPECT_EQ(page.hero.health, expected);
-    EXPECT_EQ(page.hero.y, h.y + 50);
+    EXPECT_EQ(page.hero.GetHealth(), expected);
+    EXPECT_EQ(page.hero.position().y, page.hero.heroStartY + 50);
   }
   EXPECT_EQ(page.rebornTimes, 3);
   Frames(6);  // 0.1 s later play goes on
