@@ -11,7 +11,7 @@ namespace kelvarrow {
 void BuildLevelGame(engine::App& app, int level) {
   app.scenes().Register("Level", [level] {
     auto scene = Fernlace::Scripts::Core::BuildLevelScene();
-    Fernlace::Scripts::Core::StartLevel(*scene.manager, level);
+    scene.stage->StartCoroutine(scene.stage->StartSoon(level));
   });
   app.scenes().LoadScene("Level");
 }

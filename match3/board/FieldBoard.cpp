@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -11,8 +12,10 @@
 #include "engine/render/Sprite.h"
 #include "match3/board/GameBlocker.h"
 #include "match3/board/LevelLayout.h"
+#include "match3/board/LevelScene.h"
 #include "match3/core/LevelManager.h"
 #include "match3/services/Match3Random.h"
+#include "match3/services/ObjectPooler.h"
 #include "player/StatsModule.h"
 
 namespace Fernlace::Scripts::Core {
@@ -109,6 +112,42 @@ Vector2 Item::position() const {
 float Item::radius() const {
   const Board::Item* it = field->core().ItemById(id);
   return it ? field->design()->items[static_cast<int>(it->type)].discRadius : 0.45f;
+}
+
+engine::Transform* Item::itemAnimTransform() const {
+  return transform()->childCount() > 0 ? transform()->GetChild(0) : transform();
+}
+
+void Item::InitItem() {
+  ++handOuts;
+  if (auto* animator = GetComponent<engine::anim::Animator>()) {
+    animator->Rebind();
+    animator->ResetTrigger("disappear");
+  }
+  if (engine::Transform* body = itemAnimTransform(); body != transform()) {
+    body->SetLocalScale(engine::Vector3::one());
+    body->SetLocalPosition({0, 0, 0});
+  }
+  for (auto* r : gameObject()->GetComponentsInChildren<engine::render::SpriteRenderer>(true))
+    r->SetEnabled(true);
+  path.clear();
+  speed = 0;
+  dragThis = false;
+  switchDirection = {};
+  deltaPos = {};
+  isSelected = false;
+  if (selectShow_) selectShow_->gameObject()->SetActive(false);
+}
+
+void Item::OnEnable() {
+  InitItem();
+}
+
+void Item::OnLeaveBoard() {
+  engine::Transform* body = itemAnimTransform();
+  if (body == transform()) return;
+  if (auto* animator = body->gameObject()->GetComponent<engine::anim::Animator>())
+    engine::Object::Destroy(animator);
 }
 
 void Item::BecomeBonus(ItemsTypes type) {
@@ -225,7 +264,7 @@ void Item::RefreshLook() {
     return names[color >= 0 && color < static_cast<int>(names.size()) ? color : 0];
   };
   std::string body = it->color >= 0 ? pick(plain.sprites, it->color) : pick(own.sprites, 0);
-  if (!body_) body_ = AddSprite(gameObject(), body, {0.8f, 0.8f}, kOrderItem);
+  if (!body_) body_ = AddSprite(itemAnimTransform()->gameObject(), body, {0.8f, 0.8f}, kOrderItem);
   body_->sprite = body;
   bool marked = it->type != ItemsTypes::NONE && it->color >= 0;
   if (marked && !mark_) {
@@ -330,7 +369,7 @@ void FieldBoard::Build(const Board::BoardLayout& layout, const Board::DesignData
       ShowSquare(i);
     }
   }
-  for (Item* it : items_) engine::Object::Destroy(it->gameObject());
+  for (Item* it : items_) Release(it);
   items_.clear();
   for (int sq = 0; sq < core_->Cols() * core_->Rows(); ++sq)
     if (const Board::Item* it = core_->ItemOn(sq)) MakeItem(it->id, sq, SquarePosition(sq));
@@ -419,17 +458,54 @@ engine::Step FieldBoard::AfterFirstFrame() {
   if (LevelManager* lm = Manager()) lm->SetGameStatus(GameState::WaitForPopup);
 }
 
-Item* FieldBoard::MakeItem(uint32_t id, int square, Vector2 at) {
-  auto* obj = engine::GameObject::Create("item " + std::to_string(id));
-  obj->transform()->SetParent(transform());
+Item* FieldBoard::MakeItem(uint32_t id, int square, Vector2 at, bool mayFail) {
+  const Board::Item* core = core_->ItemById(id);
+  ItemsTypes type = core ? core->type : ItemsTypes::NONE;
+  std::string pool = type == ItemsTypes::NONE ? "Item" : std::string(NameOf(type));
+  engine::GameObject* obj = nullptr;
+  Item* item = nullptr;
+  if (auto* pooler = ObjectPooler::Instance()) {
+    obj = pooler->GetPooledObject(pool, "FieldBoard", false);
+    if (!obj) {
+      engine::Log::Error("there is no ", pool, " in pool ");
+      if (mayFail) return nullptr;
+    } else if (!(item = obj->GetComponent<Item>())) {
+      item = obj->AddComponent<Item>();
+    }
+  }
+  bool pooled = obj != nullptr;
+  if (!obj) {
+    obj = MakeItemTemplate("item", true);
+    obj->transform()->SetParent(transform());
+    item = obj->GetComponent<Item>();
+  }
+  obj->SetName("item " + pool + std::to_string(id));
   obj->transform()->SetPosition({at.x, at.y, transform()->position().z});
-  auto* item = obj->AddComponent<Item>();
   item->field = this;
+  item->pooled = pooled;
   item->id = id;
   item->squareIndex = square;
+  obj->SetActive(true);  // InitItem
   item->RefreshLook();
   items_.push_back(item);
   return item;
+}
+
+void FieldBoard::Release(Item* item) {
+  item->OnLeaveBoard();
+  ObjectPooler* pooler = item->pooled ? ObjectPooler::Instance() : nullptr;
+  if (pooler) {
+    pooler->PutBack(item->gameObject());
+  } else {
+    engine::Object::Destroy(item->gameObject());
+  }
+}
+
+void FieldBoard::OnDestroy() {
+  // Pooled objects go back to their pools; the others go with the board.
+  for (Item* it : items_)
+    if (it->pooled) Release(it);
+  items_.clear();
 }
 
 Item* FieldBoard::ItemObject(uint32_t id) const {
@@ -704,14 +780,16 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
       case BoardEvent::Change: {
         Item* old = ItemObject(e.item);
         Vector2 at = old ? old->position() : SquarePosition(e.square);
-        MakeItem(e.other, e.square, at);
+        // Without an object of the new kind the old item goes plainly and no new one takes its place.
+        if (!MakeItem(e.other, e.square, at, true)) core_->RemoveItem(e.other);
         [[fallthrough]];
       }
       case BoardEvent::Destroy: {
         auto pos = std::find_if(items_.begin(), items_.end(), [&](Item* it) { return it->id == e.item; });
         if (pos != items_.end()) {
-          engine::Object::Destroy((*pos)->gameObject());
+          Item* gone = *pos;
           items_.erase(pos);
+          Release(gone);
         }
         // A thriving layer may grow where an item went.
         if (e.kind == BoardEvent::Destroy) layersChanged = true;

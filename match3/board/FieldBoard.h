@@ -49,9 +49,17 @@ class Square : public ISquare {
   IItem* item() const override;
 };
 
-class Item : public engine::Behaviour, public IItem {
+// An item's object comes from the scene's pool of its kind ("Item" for a plain one, the kind's name for
+// the others) when there is a pooler, and goes back to it; `InitItem` runs at every hand-out.
+class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
  public:
+  Item() = default;
+  // A copy of a template: nothing of a board.
+  Item(const Item& other) : Cloneable(other) {}
+
   FieldBoard* field = nullptr;
+  bool pooled = false;               // its object belongs to a pool
+  int handOuts = 0;                  // times InitItem has run
   uint32_t id = 0;                   // the core's item
   int squareIndex = -1;              // where the core has it
   std::deque<engine::Vector2> path;  // waypoints still ahead
@@ -89,7 +97,17 @@ class Item : public engine::Behaviour, public IItem {
   engine::Vector2 selectePos;  // the finger when it was selected
   // The sprites follow the core's colour and kind.
   void RefreshLook();
+  // A fresh start at every hand-out: the animator rebound with "disappear" reset, the drag, fall,
+  // selection and destruction state cleared, the animated body (the first child) back to its place
+  // and scale, every sprite switched on.
+  void InitItem();
+  // The animated body: the first child, else the object itself.
+  engine::Transform* itemAnimTransform() const;
+  // Leaving the board: the animated body's animator is removed, only when the body is a child (the
+  // object's own animator serves the next hand-out).
+  void OnLeaveBoard();
 
+  void OnEnable() override;
   void Update() override;
 
  private:
@@ -167,9 +185,13 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   bool IsSettled() const override;
 
   void Update() override;
+  void OnDestroy() override;
 
  private:
-  Item* MakeItem(uint32_t id, int square, engine::Vector2 at);
+  // The object of a core item: from its kind's pool when there is a pooler; none (logged) when the pool
+  // has none to give and `mayFail` (a type change), else a new object.
+  Item* MakeItem(uint32_t id, int square, engine::Vector2 at, bool mayFail = false);
+  void Release(Item* item);
   void Show(const std::vector<Board::BoardEvent>& events);
   void ShowSquare(int index);
   void TurnEnded();

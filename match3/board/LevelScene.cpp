@@ -2,15 +2,18 @@
 
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/anim/Curve.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/io/Paths.h"
 #include "engine/render/Sprite.h"
 #include "match3/board/FieldBoard.h"
 #include "match3/board/HintAI.h"
 #include "match3/services/LevelEvents.h"
 #include "match3/services/Match3Random.h"
+#include "match3/services/ObjectPooler.h"
 
 namespace Fernlace::Scripts::Core {
 
@@ -185,8 +188,38 @@ engine::Step LevelStage::EnterTutorial() {
   if (LevelManager* lm = LevelManager::THIS()) lm->SetGameStatus(GameState::Tutorial);
 }
 
+engine::GameObject* MakeItemTemplate(const std::string& name, bool withBody) {
+  auto* obj = engine::GameObject::Create(name);
+  obj->SetActive(false);
+  obj->AddComponent<Item>();
+  obj->AddComponent<engine::anim::Animator>();
+  if (withBody) {
+    auto* body = engine::GameObject::Create("Sprite");
+    body->transform()->SetParent(obj->transform(), false);
+    body->AddComponent<engine::anim::Animator>();
+  }
+  return obj;
+}
+
+engine::Step LevelStage::StartSoon(int level) {
+  co_await engine::NextFrame{};  // the pools fill at the scene's first frame
+  if (LevelManager* lm = LevelManager::THIS()) StartLevel(*lm, level);
+}
+
 LevelScene BuildLevelScene(bool draw) {
   LevelScene s;
+  // The items' pools, one per kind, as the design data lists them (effects' pools are the effects').
+  auto* pools = engine::GameObject::Create("ObjectPooler");
+  s.pooler = pools->AddComponent<ObjectPooler>();
+  const auto& design = Board::DesignData::Shipped(engine::io::Paths::ResourcesPath().string());
+  auto* templates = engine::GameObject::Create("ItemTemplates");
+  templates->SetActive(false);
+  for (const auto& p : design.pools) {
+    if (p.poolName.rfind("FireworkSplash", 0) == 0) continue;
+    engine::GameObject* t = MakeItemTemplate(p.poolName, true);
+    t->transform()->SetParent(templates->transform(), false);
+    s.pooler->AddItem({t, p.poolName, p.amountToPool, p.shouldExpand});
+  }
   // The boards' template: copied once per field by PrepareGame.
   auto* templ = engine::GameObject::Create("FieldBoard");
   s.boardTemplate = templ->AddComponent<FieldBoard>();

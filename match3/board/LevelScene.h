@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Step.h"
@@ -53,6 +54,8 @@ class LevelStage : public engine::Behaviour {
 
   // The pre-play banner's end: Tutorial in the next frame.
   engine::Step EnterTutorial();
+  // StartLevel in the next frame, once the scene's pools are filled.
+  engine::Step StartSoon(int level);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -65,14 +68,21 @@ class LevelStage : public engine::Behaviour {
   AI* hints_ = nullptr;
 };
 
+class ObjectPooler;
+
 struct LevelScene {
   engine::GameObject* camera = nullptr;
+  ObjectPooler* pooler = nullptr;  // the items' pools (filled at the scene's first frame)
   LevelManager* manager = nullptr;
   LevelStage* stage = nullptr;
   FieldBoard* boardTemplate = nullptr;
 };
 
-// Builds the level's objects in the active scene; `draw` false leaves the boards without sprites.
+// An item's template for a pool: an Item with its animator and, `withBody`, the animated body (a child
+// "Sprite" with an animator of its own). Inactive.
+engine::GameObject* MakeItemTemplate(const std::string& name, bool withBody);
+// Builds the level's objects in the active scene (with the item pools of the design data); `draw` false
+// leaves the boards without sprites.
 LevelScene BuildLevelScene(bool draw = true);
 // Loads level `level` for play and enters PrepareGame; false (logged) when its record does not load.
 bool StartLevel(LevelManager& manager, int level);

@@ -262,6 +262,9 @@ class Match3Core {
   // change): the new item, protected from plain matches as `protect` says, takes the old one's place;
   // `destroyBlock` hits the square's layer. False without an item or a type.
   bool SetType(int sq, ItemsTypes type, bool protect, bool destroyBlock);
+  // The item leaves the board plainly (no score, no hit, no target): its square is empty and the
+  // settle pass refills it. For a view that could not show it.
+  void RemoveItem(uint32_t id);
   // Runs the settle cycle's next step; Idle when nothing is left.
   StepKind Step();
   // Runs steps until idle (the instant mode).

@@ -299,6 +299,15 @@ bool Match3Core::SetType(int sq, ItemsTypes type, bool protect, bool destroyBloc
   return true;
 }
 
+void Match3Core::RemoveItem(uint32_t id) {
+  for (int s = 0; s < static_cast<int>(items_.size()); ++s) {
+    if (!items_[s].alive || items_[s].id != id) continue;
+    FreeItem(s);
+    FindMatches();  // a running pass refills it anyway
+    return;
+  }
+}
+
 void Match3Core::ChangeType(int slot, bool protect, bool destroyBlock) {
   if (items_[slot].nextType == ItemsTypes::NONE) return;
   int sq = items_[slot].square;

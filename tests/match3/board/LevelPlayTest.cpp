@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 #include "match3/board/GameBlocker.h"
 #include "match3/board/LevelBot.h"
 #include "match3/board/LevelScene.h"
+#include "match3/services/ObjectPooler.h"
 
 namespace board_test {
 namespace {
@@ -312,6 +314,112 @@ TEST(LevelScene, TheAnimalIntroCallsBackWhenTheAnimalLandsOrAtOnceWithoutAnAnima
     EXPECT_LE(frames, c.maxFrames) << c.level;
     EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "opens an animal box but its field has none"),
               c.warned);
+  }
+}
+
+// A level in Playing; `prepare` may change the scene's pools before they fill.
+struct Played {
+  std::unique_ptr<engine::App> app;
+  LevelScene scene;
+  FieldBoard* board = nullptr;
+};
+Played PlayLevel(int level, const std::function<void(LevelScene&)>& prepare = nullptr) {
+  Played p;
+  p.app = std::make_unique<engine::App>(Seeded(5));
+  p.scene = BuildLevelScene(false);
+  if (prepare) prepare(p.scene);
+  p.app->StepFrames(1);
+  EXPECT_TRUE(StartLevel(*p.scene.manager, level));
+  LevelManager* lm = p.scene.manager;
+  EXPECT_TRUE(RunUntil(
+      *p.app, [&] { return lm->gameStatus() == GameState::Playing; }, 600));
+  p.board = dynamic_cast<FieldBoard*>(lm->field());
+  return p;
+}
+
+// Every core item has its object on its square; no object is left without an item.
+void ExpectEveryItemShown(FieldBoard* board) {
+  const auto& core = board->core();
+  int items = 0;
+  for (int sq = 0; sq < core.Cols() * core.Rows(); ++sq) {
+    const auto* it = core.ItemOn(sq);
+    if (!it) continue;
+    ++items;
+    Item* obj = board->ItemObject(it->id);
+    ASSERT_NE(obj, nullptr) << "square " << sq;
+    EXPECT_TRUE(obj->gameObject()->activeInHierarchy());
+    EXPECT_EQ(obj->squareIndex, sq);
+  }
+  EXPECT_EQ(static_cast<int>(board->GetItems().size()), items);
+}
+
+void PlayMoves(Played& p, int moves) {
+  engine::Random pick(11);
+  for (int i = 0; i < moves; ++i) {
+    auto legal = p.board->core().LegalMoves();
+    ASSERT_FALSE(legal.empty());
+    ASSERT_EQ(p.board->Swap(legal[pick.Range(0, static_cast<int>(legal.size()))]),
+              Board::SwapResult::Accepted);
+    ASSERT_TRUE(RunUntil(
+        *p.app, [&] { return p.board->IsSettled() && !p.scene.manager->DragBlocked(); }, 3000));
+  }
+}
+
+TEST(LevelScene, ItemsComeFromTheirKindsPoolsAndStartCleanAtEveryHandOut) {
+  Played p = PlayLevel(2);
+  ASSERT_NE(p.board, nullptr);
+  PlayMoves(p, 3);
+  int reused = 0;
+  for (IItem* i : p.board->GetItems()) {
+    auto* it = static_cast<Item*>(i);
+    EXPECT_TRUE(it->pooled);
+    EXPECT_TRUE(it->path.empty());
+    EXPECT_FALSE(it->dragThis);
+    EXPECT_FALSE(it->isSelected);
+    reused += it->handOuts > 1;
+  }
+  EXPECT_GT(reused, 0);  // objects of destroyed items served again
+  ExpectEveryItemShown(p.board);
+}
+
+TEST(LevelScene, ATypeChangeWithoutAnObjectOfTheNewKindRemovesTheItemPlainly) {
+  Played p = PlayLevel(2, [](LevelScene& scene) {
+    for (auto& pool : scene.pooler->itemsToPool)
+      if (pool.poolName == "PACKAGE") pool.amountToPool = 0, pool.shouldExpand = false;
+  });
+  ASSERT_NE(p.board, nullptr);
+  engine::LogCapture log;
+  auto* item = dynamic_cast<Item*>(p.board->GetSquare(2, 2, false)->item());
+  ASSERT_NE(item, nullptr);
+  int score = p.board->core().Score();
+  item->BecomeBonus(ItemsTypes::PACKAGE);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "there is no PACKAGE in pool"));
+  ASSERT_TRUE(RunUntil(
+      *p.app, [&] { return p.board->IsSettled(); }, 600));
+  // The square is filled again by a plain item; nothing scored.
+  const auto* now = p.board->core().ItemOn(p.board->core().Index(2, 2));
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->type, ItemsTypes::NONE);
+  EXPECT_EQ(p.board->core().Score(), score);
+  ExpectEveryItemShown(p.board);
+}
+
+TEST(LevelScene, LeavingTheBoardRemovesOnlyAChildsAnimatorSoTheNextHandOutHasItsOwn) {
+  for (bool withBody : {true, false}) {
+    Played p = PlayLevel(2, [withBody](LevelScene& scene) {
+      for (auto& pool : scene.pooler->itemsToPool)
+        if (pool.poolName == "Item") pool.objectToPool = MakeItemTemplate("Item", withBody);
+    });
+    ASSERT_NE(p.board, nullptr);
+    PlayMoves(p, 3);
+    int reused = 0;
+    for (IItem* i : p.board->GetItems()) {
+      auto* it = static_cast<Item*>(i);
+      if (it->handOuts < 2) continue;
+      ++reused;
+      EXPECT_NE(it->GetComponent<engine::anim::Animator>(), nullptr) << withBody;
+    }
+    EXPECT_GT(reused, 0) << withBody;
   }
 }
 
