@@ -93,4 +93,82 @@ void BM_GroupSearches(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupSearches)->UseManualTime();
 
+// The whole page frame of a run with the hero on the board and 30 of its shots in flight (the contact
+// layer's share is ContactBench's), beside a bare loop over the same objects.
+void BM_BattleFrameWithHero(benchmark::State& state) {
+  engine::App app;
+  Qz::BattleRandom rnd(&app.random());
+  Qz::GamePage page(rnd);
+  page.InitGameHandler({1001});
+  page.StartByTouch();
+  page.blockInterval = 1 << 30;  // no patterns: the board stays as laid
+  page.tick = 1;
+  std::vector<Qz::Block*> falling;
+  for (int c = 0; c < 10; ++c) {
+    for (int i = 0; i < 10; ++i) page.PutBlock(c, Make(page, 1 + (c + i) % 4), true);
+    for (int i = 0; i < 2; ++i) {
+      Qz::Block* b = Make(page, 1 + i);
+      page.PutBlock(c, b, false, 400.0f + 30 * i);
+      falling.push_back(b);
+    }
+  }
+  page.hero.bulletTime = 1e9f;  // the shots fly for the whole benchmark
+  for (int i = 0; i < 30; ++i) page.HeroFireHandler(page.hero);
+  page.hero.SetPosition({0, 200});  // clear of the blocks
+  page.hero.MoveLeft();
+  page.hero.KeepMove();
+  float sink = 0;
+  auto result = bench::SideBySidePrepared(
+      state,
+      [&] {
+        for (size_t i = 0; i < falling.size(); ++i) falling[i]->y = 400.0f + 30 * (i % 2);
+        page.hero.SetPosition({0, 90});
+      },
+      [&] { page.Frame(kFrameSeconds * 1.5, kFrameSeconds); },
+      [&] {
+        for (Qz::Block* b : page.gameBlocks.All()) sink += b->y * 0.5f;
+        for (const auto& shot : page.Shots()) sink += shot->existTime;
+        benchmark::DoNotOptimize(sink);
+      });
+  if (page.ActiveShots() != 30) state.SkipWithError("a shot left");
+  state.counters["of_frame"] = result.measuredSeconds / state.iterations() / 0.0222;
+}
+BENCHMARK(BM_BattleFrameWithHero)->UseManualTime();
+
+// 10,000 joystick events, each followed by the control step (budget: 2 ms for the batch).
+void BM_ControlSteps(benchmark::State& state) {
+  engine::App app;
+  Qz::BattleRandom rnd(&app.random());
+  Qz::GamePage page(rnd);
+  page.InitGameHandler({1001});
+  page.StartByTouch();
+  page.isAutoShoot = false;
+  const float angles[] = {-90, 90, 0, 320, 180};
+  const Qz::NoticeArgs events[] = {
+      {Qz::ControlAction::Drag, angles[0], engine::Vector3{20, 0, 0}},
+      {Qz::ControlAction::Drag, angles[1], engine::Vector3{-20, 0, 0}},
+      {Qz::ControlAction::Drag, angles[2], engine::Vector3{0, 20, 0}},
+      {Qz::ControlAction::Drag, angles[3], engine::Vector3{8, 16, 0}},
+      {Qz::ControlAction::Drag, angles[4], engine::Vector3{0, -20, 0}},
+  };
+  int sink = 0;
+  auto result = bench::SideBySidePrepared(
+      state, [] {},
+      [&] {
+        for (int n = 0; n < 10000; ++n) {
+          page.HandleControlHandler(Qz::NoticeID::HANDLE_CONTROL, events[n % 5]);
+          page.HandleUIControl();
+          page.hero.jumpCount = 0;
+        }
+        sink += page.controlDir;
+        benchmark::DoNotOptimize(sink);
+      },
+      [&] {
+        for (int n = 0; n < 10000; ++n) sink += static_cast<int>(events[n % 5].size());
+        benchmark::DoNotOptimize(sink);
+      });
+  state.counters["ms_per_10000"] = result.measuredSeconds / state.iterations() * 1000.0;
+}
+BENCHMARK(BM_ControlSteps)->UseManualTime();
+
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace engine::anim {
@@ -30,6 +33,46 @@ void Animator::SetTrigger(const std::string& name) {
 void Animator::ResetTrigger(const std::string& name) {
   triggers_.erase(name);
 }
+namespace {
+struct ControllerTable {
+  std::map<std::string, std::shared_ptr<const AnimatorController>> byPath;
+};
+ControllerTable& Controllers() {
+  return App::Current().Singleton<ControllerTable>();
+}
+}  // namespace
+
+void AnimatorControllers::Register(const std::string& path,
+                                   std::shared_ptr<const AnimatorController> controller) {
+  Controllers().byPath[path] = std::move(controller);
+}
+
+std::shared_ptr<const AnimatorController> AnimatorControllers::Find(const std::string& path) {
+  auto& table = Controllers().byPath;
+  auto it = table.find(path);
+  return it == table.end() ? nullptr : it->second;
+}
+
+bool Animator::SetControllerByPath(const std::string& path) {
+  auto controller = AnimatorControllers::Find(path);
+  if (!controller) {
+    Log::Warning("animator of '", gameObject() ? gameObject()->name() : std::string("?"),
+                 "': no controller '", path, "'");
+    return false;
+  }
+  SetController(std::move(controller));
+  return true;
+}
+
+void Animator::SetInteger(const std::string& name, int value) {
+  ints_[name] = value;
+}
+
+int Animator::GetInteger(const std::string& name) const {
+  auto it = ints_.find(name);
+  return it == ints_.end() ? 0 : it->second;
+}
+
 void Animator::SetBool(const std::string& name, bool value) {
   bools_[name] = value;
 }
@@ -89,6 +132,7 @@ void Animator::EnterDefault() {
 void Animator::Rebind() {
   triggers_.clear();
   bools_.clear();
+  ints_.clear();
   stopped_ = false;
   EnterDefault();
 }
@@ -115,6 +159,22 @@ bool Animator::TryTransitions(bool atEnd) {
       if (fire) triggers_.erase(tr.trigger);
     } else if (!tr.boolName.empty()) {
       fire = GetBool(tr.boolName) == tr.boolValue;
+    } else if (!tr.intName.empty()) {
+      int v = GetInteger(tr.intName);
+      switch (tr.intTest) {
+        case AnimatorTransition::IntTest::Equals:
+          fire = v == tr.intValue;
+          break;
+        case AnimatorTransition::IntTest::NotEqual:
+          fire = v != tr.intValue;
+          break;
+        case AnimatorTransition::IntTest::Greater:
+          fire = v > tr.intValue;
+          break;
+        case AnimatorTransition::IntTest::Less:
+          fire = v < tr.intValue;
+          break;
+      }
     }
     if (fire) {
       Enter(tr.to, 0);

@@ -44,7 +44,10 @@ struct AnimatorTransition {
   std::string trigger;   // set: fires on this trigger
   std::string boolName;  // set: fires while the bool has `boolValue`
   bool boolValue = true;
-  bool atEnd = false;  // fires when `from` (not looping) reaches its length
+  bool atEnd = false;   // fires when `from` (not looping) reaches its length
+  std::string intName;  // set: fires while the integer compares to `intValue` as `intTest` says
+  enum class IntTest { Equals, NotEqual, Greater, Less } intTest = IntTest::Equals;
+  int intValue = 0;
 };
 
 struct AnimatorController {
@@ -52,6 +55,15 @@ struct AnimatorController {
   std::vector<AnimatorTransition> transitions;
   std::string defaultState;  // "" the first state
   const AnimatorState* Find(const std::string& name) const;
+};
+
+// Controllers known by path, one table per App: scene files and code register them, animators take
+// them by path.
+class AnimatorControllers {
+ public:
+  static void Register(const std::string& path, std::shared_ptr<const AnimatorController> controller);
+  // None when nobody registered the path.
+  static std::shared_ptr<const AnimatorController> Find(const std::string& path);
 };
 
 class Animator : public Cloneable<Animator, Behaviour> {
@@ -69,6 +81,14 @@ class Animator : public Cloneable<Animator, Behaviour> {
   bool IsTriggerSet(const std::string& name) const { return triggers_.count(name) > 0; }
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
+  // Integer parameters ("health"); an unset one reads 0.
+  void SetInteger(const std::string& name, int value);
+  int GetInteger(const std::string& name) const;
+
+  // The controller registered under a path ("sorvel/blockAse/chart01_anim_cube_red", see
+  // AnimatorControllers); a path nobody registered logs a warning and leaves the animator as it is.
+  // False then.
+  bool SetControllerByPath(const std::string& path);
 
   // Enters the state at once (its events at 0 fire), at the given fraction of its length.
   void Play(const std::string& state, float normalizedTime = 0);
@@ -107,6 +127,7 @@ class Animator : public Cloneable<Animator, Behaviour> {
   bool entered_ = false;
   std::set<std::string> triggers_;
   std::map<std::string, bool> bools_;
+  std::map<std::string, int> ints_;
   std::vector<std::pair<std::string, std::function<void()>>> handlers_;
 };
 

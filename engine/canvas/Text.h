@@ -48,6 +48,8 @@ class Text : public MaskableGraphic {
     alignment_ = anchor;
     SetVerticesDirty();
   }
+  // Whether <b>, <i>, <size=N> and <color=#RRGGBB> (or a colour name) in the text style it when drawn.
+  bool supportRichText = true;
   int fontSize() const { return fontSize_; }
   void SetFontSize(int size) {
     fontSize_ = size;

@@ -228,10 +228,15 @@ void RegisterEngineComponents() {
   });
   Templates::RegisterComponent("Animator", [](GameObject& obj, const json& j, std::string& error) {
     Fields f(j, error);
-    if (!f.Only({"states", "transitions", "default", "speed"})) return false;
+    if (!f.Only({"states", "transitions", "default", "speed", "register", "controller"})) return false;
     auto controller = std::make_shared<anim::AnimatorController>();
     float speed = 1;
-    if (!f.Text("default", controller->defaultState) || !f.Number("speed", speed)) return false;
+    std::string registerAs, byPath;
+    if (!f.Text("default", controller->defaultState) || !f.Number("speed", speed) ||
+        !f.Text("register", registerAs) || !f.Text("controller", byPath))
+      return false;
+    if (!byPath.empty() && (j.contains("states") || j.contains("transitions")))
+      return f.Fail("an animator takes its states or a controller by path, not both");
     if (auto it = j.find("states"); it != j.end()) {
       if (!it->is_array()) return f.Fail("states is not a list");
       for (size_t i = 0; i < it->size(); ++i) {
@@ -264,10 +269,23 @@ void RegisterEngineComponents() {
         if (!tj.is_object()) return f.Fail("a transition is not an object");
         Fields tf(tj, error);
         anim::AnimatorTransition t;
-        if (!tf.Only({"from", "to", "trigger", "bool", "value", "atEnd"}) || !tf.Text("from", t.from) ||
-            !tf.Text("to", t.to) || !tf.Text("trigger", t.trigger) || !tf.Text("bool", t.boolName) ||
-            !tf.Flag("value", t.boolValue) || !tf.Flag("atEnd", t.atEnd))
+        std::string test = "Equals";
+        if (!tf.Only({"from", "to", "trigger", "bool", "value", "int", "test", "intValue", "atEnd"}) ||
+            !tf.Text("from", t.from) || !tf.Text("to", t.to) || !tf.Text("trigger", t.trigger) ||
+            !tf.Text("bool", t.boolName) || !tf.Flag("value", t.boolValue) || !tf.Text("int", t.intName) ||
+            !tf.Text("test", test) || !tf.Int("intValue", t.intValue) || !tf.Flag("atEnd", t.atEnd))
           return false;
+        using Test = anim::AnimatorTransition::IntTest;
+        if (test == "Equals")
+          t.intTest = Test::Equals;
+        else if (test == "NotEqual")
+          t.intTest = Test::NotEqual;
+        else if (test == "Greater")
+          t.intTest = Test::Greater;
+        else if (test == "Less")
+          t.intTest = Test::Less;
+        else
+          return f.Fail("no integer test \"" + test + "\"");
         if (!controller->Find(t.to)) return f.Fail("a transition goes to no state \"" + t.to + "\"");
         controller->transitions.push_back(t);
       }
@@ -276,7 +294,11 @@ void RegisterEngineComponents() {
       return f.Fail("no default state \"" + controller->defaultState + "\"");
     auto* animator = obj.AddComponent<anim::Animator>();
     animator->speed = speed;
-    if (!controller->states.empty()) animator->SetController(controller);
+    if (!controller->states.empty()) {
+      animator->SetController(controller);
+      if (!registerAs.empty()) anim::AnimatorControllers::Register(registerAs, controller);
+    }
+    if (!byPath.empty()) animator->SetControllerByPath(byPath);  // a missing one: a warning
     return true;
   });
 }

@@ -20,7 +20,9 @@
 //                    or file (a template file, engine/pool/Templates.h), prewarm, expand}]}]
 //                    (engine/pool/ScenePools.h: pools with template tables by name)
 //   "Animator"       states [{name, length, speed, loop, events [{time, name}]}], transitions
-//                    [{from, to, trigger, bool, value, atEnd}], default, speed
+//                    [{from, to, trigger | bool, value | int, test ("Equals", "NotEqual", "Greater",
+//                    "Less"), intValue | atEnd}], default, speed; register: a path the controller is
+//                    known by afterwards; or controller: a path registered before (none: a warning)
 //
 // Register before a file that uses them is built; registering again is harmless (the last builder of
 // a type wins, so a builder registered elsewhere under one of these names should take the same fields).

@@ -1,6 +1,7 @@
 #include "engine/render/CanvasDraw.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/canvas/CanvasWalk.h"
@@ -71,6 +72,82 @@ PointerState& Pointer() {
 
 }  // namespace
 
+std::vector<TextRun> RichTextRuns(const std::string& text, const TextRun& base) {
+  std::vector<TextRun> runs;
+  struct Open {
+    std::string tag;
+    TextRun style;
+  };
+  std::vector<Open> stack;
+  TextRun current = base;
+  current.text.clear();
+  auto flush = [&] {
+    if (!current.text.empty()) runs.push_back(current);
+    current.text.clear();
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t close = text[i] == '<' ? text.find('>', i) : std::string::npos;
+    if (close == std::string::npos) {
+      current.text += text[i++];
+      continue;
+    }
+    std::string tag = text.substr(i + 1, close - i - 1);
+    TextRun next = current;
+    bool known = true;
+    std::string name = tag;
+    if (!tag.empty() && tag[0] == '/') {
+      name = tag.substr(1);
+      if (stack.empty() || stack.back().tag != name) {
+        known = false;
+      } else {
+        flush();
+        TextRun style = stack.back().style;
+        stack.pop_back();
+        current.color = style.color;
+        current.size = style.size;
+        current.bold = style.bold;
+        current.italic = style.italic;
+        i = close + 1;
+        continue;
+      }
+    } else if (tag == "b") {
+      next.bold = true;
+    } else if (tag == "i") {
+      next.italic = true;
+    } else if (tag.rfind("size=", 0) == 0) {
+      name = "size";
+      int size = 0;
+      auto [end, ec] = std::from_chars(tag.data() + 5, tag.data() + tag.size(), size);
+      known = ec == std::errc() && end == tag.data() + tag.size() && size > 0;
+      next.size = size;
+    } else if (tag.rfind("color=", 0) == 0) {
+      name = "color";
+      std::string value = tag.substr(6);
+      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\''))
+        value = value.substr(1, value.size() - 2);
+      Rgba c;
+      known = ParseColor(value, c);
+      next.color = c;
+    } else {
+      known = false;
+    }
+    if (!known) {
+      current.text += text[i++];
+      continue;
+    }
+    flush();
+    stack.push_back({name, current});
+    current.color = next.color;
+    current.size = next.size;
+    current.bold = next.bold;
+    current.italic = next.italic;
+    i = close + 1;
+  }
+  flush();
+  return runs;
+}
+
 Affine CanvasToDesign() {
   if (Camera* cam = Camera::main()) return cam->WorldToDesign();
   auto& root = ui::GRoot::inst();
@@ -111,7 +188,14 @@ void AppendCanvas(DrawList& out) {
     if (auto* text = dynamic_cast<canvas::Text*>(g)) {
       if (text->text().empty()) continue;
       c.kind = DrawKind::Text;
-      c.runs.push_back({text->text(), c.color, text->fontSize()});
+      TextRun base{text->text(), c.color, text->fontSize()};
+      if (text->supportRichText)
+        c.runs = RichTextRuns(text->text(), base);
+      else
+        c.runs.push_back(base);
+      // A tag's colour is seen through the label's own alpha.
+      for (TextRun& run : c.runs)
+        if (run.color != c.color) run.color.a = static_cast<uint8_t>(run.color.a * c.color.a / 255);
       c.align = HorizontalOf(text->alignment());
       c.valign = VerticalOf(text->alignment());
     } else if (auto* image = dynamic_cast<canvas::Image*>(g); image && image->sprite) {

@@ -22,6 +22,10 @@ Affine GraphicToDesign(const canvas::Graphic& graphic, const Affine& canvasToDes
 
 void AppendCanvas(DrawList& out);
 
+// A label's text as runs: <b>, <i>, <size=N>, <color=...> open a style that the matching closing tag
+// ends; a tag that is not one of these, or a closing tag with nothing to close, is text.
+std::vector<TextRun> RichTextRuns(const std::string& text, const TextRun& base);
+
 // The topmost graphic that takes touches under a design point, or none.
 canvas::Graphic* CanvasHitTest(Vec2 design);
 

@@ -15,6 +15,7 @@
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
 #include "hero/battle/PageType.h"
+#include "hero/battle/SceneHero.h"
 #include "hero/battle/TrueBombHurt.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
@@ -132,20 +133,8 @@ void GamePageScene::NotBuilt(const char* handler, NoticeID id) {
 }
 
 // ---- Handlers whose work lies with the hero, the monsters, the pick-ups and the end of a run ----
-void GamePageScene::HeroCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("HeroCollHandler", id);
-}
 void GamePageScene::BlockFragCollHandler(NoticeID id, const NoticeArgs&) {
   NotBuilt("BlockFragCollHandler", id);
-}
-void GamePageScene::HeroFireHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("HeroFireHandler", id);
-}
-void GamePageScene::HeroHitFireHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("HeroHitFireHandler", id);
-}
-void GamePageScene::BulletCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BulletCollHandler", id);
 }
 void GamePageScene::HealItemCollHandler(NoticeID id, const NoticeArgs&) {
   NotBuilt("HealItemCollHandler", id);
@@ -203,12 +192,6 @@ void GamePageScene::GameEndHandler(NoticeID id, const NoticeArgs&) {
 }
 void GamePageScene::DieOptionHandler(NoticeID id, const NoticeArgs&) {
   NotBuilt("DieOptionHandler", id);
-}
-void GamePageScene::HandleControlHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("HandleControlHandler", id);
-}
-void GamePageScene::HandleChangeControlHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("HandleChangeControlHandler", id);
 }
 
 // ---- The board's handlers ----
@@ -316,6 +299,7 @@ void GamePageScene::Awake() {
   pools_ = std::make_unique<engine::pool::PoolSet>("gamepagePoolMgrGo", holder ? holder : transform());
   engine::pool::PoolRegistry::Add(pools_.get());
   DefinePools();
+  AttachHero();
 }
 
 Transform* GamePageScene::Part(const std::string& name) const {
@@ -351,6 +335,7 @@ void GamePageScene::OnEnable() {
   if (Transform* t = Part("allTemplate")) t->gameObject()->SetActive(false);
   for (const HandlerEntry& h : Handlers()) NoticeUI::RegisterNotice(h.id, NoticeCall(this, h.fn));
   if (auto* world = &engine::physics::PhysicsWorld::Current()) SetBattleLayerMatrix(*world);
+  core_->GetHeroInfo();  // the game-master page learns of the battle once
 }
 
 engine::GameObject* GamePageScene::ViewOf(const Block* block) const {
@@ -512,8 +497,11 @@ void GamePageScene::PlaySound(const char* name) {
 
 void GamePageScene::Update() {
   core_->isPause = isPause;
+  core_->pageActive = gameObject()->activeInHierarchy();
+  if (hero_) hero_->ReadPointer();
   core_->Frame(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime());
   SyncScene();
+  if (hero_) hero_->Show();
   LeaveIfEnded();
   // The field is drawn in its own units: while the page is shown the camera sees the field's height.
   const bool shown = transform()->position().x == 0 && transform()->position().y == 0;

@@ -37,6 +37,7 @@ class Body;
 namespace Qz {
 
 class BlockView;
+class SceneHero;
 
 class GamePageScene : public PauseObject, public BlockEvents {
  public:
@@ -102,6 +103,9 @@ class GamePageScene : public PauseObject, public BlockEvents {
   // The run's control zones (the player's record, loaded or made with the defaults when none is in use).
   GameArgs args;
 
+  // The hero's object, its shots' objects and the joystick (GamePageSceneHero.cpp).
+  SceneHero* sceneHero() const { return hero_.get(); }
+
   // The object showing a block, or none.
   engine::GameObject* ViewOf(const Block* block) const;
   // Shows the rules' state now (the frame does it after the rules' step).
@@ -123,6 +127,7 @@ class GamePageScene : public PauseObject, public BlockEvents {
 
  private:
   void NotBuilt(const char* handler, NoticeID id);
+  void AttachHero();
   void DefinePools();
   void ClearScene();
   void ShowBlock(Block* b);
@@ -139,6 +144,7 @@ class GamePageScene : public PauseObject, public BlockEvents {
   std::map<const Block*, engine::Ref<engine::GameObject>> views_;
   std::set<std::string> loggedThisRun_;
   bool wasShown_ = false;
+  std::unique_ptr<SceneHero> hero_;
 };
 
 // Builds the battle page's scene under `page` (the switcher's GAMEPAGE object) from its design file and

@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/App.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -105,6 +106,44 @@ TEST_F(AnimatorTest, BoolsHoldStatesAndRebindOrStopFreezeOrReset) {
   anim->SetController(held);  // reattached: from the default state again
   Frames(6);
   EXPECT_EQ(blinks, 2);
+}
+
+// A block face: its health parameter picks the stage; the controller comes by path.
+TEST_F(AnimatorTest, AnIntegerPicksTheStateAndControllersComeByPath) {
+  auto c = std::make_shared<AnimatorController>();
+  c->states = {{"health3", 1, 1, true, {}}, {"health2", 1, 1, true, {}}, {"health1", 1, 1, true, {}}};
+  using Test = AnimatorTransition::IntTest;
+  auto when = [](const char* to, Test test, int value) {
+    AnimatorTransition t;
+    t.to = to;
+    t.intName = "health";
+    t.intTest = test;
+    t.intValue = value;
+    return t;
+  };
+  c->transitions = {when("health3", Test::Greater, 2), when("health2", Test::Equals, 2),
+                    when("health1", Test::Less, 2)};
+  AnimatorControllers::Register("sorvel/blockAse/chart01_anim_cube_red", c);
+  auto* face = GameObject::Create("face")->AddComponent<Animator>();
+  LogCapture log;
+  EXPECT_FALSE(face->SetControllerByPath("sorvel/blockAse/chart09_anim_cube_red"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no controller 'sorvel/blockAse/chart09_anim_cube_red'"));
+  EXPECT_EQ(face->controller(), nullptr);
+  ASSERT_TRUE(face->SetControllerByPath("sorvel/blockAse/chart01_anim_cube_red"));
+  struct Step {
+    int health;
+    const char* state;
+  };
+  face->SetInteger("health", 3);
+  for (Step s :
+       {Step{3, "health3"}, Step{2, "health2"}, Step{1, "health1"}, Step{0, "health1"}, Step{5, "health3"}}) {
+    face->SetInteger("health", s.health);
+    face->Advance(0.05f);
+    EXPECT_EQ(face->currentState(), s.state) << s.health;
+  }
+  EXPECT_EQ(face->GetInteger("health"), 5);
+  face->Rebind();
+  EXPECT_EQ(face->GetInteger("health"), 0);  // unset reads 0
 }
 
 }  // namespace

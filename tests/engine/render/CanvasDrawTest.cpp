@@ -154,3 +154,28 @@ TEST_F(CanvasDrawTest, PointerTriggersRunOnPressAndReleaseWhetherOrNotTheButtonI
 }
 
 }  // namespace kvtest
+
+namespace kvtest {
+
+TEST(CanvasRichText, TagsStyleTheirStretchAndAnythingElseIsText) {
+  const engine::render::TextRun base{"", {255, 255, 255, 255}, 24};
+  struct Case {
+    const char* text;
+    std::vector<engine::render::TextRun> runs;
+  };
+  const engine::render::Rgba red{255, 0, 0, 255};
+  const Case cases[] = {
+      {"plain", {{"plain", base.color, 24}}},
+      {"Buy <color=#FF0000>300</color> coins",
+       {{"Buy ", base.color, 24}, {"300", red, 24}, {" coins", base.color, 24}}},
+      {"<b>big <size=40>BIG</size></b>!",
+       {{"big ", base.color, 24, true}, {"BIG", base.color, 40, true}, {"!", base.color, 24}}},
+      {"<i>a</i>", {{"a", base.color, 24, false, true}}},
+      {"a < b </b> <u>", {{"a < b </b> <u>", base.color, 24}}},
+      {"<size=x>y", {{"<size=x>y", base.color, 24}}},
+      {"<color=red>open", {{"open", red, 24}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::render::RichTextRuns(c.text, base), c.runs) << c.text;
+}
+
+}  // namespace kvtest

@@ -1,0 +1,159 @@
+#include "hero/battle/SceneHero.h"
+
+#include "engine/canvas/Canvas.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/pool/Pool.h"
+#include "engine/render/Input.h"
+#include "engine/render/Sprite.h"
+#include "framework/kernel/NoticeUI.h"
+#include "hero/battle/BattleLayers.h"
+#include "hero/battle/BattleSceneParts.h"
+
+namespace Qz {
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::physics::BodyKind;
+
+// An actor's body on its scene object: places in the board's frame (the hero's parent), the physics
+// body's velocity, the object's layer; a shot's object goes back to its pool when the shot does.
+class SceneHero::Body : public ActorBody {
+ public:
+  Body(GameObject* go, engine::physics::Body* body, engine::Transform* frame, Vector2 size,
+       engine::pool::PoolSet* pools)
+      : go_(go), body_(body), frame_(frame), size_(size), pools_(pools) {}
+  Vector2 position() const override {
+    const auto p = go_->transform()->position() - Origin();
+    return {p.x, p.y};
+  }
+  void SetPosition(Vector2 p) override {
+    const auto o = Origin();
+    go_->transform()->SetPosition({o.x + p.x, o.y + p.y, 0});
+  }
+  Vector2 velocity() const override { return body_->velocity(); }
+  void SetVelocity(Vector2 v) override { body_->SetVelocity(v); }
+  int layer() const override { return go_->layer(); }
+  void SetLayer(int l) override { go_->SetLayer(l); }
+  bool active() const override { return go_->activeSelf(); }
+  void SetActive(bool a) override {
+    if (a == go_->activeSelf()) return;
+    if (!a && pools_ && pools_->Return(go_)) return;
+    go_->SetActive(a);
+  }
+  Vector2 size() const override { return size_; }
+  GameObject* object() const { return go_; }
+
+ private:
+  engine::Vector3 Origin() const { return frame_ ? frame_->position() : engine::Vector3{}; }
+  GameObject* go_;
+  engine::physics::Body* body_;
+  engine::Transform* frame_;
+  Vector2 size_;
+  engine::pool::PoolSet* pools_;
+};
+
+SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::PoolSet* pools)
+    : page_(page), pools_(pools), parent_(parent) {
+  GameObject* go = GameObject::Create("hero");
+  // Beside the board's container, not in it (a run's set-up clears what the container holds), and in
+  // the scene of the board (the hero scene survives scene loads).
+  engine::Transform* holder = parent_ && parent_->parent() ? parent_->parent() : parent_;
+  if (holder && holder->gameObject()->sceneHandle() == engine::World::kDontDestroyOnLoadScene)
+    engine::Object::DontDestroyOnLoad(go);
+  if (holder) go->transform()->SetParent(holder, false);
+  go->SetTag(GamePage::heroTag);
+  go->SetLayer(kLayerHero);
+  auto* sprite = go->AddComponent<engine::render::SpriteRenderer>();
+  sprite->sprite = "Hero/hero";
+  sprite->size = {2 * kRadius, 2 * kRadius};
+  sprite->sortingOrder = 3;
+  auto* body = go->AddComponent<engine::physics::Body>(BodyKind::Dynamic);
+  body->SetCircle(kRadius);
+  hero_ = engine::Ref<GameObject>(go);
+  heroBody_ = std::make_unique<Body>(go, body, parent_, Vector2{2 * kRadius, 2 * kRadius}, nullptr);
+  heroBody_->SetPosition(page_.hero.position());
+  heroBody_->SetVelocity(page_.hero.GetVelocity());
+  page_.hero.body = heroBody_.get();
+  page_.hero.origLayer = kLayerHero;
+  page_.hero.invLayer = kLayerHeroInvincible;
+  body->AddContactHandler([](engine::physics::Body& self, engine::physics::Body& other) {
+    NoticeUI::Broadcast(NoticeID::HEROCOLL, {self.gameObject(), other.gameObject()});
+  });
+  page_.onShotSpawned = [this](Bullet& b) { GiveShotObject(b); };
+  for (const auto& s : page_.Shots())
+    if (s->active()) GiveShotObject(*s);
+  page_.stickController = &stick;
+  stick.screenToLocal = [](engine::Vector3 s) { return engine::Vector3{s.x - kStickX, kStickY - s.y, 0}; };
+}
+
+SceneHero::~SceneHero() {
+  page_.onShotSpawned = nullptr;
+  if (page_.stickController == &stick) page_.stickController = nullptr;
+  page_.hero.body = &page_.hero.stubBody;
+  for (const auto& s : page_.Shots()) s->body = &s->stubBody;
+}
+
+void SceneHero::GiveShotObject(Bullet& shot) {
+  if (!pools_) return;
+  // "bulletPrefab1" is the pool's "bullet1" (named by its pool group where the pools have groups).
+  const std::string tail = shot.templateName().substr(std::string("bulletPrefab").size());
+  std::string name = "bullet" + tail;
+  if (pools_->Has("GamePageObjPool/" + name)) name = "GamePageObjPool/" + name;
+  GameObject* go = pools_->Spawn(name);
+  auto* body = go ? go->GetComponent<engine::physics::Body>() : nullptr;
+  if (!body) {
+    engine::Log::Error("GamePage: the pool has no shot \"", name, "\" with a body; the shot flies unseen");
+    return;
+  }
+  shotOf_.erase(shotBodies_.count(&shot) ? shotBodies_[&shot]->object() : nullptr);
+  shotBodies_[&shot] =
+      std::make_unique<Body>(go, body, parent_, Vector2{shot.colliderW, shot.colliderH}, pools_);
+  shotOf_[go] = &shot;
+  shot.body = shotBodies_[&shot].get();
+  if (!wired_.insert(go).second) return;  // one report binding per pooled object
+  body->AddContactHandler([this](engine::physics::Body& self, engine::physics::Body& other) {
+    if (Bullet* s = ShotOf(self.gameObject()))
+      NoticeUI::Broadcast(NoticeID::BULLETCOLL, {s, other.gameObject()});
+  });
+}
+
+Bullet* SceneHero::ShotOf(const GameObject* go) const {
+  auto it = shotOf_.find(go);
+  if (it == shotOf_.end() || !it->second->active() || it->second->body->active() == false) return nullptr;
+  return it->second;
+}
+
+Touched SceneHero::TouchedOf(GameObject& other) const {
+  Touched t;
+  t.tag = other.tag();
+  const auto p = other.transform()->position() - (parent_ ? parent_->position() : engine::Vector3{});
+  t.x = p.x, t.y = p.y;
+  if (auto* body = other.GetComponent<engine::physics::Body>()) t.w = body->size().x, t.h = body->size().y;
+  if (auto* bv = other.GetComponent<BlockView>()) {
+    t.block = bv->block ? bv->block : bv->own.get();
+    if (bv->block) t.x = bv->block->x, t.y = bv->block->y;
+  }
+  t.image =
+      other.GetComponent<engine::render::SpriteRenderer>() || other.GetComponent<engine::canvas::Image>();
+  return t;
+}
+
+void SceneHero::ReadPointer() {
+  const auto& in = engine::render::InputState::Get();
+  const Vector2 at{in.position().x, in.position().y};
+  // The lower part of the screen is the joystick's; a touch there takes it.
+  if (in.pressedThisFrame() && at.y >= kStickTop) stick.OnPointerDown(at, 0);
+  if (in.held() && !in.pressedThisFrame() && stick.IsControlling()) stick.OnDrag(at, 0);
+  if (in.releasedThisFrame() && stick.IsControlling()) stick.OnPointerUp(at, 0);
+}
+
+void SceneHero::Show() {
+  GameObject* go = hero_.get();
+  if (!go) return;
+  if (auto* sprite = go->GetComponent<engine::render::SpriteRenderer>())
+    sprite->flipX = page_.hero.wrapperTurned;
+}
+
+}  // namespace Qz

@@ -1,0 +1,62 @@
+// The hero's side of the battle scene: the hero's object (tag "Player", a circle body on the hero layer,
+// a placeholder figure) under the board's container, the hero's shots as pooled objects of
+// "GamePageObjPool" (bullet1 to bullet4), the joystick under the finger, and the contact reports of
+// both on the bus: HEROCOLL [hero object, other] and BULLETCOLL [shot, other]. The page's handlers turn
+// the other object into what the rules see (its tag, components, place and size).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "hero/battle/GamePage.h"
+#include "hero/battle/Qzstick.h"
+
+namespace engine::pool {
+class PoolSet;
+}
+namespace engine::physics {
+class Body;
+}
+
+namespace Qz {
+
+class SceneHero {
+ public:
+  static constexpr float kRadius = 7.0f;
+  // The joystick's home on the design screen (720 x 1280, y down) and the part of the screen it takes.
+  static constexpr float kStickX = 360, kStickY = 1150, kStickTop = 760;
+
+  SceneHero(GamePage& page, engine::Transform* parent, engine::pool::PoolSet* pools);
+  ~SceneHero();
+  SceneHero(const SceneHero&) = delete;
+  SceneHero& operator=(const SceneHero&) = delete;
+
+  // Before the rules' frame: the finger becomes the joystick's pointer events.
+  void ReadPointer();
+  // After it: the figure shows the hero's facing and visibility.
+  void Show();
+  // What the rules see of the other object of a contact.
+  Touched TouchedOf(engine::GameObject& other) const;
+  // The shot an object shows, or none.
+  Bullet* ShotOf(const engine::GameObject* go) const;
+
+  engine::GameObject* object() const { return hero_.get(); }
+  Qzstick stick;
+
+ private:
+  class Body;
+  void GiveShotObject(Bullet& shot);
+  GamePage& page_;
+  engine::pool::PoolSet* pools_;
+  engine::Transform* parent_;
+  engine::Ref<engine::GameObject> hero_;
+  std::unique_ptr<Body> heroBody_;
+  std::map<const Bullet*, std::unique_ptr<Body>> shotBodies_;
+  std::map<const engine::GameObject*, Bullet*> shotOf_;
+  std::set<const engine::GameObject*> wired_;
+};
+
+}  // namespace Qz

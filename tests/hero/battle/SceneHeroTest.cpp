@@ -1,0 +1,97 @@
+// The hero in the battle scene: its object and body beside the board, its contacts and shots through
+// the bus into the rules, the joystick under the finger and the keys.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/core/App.h"
+#include "engine/core/Time.h"
+#include "engine/io/Prefs.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Input.h"
+#include "hero/battle/GamePageScene.h"
+#include "hero/battle/SceneHero.h"
+#include "player/PlayerInfo.h"
+#include "tests/hero/battle/BoardText.h"
+
+namespace {
+
+using namespace engine;
+using Qz::NoticeArgs;
+using Qz::NoticeID;
+using Qz::NoticeUI;
+
+constexpr double kFrame = 1.0 / 45.0;
+
+class SceneHeroTest : public ::testing::Test {
+ protected:
+  std::filesystem::path data = std::filesystem::temp_directory_path() /
+                               ("kv-scenehero-" + std::to_string(::getpid()) + "-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  App app{[this] {
+    AppOptions o;
+    o.resourcesDir = KV_RESOURCES_DIR;
+    o.dataDir = data.string();
+    return o;
+  }()};
+  Qz::GamePageScene* scene = nullptr;
+  int heroColls = 0;
+
+  void SetUp() override {
+    io::Prefs::Current().DeleteAll();
+    physics::PhysicsWorld::UseFixedStep(physics::kBattleStep);
+    GameObject* pageObject = GameObject::Create("GAMEPAGE");
+    scene = Qz::BuildBattleScene(pageObject->transform());
+    ASSERT_NE(scene, nullptr);
+    NoticeUI::RegisterNotice(NoticeID::HEROCOLL,
+                             Qz::NoticeCall::From([this](NoticeID, const NoticeArgs&) { ++heroColls; }));
+    NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
+    page().StartByTouch();
+    page().blockInterval = 1 << 30;  // the board is what a test lays
+    page().tick = 1;
+    Time::SetTimeScale(1.5f);
+  }
+  ~SceneHeroTest() override { std::filesystem::remove_all(data); }
+  Qz::GamePage& page() { return scene->page(); }
+  void Frames(int n) { app.StepFrames(n, kFrame); }
+};
+
+TEST_F(SceneHeroTest, TheHeroLandsOnTheFloorOnceAndItsShotBreaksTheBlockItMeets) {
+  Frames(60);
+  EXPECT_NEAR(page().hero.position().y, -46 + Qz::SceneHero::kRadius, 0.05);
+  EXPECT_EQ(heroColls, 1);
+  battle_test::Lay(page(), "R1 . . . . . . . . .");
+  scene->SyncScene();
+  auto& in = render::InputState::Get();
+  in.KeyDown("K");
+  Frames(1);
+  in.KeyUp("K");
+  EXPECT_EQ(page().ActiveShots(), 1);
+  Frames(30);
+  EXPECT_EQ(page().ActiveShots(), 0);
+  EXPECT_EQ(page().hitBlockCount, 1);
+  EXPECT_TRUE(page().blocks[0].empty());
+}
+
+TEST_F(SceneHeroTest, TheFingerOnTheLowerScreenIsTheJoystick) {
+  Qz::PlayerInfo::SetControlMode(0);
+  Frames(5);
+  auto& in = render::InputState::Get();  // each frame's input begins afresh, as the window's does
+  in.BeginFrame();
+  in.PointerDown({360, 1150});
+  Frames(1);
+  in.BeginFrame();
+  in.PointerMove({420, 1150});  // to the right of where it went down
+  Frames(2);
+  EXPECT_TRUE(page().hero.isMoving);
+  EXPECT_EQ(page().hero.GetDirect(), page().hero.faceRight);
+  EXPECT_TRUE(page().hero.isFiring);  // control mode 0 fires while held
+  in.BeginFrame();
+  in.PointerUp({420, 1150});
+  Frames(1);
+  EXPECT_FALSE(page().hero.isMoving);
+  EXPECT_FALSE(page().hero.isFiring);
+}
+
+}  // namespace
