@@ -18,6 +18,7 @@
 #include "framework/platform/QzExtern.h"
 #include "framework/startup/GameManager.h"
 #include "framework/storage/StorageModule.h"
+#include "framework/widgets/QzScaleRoot.h"
 #include "hero/battle/SelfDestroy.h"
 #include "player/AdModule.h"
 #include "player/InstructModule.h"
@@ -233,6 +234,7 @@ void PageManager::ChangePageHandler(NoticeID, const NoticeArgs& args) {
     return;
   }
   auto type = static_cast<PageType>(*page);
+  if (scaleRoot) scaleRoot->RecoverScale();
   engine::Log::Debug("change to ", kNames[*page]);
   HidePass(type);
   lv = *level;

@@ -24,6 +24,7 @@
 namespace BaseFramework {
 class GameManager;
 }
+class QzScaleRoot;
 
 namespace Qz {
 
@@ -52,6 +53,7 @@ class PageManager : public engine::Behaviour {
   std::array<engine::Ref<engine::GameObject>, kPageCount> catBackDict;
   engine::Ref<engine::GameObject> ColorBall, LotteryBall, GuidePage;
   engine::Ref<engine::render::Camera> battleCamera;  // colour fringe = the shake, vignette = the hurt flash
+  engine::Ref<QzScaleRoot> scaleRoot;  // re-applies the screen fit at every change (none: no fit)
 
   // Hooks for pieces outside the switcher (empty: nothing happens).
   std::function<void(int gameId)> showLoadingPicture;  // the loading page's picture for a run

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/design/DesignComponents.h"
 #include "engine/render/Sprite.h"
+#include "framework/widgets/QzScaleRoot.h"
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/BattleSceneParts.h"
 #include "hero/battle/CoinHalo.h"
@@ -53,7 +54,7 @@ bool BuildPageManager(GameObject& obj, Fields& f) {
   }
   std::string pages;
   if (!f.Text("pages", pages) || !Link(f, "camera", obj, pm->battleCamera) ||
-      !LinkObject(f, "ColorBall", obj, pm->ColorBall) ||
+      !Link(f, "scaleRoot", obj, pm->scaleRoot) || !LinkObject(f, "ColorBall", obj, pm->ColorBall) ||
       !LinkObject(f, "LotteryBall", obj, pm->LotteryBall) || !LinkObject(f, "GuidePage", obj, pm->GuidePage))
     return false;
   if (f.Has("decorations")) {

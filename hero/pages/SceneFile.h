@@ -6,7 +6,8 @@
 //                    ("HUBPAGE") and carrying a PageAnimation (all 21 must be there); camera: the
 //                    battle camera; ColorBall, LotteryBall, GuidePage: objects; decorations:
 //                    {"<PAGE>": object} the background decoration of a page; logo: an object whose
-//                    Animator's event "OnLogoEnd" (the end of the logo's "start" state) runs OnLogoEnd
+//                    Animator's event "OnLogoEnd" (the end of the logo's "start" state) runs OnLogoEnd;
+//                    scaleRoot: an object with a QzScaleRoot
 //   "TopNumsPage"    fragment, diamond, coin: the counters (each with an Animator); JuiceNum: a Text
 //   "UtilPage"       CoinNums, FragNums, DiamondNums: ten Images each (digit 0 first);
 //                    topNumsPageObject: the TopNumsPage

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas/Canvas.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -17,6 +18,7 @@
 #include "framework/kernel/BugReportModule.h"
 #include "framework/kernel/NoticeUI.h"
 #include "framework/storage/StorageModule.h"
+#include "framework/widgets/QzScaleRoot.h"
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "player/AdModule.h"
@@ -204,6 +206,21 @@ TEST_F(Switcher, ABadArgumentChangesNoPage) {
   }
   app->Step(1.0 / 45);
   EXPECT_TRUE(runs.empty());
+}
+
+// Every change re-applies the screen fit of the root (a page may have resized it meanwhile).
+TEST_F(Switcher, APageChangeRecoversTheRootsScreenFit) {
+  auto* rootGo = GameObject::Create("ScaleRoot");
+  rootGo->AddComponent<canvas::RectTransform>()->sizeDelta = {720, 1280};
+  canvas::Screen::SetSize(720, 1600);
+  pm->scaleRoot = rootGo->AddComponent<QzScaleRoot>();
+  auto* rect = rootGo->GetComponent<canvas::RectTransform>();
+  rect->sizeDelta = {1, 1};
+  Change({PageType::SHOPPAGE});
+  EXPECT_EQ(rect->sizeDelta, Vector2(720, 1600));
+  rect->sizeDelta = {1, 1};
+  Change({PageType::SHOPPAGE, std::string("bad")});
+  EXPECT_EQ(rect->sizeDelta, Vector2(1, 1));  // nothing changes on a bad change
 }
 
 TEST_F(Switcher, APageChangeRemovesEffectsWhoseDestructionIsPending) {
