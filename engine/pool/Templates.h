@@ -9,10 +9,10 @@
 //    "components": [{"type": "<registered type>", ...its own fields}],
 //    "children": [<objects of the same form>]}
 // every key optional ("name" defaults to the file's). "file": "<path>" builds that design file into
-// the object first (its name, components and children), then the object's own keys add to it: a scene
-// part kept in a file of its own ("Hero/GamePage") placed in a bigger one. The root is kept inactive whatever
-// "active" says; children keep theirs. A component type nobody registered, or one whose builder refuses its
-// fields, refuses the whole template.
+// the object first (its name, components and children), then the object's own keys add to it: a
+// scene part kept in a file of its own ("Hero/GamePage") placed in a bigger one. The root is kept
+// inactive whatever "active" says; children keep theirs. A component type nobody registered, or one
+// whose builder refuses its fields, refuses the whole template.
 #pragma once
 
 #include <functional>
