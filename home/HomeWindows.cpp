@@ -1,12 +1,17 @@
 #include "home/HomeWindows.h"
 
 #include "engine/ui/WindowTypes.h"
+#include "home/CollectWindows.h"
 #include "home/GameGuideWindow.h"
 #include "home/GardenWindow.h"
 #include "home/GotoGameWindow.h"
 #include "home/HomeWindow.h"
+#include "home/LotteryView.h"
+#include "home/MapWindow.h"
 #include "home/PierWindow.h"
+#include "home/SettingWindows.h"
 #include "home/StartGameWindow.h"
+#include "home/TipWindows.h"
 
 void RegisterHomeWindows() {
   engine::ui::WindowTypes::Register<HomeWindow>("HomeWindow");
@@ -15,4 +20,13 @@ void RegisterHomeWindows() {
   engine::ui::WindowTypes::Register<PierWindow>("PierWindow");
   engine::ui::WindowTypes::Register<GotoGameWindow>("GotoGameWindow");
   engine::ui::WindowTypes::Register<GameGuideWindow>("GameGuideWindow");
+  engine::ui::WindowTypes::Register<MapWindow>("MapWindow");
+  engine::ui::WindowTypes::Register<CollectWindow>("CollectWindow");
+  engine::ui::WindowTypes::Register<AnimaWindow>("AnimaWindow");
+  engine::ui::WindowTypes::Register<TipGetWindow>("TipGetWindow");
+  engine::ui::WindowTypes::Register<TipWindow>("TipWindow");
+  engine::ui::WindowTypes::Register<LotteryView>("LotteryView");
+  engine::ui::WindowTypes::Register<SceneWindow>("SceneWindow");
+  engine::ui::WindowTypes::Register<SettingView>("SettingView");
+  engine::ui::WindowTypes::Register<GMWindow>("GMWindow");
 }

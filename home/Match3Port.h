@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,12 @@ struct Match3LevelView {
   std::vector<Match3FieldView> fields;
 };
 
+// A target as the running level's target panel shows it: the target kind's name and its picture.
+struct Match3UITarget {
+  std::string targetLevel;
+  std::string extraObject;
+};
+
 // The boosters a level can start with (the level manager's flags).
 enum class Match3Booster : int32_t { Marmalade = 101, Package = 102, ColorfullBomb = 103 };
 
@@ -66,6 +73,28 @@ class IMatch3Port {
   virtual void SetMainCameraDepth(float depth) = 0;
   // InitScript.openLevel.
   virtual void SetOpenLevel(int32_t level) = 0;
+
+  // Answered here until the level side overrides them.
+  // The running level's targets for display (LevelData.GetTargetContainersForUI).
+  virtual std::vector<Match3UITarget> TargetContainersForUI() { return {}; }
+  // InitScript.SetGems.
+  virtual void SetGems(int32_t gems) { gems_ = gems; }
+  // DebugSettings.TimeScaleItems.
+  virtual void SetTimeScaleItems(float scale) { timeScaleItems_ = scale; }
+  // The sound players' exposed mixer levels in dB ("MusicVolume", "SoundVolume"); 0 until set.
+  virtual void SetMixerFloat(const std::string& name, float dB) { mixer_[name] = dB; }
+  virtual float GetMixerFloat(const std::string& name) {
+    auto it = mixer_.find(name);
+    return it == mixer_.end() ? 0.f : it->second;
+  }
+  int32_t gems() const { return gems_; }
+  float timeScaleItems() const { return timeScaleItems_; }
+  bool HasMixerValue(const std::string& name) const { return mixer_.count(name) != 0; }
+
+ protected:
+  int32_t gems_ = 0;
+  float timeScaleItems_ = 1;
+  std::map<std::string, float> mixer_;
 };
 
 // The port of the current App; never null (a logging stand-in until one is installed).

@@ -54,8 +54,9 @@ class SceneHero::Body : public ActorBody {
   engine::pool::PoolSet* pools_;
 };
 
-SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::PoolSet* pools)
-    : page_(page), pools_(pools), parent_(parent) {
+SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::PoolSet* pools,
+                     std::function<engine::Transform*(const std::string&)> part)
+    : page_(page), pools_(pools), parent_(parent), part_(std::move(part)) {
   GameObject* go = GameObject::Create("hero");
   // Beside the board's container, not in it (a run's set-up clears what the container holds), and in
   // the scene of the board (the hero scene survives scene loads).
@@ -140,18 +141,64 @@ Touched SceneHero::TouchedOf(GameObject& other) const {
   return t;
 }
 
+BattleButton* SceneHero::ButtonAt(Vector2 design) const {
+  auto* cam = engine::render::Camera::main();
+  if (!part_ || !cam) return nullptr;
+  BattleButton* buttons[] = {&page_.leftBtn,  &page_.rightBtn,  &page_.jumpBtn,    &page_.fireBtn,
+                             &page_.skillBtn, &page_.pauseBtn,  &page_.exitBtn,    &page_.gmBtn,
+                             &page_.guideBtn, &page_.guide3Btn, &page_.autoFireBtn};
+  const char* names[] = {"leftBtn", "rightBtn", "jumpBtn",  "fireBtn",   "skillBtn",   "pauseBtn",
+                         "exitBtn", "gmBtn",    "guideBtn", "guide3Btn", "autoFireBtn"};
+  const engine::render::Affine m = cam->WorldToDesign();
+  for (size_t i = 0; i < std::size(names); ++i) {
+    engine::Transform* t = part_(names[i]);
+    auto* sprite = t ? t->gameObject()->GetComponent<engine::render::SpriteRenderer>() : nullptr;
+    if (!sprite || !sprite->isActiveAndEnabled()) continue;
+    const auto c = t->position();
+    // The picture's rectangle on the design screen (y down there).
+    const float x0 = m.a * (c.x - sprite->size.x / 2) + m.tx, x1 = m.a * (c.x + sprite->size.x / 2) + m.tx;
+    const float y0 = m.d * (c.y + sprite->size.y / 2) + m.ty, y1 = m.d * (c.y - sprite->size.y / 2) + m.ty;
+    if (design.x >= std::min(x0, x1) && design.x <= std::max(x0, x1) && design.y >= std::min(y0, y1) &&
+        design.y <= std::max(y0, y1))
+      return buttons[i];
+  }
+  return nullptr;
+}
+
 void SceneHero::ReadPointer() {
   const auto& in = engine::render::InputState::Get();
   const Vector2 at{in.position().x, in.position().y};
-  // The lower part of the screen is the joystick's; a touch there takes it.
-  if (in.pressedThisFrame() && at.y >= kStickTop) stick.OnPointerDown(at, 0);
+  if (in.pressedThisFrame()) {
+    pressed_ = ButtonAt(at);
+    if (pressed_) {
+      pressed_->PointerDown();
+    } else if (at.y >= kStickTop) {
+      // The lower part of the screen is the joystick's; a touch there takes it.
+      stick.OnPointerDown(at, 0);
+    }
+  }
   if (in.held() && !in.pressedThisFrame() && stick.IsControlling()) stick.OnDrag(at, 0);
-  if (in.releasedThisFrame() && stick.IsControlling()) stick.OnPointerUp(at, 0);
+  if (in.releasedThisFrame()) {
+    if (pressed_) {
+      BattleButton* b = pressed_;
+      pressed_ = nullptr;
+      b->PointerUp();
+      if (ButtonAt(at) == b && b->interactable) b->Click();  // a release over what was pressed clicks
+    }
+    if (stick.IsControlling()) stick.OnPointerUp(at, 0);
+  }
 }
 
 void SceneHero::Show() {
   GameObject* go = hero_.get();
   if (!go) return;
+  // A block pushed down onto the hero can press it into the floor, which only stops what moves into it
+  // from above: the hero is set back on top, its fall stopped.
+  const Vector2 p = heroBody_->position();
+  if (p.y < kFloorTop + kRadius) {
+    heroBody_->SetPosition({p.x, kFloorTop + kRadius});
+    if (heroBody_->velocity().y < 0) heroBody_->SetVelocity({heroBody_->velocity().x, 0});
+  }
   if (auto* sprite = go->GetComponent<engine::render::SpriteRenderer>())
     sprite->flipX = page_.hero.wrapperTurned;
 }

@@ -5,9 +5,11 @@
 // the other object into what the rules see (its tag, components, place and size).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -26,16 +28,22 @@ namespace Qz {
 class SceneHero {
  public:
   static constexpr float kRadius = 7.0f;
+  static constexpr float kFloorTop = -46.0f;  // the floor's top: the lowest block line's bottom
   // The joystick's home on the design screen (720 x 1280, y down) and the part of the screen it takes.
   static constexpr float kStickX = 360, kStickY = 1150, kStickTop = 760;
 
-  SceneHero(GamePage& page, engine::Transform* parent, engine::pool::PoolSet* pools);
+  // `part` finds the page's objects by name (its buttons).
+  SceneHero(GamePage& page, engine::Transform* parent, engine::pool::PoolSet* pools,
+            std::function<engine::Transform*(const std::string&)> part = {});
   ~SceneHero();
   SceneHero(const SceneHero&) = delete;
   SceneHero& operator=(const SceneHero&) = delete;
 
-  // Before the rules' frame: the finger becomes the joystick's pointer events.
+  // Before the rules' frame: the finger presses the page's buttons (their pictures), or else, on the
+  // lower screen, becomes the joystick's pointer events.
   void ReadPointer();
+  // The button whose picture holds the design point, or none.
+  BattleButton* ButtonAt(engine::Vector2 design) const;
   // After it: the figure shows the hero's facing and visibility.
   void Show();
   // What the rules see of the other object of a contact.
@@ -57,6 +65,8 @@ class SceneHero {
   std::map<const Bullet*, std::unique_ptr<Body>> shotBodies_;
   std::map<const engine::GameObject*, Bullet*> shotOf_;
   std::set<const engine::GameObject*> wired_;
+  std::function<engine::Transform*(const std::string&)> part_;
+  BattleButton* pressed_ = nullptr;
 };
 
 }  // namespace Qz

@@ -10,6 +10,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Input.h"
+#include "engine/render/Sprite.h"
 #include "hero/battle/GamePageScene.h"
 #include "hero/battle/SceneHero.h"
 #include "player/PlayerInfo.h"
@@ -41,6 +42,9 @@ class SceneHeroTest : public ::testing::Test {
   void SetUp() override {
     io::Prefs::Current().DeleteAll();
     physics::PhysicsWorld::UseFixedStep(physics::kBattleStep);
+    GameObject* camera = GameObject::Create("Main Camera");  // the hero scene's camera
+    camera->SetTag("MainCamera");
+    camera->AddComponent<render::Camera>()->orthographicSize = 640;
     GameObject* pageObject = GameObject::Create("GAMEPAGE");
     scene = Qz::BuildBattleScene(pageObject->transform());
     ASSERT_NE(scene, nullptr);
@@ -91,6 +95,35 @@ TEST_F(SceneHeroTest, TheFingerOnTheLowerScreenIsTheJoystick) {
   in.PointerUp({420, 1150});
   Frames(1);
   EXPECT_FALSE(page().hero.isMoving);
+  EXPECT_FALSE(page().hero.isFiring);
+}
+
+TEST_F(SceneHeroTest, APressOnAButtonsPictureRunsItsEntriesAndNotTheJoystick) {
+  Frames(30);
+  auto* cam = render::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  auto designOf = [&](const char* name) {
+    const Vector3 c = scene->Part(name)->position();
+    const auto m = cam->WorldToDesign();
+    return ui::Vec2{m.a * c.x + m.tx, m.d * c.y + m.ty};
+  };
+  auto& in = render::InputState::Get();
+  const int jumps = page().hero.jumpSmokes;
+  in.BeginFrame();
+  in.PointerDown(designOf("jumpBtn"));
+  Frames(1);
+  in.BeginFrame();
+  in.PointerUp(designOf("jumpBtn"));
+  Frames(1);
+  EXPECT_EQ(page().hero.jumpSmokes, jumps + 1);
+  EXPECT_FALSE(page().controlRepeating);  // the joystick took nothing
+  in.BeginFrame();
+  in.PointerDown(designOf("fireBtn"));
+  Frames(1);
+  EXPECT_TRUE(page().hero.isFiring);
+  in.BeginFrame();
+  in.PointerUp(designOf("fireBtn"));
+  Frames(1);
   EXPECT_FALSE(page().hero.isFiring);
 }
 
