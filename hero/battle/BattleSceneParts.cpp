@@ -2,6 +2,8 @@
 
 #include "engine/design/DesignComponents.h"
 #include "hero/battle/Block.h"
+#include "hero/battle/BlockFrag.h"
+#include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TrueBombHurt.h"
 
 namespace Qz {
@@ -21,6 +23,20 @@ void RegisterBattleSceneComponents() {
                                  }
                                  return true;
                                });
+  Templates::RegisterComponent(
+      "BlockFrag", [](engine::GameObject& obj, const nlohmann::json& j, std::string& error) {
+        Fields f(j, error);
+        if (!f.Only({"initXSpeed", "initYSpeed"})) return false;
+        auto* frag = obj.AddComponent<BlockFrag>();
+        return f.Int("initXSpeed", frag->initXSpeed) && f.Int("initYSpeed", frag->initYSpeed) && f.ok();
+      });
+  // As the hero scene's (the same fields): the battle's file is also built on its own.
+  Templates::RegisterComponent(
+      "SelfDestroy", [](engine::GameObject& obj, const nlohmann::json& j, std::string& error) {
+        Fields f(j, error);
+        if (!f.Only({"poolName"})) return false;
+        return f.Text("poolName", obj.AddComponent<SelfDestroy>()->poolName) && f.ok();
+      });
   Templates::RegisterComponent("TrueBombHurt",
                                [](engine::GameObject& obj, const nlohmann::json& j, std::string& error) {
                                  Fields f(j, error);

@@ -338,10 +338,19 @@ void ThornBlock::EndPress() {
   isPress = false;
 }
 
+void FortBlock::BindGun(GunAnimator* animator) {
+  gun_ = animator;
+  if (!gun_) return;
+  gun_->Play(gunShooting ? "cube_shot" : "idle");
+  gun_->SetSpeed(gunSpeed);
+  animFrameLen = static_cast<int>(gun_->CurrentLength() * 12);
+}
+
 void FortBlock::Start() {
   Block::Start();
   gunSpeed = 0.0f;
-  animFrameLen = static_cast<int>(idleLength * 12);
+  if (gun_) gun_->SetSpeed(0.0f);
+  animFrameLen = static_cast<int>((gun_ ? gun_->CurrentLength() : idleLength) * 12);
 }
 
 void FortBlock::InitFromInfo(const BlockInfo& bi, int chapterID) {
@@ -352,7 +361,11 @@ void FortBlock::InitFromInfo(const BlockInfo& bi, int chapterID) {
   gunShooting = false;
   gunTime = 0.0;
   gunSpeed = 0.0f;
-  animFrameLen = static_cast<int>(idleLength * 12);
+  if (gun_) {
+    gun_->Play("idle");
+    gun_->SetSpeed(0.0f);
+  }
+  animFrameLen = static_cast<int>((gun_ ? gun_->CurrentLength() : idleLength) * 12);
 }
 
 void FortBlock::Update() {
@@ -360,9 +373,10 @@ void FortBlock::Update() {
   if (isPause) return;
   if (fireTick > 0 && isStop) {
     gunSpeed = 1.0f;
+    if (gun_) gun_->SetSpeed(1.0f);
     fireTick += 1;
     const double length = gunShooting ? shotLength : idleLength;
-    const double norm = gunTime / length;
+    const double norm = gun_ ? gun_->NormalizedTime() : gunTime / length;
     const int frame = static_cast<int>((norm - std::floor(norm)) * animFrameLen);
     if (isAniming && (frame == 6 || frame == 7)) {
       isAniming = false;
@@ -372,6 +386,7 @@ void FortBlock::Update() {
     if (fireTick >= fireInterval && isFiring) {
       gunShooting = true;
       gunTime = 0.0;
+      if (gun_) gun_->Play("cube_shot");
       fireTick = 1;
       isAniming = true;
     }

@@ -184,10 +184,24 @@ class ThornBlock : public Block {
   void EndPress() override;
 };
 
-// The turrets. The gun's animator is stood in for by a clock over two states of known length ("idle"
-// and "cube_shot"); the firing frame is read from it at 12 frames per second as the scene's would be.
+// The turret gun's animator as the turret uses it (states "idle" and "cube_shot"); the scene binds its
+// gun object's animator.
+class GunAnimator {
+ public:
+  virtual ~GunAnimator() = default;
+  virtual void SetSpeed(float speed) = 0;
+  virtual void Play(const char* state) = 0;  // from its start
+  virtual double NormalizedTime() const = 0;
+  virtual double CurrentLength() const = 0;
+};
+
+// The turrets. Without a bound gun animator the gun is stood in for by a clock over two states of known
+// length ("idle" and "cube_shot"); either way the firing frame is read at 12 frames per second.
 class FortBlock : public Block {
  public:
+  // The gun's animator from now on (none: the clock); it enters "idle" with the turret's gun speed.
+  void BindGun(GunAnimator* animator);
+  GunAnimator* gun() const { return gun_; }
   FortBlock(std::string name, bool twoSided) : Block(std::move(name)), twoSided_(twoSided) {}
   int faceLeft = -1, faceRight = 1;
   int fireTick = 1, skillTick = 0, fireInterval = 120, skillInterval = 100;
@@ -215,6 +229,7 @@ class FortBlock : public Block {
 
  private:
   bool twoSided_;
+  GunAnimator* gun_ = nullptr;
 };
 
 // The exploding kinds: TRUEBOMB, and the templates "bombBlock" and "BonusBombBlock" carry it too.

@@ -94,6 +94,13 @@ struct BlastPlaced {
   float x, y;
 };
 
+// An effect object the page placed (the scene takes it from the pool of its template): the removal
+// puff "blockBomb", the debris "blockFrag1".."blockFrag4".
+struct EffectPlaced {
+  std::string templateName;
+  float x, y;
+};
+
 // A delayed call of the run (WaitSecond, the bonus chain, startGame): cancelled by every set-up.
 struct DelayedCall {
   GameWait wait;
@@ -233,7 +240,8 @@ class GamePage : public BlockEvents, public HeroEvents {
   std::string pageAnimState = "idle";
   float pageAnimSpeed = 1.0f;
   bool shockWhiteShown = false, cameraShock = false;
-  std::vector<BlastPlaced> blasts;  // placed since the scene last took them
+  std::vector<BlastPlaced> blasts;    // placed since the scene last took them
+  std::vector<EffectPlaced> effects;  // the same
   int lastShakeCount = 0;
   struct FlyPointShown {
     std::string target;

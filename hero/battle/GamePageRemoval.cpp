@@ -68,6 +68,7 @@ void GamePage::removeBlocks(std::vector<Block*> conBlocks) {
 void GamePage::removeBlock(Block* delBlock) {
   if (!delBlock) return;
   ++flashes;
+  effects.push_back({"blockBomb", delBlock->x, delBlock->y});
   const int c = GetColIndexFromX(static_cast<int>(delBlock->x));
   const int y = static_cast<int>(delBlock->y);
   // Never less than a unit a pass, so the loop ends whatever the block's height.
@@ -127,9 +128,11 @@ void GamePage::generateWild(int count, float x, float y) {
   }
 }
 
-void GamePage::generateBlockFrags(float, float) {
+void GamePage::generateBlockFrags(float x, float y) {
   for (int i = 0; i < 3; ++i) {
-    random.Range(0, 19);  // which of the four debris templates
+    const int r = random.Range(0, 19);  // which of the four debris templates
+    const int kind = r < 5 ? 1 : r < 10 ? 2 : r < 15 ? 3 : 4;
+    effects.push_back({"blockFrag" + std::to_string(kind), x, y});
     ++debris;
   }
 }

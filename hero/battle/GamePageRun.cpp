@@ -37,6 +37,7 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   gameBlocks.DespawnAll();
   items.clear();
   blasts.clear();
+  effects.clear();
   pageAnimState = "idle", cameraShock = shockWhiteShown = false;
   flyPoints.clear();
   gameLevel = gameID;
@@ -159,6 +160,8 @@ void GamePage::AdvanceDelayedCalls(double dt) {
 void GamePage::Frame(double dt, double unscaledDt) {
   clock += dt;
   if (dt > 0) lastFrameDt_ = dt;
+  // What the scene had to make of the last frame it has made (a run without a scene keeps nothing).
+  blasts.clear(), effects.clear();
   if (!isPause) {
     if (!isPageRunning) {
       if (gameTick < 10000) {

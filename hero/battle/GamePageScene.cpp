@@ -2,20 +2,23 @@
 
 #include <charconv>
 
+#include "engine/anim/Animator.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
-#include "engine/pool/PoolRegistry.h"
+#include "engine/pool/ScenePools.h"
 #include "engine/pool/Templates.h"
 #include "engine/render/Sprite.h"
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/AudioType.h"
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
+#include "hero/battle/BlockFrag.h"
 #include "hero/battle/PageType.h"
 #include "hero/battle/SceneHero.h"
+#include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TrueBombHurt.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
@@ -41,6 +44,8 @@ const std::vector<std::pair<const char*, const char*>> kPooledTemplates = {
     {"GamePageObjPool", "blockBomb"},
 };
 
+const char* const kPools[] = {"GameBlocks", "GamePageObjPool", "BlockDetroySmokePool", "HeroObjPool"};
+
 // The sounds the rules ask for by name.
 std::optional<AudioType> SoundByName(const std::string& name) {
   static const std::map<std::string, AudioType> kSounds = {
@@ -54,6 +59,8 @@ std::optional<AudioType> SoundByName(const std::string& name) {
       {"GP_COMBOSHOW", AudioType::GP_COMBOSHOW},
       {"GP_HEROGETFRAG", AudioType::GP_HEROGETFRAG},
       {"GP_MAGICBLOCKBOMB", AudioType::GP_MAGICBLOCKBOMB},
+      {"NOR_SET_BTN", AudioType::NOR_SET_BTN},
+      {"SP_NORMALBUTTON", AudioType::SP_NORMALBUTTON},
   };
   auto it = kSounds.find(name);
   if (it == kSounds.end()) return std::nullopt;
@@ -69,6 +76,23 @@ engine::Vector3 JoltOf(const std::string& state) {
   return {};
 }
 
+// A turret's gun: the engine animator on the block object's child "shot".
+class EngineGun : public GunAnimator {
+ public:
+  explicit EngineGun(engine::anim::Animator* a) : anim_(a) {}
+  void SetSpeed(float speed) override {
+    if (anim_) anim_->speed = speed;
+  }
+  void Play(const char* state) override {
+    if (anim_) anim_->Play(state);
+  }
+  double NormalizedTime() const override { return anim_ ? anim_->normalizedTime() : 0.0; }
+  double CurrentLength() const override { return anim_ ? anim_->currentLength() : 1.0; }
+
+ private:
+  engine::Ref<engine::anim::Animator> anim_;
+};
+
 Transform* FindDeep(Transform* t, const std::string& name) {
   if (!t) return nullptr;
   for (Transform* c : t->children()) {
@@ -82,9 +106,7 @@ Transform* FindDeep(Transform* t, const std::string& name) {
 
 GamePageScene::GamePageScene() : rnd_(nullptr) {}
 
-GamePageScene::~GamePageScene() {
-  if (pools_) engine::pool::PoolRegistry::Remove(pools_.get());
-}
+GamePageScene::~GamePageScene() = default;
 
 const std::vector<GamePageScene::HandlerEntry>& GamePageScene::Handlers() {
   using G = GamePageScene;
@@ -265,7 +287,8 @@ void GamePageScene::InitGameHandler(NoticeID, const NoticeArgs& items) {
   if (!PlayerInfo::HasGameArgs()) PlayerInfo::SetGameArgs(ReadKey(Keys::GameArgsKey));
   args = PlayerInfo::GetGameArgs();
   for (const auto& [pool, name] : kPooledTemplates)
-    if (!pools_->Has(name)) engine::Log::Error("GamePage: pool ", pool, " has no template \"", name, "\"");
+    if (!pools_ || !pools_->Template(pool, name))
+      engine::Log::Error("GamePage: pool ", pool, " has no template \"", name, "\"");
   ClearScene();
   // Every scene parked below; the first one (the only one a battle uses) just behind the board.
   if (Transform* scenes = Part("scenes"))
@@ -296,8 +319,7 @@ void GamePageScene::Awake() {
   core_->gcInit.events = this;
   core_->playAudio = [this](const char* name) { PlaySound(name); };
   Transform* holder = Part("gamepagePoolMgrGo");
-  pools_ = std::make_unique<engine::pool::PoolSet>("gamepagePoolMgrGo", holder ? holder : transform());
-  engine::pool::PoolRegistry::Add(pools_.get());
+  pools_ = (holder ? holder->gameObject() : gameObject())->AddComponent<engine::pool::ScenePools>();
   DefinePools();
   AttachHero();
 }
@@ -312,19 +334,16 @@ void GamePageScene::DefinePools() {
     engine::Log::Error("GamePage: the scene has no allTemplate; no pools");
     return;
   }
-  for (const char* pool : {"GameBlocks", "GamePageObjPool", "BlockDetroySmokePool", "HeroObjPool"}) {
+  for (const char* pool : kPools) {
     Transform* set = FindDeep(templates, pool);
     if (!set) {
       engine::Log::Error("GamePage: allTemplate has no ", pool);
       continue;
     }
+    pools_->DefinePool(pool);
     for (Transform* t : set->children()) {
-      engine::pool::PoolDef def;
-      def.name = t->gameObject()->name();
-      def.prototype = t->gameObject();
-      def.holder = pool;
-      def.expand = true;
-      pools_->Define(def);
+      const std::string& name = t->gameObject()->name();
+      if (pools_->AddTemplate(pool, name, t->gameObject())) poolOfTemplate_[name] = pool;
     }
   }
 }
@@ -343,17 +362,34 @@ engine::GameObject* GamePageScene::ViewOf(const Block* block) const {
   return it == views_.end() ? nullptr : it->second.get();
 }
 
+GameObject* GamePageScene::SpawnPooled(const std::string& templateName) {
+  auto it = poolOfTemplate_.find(templateName);
+  if (it == poolOfTemplate_.end()) {
+    if (loggedThisRun_.insert("template " + templateName).second)
+      engine::Log::Error("GamePage: no pool has the template \"", templateName, "\"; nothing shown");
+    return nullptr;
+  }
+  return pools_->Spawn(it->second, templateName);
+}
+
 void GamePageScene::ClearScene() {
-  for (auto& [block, view] : views_)
-    if (view) pools_->Return(view.get());
+  // Every spawned object of the four pools goes back; the unpooled ones (blasts) go away.
+  std::set<const GameObject*> pooled;
+  for (const char* pool : kPools) {
+    for (GameObject* g : pools_->Objects(pool)) pooled.insert(g);
+    pools_->DespawnAll(pool);
+  }
   views_.clear();
+  for (auto& [block, gun] : guns_)
+    if (auto* fort = dynamic_cast<FortBlock*>(const_cast<Block*>(block))) fort->BindGun(nullptr);
+  guns_.clear();
   for (const char* name :
        {"allBoss", "allItem", "allBlock", "allBullet", "allMonster", "allUI", "allEffect"}) {
     Transform* t = Part(name);
     if (!t) continue;
     for (int i = t->childCount() - 1; i >= 0; --i) {
       GameObject* child = t->GetChild(i)->gameObject();
-      if (!pools_->PoolOf(child).empty()) continue;  // pooled objects go back, not away
+      if (pooled.count(child)) continue;
       child->transform()->SetParent(nullptr);
       engine::Object::Destroy(child);
     }
@@ -363,13 +399,8 @@ void GamePageScene::ClearScene() {
 void GamePageScene::ShowBlock(Block* b) {
   GameObject* view = ViewOf(b);
   if (!view) {
-    view = pools_->Spawn(b->templateName());
-    if (!view) {
-      if (loggedThisRun_.insert("view " + b->templateName()).second)
-        engine::Log::Error("GamePage: GameBlocks has no template \"", b->templateName(),
-                           "\"; the block is not shown");
-      return;
-    }
+    view = SpawnPooled(b->templateName());
+    if (!view) return;
     if (Transform* parent = Part("allBlock")) view->transform()->SetParent(parent, false);
     view->SetLayer(kLayerBlock);
     views_[b] = engine::Ref<GameObject>(view);
@@ -383,6 +414,14 @@ void GamePageScene::ShowBlock(Block* b) {
       body->AddContactHandler([this](engine::physics::Body& self, engine::physics::Body& other) {
         ReportBlockContact(self, other);
       });
+    }
+  }
+  if (auto* fort = dynamic_cast<FortBlock*>(b); fort && !fort->gun()) {
+    Transform* shot = view->transform()->Find("shot");
+    if (auto* anim = shot ? shot->gameObject()->GetComponent<engine::anim::Animator>() : nullptr) {
+      auto& gun = guns_[b];
+      gun = std::make_unique<EngineGun>(anim);
+      fort->BindGun(gun.get());
     }
   }
   view->transform()->SetLocalPosition({b->x, b->y, 0});
@@ -411,13 +450,32 @@ void GamePageScene::SyncScene() {
     } else if (auto it = views_.find(b); it != views_.end()) {
       if (GameObject* v = it->second.get()) {
         if (auto* bv = v->GetComponent<BlockView>()) bv->block = nullptr;
-        pools_->Return(v);
+        pools_->Despawn("GameBlocks", v);
       }
       views_.erase(it);
+      if (auto* fort = dynamic_cast<FortBlock*>(b)) fort->BindGun(nullptr);
+      guns_.erase(b);
     }
   }
   PlaceBlasts();
+  PlaceEffects();
   ShowLooks();
+}
+
+void GamePageScene::PlaceEffects() {
+  if (core_->effects.empty()) return;
+  std::vector<EffectPlaced> placed;
+  placed.swap(core_->effects);
+  for (const EffectPlaced& e : placed) {
+    GameObject* obj = SpawnPooled(e.templateName);
+    if (!obj) continue;
+    const bool piece = obj->GetComponent<BlockFrag>() != nullptr;
+    if (Transform* parent = Part(piece ? "allItem" : "allEffect")) obj->transform()->SetParent(parent, false);
+    obj->transform()->SetLocalPosition({e.x, e.y, 0});
+    if (auto* frag = obj->GetComponent<BlockFrag>()) frag->SpawnInit(rnd_);
+    // The removal puff goes back to its pool 2 s later.
+    if (auto* puff = obj->GetComponent<SelfDestroy>()) puff->StartDespawn("GamePageObjPool");
+  }
 }
 
 void GamePageScene::PlaceBlasts() {

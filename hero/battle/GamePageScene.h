@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/pool/Pool.h"
 #include "framework/kernel/NoticeUI.h"
 #include "hero/battle/BattleRandom.h"
 #include "hero/battle/Block.h"
@@ -32,6 +31,9 @@
 
 namespace engine::physics {
 class Body;
+}
+namespace engine::pool {
+class ScenePools;
 }
 
 namespace Qz {
@@ -129,10 +131,12 @@ class GamePageScene : public PauseObject, public BlockEvents {
   void NotBuilt(const char* handler, NoticeID id);
   void AttachHero();
   void DefinePools();
+  engine::GameObject* SpawnPooled(const std::string& templateName);
   void ClearScene();
   void ShowBlock(Block* b);
   void ReportBlockContact(engine::physics::Body& self, engine::physics::Body& other);
   void PlaceBlasts();
+  void PlaceEffects();
   void ShowLooks();
   void LeaveIfEnded();
   void PlaySound(const char* name);
@@ -140,8 +144,10 @@ class GamePageScene : public PauseObject, public BlockEvents {
 
   BattleRandom rnd_;
   std::unique_ptr<GamePage> core_;
-  std::unique_ptr<engine::pool::PoolSet> pools_;
+  engine::pool::ScenePools* pools_ = nullptr;          // on "gamepagePoolMgrGo"
+  std::map<std::string, std::string> poolOfTemplate_;  // the pool whose table holds the template
   std::map<const Block*, engine::Ref<engine::GameObject>> views_;
+  std::map<const Block*, std::unique_ptr<GunAnimator>> guns_;  // the turrets' bound guns
   std::set<std::string> loggedThisRun_;
   bool wasShown_ = false;
   std::unique_ptr<SceneHero> hero_;

@@ -10,7 +10,7 @@ using engine::GameObject;
 
 void GamePageScene::AttachHero() {
   engine::Transform* board = Part("allBlock");
-  hero_ = std::make_unique<SceneHero>(*core_, board ? board : transform(), pools_.get(),
+  hero_ = std::make_unique<SceneHero>(*core_, board ? board : transform(), pools_,
                                       [this](const std::string& name) { return Part(name); });
   shotPower = [this](GameObject& o) -> std::optional<int> {
     if (Bullet* b = hero_->ShotOf(&o)) return b->power;

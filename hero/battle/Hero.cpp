@@ -268,6 +268,8 @@ void Hero::Jump() {
     smoke2Wait_.Start(0.3);
     ++jumpSmokes2;
     next = 110;
+  } else {
+    return;  // 1 to 5, or the lockout of 100 and above: no jump
   }
   Audio(AudioType::GP_HEROJUMP);
   jumpCount = next;

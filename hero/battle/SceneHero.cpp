@@ -4,10 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
-#include "engine/pool/Pool.h"
+#include "engine/pool/ScenePools.h"
 #include "engine/render/Input.h"
 #include "engine/render/Sprite.h"
 #include "framework/kernel/NoticeUI.h"
+#include "hero/battle/AudioManager.h"
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
 
@@ -22,7 +23,7 @@ using engine::physics::BodyKind;
 class SceneHero::Body : public ActorBody {
  public:
   Body(GameObject* go, engine::physics::Body* body, engine::Transform* frame, Vector2 size,
-       engine::pool::PoolSet* pools)
+       engine::pool::ScenePools* pools)
       : go_(go), body_(body), frame_(frame), size_(size), pools_(pools) {}
   Vector2 position() const override {
     const auto p = go_->transform()->position() - Origin();
@@ -39,7 +40,7 @@ class SceneHero::Body : public ActorBody {
   bool active() const override { return go_->activeSelf(); }
   void SetActive(bool a) override {
     if (a == go_->activeSelf()) return;
-    if (!a && pools_ && pools_->Return(go_)) return;
+    if (!a && pools_ && pools_->Despawn("GamePageObjPool", go_)) return;
     go_->SetActive(a);
   }
   Vector2 size() const override { return size_; }
@@ -51,10 +52,10 @@ class SceneHero::Body : public ActorBody {
   engine::physics::Body* body_;
   engine::Transform* frame_;
   Vector2 size_;
-  engine::pool::PoolSet* pools_;
+  engine::pool::ScenePools* pools_;
 };
 
-SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::PoolSet* pools,
+SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::ScenePools* pools,
                      std::function<engine::Transform*(const std::string&)> part)
     : page_(page), pools_(pools), parent_(parent), part_(std::move(part)) {
   GameObject* go = GameObject::Create("hero");
@@ -85,12 +86,23 @@ SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::Po
   page_.onShotSpawned = [this](Bullet& b) { GiveShotObject(b); };
   for (const auto& s : page_.Shots())
     if (s->active()) GiveShotObject(*s);
+  page_.heroAudio = [](AudioType t, int kind) {
+    AudioManager* player = AudioManager::instance();
+    if (!player) return;
+    if (kind == 1)
+      player->PlayHeroInjureAudio(t);
+    else if (kind == 2)
+      player->PlayHeroDieAudio(t);
+    else
+      player->PlayAudio(t);
+  };
   page_.stickController = &stick;
   stick.screenToLocal = [](engine::Vector3 s) { return engine::Vector3{s.x - kStickX, kStickY - s.y, 0}; };
 }
 
 SceneHero::~SceneHero() {
   page_.onShotSpawned = nullptr;
+  page_.heroAudio = nullptr;
   if (page_.stickController == &stick) page_.stickController = nullptr;
   page_.hero.body = &page_.hero.stubBody;
   for (const auto& s : page_.Shots()) s->body = &s->stubBody;
@@ -98,11 +110,11 @@ SceneHero::~SceneHero() {
 
 void SceneHero::GiveShotObject(Bullet& shot) {
   if (!pools_) return;
-  // "bulletPrefab1" is the pool's "bullet1" (named by its pool group where the pools have groups).
+  // "bulletPrefab1" is the pool's "bullet1".
   const std::string tail = shot.templateName().substr(std::string("bulletPrefab").size());
-  std::string name = "bullet" + tail;
-  if (pools_->Has("GamePageObjPool/" + name)) name = "GamePageObjPool/" + name;
-  GameObject* go = pools_->Spawn(name);
+  const std::string name = "bullet" + tail;
+  GameObject* go =
+      pools_->Template("GamePageObjPool", name) ? pools_->Spawn("GamePageObjPool", name) : nullptr;
   auto* body = go ? go->GetComponent<engine::physics::Body>() : nullptr;
   if (!body) {
     engine::Log::Error("GamePage: the pool has no shot \"", name, "\" with a body; the shot flies unseen");

@@ -17,7 +17,7 @@
 #include "hero/battle/Qzstick.h"
 
 namespace engine::pool {
-class PoolSet;
+class ScenePools;
 }
 namespace engine::physics {
 class Body;
@@ -33,7 +33,7 @@ class SceneHero {
   static constexpr float kStickX = 360, kStickY = 1150, kStickTop = 760;
 
   // `part` finds the page's objects by name (its buttons).
-  SceneHero(GamePage& page, engine::Transform* parent, engine::pool::PoolSet* pools,
+  SceneHero(GamePage& page, engine::Transform* parent, engine::pool::ScenePools* pools,
             std::function<engine::Transform*(const std::string&)> part = {});
   ~SceneHero();
   SceneHero(const SceneHero&) = delete;
@@ -58,7 +58,7 @@ class SceneHero {
   class Body;
   void GiveShotObject(Bullet& shot);
   GamePage& page_;
-  engine::pool::PoolSet* pools_;
+  engine::pool::ScenePools* pools_;
   engine::Transform* parent_;
   engine::Ref<engine::GameObject> hero_;
   std::unique_ptr<Body> heroBody_;
@@ -67,6 +67,7 @@ class SceneHero {
   std::set<const engine::GameObject*> wired_;
   std::function<engine::Transform*(const std::string&)> part_;
   BattleButton* pressed_ = nullptr;
+  bool vignetteShown_ = false;
 };
 
 }  // namespace Qz

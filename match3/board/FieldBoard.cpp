@@ -139,6 +139,40 @@ void Item::InitItem() {
   if (selectShow_) selectShow_->gameObject()->SetActive(false);
 }
 
+void Item::DirectionAnimation(std::function<void()> callback) {
+  StartCoroutine(Wiggle(std::move(callback)));
+}
+
+engine::Step Item::Wiggle(std::function<void()> callback) {
+  const Vector2 start = position();
+  Board::Cell2 d = squareIndex >= 0 ? field->core().SquareAt(squareIndex).direction : Board::Cell2{};
+  // World y runs up the screen, the board's rows down it.
+  const Vector2 to{start.x + 0.1f * d.x, start.y - 0.1f * d.y};
+  auto place = [this](Vector2 p) {
+    auto z = transform()->position().z;
+    transform()->SetPosition({p.x, p.y, z});
+  };
+  float progress = 0;
+  while (progress < 0.5f) {
+    const Board::Item* core = field->core().ItemById(id);
+    LevelManager* lm = Manager();
+    if (!core || squareIndex < 0 || !path.empty() || core->destroying || core->destroyNext ||
+        core->needFall || (lm && lm->DragBlocked())) {
+      place(start);
+      if (callback) callback();
+      co_return;
+    }
+    if (progress > 0.05f && callback) callback();
+    progress += 0.03f;
+    // Out over the first quarter, back over the second (a ping-pong of period 0.5).
+    float k = progress <= 0.25f ? progress / 0.25f : std::max(0.0f, (0.5f - progress) / 0.25f);
+    place({start.x + (to.x - start.x) * k, start.y + (to.y - start.y) * k});
+    co_await engine::NextFixedStep{};
+  }
+  // Progress steps of 0.03 never land on 0.5: without this the item would creep at every wiggle.
+  place(start);
+}
+
 void Item::OnEnable() {
   InitItem();
 }
@@ -554,6 +588,50 @@ std::vector<IItem*> FieldBoard::GetRandomItems(int count) {
     all.erase(all.begin() + k);
   }
   return out;
+}
+
+std::vector<std::vector<Item*>> FieldBoard::IdleHintGroups() const {
+  struct Group {
+    int chain;
+    int top;
+    std::vector<Item*> items;
+  };
+  std::vector<Group> groups;  // in the order of their first items
+  if (!core_) return {};
+  for (Item* it : items_) {
+    const Board::Item* c = core_->ItemById(it->id);
+    if (!c || c->destroying || it->squareIndex < 0) continue;
+    const auto& sq = core_->SquareAt(it->squareIndex);
+    auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.chain == sq.chain; });
+    if (g == groups.end()) {
+      groups.push_back({sq.chain, sq.orderInSequence, {}});
+      g = groups.end() - 1;
+    }
+    g->top = std::max(g->top, sq.orderInSequence);
+    g->items.push_back(it);
+  }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const Group& a, const Group& b) { return a.top > b.top; });
+  std::vector<std::vector<Item*>> out;
+  for (auto& g : groups) out.push_back(std::move(g.items));
+  return out;
+}
+
+bool FieldBoard::HasSeveralDirections() const {
+  if (!core_) return false;
+  bool any = false;
+  Board::Cell2 first;
+  for (int sq = 0; sq < core_->Cols() * core_->Rows(); ++sq) {
+    if (core_->IsNone(sq)) continue;
+    Board::Cell2 d = core_->SquareAt(sq).direction;
+    if (!any) {
+      first = d;
+      any = true;
+    } else if (!(d == first)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool FieldBoard::Moving() const {

@@ -107,6 +107,11 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   // object's own animator serves the next hand-out).
   void OnLeaveBoard();
 
+  // The idle wiggle towards the square's fall direction: 0.1 units out and back over progress 0.5, 0.03
+  // a fixed step; `callback` from progress 0.05 on (at every step), or at once when the item moves,
+  // falls, is being destroyed or drags are blocked. It ends where it began.
+  void DirectionAnimation(std::function<void()> callback);
+
   void OnEnable() override;
   void Update() override;
 
@@ -114,6 +119,7 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::render::SpriteRenderer* body_ = nullptr;
   engine::render::SpriteRenderer* mark_ = nullptr;
   engine::render::SpriteRenderer* selectShow_ = nullptr;
+  engine::Step Wiggle(std::function<void()> callback);
 };
 
 // A shown effect (a line, an area blast, a bolt, a flight, a bomb's blast): waits `delay`, travels from
@@ -183,6 +189,13 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   std::vector<IItem*> GetItems() override;
   std::vector<IItem*> GetRandomItems(int count) override;
   bool IsSettled() const override;
+
+  // The idle hint's groups: the items not being destroyed, by their square's fall chain; the groups in
+  // order of the highest `orderInSequence` of their squares, highest first, ties in the order their
+  // first items come in the item list.
+  std::vector<std::vector<Item*>> IdleHintGroups() const;
+  // The squares fall in more than one direction.
+  bool HasSeveralDirections() const;
 
   void Update() override;
   void OnDestroy() override;

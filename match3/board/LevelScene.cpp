@@ -43,6 +43,9 @@ class StageFlow : public ILevelFlow {
   void StartHintSearch() override {
     if (stage) stage->StartHintSearch();
   }
+  void RestartIdleItemsDirection() override {
+    if (stage) stage->RestartIdleItemsDirection();
+  }
 };
 
 // The pre-play banner's stand-in: its end enters Tutorial in the next frame.
@@ -159,6 +162,35 @@ engine::Step LevelStage::AnimalIntro(std::function<void()> done) {
   }
   if (flyer) engine::Object::Destroy(flyer.get());
   if (done) done();
+}
+
+void LevelStage::RestartIdleItemsDirection() {
+  StartCoroutine(IdleItemsDirection(++idleGeneration_));
+}
+
+engine::Step LevelStage::IdleItemsDirection(int generation) {
+  FieldBoard* board = PlayedBoard();
+  if (!board || !board->HasSeveralDirections()) co_return;
+  engine::Ref<FieldBoard> ref(board);
+  co_await engine::WaitSeconds{3};
+  while (generation == idleGeneration_ && ref) {
+    LevelManager* lm = LevelManager::THIS();
+    if (!lm) co_return;
+    if (lm->gameStatus() == GameState::Playing && !lm->findMatchesStarted && ref->IsSettled()) {
+      for (const auto& group : ref->IdleHintGroups()) {
+        auto finished = std::make_shared<bool>(false);
+        for (Item* it : group) it->DirectionAnimation([finished] { *finished = true; });
+        // Items that leave the board meanwhile never call back: a move ends the wait too.
+        while (!*finished && generation == idleGeneration_ && LevelManager::THIS() &&
+               LevelManager::THIS()->gameStatus() == GameState::Playing &&
+               !LevelManager::THIS()->findMatchesStarted)
+          co_await engine::NextFrame{};
+        if (!ref) co_return;
+      }
+    }
+    co_await engine::WaitSeconds{1};
+    co_await engine::WaitSeconds{3};
+  }
 }
 
 void LevelStage::NoMatches() {

@@ -49,6 +49,11 @@ class LevelStage : public engine::Behaviour {
   // The level's hint routine (one, on this object), pointed at the board played and started again;
   // it plays the tips itself under the debug settings' automatic play.
   void StartHintSearch();
+  // The idle hint (one routine a level; a restart replaces the running one): on a board whose squares
+  // fall more than one way, after 3 s, while Playing with no settle pass, the items wiggle towards their
+  // fall direction one fall chain after another (see FieldBoard::IdleHintGroups), then 1 s and 3 s of
+  // rest; outside Playing or during a pass it looks again after 1 s and 3 s.
+  void RestartIdleItemsDirection();
   // How long the animal flies to the targets (real time).
   static constexpr float kAnimalFlight = 1.0f;
 
@@ -63,6 +68,8 @@ class LevelStage : public engine::Behaviour {
  private:
   engine::Step Fly(engine::Vector3 destination, float size);
   engine::Step AnimalIntro(std::function<void()> done);
+  engine::Step IdleItemsDirection(int generation);
+  int idleGeneration_ = 0;
 
   int tutorialWait_ = 0;
   AI* hints_ = nullptr;

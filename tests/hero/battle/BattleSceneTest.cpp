@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
+#include "config/BlockInfo.h"
+#include "engine/anim/Animator.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -13,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
+#include "hero/battle/BlockFrag.h"
 #include "hero/battle/GamePageScene.h"
 #include "hero/battle/TrueBombHurt.h"
 #include "player/PlayerInfo.h"
@@ -128,6 +132,36 @@ TEST_F(BattleScene, TwoShotsOnOneBlockInOnePhysicsStepRemoveAndRewardItOnce) {
   EXPECT_FALSE(view->activeSelf()) << "the removed block's object went back to its pool";
 }
 
+TEST_F(BattleScene, ARemovedBlockLeavesAPuffAndThreeThrownPiecesThatGoBackToTheirPools) {
+  Time::SetTimeScale(1.5f);
+  battle_test::Lay(page(), "R1");
+  scene->SyncScene();
+  Qz::Block* red = page().blocks[0][0];
+  page().BlockShotHandler(red, 1);
+  scene->SyncScene();
+  auto live = [&](const char* container, bool pieces) {
+    std::vector<GameObject*> out;
+    for (Transform* t : scene->Part(container)->children())
+      if (t->gameObject()->activeSelf() &&
+          (t->gameObject()->GetComponent<Qz::BlockFrag>() != nullptr) == pieces)
+        out.push_back(t->gameObject());
+    return out;
+  };
+  ASSERT_EQ(live("allEffect", false).size(), 1u) << "the removal puff";
+  auto pieces = live("allItem", true);
+  ASSERT_EQ(pieces.size(), 3u);
+  for (GameObject* p : pieces) {
+    const Vector2 v = p->GetComponent<physics::Body>()->velocity();
+    EXPECT_LT(std::abs(v.x), 100.0f);
+    EXPECT_GE(v.y, 30.0f);
+    EXPECT_LT(v.y, 300.0f);
+    EXPECT_EQ(p->layer(), Qz::kLayerDebris);
+  }
+  app.StepFrames(static_cast<int>(3.7 * 45 / 1.5) + 2, kFrame);
+  EXPECT_TRUE(live("allEffect", false).empty()) << "the puff went back after 2 s";
+  EXPECT_TRUE(live("allItem", true).empty()) << "the pieces went back after about 3.6 s";
+}
+
 TEST_F(BattleScene, ABlastCountsForTheContactsBeforeItsFirstUpdateOnly) {
   battle_test::Lay(page(), "B9 . . B9");
   scene->SyncScene();
@@ -174,6 +208,40 @@ TEST_F(BattleScene, OnlyALiveTrueBombGoesOffAndLeavesItsBlast) {
   NoticeUI::Broadcast(NoticeID::TRUEBOMBBOMB, {live});
   EXPECT_FALSE(live->active);
   EXPECT_EQ(blasts(), 1);
+}
+
+TEST_F(BattleScene, ALandedTurretFiresOnceACycleAtFrameSixOrSevenOfItsGunsAnimator) {
+  Time::SetTimeScale(1.5f);
+  battle_test::Lay(page(), "F20~");
+  auto* turret = dynamic_cast<Qz::FortBlock*>(page().blocks[0][0]);
+  ASSERT_NE(turret, nullptr);
+  turret->events = scene;  // as the spawner gives it
+  turret->InitFromInfo(*BlockInfo::GetData(Qz::FORT), 0);
+  scene->SyncScene();
+  auto* gun = scene->ViewOf(turret)->transform()->Find("shot")->gameObject()->GetComponent<anim::Animator>();
+  ASSERT_NE(gun, nullptr);
+  ASSERT_EQ(turret->gun() != nullptr, true) << "the turret reads the scene's gun";
+  for (int i = 0; i < 60; ++i) app.Step(kFrame);
+  EXPECT_EQ(gun->speed, 0.0f) << "a falling turret's gun stands still";
+  turret->SetIsStop(true);
+  std::vector<int> fireFrames;
+  std::vector<int> gunFrames;
+  auto onFire = Qz::NoticeCall::From([&](NoticeID, const NoticeArgs&) {
+    gunFrames.push_back(
+        static_cast<int>((gun->normalizedTime() - std::floor(gun->normalizedTime())) * turret->animFrameLen));
+  });
+  NoticeUI::RegisterNotice(NoticeID::BLOCKFIRE, onFire);
+  for (int frame = 1; frame <= 119 * 3 + 30; ++frame) {
+    const size_t before = gunFrames.size();
+    app.Step(kFrame);
+    if (gunFrames.size() != before) fireFrames.push_back(frame);
+  }
+  ASSERT_EQ(fireFrames.size(), 3u) << "once a cycle";
+  EXPECT_EQ(fireFrames[1] - fireFrames[0], 119);
+  EXPECT_EQ(fireFrames[2] - fireFrames[1], 119);
+  EXPECT_EQ(turret->animFrameLen, 12);
+  for (int f : gunFrames) EXPECT_TRUE(f == 6 || f == 7) << f;
+  EXPECT_EQ(page().turretFires, 3);
 }
 
 TEST_F(BattleScene, TheRunTakesThePlayersZonesOrTheSavedOnesOrTheDefaults) {

@@ -140,13 +140,13 @@ TEST_F(HeroTest, TheJumpCounterAllowsOneSecondJumpAndBlocksWhileItRunsOut) {
     int count;
     bool airborne;
     int countAfter;
-    bool velocitySet;
+    bool velocitySet, jumped;
   } cases[] = {
-      {0, false, 1, true},      // first jump
-      {3, true, 3, false},      // 1 to 5: nothing
-      {50, true, 110, false},   // second jump: the counter and the sound, not the speed
-      {50, false, 110, true},   // a second jump after landing by the jump flag pushes again
-      {120, true, 120, false},  // the lockout of 110-499
+      {0, false, 1, true, true},        // first jump
+      {3, false, 3, false, false},      // 1 to 5: nothing at all
+      {50, true, 110, false, true},     // second jump: the counter and the sound, not the speed
+      {50, false, 110, true, true},     // a second jump after landing by the jump flag pushes again
+      {120, false, 120, false, false},  // the lockout of 110-499
   };
   for (const auto& k : cases) {
     hero.jumpCount = k.count;
@@ -156,9 +156,11 @@ TEST_F(HeroTest, TheJumpCounterAllowsOneSecondJumpAndBlocksWhileItRunsOut) {
     hero.Jump();
     EXPECT_EQ(hero.jumpCount, k.countAfter) << k.count;
     EXPECT_EQ(hero.GetVelocity().y != 0, k.velocitySet) << k.count;
-    EXPECT_EQ(rec.sounds.size(), sounds + 1);
-    EXPECT_EQ(rec.sounds.back(), Qz::AudioType::GP_HEROJUMP);
-    EXPECT_TRUE(hero.isJump);
+    EXPECT_EQ(rec.sounds.size(), sounds + (k.jumped ? 1 : 0)) << k.count;
+    if (k.jumped) {
+      EXPECT_EQ(rec.sounds.back(), Qz::AudioType::GP_HEROJUMP);
+    }
+    EXPECT_EQ(hero.isJump, k.airborne || k.jumped) << k.count;
   }
 }
 

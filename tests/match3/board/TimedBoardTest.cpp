@@ -1,5 +1,7 @@
 // The timed object layer against the instant core: for one seed and move list both end with the same
 // board, score and moves, and every item object stands on the square the core has it on.
+#include <sstream>
+
 #include "BoardSupport.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -203,6 +205,84 @@ TEST(TimedBoard, TargetsAreMetWhenTheLastCountedItemLands) {
   // The swap (0.1 s), then the fly's 0.5 s.
   EXPECT_GE(reachedAt, 6 + 29);
   EXPECT_TRUE(board->TargetsReached());
+}
+
+// A field from text: per cell "." a square falling down, "^" one falling up, "#" a hole; "E" after the
+// mark makes it an enter square.
+Fernlace::Scripts::Core::FieldData FieldFromRows(const std::vector<std::string>& rows) {
+  Fernlace::Scripts::Core::FieldData field;
+  field.maxRows = static_cast<int>(rows.size());
+  std::vector<std::vector<std::string>> cells;
+  for (const auto& r : rows) {
+    std::istringstream in(r);
+    std::vector<std::string> tokens;
+    for (std::string t; in >> t;) tokens.push_back(t);
+    cells.push_back(tokens);
+  }
+  field.maxCols = static_cast<int>(cells[0].size());
+  field.levelSquares.clear();
+  for (const auto& row : cells)
+    for (const auto& t : row) {
+      Fernlace::Scripts::Core::SquareBlocks c;
+      if (t[0] != '#') {
+        Fernlace::Scripts::Core::SquareTypeLayer plain;
+        plain.squareType = Fernlace::Scripts::Core::SquareTypes::EmptySquare;
+        c.blocks = {plain};
+      }
+      if (t[0] == '^') c.direction = {0, 1};
+      c.enterSquare = t.size() > 1 && t[1] == 'E';
+      field.levelSquares.push_back(c);
+    }
+  return field;
+}
+
+TEST(TimedBoard, TheIdleHintWigglesChainByChainTallestFirst) {
+  engine::App app;
+  Fernlace::Scripts::Core::LevelData level;
+  level.colorLimit = 5;
+  // Column 0 is the short chain but holds the first item; columns 1 and 2 tie, in item order.
+  auto field = FieldFromRows({".E ^  .E", ".  ^  . ", "#  ^E . "});
+  engine::Random logic(4);
+  auto* obj = engine::GameObject::Create("Field");
+  auto* board = obj->AddComponent<FieldBoard>();
+  board->Build(level, field, Design(), logic);
+  ASSERT_TRUE(board->core().Valid()) << board->core().Error();
+  EXPECT_TRUE(board->HasSeveralDirections());
+  auto groups = board->IdleHintGroups();
+  ASSERT_EQ(groups.size(), 3u);
+  std::vector<int> columns;
+  for (const auto& g : groups) columns.push_back(board->core().SquareAt(g.front()->squareIndex).col);
+  EXPECT_EQ(columns, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(groups[2].size(), 2u);
+
+  auto* plain = engine::GameObject::Create("Plain")->AddComponent<FieldBoard>();
+  plain->Build(level, FieldFromRows({".E .E", ".  . "}), Design(), logic);
+  EXPECT_FALSE(plain->HasSeveralDirections());
+}
+
+TEST(TimedBoard, AWiggleGoesOutTowardsTheFallAndEndsWhereItBegan) {
+  engine::App app;
+  Fernlace::Scripts::Core::LevelData level;
+  level.colorLimit = 5;
+  engine::Random logic(4);
+  auto* obj = engine::GameObject::Create("Field");
+  auto* board = obj->AddComponent<FieldBoard>();
+  board->Build(level, FieldFromRows({".E ^ ", ".  ^E"}), Design(), logic);
+  for (int col : {0, 1}) {
+    auto* item = dynamic_cast<Fernlace::Scripts::Core::Item*>(board->GetSquare(col, 0, false)->item());
+    ASSERT_NE(item, nullptr);
+    auto start = item->position();
+    int calls = 0;
+    item->DirectionAnimation([&calls] { ++calls; });
+    app.StepFrames(6);  // 0.1 s: five fixed steps
+    // Down the screen for a downward fall, up for an upward one.
+    float dy = item->position().y - start.y;
+    EXPECT_TRUE(col == 0 ? dy < -0.01f : dy > 0.01f) << col << " " << dy;
+    EXPECT_GT(calls, 0);
+    app.StepFrames(60);
+    EXPECT_FLOAT_EQ(item->position().x, start.x);
+    EXPECT_FLOAT_EQ(item->position().y, start.y);
+  }
 }
 
 }  // namespace
