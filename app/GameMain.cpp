@@ -13,6 +13,7 @@
 #include "framework/ui/ISetData.h"
 #include "framework/ui/PkgUIManager.h"
 #include "hero/battle/PageManager.h"
+#include "home/HomeGuide.h"
 #include "player/InstructModule.h"
 #include "player/Login.h"
 #include "player/PlayerInfo.h"
@@ -59,9 +60,13 @@ void GameMain::OnEnable() {
 void GameMain::Start() {
   auto& facade = BaseFramework::AppFacade::Instance();
   facade.StartUp();
-  // The window manager's tutorial mask and lives come from the player layer.
+  // The window manager's tutorial mask and lives come from the player layer, its tutorial driver
+  // from the home.
   if (facade.HasManager(BaseFramework::ManagerName::PkgUI))
-    if (auto* windows = facade.GetPkgUIManager()) ConnectWindowManager(*windows);
+    if (auto* windows = facade.GetPkgUIManager()) {
+      ConnectWindowManager(*windows);
+      HomeGuide::ConnectHomeGuide(*windows);
+    }
   mGameManager = facade.GetManager<BaseFramework::GameManager>(BaseFramework::ManagerName::Game);
   if (!mGameManager) {
     Log::Error("GameMain: there is no GameManager; the road does not start");

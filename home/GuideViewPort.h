@@ -16,4 +16,7 @@ class IGuideView {
   virtual void ActGuideText(const std::string& text, int feel, int player, float tipPos) = 0;
   // Highlights `maskComp` with hand kind `handType`.
   virtual void ActGuideComp(engine::ui::GComponent* maskComp, int handType, float tipPos) = 0;
+  // Removes the highlight; hides the text.
+  virtual void DisActGuideComp() {}
+  virtual void DisActGuideText() {}
 };

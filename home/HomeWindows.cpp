@@ -5,7 +5,9 @@
 #include "home/GameGuideWindow.h"
 #include "home/GardenWindow.h"
 #include "home/GotoGameWindow.h"
+#include "home/GuideView.h"
 #include "home/HomeWindow.h"
+#include "home/LeadWindow.h"
 #include "home/LotteryView.h"
 #include "home/MapWindow.h"
 #include "home/PierWindow.h"
@@ -29,4 +31,6 @@ void RegisterHomeWindows() {
   engine::ui::WindowTypes::Register<SceneWindow>("SceneWindow");
   engine::ui::WindowTypes::Register<SettingView>("SettingView");
   engine::ui::WindowTypes::Register<GMWindow>("GMWindow");
+  engine::ui::WindowTypes::Register<GuideView>("GuideView");
+  engine::ui::WindowTypes::Register<LeadWindow>("LeadWindow");
 }

@@ -46,6 +46,14 @@ int32_t InstructModule::GetStep(int32_t chapterIndex) const {
   return MapEntry(Keys::InstructSteps, chapterIndex, 0);
 }
 
+int32_t InstructModule::GetInstuctSteps() {
+  if (!StorageModule::HasStruct(StorageKey::InstructSteps)) {
+    WriteKey(Keys::InstructSteps, IntMap{});
+    return 0;
+  }
+  return GetStep(instructIndex);
+}
+
 void InstructModule::SetStep(int32_t chapterIndex, int32_t step) {
   SetMapEntry(Keys::InstructSteps, chapterIndex, step);
 }

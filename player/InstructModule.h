@@ -33,6 +33,12 @@ class InstructModule : public BaseModule {
   int32_t GetStep(int32_t chapterIndex) const;
   void SetStep(int32_t chapterIndex, int32_t step);
 
+  // What the home tutorial calls them: the index set and stored; one chapter's step stored; the
+  // current index's step (0 when absent; a missing step dictionary is stored empty first).
+  void SaveInstructIndex(int32_t idx) { SetInstructIndex(idx); }
+  void SaveInstuctSteps(int32_t idx, int32_t step) { SetStep(idx, step); }
+  int32_t GetInstuctSteps();
+
   int32_t instructIndex = 0;
   bool newHandAward = false;
 

@@ -290,6 +290,7 @@ void GamePageScene::InitGameHandler(NoticeID, const NoticeArgs& items) {
     if (!pools_ || !pools_->Template(pool, name))
       engine::Log::Error("GamePage: pool ", pool, " has no template \"", name, "\"");
   ClearScene();
+  InitUI();
   // Every scene parked below; the first one (the only one a battle uses) just behind the board.
   if (Transform* scenes = Part("scenes"))
     for (int i = 0; i < scenes->childCount(); ++i)
@@ -505,13 +506,102 @@ void GamePageScene::ShowLooks() {
   if (Transform* w = Part("shockWhite")) w->gameObject()->SetActive(core_->shockWhiteShown);
   if (auto* cam = engine::render::Camera::main()) cam->colorFringe = core_->cameraShock;
   ShowText("FragNums", std::to_string(core_->fragNum));
-  ShowText("scoreBoardText", std::to_string(core_->totalScore));
+  // The time mode's remaining seconds (the frame step's time display).
+  if (core_->gameMode == TIMEMODE && core_->isPageRunning)
+    ShowText("stageTimeText", std::to_string(core_->gcInit.getGamePlayTime()));
+  ShowQuotaCells();
 }
 
 void GamePageScene::ShowText(const std::string& name, const std::string& value) {
   Transform* t = Part(name);
   auto* text = t ? t->gameObject()->GetComponent<engine::canvas::Text>() : nullptr;
   if (text && text->text() != value) text->SetText(value);
+}
+
+void GamePageScene::InitUI() {
+  // The goal boards by the run's mode; the score mode leaves them as they are.
+  const int mode = core_->gameMode;
+  if (mode == PATTERNNUMMODE || mode == TIMEMODE || mode == LIMITEDMODE) {
+    const std::pair<const char*, int> boards[] = {
+        {"stageScoreBoard", PATTERNNUMMODE}, {"stageTimeBoard", TIMEMODE}, {"stageLimitBoard", LIMITEDMODE}};
+    for (const auto& [name, shownIn] : boards)
+      if (Transform* t = Part(name)) t->gameObject()->SetActive(mode == shownIn);
+  }
+  for (const char* name :
+       {"scoreBoardText", "coinBoardText", "diamondBoardText", "fragmentBoardText", "bigScoreBoardText"})
+    ShowText(name, "0");
+  ShowText("stageTimeText", "");
+  ShowText("secDesText", "");
+  ShowText("stageScoreBoardText", std::to_string(core_->previousStage));
+  ShowText("heroPowerBoard", std::to_string(core_->hero.firePower));
+  ShowText("heroHealthBoard", std::to_string(core_->hero.health));
+  ShowText("gameDebugInfo",
+           "生命:" + std::to_string(core_->hero.health) + " 等级:" + std::to_string(core_->hero.firePower));
+  const std::string n =
+      std::to_string(core_->gcInit.GetSectionLengthByLevelAndChapter(core_->previousStage, 0));
+  if (mode == LIMITEDMODE)
+    ShowText("stageLogoLevelText", "Blast <color=#ff2727>those</color> fruits to win.");
+  if (mode == TIMEMODE)
+    ShowText("stageLogoLevelText", "Survive for <color=#ff2727>" + n + "</color> seconds to win.");
+  if (mode == PATTERNNUMMODE)
+    ShowText("stageLogoLevelText", "Blast <color=#ff2727>" + n + "</color> fruits to win.");
+  ShowText("comboTopText", "0");
+  MakeQuotaCells();
+}
+
+void GamePageScene::MakeQuotaCells() {
+  Transform* content = Part("stageLimitScrollContent");
+  Transform* item = Part("stageLimitScrollItem");
+  if (!content || !item) return;
+  // The earlier run's cells go, last first.
+  for (int i = content->childCount() - 1; i >= 0; --i) {
+    GameObject* cell = content->GetChild(i)->gameObject();
+    if (cell->name().find("StageCell") == std::string::npos) continue;
+    cell->transform()->SetParent(nullptr);
+    engine::Object::Destroy(cell);
+  }
+  if (core_->gameMode != LIMITEDMODE) return;
+  for (const GamePage::QuotaCell& q : core_->quotaCells) {
+    GameObject* cell = GameObject::Instantiate(item->gameObject(), content);
+    cell->SetName("StageCell" + std::to_string(q.kind));
+    cell->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+    engine::Vector3 p = cell->transform()->localPosition();
+    cell->transform()->SetLocalPosition({p.x, p.y, 0});
+    // A canvas text is not copied with its object: the cell's count gets its own.
+    if (Transform* num = cell->transform()->Find("num"))
+      if (!num->gameObject()->GetComponent<engine::canvas::Text>()) {
+        auto* text = num->gameObject()->AddComponent<engine::canvas::Text>();
+        text->SetFontSize(6);
+        text->SetAlignment(engine::canvas::TextAnchor::MiddleCenter);
+        text->raycastTarget = false;
+      }
+    if (Transform* image = cell->transform()->Find("Image"); image && q.hasPicture) {
+      auto* sprite = image->gameObject()->GetComponent<engine::render::SpriteRenderer>();
+      if (!sprite) sprite = image->gameObject()->AddComponent<engine::render::SpriteRenderer>();
+      sprite->sprite = "Hero/" + core_->fruitImages[q.kind - 1];
+      sprite->size = {8, 8};
+    }
+    cell->SetActive(true);
+  }
+  ShowQuotaCells();
+}
+
+void GamePageScene::ShowQuotaCells() {
+  Transform* content = Part("stageLimitScrollContent");
+  if (!content || core_->gameMode != LIMITEDMODE) return;
+  for (const GamePage::QuotaCell& q : core_->quotaCells) {
+    Transform* cell = content->Find("StageCell" + std::to_string(q.kind));
+    if (!cell) continue;
+    auto show = [cell](const char* child, bool on) {
+      if (Transform* t = cell->Find(child)) t->gameObject()->SetActive(on);
+    };
+    show("num", q.numShown), show("bg", q.bgShown), show("done", q.doneShown);
+    show("RoundHitBlue", q.roundHitShown);
+    if (Transform* num = cell->Find("num"))
+      if (auto* text = num->gameObject()->GetComponent<engine::canvas::Text>();
+          text && text->text() != std::to_string(q.count))
+        text->SetText(std::to_string(q.count));
+  }
 }
 
 int GamePageScene::ReadFragNums() const {

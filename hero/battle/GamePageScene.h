@@ -138,6 +138,10 @@ class GamePageScene : public PauseObject, public BlockEvents {
   void PlaceBlasts();
   void PlaceEffects();
   void ShowLooks();
+  // The display at a run's set-up: the goal boards of the mode, the texts, the fruit quota's cells.
+  void InitUI();
+  void MakeQuotaCells();
+  void ShowQuotaCells();
   void LeaveIfEnded();
   void PlaySound(const char* name);
   void ShowText(const std::string& name, const std::string& value);

@@ -178,6 +178,9 @@ BattleButton* SceneHero::ButtonAt(Vector2 design) const {
 }
 
 void SceneHero::ReadPointer() {
+  // The hero's ceiling follows the screen's shape (a taller screen shows more of the field).
+  page_.screenWidthPx = engine::canvas::Screen::width();
+  page_.screenHeightPx = engine::canvas::Screen::height();
   const auto& in = engine::render::InputState::Get();
   const Vector2 at{in.position().x, in.position().y};
   if (in.pressedThisFrame()) {

@@ -78,6 +78,7 @@ bool Match3Core::Build(const BoardLayout& layout) {
       s.direction = c.direction;
       s.isEnterPoint = c.enterSquare;
       s.health = animalHealth_;
+      if (c.placesItem && c.itemType == ItemsTypes::INGREDIENT) ingredientsByEditor_ = true;
       bool hole = c.hole || (!c.layers.empty() && c.layers.back().squareType == SquareTypes::NONE);
       s.type = hole ? SquareTypes::NONE : SquareTypes::EmptySquare;
       if (!(c.direction == kDown || c.direction == kUp || c.direction == kLeft || c.direction == kRight)) {

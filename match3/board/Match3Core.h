@@ -352,6 +352,8 @@ class Match3Core {
   // Caps on loops that a bad board could keep going.
   static constexpr int kRecolourCap = 64;
   static constexpr int kSettleCycleCap = 200;
+  // Ingredients the refills bring while a bottom target is open: at most this many on the board.
+  static constexpr int kIngredientSpawnAmount = 2;
 
  private:
   bool Build(const BoardLayout& layout);
@@ -360,6 +362,7 @@ class Match3Core {
   int NewItem(int sq, ItemsTypes type, int color);
   void FreeItem(int slot);
   void EndStandingProtection();
+  bool IngredientFor(int sq);
   void Emit(BoardEvent e) {
     if (recordEvents) events_.push_back(e);
   }
@@ -478,6 +481,7 @@ class Match3Core {
   std::vector<BoardEvent> events_;
   int bombTimer_ = 15;
   std::vector<BoardTarget> targets_;
+  bool ingredientsByEditor_ = false;  // the layout places ingredients: none spawn
   bool spreadJelly_ = false;
   std::vector<PendingEffect> effects_;
   size_t effectHead_ = 0;

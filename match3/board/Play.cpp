@@ -449,13 +449,34 @@ bool Match3Core::FallStraight() {
   return moved;
 }
 
+bool Match3Core::IngredientFor(int sq) {
+  if (ingredientsByEditor_ || IsObstacle(sq)) return false;
+  std::vector<int> open;
+  for (int i = 0; i < static_cast<int>(targets_.size()); ++i)
+    if (targets_[i].kind == BoardTarget::Bottom && targets_[i].counted < targets_[i].wanted)
+      open.push_back(i);
+  if (open.empty()) return false;
+  // One open target: no draw to choose it.
+  int pick = open.size() == 1 ? open[0] : open[rng_->Range(0, static_cast<int>(open.size()))];
+  int onBoard = 0;
+  for (const Item& it : items_)
+    if (it.alive && !it.destroying && it.type == ItemsTypes::INGREDIENT) ++onBoard;
+  if (onBoard >= kIngredientSpawnAmount) return false;
+  if (targets_[pick].wanted - targets_[pick].counted <= onBoard) return false;
+  if (squares_[sq].orderInSequence == 0) return false;
+  // One chance in limit / 3 (always, below 6 left): no draw when it cannot fail.
+  int span = limit_ / 3;
+  return span <= 1 || rng_->Range(0, span) == 0;
+}
+
 bool Match3Core::Refill() {
   bool made = false;
   for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {
     const Square& s = squares_[sq];
     if (!s.isEnterPoint || IsNone(sq) || s.item >= 0 || !IsFree(sq)) continue;
-    int slot = NewItem(sq, ItemsTypes::NONE, -1);
-    items_[slot].color = GenColor(sq);
+    bool ingredient = IngredientFor(sq);
+    int slot = NewItem(sq, ingredient ? ItemsTypes::INGREDIENT : ItemsTypes::NONE, -1);
+    if (!ingredient) items_[slot].color = GenColor(sq);
     items_[slot].justCreated = true;
     items_[slot].landOrder = ++landClock_;
     Emit({BoardEvent::Spawn, items_[slot].id, 0, sq, sq});

@@ -22,6 +22,7 @@
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
 #include "tests/hero/battle/BoardText.h"
+#include "tests/hero/battle/TablesFixture.h"
 
 namespace {
 
@@ -268,6 +269,57 @@ TEST_F(BattleScene, TheRunTakesThePlayersZonesOrTheSavedOnesOrTheDefaults) {
     EXPECT_EQ(io::Prefs::Current().GetString("GameArgs") == "not a record", k.stored == 2)
         << k.what << ": the save stays as it was";
   }
+}
+
+TEST_F(BattleScene, TheSetUpShowsTheGoalBoardOfTheModeAndTheFruitQuotasCells) {
+  auto row = [](int id, int mode, const char* quota) {
+    GameConf r = battle_test::LevelRow(id);
+    r.gameMode = mode, r.levelUpScore = 90, r.limitedCondition = quota;
+    return r;
+  };
+  battle_test::SetLevels({row(1001, Qz::PATTERNNUMMODE, ""), row(1002, Qz::TIMEMODE, ""),
+                          row(1003, Qz::LIMITEDMODE, "1,5|3,2"), row(1004, Qz::LIMITEDMODE, "2,4")});
+  auto shown = [&](const char* name) { return scene->Part(name)->gameObject()->activeSelf(); };
+  auto text = [&](const std::string& name) {
+    return scene->Part(name)->gameObject()->GetComponent<canvas::Text>()->text();
+  };
+  auto cells = [&] {
+    std::vector<std::string> out;
+    for (Transform* t : scene->Part("stageLimitScrollContent")->children())
+      out.push_back(t->gameObject()->name());
+    return out;
+  };
+  const struct {
+    int game;
+    bool score, time, limit;
+    const char* logo;
+    std::vector<std::string> cells;
+  } cases[] = {
+      {1001, true, false, false, "Blast <color=#ff2727>90</color> fruits to win.", {}},
+      {1002, false, true, false, "Survive for <color=#ff2727>90</color> seconds to win.", {}},
+      {1003,
+       false,
+       false,
+       true,
+       "Blast <color=#ff2727>those</color> fruits to win.",
+       {"StageCell1", "StageCell3"}},
+      {1004, false, false, true, "Blast <color=#ff2727>those</color> fruits to win.", {"StageCell2"}},
+  };
+  for (const auto& k : cases) {
+    NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {k.game, 7});
+    app.Step(kFrame);  // the cells of the run before go at the frame's end
+    EXPECT_EQ(shown("stageScoreBoard"), k.score) << k.game;
+    EXPECT_EQ(shown("stageTimeBoard"), k.time) << k.game;
+    EXPECT_EQ(shown("stageLimitBoard"), k.limit) << k.game;
+    EXPECT_EQ(text("stageLogoLevelText"), k.logo) << k.game;
+    EXPECT_EQ(text("stageScoreBoardText"), "7") << k.game;
+    EXPECT_EQ(cells(), k.cells) << k.game << ": the earlier run's cells are gone";
+  }
+  Transform* cell = scene->Part("stageLimitScrollContent")->Find("StageCell2");
+  EXPECT_EQ(cell->localScale().x, 0.5f);
+  EXPECT_EQ(cell->Find("num")->gameObject()->GetComponent<canvas::Text>()->text(), "4");
+  EXPECT_FALSE(cell->Find("done")->gameObject()->activeSelf());
+  EXPECT_FALSE(cell->Find("RoundHitBlue")->gameObject()->activeSelf());
 }
 
 TEST_F(BattleScene, TheResultTakesTheShownFragmentFigureOrElseTheRunsCount) {

@@ -42,6 +42,46 @@ TEST(Settle, TheWinSequenceMakesAtMostFourOfItsPendingBonusItems) {
   }
 }
 
+TEST(Settle, RefillsBringIngredientsWhileABottomTargetIsOpen) {
+  struct Case {
+    const char* items;
+    int wanted, counted;
+    int ingredients;  // on the board after the top row is refilled
+  } cases[] = {
+      {"r g b\ng b r\nr g b", 2, 0, 2},  // at most two at a time
+      {"r g b\ng b r\nr g b", 1, 0, 1},  // no more than the target still wants
+      {"r g b\ng b r\nr g b", 2, 2, 0},  // the target is met
+      {"r g b\ng i r\nr g b", 2, 0, 1},  // the level places its own: none spawn
+  };
+  for (const Case& c : cases) {
+    BoardLayout layout;
+    std::string error;
+    ASSERT_TRUE(ParseBoardText(c.items, "", "", layout, error)) << error;
+    layout.colorLimit = 3;
+    layout.limit = 3;  // limit / 3 is 1: every chance taken
+    engine::Random rng(9);
+    Match3Core core(layout, Design(), rng, Match3Core::Fill::Exact);
+    BoardTarget t;
+    t.kind = BoardTarget::Bottom;
+    t.wanted = c.wanted;
+    t.counted = c.counted;
+    core.SetTargets({t});
+    for (int col = 0; col < 3; ++col) core.DestroyItemAt(core.Index(col, 0), true);
+    while (core.NextStep() != StepKind::Fall) core.Step();
+    core.Step();
+    int ingredients = 0;
+    for (int sq = 0; sq < 9; ++sq)
+      if (const Item* it = core.ItemOn(sq); it && it->type == ItemsTypes::INGREDIENT) ++ingredients;
+    EXPECT_EQ(ingredients, c.ingredients) << c.items << " wanted " << c.wanted << " counted " << c.counted;
+    // Never on the bottom of a chain.
+    for (int col = 0; col < 3; ++col) {
+      const Item* it = core.ItemOn(core.Index(col, 2));
+      ASSERT_NE(it, nullptr);
+      EXPECT_NE(it->type, ItemsTypes::INGREDIENT);
+    }
+  }
+}
+
 TEST(Settle, AMatchMadeByAFallIsDestroyedInTheSamePass) {
   auto b = Board("r g b\ng b r\nr r b\ng y p", "", "", 6);
   // The blue at (2,2) goes; the red above it falls in beside two reds.
