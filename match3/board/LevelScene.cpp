@@ -11,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "match3/board/FieldBoard.h"
 #include "match3/board/HintAI.h"
+#include "match3/board/LevelWidgets.h"
 #include "match3/services/LevelEvents.h"
 #include "match3/services/Match3Random.h"
 #include "match3/services/ObjectPooler.h"
@@ -263,6 +264,9 @@ LevelScene BuildLevelScene(bool draw) {
   s.camera->SetTag("MainCamera");
   s.camera->AddComponent<engine::render::Camera>();
   s.stage = s.camera->AddComponent<LevelStage>();
+  // The level's HUD and the clock of timed levels.
+  s.camera->AddComponent<LevelClock>();
+  if (draw) s.camera->AddComponent<LevelHud>();
   s.manager = s.camera->AddComponent<LevelManager>();
   s.manager->FieldBoardTemplate = templ;
   s.manager->FieldsParent = fields;
