@@ -14,6 +14,24 @@
 //   "AudioManager"   (no fields)
 //   "CoinHalo"       Lights, Lights2: Images
 //   "SelfDestroy"    poolName
+//   "LogoPage"       companyLogo (its Animator's "OnLogoEnd" runs the switcher's OnLogoEnd), chineseLogo,
+//                    englishLogo, pageManager
+//   "LoadingPage"    pages (six or more pictures, the sixth chapter 4's), instructObjs, instructPage,
+//                    instructLeftBtn, instructRightBtn, startBtn, bgBtn; pageManager: whose loading hook
+//                    it answers
+//   "GMSettingPage"  the buttons SaveButton, SavePropertyButton, backButton, SaveSpeedButton; the
+//                    InputFields leftInput, rightInput, upInput, offsetXInput, offsetYInput, goldInput,
+//                    speedInput, damageInput, intervalInput, distanceInput, healthInput; pageHero,
+//                    pageOther; gameCurLevel
+//   "ShopPage"       backButton, coinButton0-2, confirmWindow, windowBackButton, windowConfirmButton,
+//                    windowNumText, windowDesText, animBackBut, animAllStatic, animAllButton, textManager,
+//                    allFlyPoint, coinFlyTemplate, diamondFlyTemplate (objects with a FlyPoint),
+//                    effectGetCoinTemplate, effectGetDiamondTemplate (SelfDestroy), topNumsPageObject
+//   "SettingPage"    the nine buttons, singleSel, twoSel, BGMImages (2), soundImages (3)
+//   "LangPage"       backButton, the six language buttons, textManager
+//   "AchivPage", "AboutPage"  backButton
+//   "HouseLevelUpPage"  backButton, levelUpButton, levelUpDesText, confirmWindow, textManager
+//   "FlyPoint"       (no fields)
 //
 // Paths as engine/design's FindByPath reads them ("/Canvas/HUBPAGE": from the file's root). Other
 // parts of the hero mode register their own components beside these (the battle page's file is

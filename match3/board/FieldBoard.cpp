@@ -300,6 +300,13 @@ void Item::RefreshLook() {
   std::string body = it->color >= 0 ? pick(plain.sprites, it->color) : pick(own.sprites, 0);
   if (!body_) body_ = AddSprite(itemAnimTransform()->gameObject(), body, {0.8f, 0.8f}, kOrderItem);
   body_->sprite = body;
+  if (it->plusTime && !plusTime_) {
+    auto* obj = engine::GameObject::Create("PlusFive");
+    obj->transform()->SetParent(transform(), false);
+    obj->transform()->SetLocalPosition({0.25f, 0.25f, 0});
+    plusTime_ = AddSprite(obj, "PlusFive", {0.35f, 0.35f}, kOrderMark);
+  }
+  if (plusTime_) plusTime_->gameObject()->SetActive(it->plusTime);
   bool marked = it->type != ItemsTypes::NONE && it->color >= 0;
   if (marked && !mark_) {
     auto* obj = engine::GameObject::Create("mark");
@@ -854,6 +861,12 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
         break;
       case BoardEvent::TurnEnd:
         turnEnded = true;
+        break;
+      case BoardEvent::PlusTime:
+        // The pick-up gives 5 more seconds, only while playing.
+        if (LevelManager* lm = Manager(); lm && lm->gameStatus() == GameState::Playing && lm->levelData &&
+                                          lm->levelData->limitType == LIMIT::TIME)
+          lm->levelData->limit += 5;
         break;
       case BoardEvent::Change: {
         Item* old = ItemObject(e.item);

@@ -119,6 +119,7 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::render::SpriteRenderer* body_ = nullptr;
   engine::render::SpriteRenderer* mark_ = nullptr;
   engine::render::SpriteRenderer* selectShow_ = nullptr;
+  engine::render::SpriteRenderer* plusTime_ = nullptr;
   engine::Step Wiggle(std::function<void()> callback);
 };
 

@@ -267,7 +267,19 @@ void Match3Core::FillBoard() {
     if (IsNone(sq) || !CanGoInto(sq) || squares_[sq].item >= 0) continue;
     int slot = NewItem(sq, ItemsTypes::NONE, -1);
     items_[slot].color = GenColor(sq);
+    CheckPlusFive(slot, true);
   }
+}
+
+void Match3Core::CheckPlusFive(int slot, bool building) {
+  // Only a timed level draws: the others' streams stay as they were.
+  if (limitType_ != LIMIT::TIME || items_[slot].type != ItemsTypes::NONE) return;
+  if (rng_->Range(0, building ? 5 : 30) != 1) return;
+  int carried = 0;
+  for (const Item& it : items_)
+    if (it.alive && it.plusTime) ++carried;
+  if (carried >= kPlusTimeSpawnAmount) return;
+  items_[slot].plusTime = true;
 }
 
 // ---------------------------------------------------------------- items

@@ -115,6 +115,7 @@ struct Item {
   uint32_t claimedBy = 0;          // the marmalade flight aiming at it (0: none)
   int timer = 0;                   // turns left on a time bomb
   uint32_t landOrder = 0;          // when it last landed (0: not in the current fall wave)
+  bool plusTime = false;           // carries a plus-time pick-up (timed levels)
 };
 
 // One target of the level as the board counts it. Objects are recognised by kind and colour:
@@ -169,8 +170,9 @@ struct BoardEvent {
     SwapForth,  // items swapped between `from` and `square`
     SwapBack,   // a refused swap played back
     TurnEnd,
-    Effect,   // a bonus effect shown at `square` (`effect`), `delay` s after its step began
-    Counted,  // a level target (`other`) counted the object on `square` (an item `item`, else a layer)
+    Effect,    // a bonus effect shown at `square` (`effect`), `delay` s after its step began
+    Counted,   // a level target (`other`) counted the object on `square` (an item `item`, else a layer)
+    PlusTime,  // the plus-time pick-up of `item` was taken (5 more seconds while playing)
   };
   enum EffectKind : uint8_t {
     LineH,      // a striped line along the row
@@ -354,6 +356,9 @@ class Match3Core {
   static constexpr int kSettleCycleCap = 200;
   // Ingredients the refills bring while a bottom target is open: at most this many on the board.
   static constexpr int kIngredientSpawnAmount = 2;
+  // Plus-time pick-ups on a timed level: at most this many on the board; each new plain item draws one
+  // chance in 5 while the level is built, one in 30 after.
+  static constexpr int kPlusTimeSpawnAmount = 2;
 
  private:
   bool Build(const BoardLayout& layout);
@@ -363,6 +368,7 @@ class Match3Core {
   void FreeItem(int slot);
   void EndStandingProtection();
   bool IngredientFor(int sq);
+  void CheckPlusFive(int slot, bool building);
   void Emit(BoardEvent e) {
     if (recordEvents) events_.push_back(e);
   }

@@ -258,6 +258,10 @@ void Match3Core::DestroyItem(int slot, bool byEffect, int exploder, float at) {
   score_ += 10;
   collected_[static_cast<int>(items_[slot].type)]++;
   CountItem(slot);
+  if (items_[slot].plusTime) {
+    items_[slot].plusTime = false;
+    Emit({BoardEvent::PlusTime, items_[slot].id, 0, -1, sq});
+  }
   ItemsTypes kind = items_[slot].type;
   if (kind == ItemsTypes::SPIRAL || kind == ItemsTypes::INGREDIENT || kind == ItemsTypes::INGREDIENT_ANIMAL) {
     Emit({BoardEvent::Destroy, items_[slot].id, 0, -1, sq});
@@ -476,7 +480,10 @@ bool Match3Core::Refill() {
     if (!s.isEnterPoint || IsNone(sq) || s.item >= 0 || !IsFree(sq)) continue;
     bool ingredient = IngredientFor(sq);
     int slot = NewItem(sq, ingredient ? ItemsTypes::INGREDIENT : ItemsTypes::NONE, -1);
-    if (!ingredient) items_[slot].color = GenColor(sq);
+    if (!ingredient) {
+      items_[slot].color = GenColor(sq);
+      CheckPlusFive(slot, false);
+    }
     items_[slot].justCreated = true;
     items_[slot].landOrder = ++landClock_;
     Emit({BoardEvent::Spawn, items_[slot].id, 0, sq, sq});

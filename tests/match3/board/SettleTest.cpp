@@ -82,6 +82,41 @@ TEST(Settle, RefillsBringIngredientsWhileABottomTargetIsOpen) {
   }
 }
 
+TEST(Settle, TimedLevelsCarryAtMostTwoPlusTimePickUpsTakenWhenTheirItemGoes) {
+  int seedsWithPickUps = 0;
+  for (LIMIT kind : {LIMIT::TIME, LIMIT::MOVES}) {
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+      BoardLayout layout;
+      std::string error;
+      ASSERT_TRUE(ParseBoardText(". . . . .\n. . . . .\n. . . . .\n. . . . .", "", "", layout, error))
+          << error;
+      layout.limitType = kind;
+      engine::Random rng(seed);
+      Match3Core core(layout, Design(), rng);
+      core.recordEvents = true;
+      int carried = 0, at = -1;
+      for (int sq = 0; sq < core.Cols() * core.Rows(); ++sq)
+        if (const Item* it = core.ItemOn(sq); it && it->plusTime) {
+          ++carried;
+          at = sq;
+        }
+      EXPECT_LE(carried, Match3Core::kPlusTimeSpawnAmount);
+      if (kind == LIMIT::MOVES) {
+        EXPECT_EQ(carried, 0);
+      }
+      if (at < 0) continue;
+      ++seedsWithPickUps;
+      uint32_t id = core.ItemOn(at)->id;
+      core.TakeEvents();
+      core.DestroyItemAt(at, true);
+      int taken = 0;
+      for (const BoardEvent& e : core.TakeEvents()) taken += e.kind == BoardEvent::PlusTime && e.item == id;
+      EXPECT_EQ(taken, 1) << seed;
+    }
+  }
+  EXPECT_GT(seedsWithPickUps, 5);  // one plain item in five while the level is built
+}
+
 TEST(Settle, AMatchMadeByAFallIsDestroyedInTheSamePass) {
   auto b = Board("r g b\ng b r\nr r b\ng y p", "", "", 6);
   // The blue at (2,2) goes; the red above it falls in beside two reds.
