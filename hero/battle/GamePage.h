@@ -406,7 +406,11 @@ class GamePage : public BlockEvents, public HeroEvents {
   void OnHeroFire(Hero& h) override { HeroFireHandler(h); }
   void OnHeroHitFire(Hero& h) override { HeroHitFireHandler(h); }
   void OnHeroPoisonDeath(Hero&) override { HeroDeath(); }
-  void OnMuzzleFlash(engine::Vector2) override { ++muzzleFlashes; }
+  void OnMuzzleFlash(engine::Vector2 at) override {
+    ++muzzleFlashes;
+    if (muzzleFlash) muzzleFlash(at);
+  }
+  std::function<void(engine::Vector2)> muzzleFlash;  // the scene's flash from "HeroObjPool"
   void OnHeroAudio(AudioType t, int kind) override {
     if (heroAudio) heroAudio(t, kind);
   }

@@ -1,5 +1,6 @@
 #include "hero/battle/SceneHero.h"
 
+#include "engine/anim/Armature.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -11,6 +12,7 @@
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
+#include "hero/battle/SelfDestroy.h"
 
 namespace Qz {
 
@@ -73,13 +75,20 @@ SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::Sc
   sprite->sortingOrder = 3;
   auto* body = go->AddComponent<engine::physics::Body>(BodyKind::Dynamic);
   body->SetCircle(kRadius);
+  // The figure on the skeletal stand-in; no skeleton data ships, so its animations are known by length.
+  armature_ = go->AddComponent<engine::anim::ArmatureComponent>();
+  armature_->animation().lengths = {{"idle", 1.0f},  {"run", 0.5f},        {"jump", 0.6f}, {"attack", 0.3f},
+                                    {"squat", 0.5f}, {"be_injured", 0.4f}, {"die", 1.0f}};
+  display_ = std::make_unique<ArmatureDisplay>(armature_);
   hero_ = engine::Ref<GameObject>(go);
   heroBody_ = std::make_unique<Body>(go, body, parent_, Vector2{2 * kRadius, 2 * kRadius}, nullptr);
   heroBody_->SetPosition(page_.hero.position());
   heroBody_->SetVelocity(page_.hero.GetVelocity());
   page_.hero.body = heroBody_.get();
+  page_.hero.Start(display_.get());  // the figure is built on this display, facing left
   page_.hero.origLayer = kLayerHero;
   page_.hero.invLayer = kLayerHeroInvincible;
+  page_.muzzleFlash = [this](Vector2 at) { MuzzleFlash(at); };
   body->AddContactHandler([](engine::physics::Body& self, engine::physics::Body& other) {
     NoticeUI::Broadcast(NoticeID::HEROCOLL, {self.gameObject(), other.gameObject()});
   });
@@ -103,6 +112,8 @@ SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::Sc
 SceneHero::~SceneHero() {
   page_.onShotSpawned = nullptr;
   page_.heroAudio = nullptr;
+  page_.muzzleFlash = nullptr;
+  page_.hero.model.reset();  // its display goes with this object
   if (page_.stickController == &stick) page_.stickController = nullptr;
   page_.hero.body = &page_.hero.stubBody;
   for (const auto& s : page_.Shots()) s->body = &s->stubBody;
@@ -204,9 +215,22 @@ void SceneHero::ReadPointer() {
   }
 }
 
-void SceneHero::Show() {
+void SceneHero::MuzzleFlash(Vector2 at) {
+  if (!pools_) return;
+  if (!pools_->Template("HeroObjPool", "effect_gun")) return;
+  GameObject* flash = pools_->Spawn("HeroObjPool", "effect_gun");
+  if (!flash) return;
+  const auto o = parent_ ? parent_->position() : engine::Vector3{};
+  flash->transform()->SetPosition({o.x + at.x, o.y + at.y, 0});
+  auto* self = flash->GetComponent<SelfDestroy>();
+  if (!self) self = flash->AddComponent<SelfDestroy>();
+  self->StartDespawn("HeroObjPool");
+}
+
+void SceneHero::Show(double dt) {
   GameObject* go = hero_.get();
   if (!go) return;
+  if (display_) display_->Advance(dt);
   // A block pushed down onto the hero can press it into the floor, which only stops what moves into it
   // from above: the hero is set back on top, its fall stopped.
   const Vector2 p = heroBody_->position();
@@ -214,8 +238,18 @@ void SceneHero::Show() {
     heroBody_->SetPosition({p.x, kFloorTop + kRadius});
     if (heroBody_->velocity().y < 0) heroBody_->SetVelocity({heroBody_->velocity().x, 0});
   }
-  if (auto* sprite = go->GetComponent<engine::render::SpriteRenderer>())
+  if (auto* sprite = go->GetComponent<engine::render::SpriteRenderer>()) {
     sprite->flipX = page_.hero.wrapperTurned;
+    // One placeholder picture per animation: the figure's state shows without art.
+    const std::string& anim = armature_->animation().lastAnimationName();
+    const std::string look = "Hero/hero_" + (anim.empty() ? std::string("idle") : anim);
+    if (sprite->sprite != look) sprite->sprite = look;
+  }
+  // The hurt flash is the camera's vignette; only a change is written (the page switcher also sets it).
+  if (auto* cam = engine::render::Camera::main(); cam && page_.hero.vignetteOn != vignetteShown_) {
+    vignetteShown_ = page_.hero.vignetteOn;
+    cam->vignette = vignetteShown_;
+  }
 }
 
 }  // namespace Qz

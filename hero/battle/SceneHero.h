@@ -22,6 +22,9 @@ class ScenePools;
 namespace engine::physics {
 class Body;
 }
+namespace engine::anim {
+class ArmatureComponent;
+}
 
 namespace Qz {
 
@@ -44,8 +47,8 @@ class SceneHero {
   void ReadPointer();
   // The button whose picture holds the design point, or none.
   BattleButton* ButtonAt(engine::Vector2 design) const;
-  // After it: the figure shows the hero's facing and visibility.
-  void Show();
+  // After it: the figure shows the hero's facing, its animation and its hurt flash.
+  void Show(double dt = 0);
   // What the rules see of the other object of a contact.
   Touched TouchedOf(engine::GameObject& other) const;
   // The shot an object shows, or none.
@@ -62,6 +65,9 @@ class SceneHero {
   engine::Transform* parent_;
   engine::Ref<engine::GameObject> hero_;
   std::unique_ptr<Body> heroBody_;
+  engine::anim::ArmatureComponent* armature_ = nullptr;
+  std::unique_ptr<ArmatureDisplay> display_;
+  void MuzzleFlash(engine::Vector2 at);
   std::map<const Bullet*, std::unique_ptr<Body>> shotBodies_;
   std::map<const engine::GameObject*, Bullet*> shotOf_;
   std::set<const engine::GameObject*> wired_;

@@ -78,6 +78,34 @@ TEST_F(SceneHeroTest, TheHeroLandsOnTheFloorOnceAndItsShotBreaksTheBlockItMeets)
   EXPECT_TRUE(page().blocks[0].empty());
 }
 
+TEST_F(SceneHeroTest, AShotFlashesAtTheMuzzleAndTheFigureShowsItsAnimation) {
+  Frames(30);
+  GameObject* hero = scene->sceneHero()->object();
+  auto* sprite = hero->GetComponent<render::SpriteRenderer>();
+  EXPECT_EQ(sprite->sprite, "Hero/hero_idle");
+  auto& in = render::InputState::Get();
+  in.BeginFrame();
+  in.KeyDown("A");
+  Frames(5);
+  EXPECT_EQ(sprite->sprite, "Hero/hero_run");
+  EXPECT_TRUE(sprite->flipX);  // facing left: the wrapper's turn
+  in.BeginFrame();
+  in.KeyUp("A");
+  in.KeyDown("K");
+  Frames(1);
+  EXPECT_EQ(page().muzzleFlashes, 1);
+  in.BeginFrame();
+  in.KeyUp("K");
+  Frames(1);
+  // A hit shows the camera's vignette for half a second of game time.
+  page().hero.invincibleTick = 0;
+  page().hero.DecHealth(1, false);
+  Frames(1);
+  EXPECT_TRUE(render::Camera::main()->vignette);
+  Frames(16);
+  EXPECT_FALSE(render::Camera::main()->vignette);
+}
+
 TEST_F(SceneHeroTest, TheFingerOnTheLowerScreenIsTheJoystick) {
   Qz::PlayerInfo::SetControlMode(0);
   Frames(5);

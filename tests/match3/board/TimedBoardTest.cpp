@@ -310,3 +310,44 @@ TEST(TimedBoard, AnIdleItemSquashesWithinAFiftiethOfItsScale) {
 
 }  // namespace
 }  // namespace board_test
+
+namespace board_test {
+namespace {
+
+// A level with a marmalade from the start: 30 bot moves give the same board in two runs, also when
+// the second creates unrelated objects and draws from the cosmetic stream between moves.
+TEST(TimedBoard, AMarmaladeLevelReplaysWhateverElseIsCreated) {
+  engine::App app;
+  auto level = LoadingManager::LoadlLevel(3);
+  ASSERT_TRUE(level);
+  level->enableMarmalade = true;
+  auto run = [&](bool noise) {
+    engine::Random logic(11), picks(12), cosmetic(13);
+    auto* obj = engine::GameObject::Create("Field");
+    auto* board = obj->AddComponent<FieldBoard>();
+    board->Build(*level, level->fields[0], Design(), logic);
+    std::vector<uint64_t> hashes;
+    for (int i = 0; i < 30; ++i) {
+      auto legal = board->core().LegalMoves();
+      if (legal.empty()) break;
+      EXPECT_EQ(board->Swap(legal[picks.Range(0, static_cast<int>(legal.size()))]), SwapResult::Accepted);
+      if (noise)
+        for (int k = 0; k < 5; ++k) {
+          engine::GameObject::Create("unrelated")->AddComponent<FieldBoard>();
+          cosmetic.Range(0, 100);
+        }
+      EXPECT_TRUE(RunUntilSettled(app, board, 20000)) << i;
+      hashes.push_back(board->core().StateHash());
+    }
+    engine::Object::Destroy(obj);
+    app.StepFrames(1);
+    return hashes;
+  };
+  auto a = run(false);
+  auto b = run(true);
+  EXPECT_EQ(a.size(), 30u);
+  EXPECT_EQ(a, b);
+}
+
+}  // namespace
+}  // namespace board_test
