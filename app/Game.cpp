@@ -1,6 +1,6 @@
 #include "app/GameMain.h"
 #include "app/MainScene.h"
-#include "app/Match3Game.h"
+#include "app/Match3Home.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -26,11 +26,18 @@ void QuitOnBack(engine::App& app) {
 
 void BuildGame(engine::App& app) {
   RegisterHomeWindows();
-  // The match-3 levels: built in the main scene when the home first asks for them.
-  auto match3 = MakeMatch3Game();
+  // The home reaches the match-3 levels through the level manager. A level that is not played (a
+  // refused record, or no board to play on yet) brings the tree house back.
+  auto match3 = std::make_unique<Match3Home>();
+  match3->onNotPlayed = [](int32_t) {
+    if (auto* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager())
+      manager->ShowWnd("HomeWindow", "");
+  };
   Qz::SetMatch3Port(std::move(match3));
-  // The hero mode's pieces the start object reaches.
+  // The hero mode's pieces the start object reaches, and the match-3 side it starts before the home
+  // opens (the level manager with its debug settings).
   auto& slots = Qz::GameMainSlots::Get();
+  slots.guiUtilsInit = [] { Match3Home::Levels(); };
   slots.deleteAllSelfDestroy = [] { Qz::SelfDestroy::DeleteAllSelfDestroy(); };
   slots.playBGMAudio = [](Qz::AudioType music) {
     if (auto* player = Qz::AudioManager::instance()) player->PlayBGMAudio(static_cast<int>(music));

@@ -26,85 +26,6 @@ struct Pieces {
   BoostShop shop;
 };
 
-void EnsureLevel() {
-  if (LevelManager::THIS()) return;
-  LevelScene scene = BuildLevelScene();
-  scene.stage->standInMenus = false;  // the pre-play banner is the real one
-  InstallLevelPieces();
-}
-
-class Match3Game : public Qz::IMatch3Port {
- public:
-  void PlayClickSound() override {
-    if (auto* s = SoundBase::Instance()) s->PlayOneShot(s->click);
-  }
-  int32_t allLevel() override {
-    EnsureLevel();
-    return HomePort::AllLevel();
-  }
-  void SetAnimaMove(bool isAnimaMove) override {
-    EnsureLevel();
-    HomePort::SetAnimaMove(isAnimaMove);
-  }
-  void SetBoostFlag(Qz::Match3Booster booster, int32_t value) override {
-    EnsureLevel();
-    int marmalade = HomePort::BeforePlayBoost(101), packages = HomePort::BeforePlayBoost(102),
-        bombs = HomePort::BeforePlayBoost(103);
-    (booster == Qz::Match3Booster::Marmalade ? marmalade
-     : booster == Qz::Match3Booster::Package ? packages
-                                             : bombs) = value;
-    HomePort::SetBeforePlayBoosts(marmalade, packages, bombs);
-  }
-  std::optional<Qz::Match3LevelView> LoadLevel(bool forplay) override {
-    (void)forplay;
-    EnsureLevel();
-    auto view = HomePort::LoadLevelView();
-    if (!view) return std::nullopt;
-    Qz::Match3LevelView out;
-    out.level = view->level;
-    for (const auto& t : view->targets) out.TargetCounters.push_back({{t.name, t.sprite}, t.count});
-    LevelManager* lm = LevelManager::THIS();
-    if (lm && lm->levelData)
-      for (const FieldData& f : lm->levelData->fields) {
-        Qz::Match3FieldView fv;
-        for (const SquareBlocks& cell : f.levelSquares) {
-          Qz::Match3SquareView sv;
-          sv.block = static_cast<int32_t>(cell.block);
-          sv.obstacle = static_cast<int32_t>(cell.obstacle);
-          sv.blockLayer = cell.blockLayer;
-          sv.obstacleLayer = cell.obstacleLayer;
-          fv.levelSquares.push_back(sv);
-        }
-        out.fields.push_back(std::move(fv));
-      }
-    return out;
-  }
-  int32_t currentLevel() override {
-    LevelManager* lm = LevelManager::THIS();
-    return lm ? lm->currentLevel : 0;
-  }
-  void StartGame() override {
-    EnsureLevel();
-    if (LevelManager* lm = LevelManager::THIS(); lm && lm->Level) lm->Level->SetActive(true);
-    if (!GUIUtils::StartGame()) {
-      engine::Log::Warning("the level did not start; the home shows again");
-      if (auto* hook = &Match3Hooks::Get().showHomeWindows; *hook) (*hook)();
-    }
-  }
-  bool SettingsButtonActive() override { return settingsButton_; }
-  void SetSettingsButtonActive(bool active) override { settingsButton_ = active; }
-  void SetMainCameraDepth(float depth) override {
-    if (auto* cam = engine::render::Camera::main()) cam->depth = depth;
-  }
-  void SetOpenLevel(int32_t level) override {
-    EnsureLevel();
-    InitScript::S().openLevel = level;
-  }
-
- private:
-  bool settingsButton_ = false;
-};
-
 }  // namespace
 
 void InstallLevelPieces() {
@@ -144,10 +65,6 @@ void InstallLevelPieces() {
     if (auto* ads = Qz::AdModule::Instance()) ads->ShowRewardBasedVideo();
   };
   hooks.showAnimaInfo = [](int level) { engine::Log::Debug("the animal of level ", level, " is free"); };
-}
-
-std::unique_ptr<Qz::IMatch3Port> MakeMatch3Game() {
-  return std::make_unique<Match3Game>();
 }
 
 }  // namespace kelvarrow
