@@ -285,6 +285,29 @@ TEST(TimedBoard, AWiggleGoesOutTowardsTheFallAndEndsWhereItBegan) {
   }
 }
 
+TEST(TimedBoard, AnIdleItemSquashesWithinAFiftiethOfItsScale) {
+  engine::App app;
+  Fernlace::Scripts::Core::LevelData level;
+  level.colorLimit = 5;
+  engine::Random logic(4);
+  auto* board = engine::GameObject::Create("Field")->AddComponent<FieldBoard>();
+  board->Build(level, FieldFromRows({".E .E", ".  . "}), Design(), logic);
+  auto* item = dynamic_cast<Fernlace::Scripts::Core::Item*>(board->GetSquare(0, 1, false)->item());
+  ASSERT_NE(item, nullptr);
+  engine::Transform* body = item->itemAnimTransform();
+  ASSERT_NE(body, item->transform());
+  float lowest = 1;
+  for (int f = 0; f < 600; ++f) {
+    app.StepFrames(1);
+    auto s = body->localScale();
+    ASSERT_GE(s.x, 0.95f - 1e-5f);
+    ASSERT_LE(s.x, 1.0f + 1e-5f);
+    EXPECT_NEAR(s.x + s.y, 2.0f, 1e-4f);
+    lowest = std::min(lowest, s.x);
+  }
+  EXPECT_LT(lowest, 0.999f);  // it moved
+}
+
 }  // namespace
 }  // namespace board_test
 
