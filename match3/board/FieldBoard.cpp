@@ -124,6 +124,7 @@ void Item::InitItem() {
     animator->Rebind();
     animator->ResetTrigger("disappear");
   }
+  transform()->SetLocalScale(engine::Vector3::one());  // a reshuffle's scale-in cut short leaves none behind
   if (engine::Transform* body = itemAnimTransform(); body != transform()) {
     body->SetLocalScale(engine::Vector3::one());
     body->SetLocalPosition({0, 0, 0});
@@ -175,6 +176,36 @@ engine::Step Item::Wiggle(std::function<void()> callback) {
 
 void Item::OnEnable() {
   InitItem();
+  AnimIdleStart();
+}
+
+void Item::AnimIdleStart() {
+  StartCoroutine(IdleSquash(Match3Random::Cosmetic().Range(0.02f, 0.07f)));
+}
+
+engine::Step Item::IdleSquash(float speed) {
+  engine::Transform* body = itemAnimTransform();
+  engine::Ref<engine::Transform> ref(body);
+  const engine::Vector3 rest = body->localScale();
+  float x = rest.x, y = rest.y;
+  float dir = -1;  // shrinking x first
+  for (;;) {
+    co_await engine::NextFixedStep{};
+    if (!ref) co_return;
+    float step = engine::Time::fixedDeltaTime() * speed;
+    x += dir * step;
+    y -= dir * step;
+    if (x <= rest.x - 0.05f) {
+      x = rest.x - 0.05f;
+      y = rest.y + 0.05f;
+      dir = 1;
+    } else if (x >= rest.x) {
+      x = rest.x;
+      y = rest.y;
+      dir = -1;
+    }
+    ref->SetLocalScale({x, y, 1});
+  }
 }
 
 void Item::OnLeaveBoard() {
@@ -419,6 +450,7 @@ void FieldBoard::Build(const Board::BoardLayout& layout, const Board::DesignData
   moveTurn_ = false;
   refusedItem_ = 0;
   pairHold_ = 0;
+  shownReshuffles_ = core_->Reshuffles();
 }
 
 void FieldBoard::ShowSquare(int index) {
@@ -729,7 +761,35 @@ bool FieldBoard::Reshuffle() {
   if (!IsSettled()) return false;
   bool done = core_->NoMatches();
   Show(core_->TakeEvents());
+  ShowReshuffleIfAny();
   return done;
+}
+
+void FieldBoard::ShowReshuffleIfAny() {
+  if (core_->Reshuffles() == shownReshuffles_) return;
+  shownReshuffles_ = core_->Reshuffles();
+  LevelManager* lm = Manager();
+  if (lm && lm->gameStatus() == GameState::Playing && isActiveAndEnabled()) StartCoroutine(ShowReshuffle());
+}
+
+engine::Step FieldBoard::ShowReshuffle() {
+  if (LevelManager* lm = Manager()) {
+    lm->SetDragBlocked(true);
+    lm->SetGameStatus(GameState::RegenLevel);
+  }
+  for (Item* it : items_) it->transform()->SetLocalScale(engine::Vector3::zero());
+  co_await engine::WaitSeconds{kReshuffleHold};
+  if (LevelManager* lm = Manager()) {
+    lm->SetDragBlocked(false);
+    if (lm->gameStatus() == GameState::RegenLevel) lm->SetGameStatus(GameState::Playing);
+  }
+  float began = engine::Time::time();
+  for (;;) {
+    float k = std::min(1.0f, (engine::Time::time() - began) / kReshuffleScaleIn);
+    for (Item* it : items_) it->transform()->SetLocalScale({k, k, k});
+    if (k >= 1) break;
+    co_await engine::NextFrame{};
+  }
 }
 
 void FieldBoard::TurnEnded() {
@@ -749,6 +809,8 @@ void FieldBoard::TurnEnded() {
   lm->flow->StartHintSearch();
   LevelManager::Events().OnTurnEnd.Raise();
   lm->CheckWinLose();
+  // A turn that left no move reshuffled the board (the core did it at the turn end).
+  ShowReshuffleIfAny();
 }
 
 void FieldBoard::Update() {

@@ -111,6 +111,10 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   // a fixed step; `callback` from progress 0.05 on (at every step), or at once when the item moves,
   // falls, is being destroyed or drags are blocked. It ends where it began.
   void DirectionAnimation(std::function<void()> callback);
+  // The idle squash of the animated body: x shrinks by up to 0.05 and grows back while y does the
+  // opposite, at a speed drawn from the cosmetic stream (0.02 to 0.07 a second), each fixed step; it
+  // runs from the hand-out until the item leaves the board.
+  void AnimIdleStart();
 
   void OnEnable() override;
   void Update() override;
@@ -121,6 +125,7 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::render::SpriteRenderer* selectShow_ = nullptr;
   engine::render::SpriteRenderer* plusTime_ = nullptr;
   engine::Step Wiggle(std::function<void()> callback);
+  engine::Step IdleSquash(float speed);
 };
 
 // A shown effect (a line, an area blast, a bolt, a flight, a bomb's blast): waits `delay`, travels from
@@ -156,6 +161,10 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   // No move left: the core recolours the board (guarded as the reshuffle is) and the colours show.
   // False when guarded off or while the board is not settled.
   bool Reshuffle();
+  // How a reshuffle shows while Playing: drags blocked and the state RegenLevel for 1 s + 0.5 s with the
+  // items hidden, then Playing again, drags free, and the items scale back in over 0.3 s.
+  static constexpr float kReshuffleHold = 1.5f;
+  static constexpr float kReshuffleScaleIn = 0.3f;
 
   // The level's targets: the core counts them; each counted object flies 0.5 s to the panel, then its
   // counter in `level` goes down (kinds counted from the board read the core). Called by CreateField.
@@ -211,6 +220,9 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   void TurnEnded();
   bool Moving() const;
   engine::Step AfterFirstFrame();
+  engine::Step ShowReshuffle();
+  void ShowReshuffleIfAny();
+  int shownReshuffles_ = 0;
 
   FieldData data_;
   const Board::DesignData* design_ = nullptr;
