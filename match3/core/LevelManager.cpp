@@ -638,21 +638,6 @@ void LevelManager::RunDebugKeys() {
   }
 }
 
-void LevelManager::TickLevelClock() {
-  // A timed level's one clock: a second of real time per tick while the level is played, never below
-  // 0; each tick checks win and loss unless dragging is blocked (a later tick checks then).
-  if (GameStatus_ != GameState::Playing || !levelData || levelData->limitType != LIMIT::TIME) {
-    levelClock_ = 0;
-    return;
-  }
-  levelClock_ += engine::Time::unscaledDeltaTime();
-  while (levelClock_ >= 1 && GameStatus_ == GameState::Playing) {
-    levelClock_ -= 1;
-    levelData->limit = std::max(0, levelData->limit - 1);
-    if (!dragBlocked_) CheckWinLose();
-  }
-}
-
 void LevelManager::Update() {
   using engine::render::Input;
   if (DebugSettings.enableHotkeys) RunDebugKeys();
@@ -660,7 +645,6 @@ void LevelManager::Update() {
   if (GameStatus_ != GameState::Map)
     engine::Time::SetTimeScale(GameStatus_ == GameState::Playing ? DebugSettings.TimeScaleItems
                                                                  : DebugSettings.TimeScaleUI);
-  TickLevelClock();
   if (GameStatus_ == GameState::PreWinAnimations && Input::GetMouseButtonDown(0)) skipWin = true;
   if (GameStatus_ != GameState::Playing && GameStatus_ != GameState::Tutorial) return;
   if (Input::GetMouseButtonDown(0)) {

@@ -159,14 +159,12 @@ class LevelManager : public engine::Behaviour {
   engine::Step ResetBlock(int move);
   bool IsTestRestart() const;
   void RunDebugKeys();
-  void TickLevelClock();
 
   GameState GameStatus_ = GameState::Map;
   int currentSubLevel_ = 1;
   IBoostIcon* activatedBoost_ = nullptr;
   bool dragBlocked_ = false;
   int stopFall_ = 0;
-  float levelClock_ = 0;
 };
 
 }  // namespace Fernlace::Scripts::Core
