@@ -16,11 +16,12 @@ void BuildLevelGame(engine::App& app, int level) {
   app.scenes().LoadScene("Level");
 }
 
-int RunLevelBot(engine::App& app, int level, uint64_t seed, int64_t frames) {
+int RunLevelBot(engine::App& app, int level, uint64_t seed, int64_t frames, bool hint) {
   (void)app;
   Fernlace::Scripts::Core::LevelBotOptions options;
   options.level = level;
   options.seed = seed;
+  options.hint = hint;
   if (frames > 0) options.frameCap = frames;
   auto result = Fernlace::Scripts::Core::PlayLevelBot(options);
   if (!result.started) {

@@ -31,6 +31,7 @@ const char* UsageText() {
          "  --level N          play match-3 level N at once (drag an item onto a neighbour to swap)\n"
          "  --bot-level N      with --headless: a bot plays match-3 level N, picks seeded by --seed;\n"
          "                     prints the result line (exit 0) or \"no result\" after --frames (exit 3)\n"
+         "  --bot random|hint  the bot's moves: random legal moves (the default) or the level's hints\n"
          "  --help             this text\n";
 }
 
@@ -99,6 +100,14 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         return false;
       }
       (arg == "--level" ? out.level : out.botLevel) = n;
+    } else if (arg == "--bot") {
+      if (!value(v)) return false;
+      std::string kind = v;
+      if (kind != "random" && kind != "hint") {
+        error = "--bot wants random or hint, not '" + kind + "'";
+        return false;
+      }
+      out.botHint = kind == "hint";
     } else if (arg == "--check-levels") {
       out.checkLevels = true;
       // The folder is optional: a next word that is no option.

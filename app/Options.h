@@ -33,6 +33,7 @@ struct Options {
   HeroPageOption heroPage;  // --page: page name empty when not given
   int level = 0;            // --level N: play match-3 level N (0: the game from its start)
   int botLevel = 0;         // --bot-level N: a bot plays level N headless (0: none)
+  bool botHint = false;     // --bot hint: the bot plays the level's own hints (automatic play)
 };
 
 // False with a one-line reason on a bad option.
@@ -54,6 +55,6 @@ int RunGame(engine::App& app, const Options& options);
 void BuildLevelGame(engine::App& app, int level);
 // --headless --bot-level N: the bot plays level N (app/LevelHeadless.cpp); prints the result line and
 // the run's summary; 0 with a result, 3 with "no result", 1 when the level cannot start.
-int RunLevelBot(engine::App& app, int level, uint64_t seed, int64_t frames);
+int RunLevelBot(engine::App& app, int level, uint64_t seed, int64_t frames, bool hint = false);
 
 }  // namespace kelvarrow

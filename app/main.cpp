@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     return kelvarrow::RunBattleHeadless(app, options.heroPage, options.frames, options.input);
   // The bot plays headless, with or without --headless.
   if (options.botLevel > 0) {
-    return kelvarrow::RunLevelBot(app, options.botLevel, options.seed, options.frames);
+    return kelvarrow::RunLevelBot(app, options.botLevel, options.seed, options.frames, options.botHint);
   }
   if (options.level > 0) {
     kelvarrow::BuildLevelGame(app, options.level);

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/anim/Animator.h"
+#include "engine/canvas/Canvas.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -523,6 +524,30 @@ void GamePageScene::ShowLooks() {
   if (core_->gameMode == TIMEMODE && core_->isPageRunning)
     ShowText("stageTimeText", std::to_string(core_->gcInit.getGamePlayTime()));
   ShowQuotaCells();
+  ShowCombo();
+}
+
+void GamePageScene::ShowCombo() {
+  ShowText("comboTopText", core_->comboTopText);
+  if (Transform* base = Part("comboBase")) base->SetLocalPosition({core_->comboBaseX, core_->comboBaseY, 0});
+  if (Transform* nums = Part("comboNumBase")) {
+    nums->SetLocalPosition({core_->comboNumBaseX, core_->comboNumBaseY, 0});
+    for (int i = 0; i < 5; ++i) {
+      Transform* t = nums->Find("num" + std::to_string(i));
+      if (!t) continue;
+      t->SetLocalPosition({core_->comboNumX[i], 0, 0});
+      if (auto* text = t->gameObject()->GetComponent<engine::canvas::Text>();
+          text && text->text() != core_->comboNumTexts[i])
+        text->SetText(core_->comboNumTexts[i]);
+    }
+  }
+  // The special-combo bar: shown while it runs, 59 units wide at its start, shrinking over 20 s.
+  if (Transform* bar = Part("spComboBase")) bar->gameObject()->SetActive(core_->isSpComboShow);
+  if (Transform* progress = Part("spComboProgress"))
+    if (auto* rect = progress->gameObject()->GetComponent<engine::canvas::RectTransform>())
+      rect->sizeDelta = {core_->isSpComboShow ? 59.0f * core_->spComboTick / GamePage::SP_COMBO_TICK : 0.0f,
+                         6.0f};
+  ShowText("spComboNums", std::to_string(core_->spComboScores[0]));
 }
 
 void GamePageScene::ShowText(const std::string& name, const std::string& value) {
@@ -558,7 +583,6 @@ void GamePageScene::InitUI() {
     ShowText("stageLogoLevelText", "Survive for <color=#ff2727>" + n + "</color> seconds to win.");
   if (mode == PATTERNNUMMODE)
     ShowText("stageLogoLevelText", "Blast <color=#ff2727>" + n + "</color> fruits to win.");
-  ShowText("comboTopText", "0");
   MakeQuotaCells();
 }
 

@@ -142,6 +142,7 @@ class GamePageScene : public PauseObject, public BlockEvents {
   void InitUI();
   void MakeQuotaCells();
   void ShowQuotaCells();
+  void ShowCombo();
   void LeaveIfEnded();
   void PlaySound(const char* name);
   void ShowText(const std::string& name, const std::string& value);

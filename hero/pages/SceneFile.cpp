@@ -1,5 +1,6 @@
 #include "hero/pages/SceneFile.h"
 
+#include "config/texts/TextManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/Text.h"
@@ -10,12 +11,16 @@
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/BattleSceneParts.h"
 #include "hero/battle/CoinHalo.h"
+#include "hero/battle/FlyPoint.h"
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
 #include "hero/pages/GMSettingPage.h"
+#include "hero/pages/HouseLevelUpPage.h"
 #include "hero/pages/LoadingPage.h"
 #include "hero/pages/LogoPage.h"
+#include "hero/pages/SettingPages.h"
+#include "hero/pages/ShopPage.h"
 #include "hero/pages/UtilPage.h"
 
 namespace Qz {
@@ -173,6 +178,84 @@ bool BuildGMSettingPage(GameObject& obj, Fields& f) {
          LinkObject(f, "pageOther", obj, page->pageOther) && f.Int("gameCurLevel", page->gameCurLevel);
 }
 
+bool BuildShopPage(GameObject& obj, Fields& f) {
+  if (!f.Only({"backButton", "coinButton0", "coinButton1", "coinButton2", "animBackBut", "animAllStatic",
+               "animAllButton", "confirmWindow", "windowBackButton", "windowConfirmButton", "windowNumText",
+               "windowDesText", "textManager", "allFlyPoint", "coinFlyTemplate", "diamondFlyTemplate",
+               "effectGetCoinTemplate", "effectGetDiamondTemplate", "topNumsPageObject"}))
+    return false;
+  auto* page = obj.AddComponent<ShopPage>();
+  return LinkObject(f, "backButton", obj, page->backButton) &&
+         LinkObject(f, "coinButton0", obj, page->coinButton0) &&
+         LinkObject(f, "coinButton1", obj, page->coinButton1) &&
+         LinkObject(f, "coinButton2", obj, page->coinButton2) &&
+         Link(f, "animBackBut", obj, page->animBackBut) &&
+         Link(f, "animAllStatic", obj, page->animAllStatic) &&
+         Link(f, "animAllButton", obj, page->animAllButton) &&
+         LinkObject(f, "confirmWindow", obj, page->confirmWindow) &&
+         LinkObject(f, "windowBackButton", obj, page->windowBackButton) &&
+         LinkObject(f, "windowConfirmButton", obj, page->windowConfirmButton) &&
+         Link(f, "windowNumText", obj, page->windowNumText) &&
+         Link(f, "windowDesText", obj, page->windowDesText) &&
+         Link(f, "textManager", obj, page->textManager) &&
+         LinkObject(f, "allFlyPoint", obj, page->allFlyPoint) &&
+         LinkObject(f, "coinFlyTemplate", obj, page->coinFlyTemplate) &&
+         LinkObject(f, "diamondFlyTemplate", obj, page->diamondFlyTemplate) &&
+         Link(f, "effectGetCoinTemplate", obj, page->effectGetCoinTemplate) &&
+         Link(f, "effectGetDiamondTemplate", obj, page->effectGetDiamondTemplate) &&
+         Link(f, "topNumsPageObject", obj, page->topNumsPageObject);
+}
+
+bool BuildSettingPage(GameObject& obj, Fields& f) {
+  if (!f.Only({"BGMButton", "soundButton", "achievementButton", "langButton", "aboutButton", "recoverButton",
+               "backButton", "singleHandButton", "twoHandButton", "singleSel", "twoSel", "BGMImages",
+               "soundImages"}))
+    return false;
+  auto* page = obj.AddComponent<SettingPage>();
+  return LinkObject(f, "BGMButton", obj, page->BGMButton) &&
+         LinkObject(f, "soundButton", obj, page->soundButton) &&
+         LinkObject(f, "achievementButton", obj, page->achievementButton) &&
+         LinkObject(f, "langButton", obj, page->langButton) &&
+         LinkObject(f, "aboutButton", obj, page->aboutButton) &&
+         LinkObject(f, "recoverButton", obj, page->recoverButton) &&
+         LinkObject(f, "backButton", obj, page->backButton) &&
+         LinkObject(f, "singleHandButton", obj, page->singleHandButton) &&
+         LinkObject(f, "twoHandButton", obj, page->twoHandButton) &&
+         LinkObject(f, "singleSel", obj, page->singleSel) && LinkObject(f, "twoSel", obj, page->twoSel) &&
+         LinkEach(f, "BGMImages", obj, page->BGMImages) && LinkEach(f, "soundImages", obj, page->soundImages);
+}
+
+bool BuildLangPage(GameObject& obj, Fields& f) {
+  if (!f.Only({"backButton", "ChineseBtn", "EnglishBtn", "ChineseTaiWanBtn", "JapaneseBtn", "RussianBtn",
+               "SpanishBtn", "textManager"}))
+    return false;
+  auto* page = obj.AddComponent<LangPage>();
+  return LinkObject(f, "backButton", obj, page->backButton) &&
+         LinkObject(f, "ChineseBtn", obj, page->ChineseBtn) &&
+         LinkObject(f, "EnglishBtn", obj, page->EnglishBtn) &&
+         LinkObject(f, "ChineseTaiWanBtn", obj, page->ChineseTaiWanBtn) &&
+         LinkObject(f, "JapaneseBtn", obj, page->JapaneseBtn) &&
+         LinkObject(f, "RussianBtn", obj, page->RussianBtn) &&
+         LinkObject(f, "SpanishBtn", obj, page->SpanishBtn) && Link(f, "textManager", obj, page->textManager);
+}
+
+template <class Page>
+bool BuildBackPage(GameObject& obj, Fields& f) {
+  if (!f.Only({"backButton"})) return false;
+  return LinkObject(f, "backButton", obj, obj.AddComponent<Page>()->backButton);
+}
+
+bool BuildHouseLevelUpPage(GameObject& obj, Fields& f) {
+  if (!f.Only({"backButton", "levelUpButton", "levelUpDesText", "confirmWindow", "textManager"}))
+    return false;
+  auto* page = obj.AddComponent<HouseLevelUpPage>();
+  return LinkObject(f, "backButton", obj, page->backButton) &&
+         LinkObject(f, "levelUpButton", obj, page->levelUpButton) &&
+         Link(f, "levelUpDesText", obj, page->levelUpDesText) &&
+         LinkObject(f, "confirmWindow", obj, page->confirmWindow) &&
+         Link(f, "textManager", obj, page->textManager);
+}
+
 }  // namespace
 
 void RegisterHeroSceneComponents() {
@@ -210,6 +293,17 @@ void RegisterHeroSceneComponents() {
   Register("LogoPage", BuildLogoPage);
   Register("LoadingPage", BuildLoadingPage);
   Register("GMSettingPage", BuildGMSettingPage);
+  Register("ShopPage", BuildShopPage);
+  Register("SettingPage", BuildSettingPage);
+  Register("LangPage", BuildLangPage);
+  Register("AchivPage", BuildBackPage<AchivPage>);
+  Register("AboutPage", BuildBackPage<AboutPage>);
+  Register("HouseLevelUpPage", BuildHouseLevelUpPage);
+  Register("FlyPoint", [](GameObject& obj, Fields& f) {
+    if (!f.Only({})) return false;
+    obj.AddComponent<FlyPoint>();
+    return true;
+  });
   Register("SelfDestroy", [](GameObject& obj, Fields& f) {
     if (!f.Only({"poolName"})) return false;
     return f.Text("poolName", obj.AddComponent<SelfDestroy>()->poolName);

@@ -23,6 +23,15 @@
 //                    InputFields leftInput, rightInput, upInput, offsetXInput, offsetYInput, goldInput,
 //                    speedInput, damageInput, intervalInput, distanceInput, healthInput; pageHero,
 //                    pageOther; gameCurLevel
+//   "ShopPage"       backButton, coinButton0-2, confirmWindow, windowBackButton, windowConfirmButton,
+//                    windowNumText, windowDesText, animBackBut, animAllStatic, animAllButton, textManager,
+//                    allFlyPoint, coinFlyTemplate, diamondFlyTemplate (objects with a FlyPoint),
+//                    effectGetCoinTemplate, effectGetDiamondTemplate (SelfDestroy), topNumsPageObject
+//   "SettingPage"    the nine buttons, singleSel, twoSel, BGMImages (2), soundImages (3)
+//   "LangPage"       backButton, the six language buttons, textManager
+//   "AchivPage", "AboutPage"  backButton
+//   "HouseLevelUpPage"  backButton, levelUpButton, levelUpDesText, confirmWindow, textManager
+//   "FlyPoint"       (no fields)
 //
 // Paths as engine/design's FindByPath reads them ("/Canvas/HUBPAGE": from the file's root). Other
 // parts of the hero mode register their own components beside these (the battle page's file is

@@ -175,6 +175,36 @@ engine::Step Item::Wiggle(std::function<void()> callback) {
 
 void Item::OnEnable() {
   InitItem();
+  AnimIdleStart();
+}
+
+void Item::AnimIdleStart() {
+  StartCoroutine(IdleSquash(Match3Random::Cosmetic().Range(0.02f, 0.07f)));
+}
+
+engine::Step Item::IdleSquash(float speed) {
+  engine::Transform* body = itemAnimTransform();
+  engine::Ref<engine::Transform> ref(body);
+  const engine::Vector3 rest = body->localScale();
+  float x = rest.x, y = rest.y;
+  float dir = -1;  // shrinking x first
+  for (;;) {
+    co_await engine::NextFixedStep{};
+    if (!ref) co_return;
+    float step = engine::Time::fixedDeltaTime() * speed;
+    x += dir * step;
+    y -= dir * step;
+    if (x <= rest.x - 0.05f) {
+      x = rest.x - 0.05f;
+      y = rest.y + 0.05f;
+      dir = 1;
+    } else if (x >= rest.x) {
+      x = rest.x;
+      y = rest.y;
+      dir = -1;
+    }
+    ref->SetLocalScale({x, y, 1});
+  }
 }
 
 void Item::OnLeaveBoard() {

@@ -111,6 +111,10 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   // a fixed step; `callback` from progress 0.05 on (at every step), or at once when the item moves,
   // falls, is being destroyed or drags are blocked. It ends where it began.
   void DirectionAnimation(std::function<void()> callback);
+  // The idle squash of the animated body: x shrinks by up to 0.05 and grows back while y does the
+  // opposite, at a speed drawn from the cosmetic stream (0.02 to 0.07 a second), each fixed step; it
+  // runs from the hand-out until the item leaves the board.
+  void AnimIdleStart();
 
   void OnEnable() override;
   void Update() override;
@@ -121,6 +125,7 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::render::SpriteRenderer* selectShow_ = nullptr;
   engine::render::SpriteRenderer* plusTime_ = nullptr;
   engine::Step Wiggle(std::function<void()> callback);
+  engine::Step IdleSquash(float speed);
 };
 
 // A shown effect (a line, an area blast, a bolt, a flight, a bomb's blast): waits `delay`, travels from

@@ -17,14 +17,16 @@ void AI::Restart() {
 }
 
 void AI::Update() {
-  if (!field) return;
+  FieldBoard* board = field.get();
+  if (!board) return;
   clock_ += engine::Time::deltaTime();
   if (!allowShowTip_) {
     if (clock_ < kStartDelay) return;
     allowShowTip_ = true;
   }
-  Board::Match3Core& core = field->core();
-  if (!field->IsSettled() || core.DragBlocked()) return;
+  if (!board->built() || (canSearch && !canSearch())) return;
+  Board::Match3Core& core = board->core();
+  if (!board->IsSettled() || core.DragBlocked()) return;
   if (tipAt_ >= 0) {
     // A move made meanwhile cancels the tip.
     if (core.MoveID() != tipMove_) {
@@ -33,7 +35,7 @@ void AI::Update() {
       tipAt_ = -1;
       if (onTip) onTip(hint_);
       if (automaticPlay) {
-        field->Swap(hint_.move);
+        board->Swap(hint_.move);
         changeTipAI_ = true;
       }
       return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "match3/board/Match3Core.h"
 
@@ -23,12 +24,14 @@ class AI : public engine::Behaviour {
   static constexpr float kStartDelay = 1.0f;
   static constexpr float kTipDelay = 1.0f;
 
-  FieldBoard* field = nullptr;
-  bool automaticPlay = false;  // DebugSettings.AI
-  bool tutorialOnly = false;   // accept tutorial items only (a tutorial step is shown)
+  engine::Ref<FieldBoard> field;  // gone with its board
+  bool automaticPlay = false;     // DebugSettings.AI
+  bool tutorialOnly = false;      // accept tutorial items only (a tutorial step is shown)
   engine::Random* stream = nullptr;
   // Called when the board has no move (default: the core's reshuffle).
   std::function<void()> noMatches;
+  // Whether the routine may search now (the level's state); searches always when unset.
+  std::function<bool()> canSearch;
   // Called when a tip is shown, with the tip's squares (the moving item's first).
   std::function<void(const Board::Hint&)> onTip;
 

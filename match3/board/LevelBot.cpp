@@ -67,6 +67,7 @@ LevelBotResult PlayLevelBot(const LevelBotOptions& options) {
   engine::Ref<LevelManager> lm(scene.manager);
   const double dt = 1.0 / 60.0;
   app.Step(dt);  // the scene's first frame
+  if (options.hint) lm->DebugSettings.AI = true;
   out.started = StartLevel(*lm, options.level);
 
   engine::Random picks(options.seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(options.level));
@@ -88,8 +89,8 @@ LevelBotResult PlayLevelBot(const LevelBotOptions& options) {
     } else if (gesture == 2) {
       finger = {Finger::Lift, partner};
       gesture = 0;
-    } else if (state == GameState::Playing && board && board->built() && cam && board->IsSettled() &&
-               !lm->DragBlocked()) {
+    } else if (!options.hint && state == GameState::Playing && board && board->built() && cam &&
+               board->IsSettled() && !lm->DragBlocked()) {
       auto legal = board->core().LegalMoves();
       if (legal.empty()) {
         lm->flow->NoMatches();

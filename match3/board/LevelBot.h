@@ -18,6 +18,8 @@ struct LevelBotOptions {
   uint64_t seed = 1;                // the bot's own picks; the level's draws come from the App's seed
   int64_t frameCap = 60 * 60 * 30;  // half an hour of play at 60 frames a second
   bool draw = false;                // the boards' placeholder sprites (for a screenshot)
+  // The level's hint routine plays (the debug settings' automatic play) in place of the bot's picks.
+  bool hint = false;
 };
 
 struct LevelBotResult {

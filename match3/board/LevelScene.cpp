@@ -10,7 +10,10 @@
 #include "engine/io/Paths.h"
 #include "engine/render/Sprite.h"
 #include "match3/board/FieldBoard.h"
+#include "match3/board/HintAI.h"
+#include "match3/board/LevelWidgets.h"
 #include "match3/services/LevelEvents.h"
+#include "match3/services/Match3Random.h"
 #include "match3/services/ObjectPooler.h"
 
 namespace Fernlace::Scripts::Core {
@@ -37,6 +40,9 @@ class StageFlow : public ILevelFlow {
   }
   void NoMatches() override {
     if (stage) stage->NoMatches();
+  }
+  void StartHintSearch() override {
+    if (stage) stage->StartHintSearch();
   }
   void RestartIdleItemsDirection() override {
     if (stage) stage->RestartIdleItemsDirection();
@@ -192,6 +198,24 @@ void LevelStage::NoMatches() {
   if (FieldBoard* b = PlayedBoard()) b->Reshuffle();
 }
 
+void LevelStage::StartHintSearch() {
+  // One search routine for the level: a new start points it at the board played and begins again.
+  if (!hints_) {
+    hints_ = gameObject()->AddComponent<AI>();
+    hints_->stream = &Match3Random::Cosmetic();
+    hints_->noMatches = [this] { NoMatches(); };
+    hints_->canSearch = [] {
+      LevelManager* lm = LevelManager::THIS();
+      return lm && (lm->gameStatus() == GameState::Playing || lm->gameStatus() == GameState::Tutorial);
+    };
+  }
+  LevelManager* lm = LevelManager::THIS();
+  hints_->field = PlayedBoard();
+  hints_->automaticPlay = lm && lm->DebugSettings.AI;
+  hints_->tutorialOnly = lm && lm->gameStatus() == GameState::Tutorial;
+  hints_->Restart();
+}
+
 engine::Step LevelStage::EnterTutorial() {
   co_await engine::NextFrame{};
   if (LevelManager* lm = LevelManager::THIS()) lm->SetGameStatus(GameState::Tutorial);
@@ -240,6 +264,9 @@ LevelScene BuildLevelScene(bool draw) {
   s.camera->SetTag("MainCamera");
   s.camera->AddComponent<engine::render::Camera>();
   s.stage = s.camera->AddComponent<LevelStage>();
+  // The level's HUD and the clock of timed levels.
+  s.camera->AddComponent<LevelClock>();
+  if (draw) s.camera->AddComponent<LevelHud>();
   s.manager = s.camera->AddComponent<LevelManager>();
   s.manager->FieldBoardTemplate = templ;
   s.manager->FieldsParent = fields;

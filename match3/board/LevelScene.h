@@ -23,6 +23,7 @@ class Camera;
 namespace Fernlace::Scripts::Core {
 
 class FieldBoard;
+class AI;
 
 class LevelStage : public engine::Behaviour {
  public:
@@ -45,6 +46,9 @@ class LevelStage : public engine::Behaviour {
   void ShowSquareAnima(std::function<void()> done);
   // No move left: the board being played recolours (the level's reshuffle).
   void NoMatches();
+  // The level's hint routine (one, on this object), pointed at the board played and started again;
+  // it plays the tips itself under the debug settings' automatic play.
+  void StartHintSearch();
   // The idle hint (one routine a level; a restart replaces the running one): on a board whose squares
   // fall more than one way, after 3 s, while Playing with no settle pass, the items wiggle towards their
   // fall direction one fall chain after another (see FieldBoard::IdleHintGroups), then 1 s and 3 s of
@@ -68,6 +72,7 @@ class LevelStage : public engine::Behaviour {
   int idleGeneration_ = 0;
 
   int tutorialWait_ = 0;
+  AI* hints_ = nullptr;
 };
 
 class ObjectPooler;

@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "config/FragmentExchangeInfo.h"
+#include "config/LangInfo.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
+#include "engine/net/Reachability.h"
 #include "framework/kernel/NoticeUI.h"
 #include "framework/storage/StorageModule.h"
 #include "hero/battle/Hero.h"
@@ -18,9 +21,13 @@
 #include "hero/battle/Qzstick.h"
 #include "hero/pages/FieldText.h"
 #include "hero/pages/GMSettingPage.h"
+#include "hero/pages/HouseLevelUpPage.h"
 #include "hero/pages/LoadingPage.h"
 #include "hero/pages/LogoPage.h"
 #include "hero/pages/SceneFile.h"
+#include "hero/pages/SettingPages.h"
+#include "hero/pages/ShopPage.h"
+#include "hero/pages/Util.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
 
@@ -277,6 +284,262 @@ TEST_F(GameMasterPage, AHeroFormWithOneBadFieldChangesNoValueAndDoesNotResume) {
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(NoticeArg<PageType>(changes[0], 0), PageType::GAMEPAGE);
   EXPECT_EQ(NoticeArg<int>(changes[0], 1), 1002);
+}
+
+class Shop : public HeroPages {
+ protected:
+  void SetUp() override {
+    HeroPages::SetUp();
+    shop = PageOf<ShopPage>(PageType::SHOPPAGE);
+    ASSERT_NE(shop, nullptr);
+  }
+  void Open() {
+    NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SHOPPAGE});
+    NoticeUI::Broadcast(NoticeID::INITSHOPPAGE);
+  }
+  bool WindowShown() const { return shop->confirmWindow->transform()->localPosition() == Vector3(0, 0, 0); }
+  ShopPage* shop = nullptr;
+};
+
+TEST_F(Shop, AnOfferIsBoughtWithExactlyItsDiamondsAndRefusedOneShort) {
+  struct Case {
+    int offer;
+    int32_t diamonds;
+    int lang;
+    bool bought;
+    size_t points;
+    const char* des;
+  };
+  for (const Case& c : {Case{1, 30, 1, true, 15, "BUY GOLD?"}, Case{1, 29, 1, false, 0, "NO DIAMOND"},
+                        Case{1, 29, 0, false, 0, "钻石不足"}, Case{2, 60, 1, true, 32, "BUY GOLD?"},
+                        Case{2, 59, 1, false, 0, "NO DIAMOND"}}) {
+    SCOPED_TRACE(std::to_string(c.offer) + "/" + std::to_string(c.diamonds));
+    PlayerInfo::SetLangType(c.lang);
+    PlayerInfo::SetCoinNum(1000);
+    PlayerInfo::SetDiamondNum(c.diamonds);
+    Open();
+    EXPECT_FALSE(WindowShown());
+    shop->OpenOffer(c.offer);
+    EXPECT_TRUE(WindowShown());
+    shop->Purchase();
+    const int32_t coins = ShopPage::kOffers[c.offer].coins;
+    EXPECT_EQ(PlayerInfo::GetCoinNum(), c.bought ? 1000 + coins : 1000);
+    EXPECT_EQ(PlayerInfo::GetDiamondNum(), c.bought ? 0 : c.diamonds);
+    EXPECT_EQ(WindowShown(), !c.bought);
+    EXPECT_EQ(shop->coinFlyPoints.size(), c.points);
+    EXPECT_EQ(shop->windowDesText->text(), c.bought ? LangInfo::GetData(41)->lang[c.lang] : c.des);
+    for (auto& p : shop->coinFlyPoints) EXPECT_EQ(p->toP, Vector3(60, 144, 0));
+  }
+  // Closing the window buys nothing.
+  PlayerInfo::SetDiamondNum(100);
+  Open();
+  shop->OpenOffer(2);
+  shop->CloseWindow();
+  EXPECT_FALSE(WindowShown());
+  EXPECT_EQ(PlayerInfo::GetDiamondNum(), 100);
+  EXPECT_EQ(shop->curPurchaseNum, 900);
+}
+
+TEST_F(Shop, PointsLeaveOneSecondAndTwentyMillisecondsPerIndexAfterThePurchase) {
+  PlayerInfo::SetDiamondNum(60);
+  Open();
+  shop->OpenOffer(2);
+  shop->Purchase();
+  ASSERT_EQ(shop->coinFlyPoints.size(), 32u);
+  FlyPoint* first = shop->coinFlyPoints.front().get();
+  FlyPoint* last = shop->coinFlyPoints.back().get();
+  Frames(22);  // 0.98 s of game time at the shop's scale 2
+  EXPECT_TRUE(first->isPause);
+  Frames(1);
+  EXPECT_FALSE(first->isPause);
+  Frames(13);  // 1.6 s
+  EXPECT_TRUE(last->isPause);
+  Frames(1);  // 1.64 s: past 1 s + 31 x 20 ms
+  EXPECT_FALSE(last->isPause);
+  // A new visit clears what the last left.
+  Open();
+  EXPECT_TRUE(shop->coinFlyPoints.empty());
+  EXPECT_EQ(shop->allFlyPoint->transform()->childCount(), 0);
+}
+
+TEST_F(Shop, APointReachingItsOwnBoardIsRemovedAndOtherContactsAreIgnored) {
+  PlayerInfo::SetDiamondNum(30);
+  Open();
+  shop->OpenOffer(1);
+  shop->Purchase();
+  GameObject* point = shop->coinFlyPoints[0]->gameObject();
+  GameObject* coinBoard = GameObject::FindWithTag(ShopPage::coinBoardTag);
+  ASSERT_NE(coinBoard, nullptr);
+  GameObject* diamondBoard = GameObject::Create("diamondBoard");
+  diamondBoard->SetTag(ShopPage::diamondBoardTag);
+  NoticeUI::Broadcast(NoticeID::FLYPOINTCOLL, {point, diamondBoard});
+  EXPECT_EQ(point->transform()->parent(), shop->allFlyPoint->transform());
+  NoticeUI::Broadcast(NoticeID::FLYPOINTCOLL, {point, coinBoard});
+  EXPECT_TRUE(coinBoard->GetComponent<anim::Animator>()->IsInState("blink"));
+  EXPECT_EQ(shop->allFlyPoint->transform()->childCount(), 15);  // 15 points and the burst, one gone
+}
+
+TEST_F(Shop, TheFreeOfferIsGreyWithoutANetworkAndGivesNothing) {
+  using engine::net::NetworkReachability;
+  using engine::net::Reachability;
+  auto colour = [&] { return shop->coinButton0->GetComponent<canvas::Image>()->color; };
+  NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});  // the shop switched off
+  Reachability::Set(NetworkReachability::NotReachable);
+  Open();
+  const canvas::Color grey{60.0f / 255, 60.0f / 255, 60.0f / 255, 1};
+  EXPECT_EQ(colour(), grey);
+  PlayerInfo::SetCoinNum(5);
+  shop->FreeOffer();
+  EXPECT_EQ(PlayerInfo::GetCoinNum(), 5);
+  Reachability::Set(NetworkReachability::ViaLocalAreaNetwork);
+  Frames(299 - shop->updateTick);
+  EXPECT_EQ(colour(), grey);
+  Frames(1);
+  EXPECT_EQ(colour(), (canvas::Color{1, 1, 1, 1}));
+  shop->FreeOffer();
+  EXPECT_EQ(PlayerInfo::GetCoinNum(), 5);
+  EXPECT_EQ(shop->curPurchaseNum, 100);
+}
+
+TEST_F(HeroPages, SettingsSwitchMusicAndSoundAndOnlyAnotherHandModeActs) {
+  auto* settings = PageOf<SettingPage>(PageType::SETTINGPAGE);
+  ASSERT_NE(settings, nullptr);
+  std::vector<int> modes;
+  NoticeUI::RegisterNotice(NoticeID::CHANGECONTROLMODE, NoticeCall::From([&](NoticeID, const NoticeArgs& a) {
+                             modes.push_back(NoticeArg<int>(a, 0));
+                           }));
+  NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SETTINGPAGE});
+  NoticeUI::Broadcast(NoticeID::INITSETTINGPAGE);
+  EXPECT_FALSE(settings->recoverButton->activeSelf());
+  auto icon = [](const Ref<GameObject>& b) { return b->GetComponent<canvas::Image>()->sprite; };
+  EXPECT_EQ(icon(settings->BGMButton), settings->BGMImages[0]->sprite);  // nothing saved: 0
+  for (int want : {1, 0, 1}) {
+    settings->ToggleMusic();
+    EXPECT_EQ(PlayerInfo::GetBGM(), want);
+    EXPECT_EQ(icon(settings->BGMButton), settings->BGMImages[want]->sprite);
+  }
+  PlayerInfo::SetSoundLevel(1);
+  for (int want : {2, 0, 2}) {
+    settings->NextSoundLevel();
+    EXPECT_EQ(PlayerInfo::GetSoundLevel(), want);
+    EXPECT_EQ(icon(settings->soundButton), settings->soundImages[want]->sprite);
+  }
+  // One hand is chosen: its own button starts nothing, the other switches once.
+  EXPECT_TRUE(settings->singleSel->activeSelf());
+  EXPECT_FALSE(settings->TouchHandMode(0));
+  ASSERT_TRUE(settings->TouchHandMode(1));
+  settings->ApplyHandMode(1);
+  EXPECT_EQ(PlayerInfo::GetControlMode(), 1);
+  EXPECT_EQ(modes, std::vector<int>{1});
+  EXPECT_FALSE(settings->singleSel->activeSelf());
+  EXPECT_TRUE(settings->twoSel->activeSelf());
+  EXPECT_FALSE(settings->TouchHandMode(1));
+}
+
+TEST_F(HeroPages, TheSavedLanguagesButtonIsGreyAndTouchingItAppliesItAgain) {
+  auto* lang = PageOf<LangPage>(PageType::LANGPAGE);
+  ASSERT_NE(lang, nullptr);
+  auto grey = [&] {
+    std::vector<int> at;
+    auto buttons = lang->LangButtons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      bool g = buttons[i]->GetComponent<canvas::Image>()->sprite->name == LangPage::kGrey;
+      EXPECT_EQ(buttons[i]->GetComponent<canvas::Button>()->enabled(), !g);
+      if (g) at.push_back(int(i));
+    }
+    return at;
+  };
+  struct Case {
+    int saved;
+    int greyButton;
+  };
+  for (const Case& c : {Case{1, 1}, Case{5, 5}, Case{0, 0}, Case{9, 0}, Case{-1, 0}}) {
+    SCOPED_TRACE(c.saved);
+    PlayerInfo::SetLangType(c.saved);
+    NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::LANGPAGE});
+    NoticeUI::Broadcast(NoticeID::INITLANGPAGE);
+    EXPECT_EQ(grey(), std::vector<int>{c.greyButton});
+  }
+  PlayerInfo::SetLangType(3);
+  lang->UpdateLangButton();
+  lang->ApplyLang(3);  // the grey one again: the same language, the same look
+  EXPECT_EQ(PlayerInfo::GetLangType(), 3);
+  EXPECT_EQ(grey(), std::vector<int>{3});
+  lang->ApplyLang(4);
+  EXPECT_EQ(grey(), std::vector<int>{4});
+}
+
+TEST_F(HeroPages, AHouseLevelCostsItsTierAndLevelFourIsTheGreyTopForm) {
+  auto* house = PageOf<HouseLevelUpPage>(PageType::HOUSELEVELUPPAGE);
+  ASSERT_NE(house, nullptr);
+  std::vector<NoticeArgs> hub;
+  NoticeUI::RegisterNotice(NoticeID::INITSELLPAGE,
+                           NoticeCall::From([&](NoticeID, const NoticeArgs& a) { hub.push_back(a); }));
+  PlayerInfo::SetLangType(0);
+  auto price = [&] {
+    for (auto* t : house->confirmWindow->GetComponentsInChildren<canvas::Text>())
+      if (t->CompareTag(Util::CONFIRMWINDOWPRICETAG)) return t->text();
+    return std::string("?");
+  };
+  auto open = [&] {
+    NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::HOUSELEVELUPPAGE});
+    NoticeUI::Broadcast(NoticeID::INITHOUSELEVELUPPAGE);
+  };
+  auto entries = [&] {
+    auto* trigger = house->levelUpButton->GetComponent<canvas::EventTrigger>();
+    return trigger ? trigger->triggers.size() : 0u;
+  };
+  struct Case {
+    int32_t level, coins;
+    bool allowed;
+    const char* price;
+    int32_t coinsAfter, levelAfter;
+  };
+  for (const Case& c : {Case{0, 150, false, "200 金币", 150, 0}, Case{2, 600, true, "500 金币", 100, 3},
+                        Case{3, 800, true, "800 金币", 0, 4}, Case{4, 5000, false, nullptr, 5000, 4}}) {
+    SCOPED_TRACE(c.level);
+    PlayerInfo::SetHouseLevel(c.level);
+    PlayerInfo::SetCoinNum(c.coins);
+    PlayerInfo::SetFragmentExchangeTick(100000);
+    hub.clear();
+    open();
+    EXPECT_EQ(price(), c.price ? c.price : LangInfo::GetData(37)->lang[0]);  // the top-level line
+    EXPECT_EQ(house->confirmWindow->GetComponent<anim::Animator>()->IsInState(c.allowed ? "start" : "start2"),
+              true);
+    EXPECT_EQ(entries(), c.allowed ? 1u : 0u);
+    house->Confirm();
+    EXPECT_EQ(PlayerInfo::GetCoinNum(), c.coinsAfter);
+    EXPECT_EQ(PlayerInfo::GetHouseLevel(), c.levelAfter);
+    if (c.allowed) {
+      auto before = FragmentExchangeInfo::GetData(c.levelAfter),
+           after = FragmentExchangeInfo::GetData(c.levelAfter + 1);
+      ASSERT_TRUE(before && after);
+      EXPECT_EQ(PlayerInfo::GetFragmentExchangeTick(), 100000 - (after->waitTime - before->waitTime));
+      ASSERT_EQ(hub.size(), 1u);
+      EXPECT_EQ(NoticeArg<int32_t>(hub[0], 0), c.levelAfter);
+    } else {
+      EXPECT_EQ(PlayerInfo::GetFragmentExchangeTick(), 100000);
+      EXPECT_TRUE(hub.empty());
+    }
+  }
+}
+
+TEST_F(HeroPages, ASavedHouseLevelOutOfRangeIsClampedForUseWithALogLine) {
+  auto* house = PageOf<HouseLevelUpPage>(PageType::HOUSELEVELUPPAGE);
+  PlayerInfo::SetLangType(1);
+  for (auto [saved, cost] : {std::pair{7, 1000}, std::pair{-3, 200}}) {
+    LogCapture log;
+    PlayerInfo::SetHouseLevel(saved);
+    PlayerInfo::SetCoinNum(5000);
+    NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::HOUSELEVELUPPAGE});
+    NoticeUI::Broadcast(NoticeID::INITHOUSELEVELUPPAGE);
+    EXPECT_EQ(house->levelCost, cost);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "outside 0-4"));
+    EXPECT_EQ(PlayerInfo::GetHouseLevel(), saved);  // the saved value is left as it is
+  }
+  house->Confirm();  // from -3 read as 0: one level up
+  EXPECT_EQ(PlayerInfo::GetHouseLevel(), 1);
+  EXPECT_EQ(PlayerInfo::GetCoinNum(), 4800);
 }
 
 }  // namespace

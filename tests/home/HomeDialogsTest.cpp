@@ -45,6 +45,12 @@ Qz::IntMap Furnished(int slots, int count) {
   return map;
 }
 
+// Marks the pier's Play title so that a refresh shows.
+void HomeUI_SetPierPlayTitle(engine::ui::Window* pier) {
+  if (pier && pier->contentPane())
+    if (auto* play = pier->contentPane()->GetChild("Btn_Play")) play->SetText("stale");
+}
+
 }  // namespace
 
 class HomeDialogsTest : public HomeTest {
@@ -226,6 +232,36 @@ TEST_F(HomeDialogsTest, TheTutorialHandOverMakesTheGardenCurrentBeforeItsLockIsT
   manager_->HideLayer("MapWindow");
   manager_->ShowWnd("MapWindow", "");
   EXPECT_EQ(PageOf(map, "Garden"), 1) << "a later showing reads the saved unlock";
+}
+
+TEST_F(HomeDialogsTest, TheGardenLockOpensTheGardenAndBackHomeRefreshesThePier) {
+  HomeWindow* home = OpenHome();
+  PlayerInfo::S().isMap = true;
+  auto* map = Open<MapWindow>("MapWindow");
+  ASSERT_EQ(PageOf(map, "Garden"), 2);
+  guideChecks_ = 0;
+  ASSERT_TRUE(Click(map, "GardenBtnLock"));
+  EXPECT_EQ(guideChecks_, 1);
+  EXPECT_EQ(PageOf(map, "Garden"), 1);
+  EXPECT_TRUE(Showing("GardenWindow"));
+  EXPECT_FALSE(home->isShowing());
+  EXPECT_FALSE(map->isShowing());
+  EXPECT_EQ(SoundEvents(), 1);
+  // From the pier, "BackHome" refreshes the pier and keeps the scene.
+  PlayerInfo::SaveSceneUnlock(3, 1);
+  manager_->ShowWnd("MapWindow", "");
+  Settle();
+  ASSERT_TRUE(Tap(map, "TerminalBtn"));
+  EXPECT_EQ(PlayerInfo::GetCurrentMapName(), "PierWindow");
+  ASSERT_TRUE(Showing("PierWindow"));
+  HomeUI_SetPierPlayTitle(manager_->GetWnd("PierWindow"));
+  manager_->ShowWnd("MapWindow", "");
+  Settle();
+  ASSERT_TRUE(Tap(map, "BackHome"));
+  EXPECT_FALSE(map->isShowing());
+  EXPECT_EQ(PlayerInfo::GetCurrentMapName(), "PierWindow");
+  EXPECT_NE(TextOf(manager_->GetWnd("PierWindow"), "Btn_Play"), "stale")
+      << "the pier refreshed its Play button";
 }
 
 // ---- the album, the card and the tips ----

@@ -159,6 +159,25 @@ TEST_F(HomeGuideTest, ASlotLineThatNamesNoNumberOrFindsNoTreeHouseIsSkipped) {
   EXPECT_EQ(PageOf(home, "ItemCtrl_4"), 1);
 }
 
+TEST_F(HomeGuideTest, TwoChecksWithinALinesDelayShowBothLinesAndTheLaterOneStays) {
+  HomeWindow* home = OpenHome();
+  tutorial_->SaveInstructIndex(1);
+  manager_->CheckGuide(nullptr);  // line 7 in 0.2 s
+  engine::ui::UIHarness::StepSeconds(0.1);
+  manager_->CheckGuide(nullptr);  // line 8 in 0.2 s; line 7's timer runs on
+  EXPECT_EQ(Executed(), (std::vector<int>{7, 8}));
+  engine::ui::UIHarness::StepSeconds(0.15);
+  ASSERT_NE(Layer(), nullptr);
+  EXPECT_EQ(TextOf(Layer(), "guideText/title"), StoryLine::GetData(7)->storyText) << "line 7 appeared";
+  engine::ui::UIHarness::StepSeconds(0.5);
+  EXPECT_TRUE(Layer()->isShowing());
+  EXPECT_EQ(TextOf(Layer(), "guideText/title"), "") << "then line 8, which has no text";
+  auto* lock = Find(home, "Btn_20/lockBtn");
+  EXPECT_FLOAT_EQ(Find(Layer(), "window")->width, GuideView::CutOut(lock->width, lock->height).width)
+      << "the later line holds the layer";
+  EXPECT_EQ(tutorial_->GetStep(1), 2);
+}
+
 // ---- the layer ----
 
 TEST_F(HomeGuideTest, TheCutOutFramesTheTargetAndTheHandPointsAtItsMiddle) {

@@ -163,6 +163,26 @@ TEST_F(BattleScene, ARemovedBlockLeavesAPuffAndThreeThrownPiecesThatGoBackToThei
   EXPECT_TRUE(live("allItem", true).empty()) << "the pieces went back after about 3.6 s";
 }
 
+TEST_F(BattleScene, ARemovalShowsItsScoreInDigitsAtTheBlockAndCountsTheCombo) {
+  battle_test::Lay(page(), ". . R1 R1 R1");
+  scene->SyncScene();
+  Qz::Block* hit = page().blocks[3][0];
+  const float x = hit->x, y = hit->y;
+  page().BlockShotHandler(hit, 3);  // the group's three hearts
+  scene->SyncScene();
+  auto text = [&](const char* name) {
+    return scene->Part(name)->gameObject()->GetComponent<canvas::Text>()->text();
+  };
+  EXPECT_EQ(text("comboTopText"), "1");
+  EXPECT_EQ(text("num0"), "+");
+  EXPECT_EQ(text("num1"), "3") << "three blocks score 3";
+  const Vector3 at = scene->Part("comboBase")->localPosition();
+  EXPECT_EQ(at.x, x);
+  EXPECT_EQ(at.y, y);
+  EXPECT_EQ(scene->Part("comboNumBase")->localPosition().y, 27.0f)
+      << "a score of 3 or more raises the digits";
+}
+
 TEST_F(BattleScene, ABlastCountsForTheContactsBeforeItsFirstUpdateOnly) {
   battle_test::Lay(page(), "B9 . . B9");
   scene->SyncScene();

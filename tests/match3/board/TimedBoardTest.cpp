@@ -285,5 +285,69 @@ TEST(TimedBoard, AWiggleGoesOutTowardsTheFallAndEndsWhereItBegan) {
   }
 }
 
+TEST(TimedBoard, AnIdleItemSquashesWithinAFiftiethOfItsScale) {
+  engine::App app;
+  Fernlace::Scripts::Core::LevelData level;
+  level.colorLimit = 5;
+  engine::Random logic(4);
+  auto* board = engine::GameObject::Create("Field")->AddComponent<FieldBoard>();
+  board->Build(level, FieldFromRows({".E .E", ".  . "}), Design(), logic);
+  auto* item = dynamic_cast<Fernlace::Scripts::Core::Item*>(board->GetSquare(0, 1, false)->item());
+  ASSERT_NE(item, nullptr);
+  engine::Transform* body = item->itemAnimTransform();
+  ASSERT_NE(body, item->transform());
+  float lowest = 1;
+  for (int f = 0; f < 600; ++f) {
+    app.StepFrames(1);
+    auto s = body->localScale();
+    ASSERT_GE(s.x, 0.95f - 1e-5f);
+    ASSERT_LE(s.x, 1.0f + 1e-5f);
+    EXPECT_NEAR(s.x + s.y, 2.0f, 1e-4f);
+    lowest = std::min(lowest, s.x);
+  }
+  EXPECT_LT(lowest, 0.999f);  // it moved
+}
+
+}  // namespace
+}  // namespace board_test
+
+namespace board_test {
+namespace {
+
+// A level with a marmalade from the start: 30 bot moves give the same board in two runs, also when
+// the second creates unrelated objects and draws from the cosmetic stream between moves.
+TEST(TimedBoard, AMarmaladeLevelReplaysWhateverElseIsCreated) {
+  engine::App app;
+  auto level = LoadingManager::LoadlLevel(3);
+  ASSERT_TRUE(level);
+  level->enableMarmalade = true;
+  auto run = [&](bool noise) {
+    engine::Random logic(11), picks(12), cosmetic(13);
+    auto* obj = engine::GameObject::Create("Field");
+    auto* board = obj->AddComponent<FieldBoard>();
+    board->Build(*level, level->fields[0], Design(), logic);
+    std::vector<uint64_t> hashes;
+    for (int i = 0; i < 30; ++i) {
+      auto legal = board->core().LegalMoves();
+      if (legal.empty()) break;
+      EXPECT_EQ(board->Swap(legal[picks.Range(0, static_cast<int>(legal.size()))]), SwapResult::Accepted);
+      if (noise)
+        for (int k = 0; k < 5; ++k) {
+          engine::GameObject::Create("unrelated")->AddComponent<FieldBoard>();
+          cosmetic.Range(0, 100);
+        }
+      EXPECT_TRUE(RunUntilSettled(app, board, 20000)) << i;
+      hashes.push_back(board->core().StateHash());
+    }
+    engine::Object::Destroy(obj);
+    app.StepFrames(1);
+    return hashes;
+  };
+  auto a = run(false);
+  auto b = run(true);
+  EXPECT_EQ(a.size(), 30u);
+  EXPECT_EQ(a, b);
+}
+
 }  // namespace
 }  // namespace board_test

@@ -1,0 +1,99 @@
+// The level screen's widgets on the Match3 package's "LevelHUD" component: the labels (`Counter_`, by
+// object name), the score bar with its star marks (`ProgressBarScript`), the target row (`TargetGUIGroup`
+// and its entries), the pre-play banner's level number (`PrePlayUI`), and the level clock of timed levels.
+//
+// One clock ticks a timed level: `LevelClock`, on the level manager's object, takes a second from the
+// limit every second of real time while the level is played, never below 0; the "Limit" labels only
+// show it.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/ui/GComponent.h"
+#include "engine/ui/Window.h"
+#include "match3/core/LevelManager.h"
+
+namespace Fernlace::Scripts::Core {
+
+// "Limit": moves left, floored at 0, or the time as "MM:SS".
+std::string LimitText(LIMIT type, int limit);
+
+class Counter_ {
+ public:
+  // The text a label of this object name shows ("Score", "Limit", "Level", "TargetScore", "Juice",
+  // "BestScore", "Gems", "Lifes", "FailedCount", "FailedPrice", "FailedDescription"); empty for other names.
+  static std::string TextFor(const std::string& name, const LevelManager* lm);
+};
+
+class ProgressBarScript {
+ public:
+  engine::ui::GComponent* bar = nullptr;        // a progress bar whose child "bar" fills
+  std::array<engine::ui::GObject*, 3> stars{};  // the star marks; child "lit" is the lit picture
+  float maxWidth = 1;
+  std::array<bool, 3> starsAwarded{};  // per bar: a new level starts with none
+
+  // UpdateDisplay(0), the marks placed, their lit pictures hidden, the awards cleared.
+  void InitBar(const LevelData& level);
+  // fill = maxWidth x x, capped; then the marks light up for the thresholds reached.
+  void UpdateDisplay(float x, const LevelData& level, int score);
+  // Where mark i (0, 1) stands, from the bar's centre: threshold / star3 of the width, minus half of it.
+  // A level with star3 0 is refused at load; here it leaves the marks where they are (0).
+  static float MarkX(int threshold, int star3, float width);
+  float fill() const { return fill_; }
+  // Called when a mark lights up for the first time (the star clip).
+  std::function<void(int)> onStar;
+
+ private:
+  float fill_ = 0;
+};
+
+class TargetGUIGroup {
+ public:
+  engine::ui::GComponent* row =
+      nullptr;             // entries "Target0", "Target1", ...: "image", "text", "check", "uncheck"
+  bool preFailed = false;  // the row of the continue offer: unmet targets only
+  float padLeft = 10, padRight = 10;
+  float width = 0, height = 0;
+  std::vector<int> shown;  // counter indices, entry by entry
+
+  int Entries() const;
+  // Fills the row from the level's counters (a star target not shown); more targets than entries show
+  // the first ones (logged); resizes the row to n x 100 + 150 by 165.
+  void SetTargets(LevelData& level);
+  // Each entry's amount, and its mark: the check once its text reads "0", the cross when the level is
+  // failed or over with the target unmet.
+  void Refresh(LevelData& level, GameState state);
+};
+
+// The HUD of a level: made from "ui://Match3/LevelHUD" on the UI root while the component lives.
+class LevelHud : public engine::Behaviour {
+ public:
+  engine::ui::GComponent* view() const { return view_; }
+  ProgressBarScript progress;
+  TargetGUIGroup targets;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  std::unique_ptr<engine::ui::Window> window_;
+  engine::ui::GComponent* view_ = nullptr;
+  float refresh_ = 0;
+  int boundLevel_ = -1;
+  int boundRecord_ = 0;
+};
+
+class LevelClock : public engine::Behaviour {
+ public:
+  void Update() override;
+
+ private:
+  float acc_ = 0;
+};
+
+}  // namespace Fernlace::Scripts::Core
