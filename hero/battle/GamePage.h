@@ -37,6 +37,16 @@ enum class DieOptionType : int { NONE = 0 };
 
 // What the hero touched, as the scene sees the other object: its tag, the components it carries, its
 // place and size (local units). A test needs both the tag and the component.
+struct SpawnedItem {
+  std::string templateName;  // "healItem", "wildItem", "frag", "coin", "diamond"
+  int amount = 0;
+  float x = 0, y = 0;
+  bool active = true;
+  int wildTime = 0, wildPower = 0;  // a wild item's
+  bool pooled = true;               // false: a copy, destroyed (not returned) when it is done
+  bool credited = false;            // the hero has had its gain
+};
+
 struct Touched {
   std::string tag;
   Block* block = nullptr;  // a Block component: a board block, or the top wall's
@@ -47,6 +57,8 @@ struct Touched {
   bool blast = false;      // a TrueBombHurt component
   int blastPower = 0;
   float x = 0, y = 0, w = 0, h = 0;
+  SpawnedItem* item = nullptr;  // a pick-up's component
+  bool hero = false;            // a Hero component
   // A board block as the hero meets it: tag "Block", its place, the template's 18 x 18.
   static Touched Of(Block* b) {
     Touched t;
@@ -74,12 +86,6 @@ struct BattleButton {
 };
 
 // An object the page spawned from "GamePageObjPool" (items) until the pick-ups land.
-struct SpawnedItem {
-  std::string templateName;  // "healItem", "wildItem", "frag", "coin"
-  int amount = 0;
-  float x = 0, y = 0;
-  bool active = true;
-};
 
 // One step of a screen shake: the seconds before it (0: at once), and what it does (false ends the shake).
 struct ShakeStepFn {
@@ -315,6 +321,14 @@ class GamePage : public BlockEvents, public HeroEvents {
   void generateBlockFrags(float x, float y);
   void collectAllJuice();
   void checkLimitModeWin();
+  // ---- Pick-ups (GamePageItems.cpp) ----
+  // An item's contact (HEALITEMCOLL .. FRAGITEMCOLL [item, other]): an item below a touched block's top
+  // is lifted onto it; one touching the hero goes back to "GamePageObjPool" (a copy is destroyed).
+  void ItemCollHandler(SpawnedItem& item, const Touched& other);
+  // The hero's side of an item contact (heal, wild, coin, diamond, juice): true when t was an item.
+  bool HeroItemContact(Hero& h, const Touched& t);
+  void ReturnItem(SpawnedItem& item);
+  int itemsReturned = 0, itemsDestroyed = 0;
   void startBonusTime();
   void startBonus();
   void GameWin();
