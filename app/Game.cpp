@@ -1,5 +1,6 @@
 #include "app/GameMain.h"
 #include "app/MainScene.h"
+#include "app/Match3Home.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -9,7 +10,6 @@
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "home/HomeWindows.h"
-#include "home/Match3StandIn.h"
 
 namespace kelvarrow {
 
@@ -26,16 +26,18 @@ void QuitOnBack(engine::App& app) {
 
 void BuildGame(engine::App& app) {
   RegisterHomeWindows();
-  // No match-3 levels yet: a start is logged and the home shows again.
-  auto match3 = std::make_unique<Qz::Match3StandIn>();
-  match3->onStartGame = [](int32_t level) {
-    engine::Log::Debug("no match-3 levels yet: level ", level, " not played; home again");
+  // The home reaches the match-3 levels through the level manager. A level that is not played (a
+  // refused record, or no board to play on yet) brings the tree house back.
+  auto match3 = std::make_unique<Match3Home>();
+  match3->onNotPlayed = [](int32_t) {
     if (auto* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager())
       manager->ShowWnd("HomeWindow", "");
   };
   Qz::SetMatch3Port(std::move(match3));
-  // The hero mode's pieces the start object reaches.
+  // The hero mode's pieces the start object reaches, and the match-3 side it starts before the home
+  // opens (the level manager with its debug settings).
   auto& slots = Qz::GameMainSlots::Get();
+  slots.guiUtilsInit = [] { Match3Home::Levels(); };
   slots.deleteAllSelfDestroy = [] { Qz::SelfDestroy::DeleteAllSelfDestroy(); };
   slots.playBGMAudio = [](Qz::AudioType music) {
     if (auto* player = Qz::AudioManager::instance()) player->PlayBGMAudio(static_cast<int>(music));

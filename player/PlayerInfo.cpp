@@ -253,7 +253,7 @@ void PlayerInfo::SetFragmentNum(int32_t fragmentNum) {
 }
 
 int32_t PlayerInfo::GetDiamondNum() {
-  if (!StorageModule::HasStruct(StorageKey::DiamondNum)) {
+  if (!Stored(K::DiamondNum)) {
     SetDiamondNum(0);
     return 0;
   }
@@ -308,8 +308,7 @@ int64_t PlayerInfo::GetMixTimeStamp() {
 }
 
 IntMap PlayerInfo::GetPropInfo() {
-  if (!StorageModule::HasStruct(StorageKey::propNum) || ReadKey(K::propNum).size() > 3)
-    WriteKey(K::propNum, K::propNum.fallback());
+  if (!Stored(K::propNum) || ReadKey(K::propNum).size() > 3) WriteKey(K::propNum, K::propNum.fallback());
   return ReadKey(K::propNum);
 }
 
@@ -338,7 +337,7 @@ void PlayerInfo::SetGameLv(int32_t gameID, int32_t lv) {
 }
 
 std::optional<PlayerInfo::GameLevelInfo> PlayerInfo::GetGameLv(int32_t gameID) {
-  if (!StorageModule::HasStruct(StorageKey::GameLevelInfo)) return std::nullopt;
+  if (!Stored(K::GameLevelInfo)) return std::nullopt;
   LevelMap levels = ReadKey(K::GameLevelInfo);
   auto it = levels.find(gameID);
   if (it == levels.end()) return std::nullopt;
@@ -528,14 +527,14 @@ void SaveBought(const SceneKeys& s, int32_t key, int32_t id) {
 }
 
 void SaveUnlock(const SceneKeys& s, int32_t key, int32_t value) {
-  if (!StorageModule::HasStruct(s.bought.key)) return;
+  if (!Stored(s.bought)) return;
   SetMapEntry(s.unlock, key, value);
 }
 
 // A list entry set only when the list exists and the index is inside it.
 template <class T, class V>
 void SaveListEntry(const SaveKeyDef<std::vector<T>>& def, int32_t key, V value) {
-  if (!StorageModule::HasStruct(def.key)) return;
+  if (!Stored(def)) return;
   auto list = ReadKey(def);
   if (key < 0 || static_cast<size_t>(key) >= list.size()) {
     engine::Log::Error("PlayerInfo: index ", key, " is outside ", StorageKeyName(def.key), " of ",

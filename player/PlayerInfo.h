@@ -1,5 +1,6 @@
-// Every persistent player value, behind one static facade. Nothing is cached: every read loads
-// its save key and every write stores it at once. Reads never throw: a missing or unreadable
+// Every persistent player value, behind one static facade. Every write stores its save key at
+// once; a read decodes the key's entry, or answers the value last decoded from it while the entry
+// is unchanged (SaveKeys.h). Reads never throw: a missing or unreadable
 // entry is logged and answered with the key's fallback (see SaveKeys.h), and an unreadable entry
 // is kept aside under "<name>.corrupt" before anything can overwrite it.
 #pragma once

@@ -1,5 +1,6 @@
 #include "player/SaveKeys.h"
 
+#include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 #include "player/Services.h"
@@ -16,6 +17,10 @@ void ReportUnreadable(StorageKey key, const std::string& what) {
   if (!prefs.HasKey(aside)) prefs.SetString(aside, prefs.GetString(name));
   engine::Log::Error("PlayerInfo: the saved value of ", name, " cannot be read (", what, "); kept as ", aside,
                      ", using the default");
+}
+
+DecodedValues& DecodedValues::Current() {
+  return engine::App::Current().Singleton<DecodedValues>();
 }
 
 void ReportMissing(StorageKey key) {

@@ -12,13 +12,24 @@
 // An entry that is there but cannot be read (bad Base64, a broken stream, another type) is
 // logged, copied aside once under "<name>.corrupt" so a later write cannot lose it, and answered
 // with the fallback, not stored.
+//
+// Decoding an entry (its store look-up, Base64 and record stream) costs about as much as building
+// a small window, and a home screen reads a dozen. So each App keeps the last value decoded from
+// each key beside the store's write version of the entry (Prefs::WriteVersion), and answers from it
+// while the entry has not been written or deleted since, by whatever wrote it. The stored format is
+// unchanged; an entry that does not read is never kept, so it is reported at every read.
 #pragma once
 
+#include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/io/Prefs.h"
 #include "engine/serial/Codec.h"
 #include "framework/storage/StorageModule.h"
 #include "player/PlayerInfo.h"
@@ -38,13 +49,59 @@ namespace detail {
 // Logs an unreadable entry and keeps its text aside; the entry itself stays as it is.
 void ReportUnreadable(StorageKey key, const std::string& what);
 void ReportMissing(StorageKey key);
+
+// The decoded values of one App's store, one per key.
+class DecodedValues {
+ public:
+  static DecodedValues& Current();
+
+  // The value decoded from the entry while its write version was `version`, if that is still it.
+  template <class T>
+  std::optional<T> Find(StorageKey key, const engine::io::Prefs& store, uint64_t version) {
+    std::lock_guard lock(mutex_);
+    const Slot* slot = SlotOf(key);
+    if (!slot || slot->store != &store || slot->version != version) return std::nullopt;
+    const T* value = std::any_cast<T>(&slot->value);
+    return value ? std::optional<T>(*value) : std::nullopt;
+  }
+  bool Holds(StorageKey key, const engine::io::Prefs& store, uint64_t version) {
+    std::lock_guard lock(mutex_);
+    const Slot* slot = SlotOf(key);
+    return slot && slot->store == &store && slot->version == version && slot->value.has_value();
+  }
+  template <class T>
+  void Keep(StorageKey key, const engine::io::Prefs& store, uint64_t version, const T& value) {
+    std::lock_guard lock(mutex_);
+    if (Slot* slot = SlotOf(key)) *slot = Slot{&store, version, value};
+  }
+
+ private:
+  struct Slot {
+    const engine::io::Prefs* store = nullptr;
+    uint64_t version = 0;
+    std::any value;
+  };
+  Slot* SlotOf(StorageKey key) {
+    auto i = static_cast<size_t>(key);
+    return i < slots_.size() ? &slots_[i] : nullptr;
+  }
+  std::mutex mutex_;
+  std::array<Slot, kStorageKeyCount> slots_;
+};
 }  // namespace detail
 
 template <class T>
 T ReadKey(const SaveKeyDef<T>& def) {
+  auto& store = engine::io::Prefs::Current();
+  // Read before the entry, so a write in between can only make the kept value look stale.
+  uint64_t version = store.WriteVersion(StorageKeyName(def.key));
+  auto& decoded = detail::DecodedValues::Current();
+  if (auto kept = decoded.Find<T>(def.key, store, version)) return std::move(*kept);
   if (StorageModule::HasStruct(def.key)) {
     try {
-      return StorageModule::LoadStruct<T>(def.key);
+      T value = StorageModule::LoadStruct<T>(def.key);
+      decoded.Keep(def.key, store, version, value);
+      return value;
     } catch (const std::exception& e) {
       detail::ReportUnreadable(def.key, e.what());
       return def.fallback();
@@ -66,9 +123,21 @@ void WriteKey(const SaveKeyDef<T>& def, const T& value) {
 int32_t MapEntry(const SaveKeyDef<IntMap>& def, int32_t key, int32_t fallback);
 void SetMapEntry(const SaveKeyDef<IntMap>& def, int32_t key, int32_t value);
 
+// Whether the entry is there (answered without the store while its decoded value is kept).
+template <class T>
+bool Stored(const SaveKeyDef<T>& def) {
+  auto& store = engine::io::Prefs::Current();
+  if (detail::DecodedValues::Current().Holds(def.key, store, store.WriteVersion(StorageKeyName(def.key))))
+    return true;
+  return StorageModule::HasStruct(def.key);
+}
+
 // Whether the entry is there and reads as T.
 template <class T>
 bool StoredAs(const SaveKeyDef<T>& def) {
+  auto& store = engine::io::Prefs::Current();
+  if (detail::DecodedValues::Current().Find<T>(def.key, store, store.WriteVersion(StorageKeyName(def.key))))
+    return true;
   if (!StorageModule::HasStruct(def.key)) return false;
   try {
     StorageModule::LoadStruct<T>(def.key);

@@ -2,7 +2,9 @@
 // show of "HomeWindow" (the window manager makes it from the Home package, inits it, shows it with
 // its lives tick, counters and slot pass) against the toolkit building and showing a 200-object
 // window; a later show (hide, then show again); and a list of 27 cards rendered by refreshList
-// against the toolkit filling a 27-item list with nothing rendered.
+// against the toolkit filling a 27-item list with nothing rendered. The pier's and the garden's
+// first creation and show, each beside the tree house's first show in the same iteration; and the
+// tree house's settlement over nine previews beside the player-state reads it makes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,9 +24,11 @@
 #include "framework/kernel/Facade.h"
 #include "framework/ui/PkgUIManager.h"
 #include "home/DecorationInit.h"
+#include "home/GardenWindow.h"
 #include "home/HomeWindow.h"
 #include "home/HomeWindows.h"
 #include "home/Match3StandIn.h"
+#include "home/PierWindow.h"
 #include "home/TimeCtrl.h"
 #include "player/PlayerInfo.h"
 #include "player/User.h"
@@ -83,6 +87,8 @@ struct Home {
   std::unique_ptr<engine::App> app;
   BaseFramework::PkgUIManager* manager = nullptr;
   Qz::DecorationInit* lists = nullptr;
+  Qz::DecorationInitGarden* garden = nullptr;
+  Qz::DecorationInitpier* pier = nullptr;
 
   explicit Home(const std::string& name) {
     dir =
@@ -100,9 +106,13 @@ struct Home {
     manager->isFirst = false;
     RegisterHomeWindows();
     UIPackage::AddPackage("PkgUI/Home");
+    UIPackage::AddPackage("PkgUI/Pier");
     manager->pkgDict["Home"] = 1;
+    manager->pkgDict["Pier"] = 1;
     UIPackage::AddPackageFromText(BigPackage(), "bench");
     lists = main->AddComponent<Qz::DecorationInit>();
+    garden = main->AddComponent<Qz::DecorationInitGarden>();
+    pier = main->AddComponent<Qz::DecorationInitpier>();
     main->AddComponent<TimeCtrl>();
     Qz::PlayerInfo::InitNewPlayer();
     Qz::User::GetInstance().InitWithLocalData();
@@ -113,7 +123,38 @@ struct Home {
     Qz::PlayerInfo::SaveUsedDecoraItem(4, 4003);
     Qz::PlayerInfo::SaveUnlockGoods(9, 1);
     Qz::PlayerInfo::SaveUnlockGoods(4, 1);
+    // The garden and the pier each with two slots unlocked, as a player who has reached them.
+    Qz::PlayerInfo::GetBuyedDecoraItemGarden();
+    Qz::PlayerInfo::GetBuyedDecoraItemPier();
+    for (int k : {1, 3}) {
+      for (int v = 2; v <= 4; ++v) {
+        Qz::PlayerInfo::SaveBuyedDecoraItemGarden(k, k * 1000 + v);
+        Qz::PlayerInfo::SaveBuyedDecoraItemPier(k, k * 1000 + v);
+      }
+      Qz::PlayerInfo::SaveUsedDecoraItemGarden(k, k * 1000 + 3);
+      Qz::PlayerInfo::SaveUsedDecoraItemPier(k, k * 1000 + 3);
+      Qz::PlayerInfo::SaveUnlockGoodsGarden(k, 1);
+      Qz::PlayerInfo::SaveUnlockGoodsPier(k, 1);
+    }
     app->StepFrames(1);
+  }
+  // A new window manager, as the first-show benchmarks start each iteration.
+  void NewManager() {
+    auto& facade = BaseFramework::AppFacade::Instance();
+    facade.RemoveManager("PkgUIManager");
+    app->StepFrames(1);
+    facade.AddManager<BaseFramework::PkgUIManager>("PkgUIManager");
+    manager = facade.GetPkgUIManager();
+    manager->isFirst = false;
+    manager->pkgDict["Home"] = 1;
+    manager->pkgDict["Pier"] = 1;
+  }
+  // The scene window shown above the tree house, as the start-up shows a saved scene.
+  engine::ui::Window* ShowScene(const std::string& type) {
+    engine::ui::Window* win = manager->ShowWnd(type, "");
+    if (auto* g = dynamic_cast<GardenWindow*>(win)) g->SetData(*garden);
+    if (auto* p = dynamic_cast<PierWindow*>(win)) p->SetData(*pier);
+    return win;
   }
   ~Home() {
     app.reset();
@@ -149,13 +190,7 @@ void BM_HomeWindowFirstShow(benchmark::State& state) {
   for (auto _ : state) {
     // A new window manager: the tree house is made again from the package (added once per run,
     // as the game does), with the player state and tables the run has already read.
-    auto& facade = BaseFramework::AppFacade::Instance();
-    facade.RemoveManager("PkgUIManager");
-    home.app->StepFrames(1);
-    facade.AddManager<BaseFramework::PkgUIManager>("PkgUIManager");
-    home.manager = facade.GetPkgUIManager();
-    home.manager->isFirst = false;
-    home.manager->pkgDict["Home"] = 1;
+    home.NewManager();
     auto t0 = Clock::now();
     HomeWindow* win = home.Show();
     double measured = Since(t0);
@@ -222,5 +257,70 @@ void BM_RefreshListOf27Cards(benchmark::State& state) {
   Report(state, ratios, baselineTotal, "bare_list_us");
 }
 BENCHMARK(BM_RefreshListOf27Cards)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The pier's or the garden's first creation and show against the tree house's first show, both on
+// the same new window manager of each iteration (the scene window shows above the tree house).
+void SceneFirstShow(benchmark::State& state, const std::string& type) {
+  std::vector<double> ratios;
+  double baselineTotal = 0;
+  int shown = 0;
+  Home home("first-" + type);
+  for (auto _ : state) {
+    home.NewManager();
+    auto t0 = Clock::now();
+    HomeWindow* tree = home.Show();
+    double baseline = Since(t0);
+    auto t1 = Clock::now();
+    engine::ui::Window* scene = home.ShowScene(type);
+    double measured = Since(t1);
+    shown += tree && scene && scene->isShowing();
+    state.SetIterationTime(measured);
+    baselineTotal += baseline;
+    ratios.push_back(measured / baseline);
+  }
+  if (shown != state.iterations()) state.SkipWithError("the scene did not show");
+  Report(state, ratios, baselineTotal, "treehouse_us");
+}
+void BM_PierWindowFirstShow(benchmark::State& state) {
+  SceneFirstShow(state, "PierWindow");
+}
+void BM_GardenWindowFirstShow(benchmark::State& state) {
+  SceneFirstShow(state, "GardenWindow");
+}
+BENCHMARK(BM_PierWindowFirstShow)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GardenWindowFirstShow)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The tree house's settlement with a preview in each of its nine slots (none owned: every one is
+// charged), beside the player-state reads it makes (the used map, nine bought lists, the juice).
+// "beyond_reads_us" is the settlement's time less the reads'.
+void BM_SettlementOverNinePreviews(benchmark::State& state) {
+  Home home("settle");
+  HomeWindow* win = home.Show();
+  for (int k = 1; k <= 9; ++k) win->cacheDec[k] = k * 1000 + 3;
+  double readsTotal = 0;
+  double measuredTotal = 0;
+  int asked = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    win->settlement();
+    double measured = Since(t0);
+    engine::ui::Window* alert = home.manager->GetWnd("AlertView");
+    asked += alert && alert->isShowing();
+    if (alert) alert->Hide();
+    auto t1 = Clock::now();
+    benchmark::DoNotOptimize(Qz::PlayerInfo::GetUsedDecoraItem());
+    for (int k = 1; k <= 9; ++k) benchmark::DoNotOptimize(Qz::PlayerInfo::GetBuyedDecoraItemByType(k));
+    benchmark::DoNotOptimize(Qz::PlayerInfo::GetFragmentNum());
+    double reads = Since(t1);
+    state.SetIterationTime(measured);
+    measuredTotal += measured;
+    readsTotal += reads;
+  }
+  if (asked != state.iterations()) state.SkipWithError("the settlement asked nothing");
+  auto n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["reads_us"] = readsTotal / n * 1e6;
+  state.counters["beyond_reads_us"] = (measuredTotal - readsTotal) / n * 1e6;
+}
+BENCHMARK(BM_SettlementOverNinePreviews)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -249,6 +249,7 @@ bool Prefs::HasKey(const std::string& key) {
 
 void Prefs::SetInt(const std::string& key, int32_t value) {
   std::lock_guard lock(mutex_);
+  Touch(key);
   if (!st_) return;
   StmtScope scope{st_->set};
   BindKey(st_->set, key);
@@ -263,6 +264,7 @@ void Prefs::SetFloat(const std::string& key, float value) {
     return;
   }
   std::lock_guard lock(mutex_);
+  Touch(key);
   if (!st_) return;
   StmtScope scope{st_->set};
   BindKey(st_->set, key);
@@ -272,6 +274,7 @@ void Prefs::SetFloat(const std::string& key, float value) {
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
   std::lock_guard lock(mutex_);
+  Touch(key);
   if (!st_) return;
   StmtScope scope{st_->set};
   BindKey(st_->set, key);
@@ -281,6 +284,7 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
 
 void Prefs::DeleteKey(const std::string& key) {
   std::lock_guard lock(mutex_);
+  Touch(key);
   if (!st_) return;
   StmtScope scope{st_->del};
   BindKey(st_->del, key);
@@ -289,9 +293,23 @@ void Prefs::DeleteKey(const std::string& key) {
 
 void Prefs::DeleteAll() {
   std::lock_guard lock(mutex_);
+  clearedAt_ = ++writeClock_;
+  writes_.clear();
   if (!st_) return;
   StmtScope scope{st_->delAll};
   if (sqlite3_step(st_->delAll) != SQLITE_DONE) Fail("DeleteAll");
+}
+
+// Counted before the statement runs: a failed write may still have changed the entry, and a
+// needless decode costs less than a stale value.
+void Prefs::Touch(const std::string& key) {
+  writes_[key] = ++writeClock_;
+}
+
+uint64_t Prefs::WriteVersion(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  auto it = writes_.find(key);
+  return it == writes_.end() ? clearedAt_ : it->second;
 }
 
 void Prefs::Save() {

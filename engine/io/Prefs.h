@@ -32,6 +32,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -64,6 +66,11 @@ class Prefs {
   void DeleteAll();
   void Save();
 
+  // A number that changes whenever this handle sets or deletes the entry (DeleteAll changes every
+  // entry's). Callers keep what they decoded from an entry beside the number they read first and
+  // decode again once it differs. Kept in memory, no statement run.
+  uint64_t WriteVersion(std::string_view key);
+
   // PRAGMA integrity_check answered "ok".
   bool CheckIntegrity();
   const std::filesystem::path& file() const { return file_; }
@@ -89,6 +96,16 @@ class Prefs {
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::unique_ptr<Statements> st_;
+
+  // Write versions: an entry's last write, else the last DeleteAll (0 before either).
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  void Touch(const std::string& key);
+  uint64_t writeClock_ = 0;
+  uint64_t clearedAt_ = 0;
+  std::unordered_map<std::string, uint64_t, NameHash, std::equal_to<>> writes_;
 };
 
 }  // namespace engine::io

@@ -16,9 +16,11 @@
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
 #include "hero/pages/GMSettingPage.h"
+#include "hero/pages/HideButton.h"
 #include "hero/pages/HouseLevelUpPage.h"
 #include "hero/pages/LoadingPage.h"
 #include "hero/pages/LogoPage.h"
+#include "hero/pages/LotteryPage.h"
 #include "hero/pages/SettingPages.h"
 #include "hero/pages/ShopPage.h"
 #include "hero/pages/UtilPage.h"
@@ -256,6 +258,47 @@ bool BuildHouseLevelUpPage(GameObject& obj, Fields& f) {
          Link(f, "textManager", obj, page->textManager);
 }
 
+bool BuildLotteryPage(GameObject& obj, Fields& f) {
+  if (!f.Only({"backButton",          "lotteryButton",  "homeButton",         "adButton",     "confirmWindow",
+               "colorBarParticleTem", "prizeText",      "prizeTopDesNumText", "prizeDesText", "adText",
+               "lotteryHit",          "lotteryHitItem", "lotteryMiss",        "prizeImg",     "lotteryItems",
+               "lotteryItemImgs",     "itemTemplates",  "pageAnimator",       "textManager",  "utilPage"}))
+    return false;
+  auto* page = obj.AddComponent<LotteryPage>();
+  return LinkObject(f, "backButton", obj, page->backButton) &&
+         LinkObject(f, "lotteryButton", obj, page->lotteryButton) &&
+         LinkObject(f, "homeButton", obj, page->homeButton) &&
+         LinkObject(f, "adButton", obj, page->adButton) &&
+         LinkObject(f, "confirmWindow", obj, page->confirmWindow) &&
+         LinkObject(f, "colorBarParticleTem", obj, page->colorBarParticleTem) &&
+         Link(f, "prizeText", obj, page->prizeText) &&
+         Link(f, "prizeTopDesNumText", obj, page->prizeTopDesNumText) &&
+         Link(f, "prizeDesText", obj, page->prizeDesText) && Link(f, "adText", obj, page->adText) &&
+         Link(f, "lotteryHit", obj, page->lotteryHit) &&
+         Link(f, "lotteryHitItem", obj, page->lotteryHitItem) &&
+         Link(f, "lotteryMiss", obj, page->lotteryMiss) && Link(f, "prizeImg", obj, page->prizeImg) &&
+         LinkEach(f, "lotteryItems", obj, page->lotteryItems) &&
+         LinkEach(f, "lotteryItemImgs", obj, page->lotteryItemImgs) &&
+         LinkEach(f, "itemTemplates", obj, page->itemTemplates) &&
+         Link(f, "pageAnimator", obj, page->pageAnimator) && Link(f, "textManager", obj, page->textManager) &&
+         Link(f, "utilPage", obj, page->utilPage);
+}
+
+bool BuildHideButton(GameObject& obj, Fields& f) {
+  if (!f.Only({"instructButtons", "handButton", "handButton1", "nextBtn", "guideText", "coverImage", "shade",
+               "diameter"}))
+    return false;
+  auto* mask = obj.AddComponent<HideButton>();
+  // The cover is the mask's own image unless the file names another.
+  mask->coverImage = engine::Ref<engine::canvas::Image>(obj.GetComponent<engine::canvas::Image>());
+  return LinkObjects(f, "instructButtons", obj, mask->instructButtons) &&
+         LinkObject(f, "handButton", obj, mask->handButton) &&
+         LinkObject(f, "handButton1", obj, mask->handButton1) &&
+         LinkObject(f, "nextBtn", obj, mask->nextBtn) && Link(f, "guideText", obj, mask->guideText) &&
+         Link(f, "coverImage", obj, mask->coverImage) && LinkEach(f, "shade", obj, mask->shade) &&
+         f.Number("diameter", mask->diameter);
+}
+
 }  // namespace
 
 void RegisterHeroSceneComponents() {
@@ -299,6 +342,8 @@ void RegisterHeroSceneComponents() {
   Register("AchivPage", BuildBackPage<AchivPage>);
   Register("AboutPage", BuildBackPage<AboutPage>);
   Register("HouseLevelUpPage", BuildHouseLevelUpPage);
+  Register("LotteryPage", BuildLotteryPage);
+  Register("HideButton", BuildHideButton);
   Register("FlyPoint", [](GameObject& obj, Fields& f) {
     if (!f.Only({})) return false;
     obj.AddComponent<FlyPoint>();

@@ -32,6 +32,13 @@
 //   "AchivPage", "AboutPage"  backButton
 //   "HouseLevelUpPage"  backButton, levelUpButton, levelUpDesText, confirmWindow, textManager
 //   "FlyPoint"       (no fields)
+//   "LotteryPage"    backButton, lotteryButton, homeButton, adButton, confirmWindow, colorBarParticleTem,
+//                    prizeText, prizeTopDesNumText, prizeDesText, adText, lotteryHit, lotteryHitItem,
+//                    lotteryMiss, prizeImg, lotteryItems, lotteryItemImgs, itemTemplates (nine Images each),
+//                    pageAnimator, textManager, utilPage
+//   "HideButton"     the focus mask (after its RectTransform and Image, which is the cover unless
+//                    coverImage names another): instructButtons, handButton, handButton1, nextBtn,
+//                    guideText, shade (four Images: above, below, left, right of the hole), diameter
 //
 // Paths as engine/design's FindByPath reads them ("/Canvas/HUBPAGE": from the file's root). Other
 // parts of the hero mode register their own components beside these (the battle page's file is

@@ -124,6 +124,7 @@ void Item::InitItem() {
     animator->Rebind();
     animator->ResetTrigger("disappear");
   }
+  transform()->SetLocalScale(engine::Vector3::one());  // a reshuffle's scale-in cut short leaves none behind
   if (engine::Transform* body = itemAnimTransform(); body != transform()) {
     body->SetLocalScale(engine::Vector3::one());
     body->SetLocalPosition({0, 0, 0});
@@ -449,6 +450,7 @@ void FieldBoard::Build(const Board::BoardLayout& layout, const Board::DesignData
   moveTurn_ = false;
   refusedItem_ = 0;
   pairHold_ = 0;
+  shownReshuffles_ = core_->Reshuffles();
 }
 
 void FieldBoard::ShowSquare(int index) {
@@ -759,7 +761,35 @@ bool FieldBoard::Reshuffle() {
   if (!IsSettled()) return false;
   bool done = core_->NoMatches();
   Show(core_->TakeEvents());
+  ShowReshuffleIfAny();
   return done;
+}
+
+void FieldBoard::ShowReshuffleIfAny() {
+  if (core_->Reshuffles() == shownReshuffles_) return;
+  shownReshuffles_ = core_->Reshuffles();
+  LevelManager* lm = Manager();
+  if (lm && lm->gameStatus() == GameState::Playing && isActiveAndEnabled()) StartCoroutine(ShowReshuffle());
+}
+
+engine::Step FieldBoard::ShowReshuffle() {
+  if (LevelManager* lm = Manager()) {
+    lm->SetDragBlocked(true);
+    lm->SetGameStatus(GameState::RegenLevel);
+  }
+  for (Item* it : items_) it->transform()->SetLocalScale(engine::Vector3::zero());
+  co_await engine::WaitSeconds{kReshuffleHold};
+  if (LevelManager* lm = Manager()) {
+    lm->SetDragBlocked(false);
+    if (lm->gameStatus() == GameState::RegenLevel) lm->SetGameStatus(GameState::Playing);
+  }
+  float began = engine::Time::time();
+  for (;;) {
+    float k = std::min(1.0f, (engine::Time::time() - began) / kReshuffleScaleIn);
+    for (Item* it : items_) it->transform()->SetLocalScale({k, k, k});
+    if (k >= 1) break;
+    co_await engine::NextFrame{};
+  }
 }
 
 void FieldBoard::TurnEnded() {
@@ -779,6 +809,8 @@ void FieldBoard::TurnEnded() {
   lm->flow->StartHintSearch();
   LevelManager::Events().OnTurnEnd.Raise();
   lm->CheckWinLose();
+  // A turn that left no move reshuffled the board (the core did it at the turn end).
+  ShowReshuffleIfAny();
 }
 
 void FieldBoard::Update() {

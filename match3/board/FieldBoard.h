@@ -161,6 +161,10 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   // No move left: the core recolours the board (guarded as the reshuffle is) and the colours show.
   // False when guarded off or while the board is not settled.
   bool Reshuffle();
+  // How a reshuffle shows while Playing: drags blocked and the state RegenLevel for 1 s + 0.5 s with the
+  // items hidden, then Playing again, drags free, and the items scale back in over 0.3 s.
+  static constexpr float kReshuffleHold = 1.5f;
+  static constexpr float kReshuffleScaleIn = 0.3f;
 
   // The level's targets: the core counts them; each counted object flies 0.5 s to the panel, then its
   // counter in `level` goes down (kinds counted from the board read the core). Called by CreateField.
@@ -216,6 +220,9 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   void TurnEnded();
   bool Moving() const;
   engine::Step AfterFirstFrame();
+  engine::Step ShowReshuffle();
+  void ShowReshuffleIfAny();
+  int shownReshuffles_ = 0;
 
   FieldData data_;
   const Board::DesignData* design_ = nullptr;

@@ -28,17 +28,54 @@ bool GUIUtils::StartGame() {
 
 namespace HomePort {
 
+CellView OlderForm(const SquareBlocks& cell) {
+  if (cell.IsHole()) return {};
+  // Runs of equal kinds, bottom up, less the base square.
+  std::vector<std::pair<SquareTypes, int>> runs;
+  for (size_t i = 0; i < cell.blocks.size(); ++i) {
+    SquareTypes t = cell.blocks[i].squareType;
+    if (i == 0 && t == SquareTypes::EmptySquare) continue;
+    if (!runs.empty() && runs.back().first == t)
+      ++runs.back().second;
+    else
+      runs.emplace_back(t, 1);
+  }
+  auto value = [](SquareTypes t) { return static_cast<int>(t); };
+  CellView view{value(SquareTypes::EmptySquare), 1, value(SquareTypes::NONE), 0};
+  if (runs.empty()) return view;
+  SquareTypes first = runs[0].first;
+  bool underItems =
+      first == SquareTypes::SugarSquare || first == SquareTypes::JellyBlock || first == SquareTypes::BigBlock;
+  if (underItems || runs.size() > 1) {
+    view.block = value(first);
+    view.blockLayer = runs[0].second;
+    if (runs.size() > 1) {
+      view.obstacle = value(runs[1].first);
+      view.obstacleLayer = runs[1].second;
+    }
+  } else {
+    view.obstacle = value(first);
+    view.obstacleLayer = runs[0].second;
+  }
+  return view;
+}
+
 std::optional<LevelView> LoadLevelView() {
   LevelManager* lm = LevelManager::THIS();
   if (!lm || !lm->LoadLevel(true)) return std::nullopt;
   LevelView view;
   view.level = lm->currentLevel;
-  for (const auto& c : lm->levelData->TargetCounters)
-    view.targets.push_back({c.GetTargetName(), c.count, c.extraObject});
+  for (const auto& c : lm->levelData->TargetCounters) {
+    std::vector<std::string> sprites = c.extraObjects;
+    if (sprites.empty() && !c.extraObject.empty()) sprites.push_back(c.extraObject);
+    view.targets.push_back({c.GetTargetName(), c.count, c.extraObject, std::move(sprites)});
+  }
   for (const auto& f : lm->levelData->fields) {
-    FieldView fv{f.maxRows, f.maxCols, {}};
-    for (const auto& cell : f.levelSquares)
+    FieldView fv{f.maxRows, f.maxCols, {}, {}};
+    for (const auto& cell : f.levelSquares) {
       fv.squares.emplace_back(cell.IsHole() ? "NONE" : std::string(NameOf(cell.blocks.back().squareType)));
+      fv.cells.push_back(OlderForm(cell));
+    }
     view.fields.push_back(std::move(fv));
   }
   return view;

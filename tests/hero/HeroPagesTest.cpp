@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "config/FragmentExchangeInfo.h"
@@ -14,6 +15,9 @@
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/net/Reachability.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Input.h"
+#include "engine/render/Renderer.h"
 #include "framework/kernel/NoticeUI.h"
 #include "framework/storage/StorageModule.h"
 #include "hero/battle/Hero.h"
@@ -21,9 +25,11 @@
 #include "hero/battle/Qzstick.h"
 #include "hero/pages/FieldText.h"
 #include "hero/pages/GMSettingPage.h"
+#include "hero/pages/HideButton.h"
 #include "hero/pages/HouseLevelUpPage.h"
 #include "hero/pages/LoadingPage.h"
 #include "hero/pages/LogoPage.h"
+#include "hero/pages/LotteryPage.h"
 #include "hero/pages/SceneFile.h"
 #include "hero/pages/SettingPages.h"
 #include "hero/pages/ShopPage.h"
@@ -540,6 +546,153 @@ TEST_F(HeroPages, ASavedHouseLevelOutOfRangeIsClampedForUseWithALogLine) {
   house->Confirm();  // from -3 read as 0: one level up
   EXPECT_EQ(PlayerInfo::GetHouseLevel(), 1);
   EXPECT_EQ(PlayerInfo::GetCoinNum(), 4800);
+}
+
+TEST_F(HeroPages, TheLotteryDealsNinePrizesAndPaysOneDrawPerVisit) {
+  auto* lottery = PageOf<LotteryPage>(PageType::LOTTERYPAGE);
+  ASSERT_NE(lottery, nullptr);
+  PlayerInfo::SetLangType(0);
+  auto open = [&] {
+    NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::LOTTERYPAGE});
+    NoticeUI::Broadcast(NoticeID::INITLOTTERYPAGE);
+  };
+  // The deal: every slot gets one of the nine prizes, and over many visits all nine turn up.
+  std::set<int> seen;
+  for (int visit = 0; visit < 40; ++visit) {
+    open();
+    ASSERT_EQ(lottery->itemNums.size(), 9u);
+    for (int k : lottery->itemNums) {
+      ASSERT_GE(k, 0);
+      ASSERT_LE(k, 8);
+      seen.insert(k);
+    }
+  }
+  EXPECT_EQ(seen.size(), 9u);
+  EXPECT_EQ(lottery->lotteryHit->transform()->localPosition(), Vector3(1000, 1000, 0));
+  const int32_t coins = PlayerInfo::GetCoinNum(), diamonds = PlayerInfo::GetDiamondNum(),
+                juice = PlayerInfo::GetFragmentNum();
+  lottery->Draw();
+  EXPECT_FALSE(lottery->canLottery);
+  Frames(20);  // ten flashes take 3.5 s of game time, at the lottery's scale 3 about 52 frames
+  EXPECT_EQ(lottery->prizeText->text(), LangInfo::GetData(11)->lang[0]);  // not decided yet
+  Frames(40);
+  const int won = lottery->prizeIndex;
+  EXPECT_EQ(lottery->prizeText->text(), LangInfo::GetData(12 + won)->lang[0]);
+  const auto prize = LotteryPage::kPrizes[won];
+  EXPECT_EQ(PlayerInfo::GetCoinNum() - coins, prize.kind == LotteryPage::Prize::Coins ? prize.amount : 0);
+  EXPECT_EQ(PlayerInfo::GetDiamondNum() - diamonds,
+            prize.kind == LotteryPage::Prize::Diamonds ? prize.amount : 0);
+  EXPECT_EQ(PlayerInfo::GetFragmentNum() - juice, prize.kind == LotteryPage::Prize::Juice ? prize.amount : 0);
+  Frames(20);  // the window 1 s after the payout
+  EXPECT_EQ(lottery->confirmWindow->transform()->localPosition(), Vector3(0, 0, 0));
+  EXPECT_EQ(lottery->prizeTopDesNumText->text(), "+ " + std::to_string(prize.amount));
+  // The marker stopped on a slot dealt the prize won.
+  bool onAWinningSlot = false;
+  for (size_t i = 0; i < 9; ++i)
+    onAWinningSlot |= lottery->itemNums[i] == won && lottery->lotteryItems[i]->transform()->localPosition() ==
+                                                         lottery->lotteryHit->transform()->localPosition();
+  EXPECT_TRUE(onAWinningSlot);
+  // A second draw in the visit: the wait text, nothing paid.
+  const int32_t after = PlayerInfo::GetCoinNum() + PlayerInfo::GetDiamondNum() + PlayerInfo::GetFragmentNum();
+  lottery->Draw();
+  Frames(120);
+  EXPECT_EQ(lottery->prizeText->text(), LangInfo::GetData(33)->lang[0]);
+  EXPECT_EQ(PlayerInfo::GetCoinNum() + PlayerInfo::GetDiamondNum() + PlayerInfo::GetFragmentNum(), after);
+  // Home: the window parked, the particles gone.
+  EXPECT_EQ(lottery->colorBarParticleObjs.size(), 1u);
+  lottery->LeaveWindow();
+  EXPECT_EQ(lottery->confirmWindow->transform()->localPosition(), Vector3(1000, 1000, 0));
+  EXPECT_TRUE(lottery->colorBarParticleObjs.empty());
+}
+
+class FocusMask : public HeroPages {
+ protected:
+  void SetUp() override {
+    HeroPages::SetUp();
+    shop = PageOf<ShopPage>(PageType::SHOPPAGE);
+    mask = pm->Page(PageType::SHOPPAGE)->transform()->parent()->Find("HideButton")->gameObject();
+    hide = mask->GetComponent<HideButton>();
+    ASSERT_NE(hide, nullptr);
+    NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SHOPPAGE});
+    Frames(1);
+  }
+  // Lifts a button above the mask, keeping its place on the screen, and focuses on it.
+  void Lift(GameObject* button) {
+    mask->SetActive(true);
+    button->transform()->SetParent(mask->transform(), true);
+    hide->FocusOn(button->GetComponent<canvas::RectTransform>());
+  }
+  static ui::Vec2 DrawnCentre(GameObject* go) {
+    render::DrawList list;
+    render::Renderer::Get().Build(list);
+    for (auto& c : list.commands)
+      if (c.owner == go->GetComponent<canvas::Image>()) {
+        ui::Rect b = c.Bounds();
+        return {b.x + b.width / 2, b.y + b.height / 2};
+      }
+    ADD_FAILURE() << go->name() << " is not drawn";
+    return {};
+  }
+  static void Tap(ui::Vec2 at) {
+    render::InputState::Get().PointerDown(at);
+    render::InputState::Get().PointerUp(at);
+  }
+  ShopPage* shop = nullptr;
+  GameObject* mask = nullptr;
+  HideButton* hide = nullptr;
+};
+
+TEST_F(FocusMask, ATapInsideTheHoleReachesTheLiftedButtonAndOneOutsideReachesNothing) {
+  GameObject* lifted = shop->coinButton1.get();
+  GameObject* under = shop->coinButton2.get();
+  int liftedTaps = 0, underTaps = 0;
+  Util::BindPointerDown(lifted, [&] { ++liftedTaps; });
+  Util::BindPointerDown(under, [&] { ++underTaps; });
+  const ui::Vec2 atLifted = DrawnCentre(lifted), atUnder = DrawnCentre(under);
+  Tap(atUnder);
+  EXPECT_EQ(underTaps, 1);  // without the mask it works
+  Lift(lifted);
+  Frames(45);
+  EXPECT_EQ(DrawnCentre(lifted).x, atLifted.x);  // lifted in place
+  Tap(atLifted);
+  Tap(atUnder);
+  EXPECT_EQ(liftedTaps, 1);
+  EXPECT_EQ(underTaps, 1);  // swallowed by the cover
+  // Cleared, the mask blocks the whole screen.
+  hide->ClearFocus();
+  EXPECT_FLOAT_EQ(hide->material->GetFloat("_SliderX"), 0.1f);
+  Tap(atUnder);
+  EXPECT_EQ(underTaps, 1);
+}
+
+TEST_F(FocusMask, TheHoleOpensAtScreenSizeAndEasesToTheButtonInGameTime) {
+  GameObject* lifted = shop->coinButton1.get();
+  const auto size = lifted->GetComponent<canvas::RectTransform>()->sizeDelta;
+  Lift(lifted);
+  const float startX = hide->material->GetFloat("_SliderX");
+  EXPECT_GT(startX, 360.0f);  // the farthest screen corner
+  EXPECT_GT(hide->material->GetFloat("_SliderY"), 640.0f);
+  const Vector3 centre = lifted->transform()->position();
+  EXPECT_EQ(hide->material->GetVector("_Center"), (canvas::Vector4{centre.x, centre.y, 0, 0}));
+  Time::SetTimeScale(0);
+  Frames(45);
+  EXPECT_EQ(hide->material->GetFloat("_SliderX"), startX);  // no easing while time stands
+  Time::SetTimeScale(1);
+  Frames(7);  // 0.16 s: on the way
+  const float midway = hide->material->GetFloat("_SliderX");
+  EXPECT_LT(midway, startX);
+  EXPECT_GT(midway, size.x / 2 + 1);
+  Frames(60);
+  EXPECT_NEAR(hide->material->GetFloat("_SliderX"), size.x / 2, 0.5f);
+  EXPECT_NEAR(hide->material->GetFloat("_SliderY"), size.y / 2, 0.5f);
+  // The shade covers the screen but the hole: the strip above ends at the hole's top edge.
+  auto* above = hide->shade[0].get();
+  const float aboveBottom =
+      above->transform()->localPosition().y - above->GetComponent<canvas::RectTransform>()->sizeDelta.y / 2;
+  EXPECT_NEAR(aboveBottom, centre.y + size.y / 2, 0.5f);
+  // A second focus starts again from the screen's size.
+  Lift(shop->coinButton2.get());
+  EXPECT_GT(hide->material->GetFloat("_SliderX"), 360.0f);
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ inline std::map<std::string, int>& Opened() {
 }
 
 // A window another layer builds, standing in with the shared dialog's look.
-class StandInWindow : public engine::ui::Window, public BaseFramework::IPkgWindow {
+class OtherLayerWindow : public engine::ui::Window, public BaseFramework::IPkgWindow {
  public:
-  explicit StandInWindow(std::string type) { name = std::move(type); }
+  explicit OtherLayerWindow(std::string type) { name = std::move(type); }
   std::string getPkgName() override { return "Public"; }
   std::string getObjName() override { return "AlertDialog"; }
   bool RefreshData(const std::string&, std::function<void()>, const std::string&,
@@ -95,7 +95,7 @@ class HomeTest : public ::testing::Test {
     manager_->hooks.checkGuide = [this](engine::ui::GObject*) { ++guideChecks_; };
     RegisterHomeWindows();
     for (const char* type : {"GotoGameWindow", "RateWindow", "MapWindow", "LotteryView", "SettingView"})
-      engine::ui::WindowTypes::Register(type, [type] { return std::make_unique<StandInWindow>(type); });
+      engine::ui::WindowTypes::Register(type, [type] { return std::make_unique<OtherLayerWindow>(type); });
     home_lists_ = main->AddComponent<Qz::DecorationInit>();
     timer_ = main->AddComponent<TimeCtrl>();
     Qz::PlayerInfo::InitNewPlayer();

@@ -365,9 +365,9 @@ using Qz::NoticeUI;
 using Qz::PlayerInfo;
 
 // The tutorial layer, standing in: records what it is asked to show.
-class GuideViewStandIn : public StandInWindow, public IGuideView {
+class GuideViewStandIn : public OtherLayerWindow, public IGuideView {
  public:
-  GuideViewStandIn() : StandInWindow("GuideView") {}
+  GuideViewStandIn() : OtherLayerWindow("GuideView") {}
   void ShowTalk(bool active) override { calls.push_back(std::string("talk ") + (active ? "on" : "off")); }
   void ClearText() override { calls.push_back("clear"); }
   void ActGuideText(const std::string& text, int, int player, float) override {

@@ -262,7 +262,7 @@ TEST_F(SceneWindowsTest, SlotTwoPaysOnlyWithEnoughJuiceAndOnlyThenReachesItsLock
   }
 }
 
-TEST_F(SceneWindowsTest, ThePierUnlocksAlongItsChainAndLooksOnlyAtTheSlotBefore) {
+TEST_F(SceneWindowsTest, ThePierAndGardenUnlockAlongTheirChainsAndLookOnlyAtTheSlotBefore) {
   // A new player: nothing offered but slot 1, whose lock button answers before it is offered.
   PierWindow* pier = Pier();
   ASSERT_NE(pier, nullptr);
@@ -293,6 +293,24 @@ TEST_F(SceneWindowsTest, ThePierUnlocksAlongItsChainAndLooksOnlyAtTheSlotBefore)
   EXPECT_EQ(PageOf(pier, "Decoration"), 1);
   EXPECT_EQ(pier->list->numItems(), 3);
   EXPECT_EQ(pier->list->GetChildAt(0)->icon(), "ui://Pier/p3002");
+
+  // The garden's slot 3 (1040 juice) paid from 1500.
+  Again();
+  PlayerInfo::SaveUnlockGoodsGarden(2, 1);
+  PlayerInfo::SetFragmentNum(1500);
+  GardenWindow* garden = Garden();
+  ASSERT_NE(garden, nullptr);
+  Settle();
+  ASSERT_TRUE(Tap(garden, "Btn_30"));
+  Settle();
+  ASSERT_TRUE(Tap(garden, "Btn_30/lockBtn"));
+  EXPECT_EQ(PlayerInfo::GetFragmentNum(), 460);
+  EXPECT_EQ(PlayerInfo::GetBuyedDecoraItemByTypeGarden(3), (std::vector<int32_t>{3002, 3003, 3004}));
+  EXPECT_EQ(PlayerInfo::GetUsedDecoraItemGarden().at(3), 3002);
+  EXPECT_EQ(PlayerInfo::GetUnlockGoodsGarden().at(3), 1);
+  EXPECT_EQ(PageOf(garden, "ItemCtrl_3"), 3);
+  EXPECT_EQ(PageOf(garden, "ItemCtrl_4"), 1);
+  EXPECT_EQ(PageOf(garden, "Decoration"), 1);
 
   // A gap in the saved chain: 5 unlocked, 4 not.
   Again();
@@ -406,6 +424,61 @@ TEST_F(SceneWindowsTest, ShowingTwiceKeepsOneRegistrationPerEventAndTheTipBubble
   auto* bubble = Find(garden, "tip")->asCom()->GetChild("n8");
   EXPECT_FLOAT_EQ(bubble->width, 190);
   EXPECT_FLOAT_EQ(bubble->height, 100);
+}
+
+// During the pier's and garden's tutorial lines 2 and 12 a previewed card is not marked as in place;
+// during lines 2, 3, 9 and 10 the list background keeps the list open. Other lines (the tree
+// house's 8 among them) change neither.
+TEST_F(SceneWindowsTest, StoryLinesKeepPreviewedCardsAndBlockTheListBackgroundInBothScenes) {
+  struct Case {
+    int line;
+    bool keepsCard;
+    bool blocksBackground;
+  };
+  const Case cases[] = {{0, false, false}, {2, true, true},   {3, false, true}, {8, false, false},
+                        {9, false, true},  {10, false, true}, {12, true, false}};
+  for (const char* scene : {"GardenWindow", "PierWindow"}) {
+    for (const Case& c : cases) {
+      Again();
+      const bool isGarden = std::string(scene) == "GardenWindow";
+      for (int v = 2; v <= 4; ++v)
+        isGarden ? PlayerInfo::SaveBuyedDecoraItemGarden(3, 3000 + v)
+                 : PlayerInfo::SaveBuyedDecoraItemPier(3, 3000 + v);
+      if (isGarden) {
+        PlayerInfo::SaveUsedDecoraItemGarden(3, 3002);
+        PlayerInfo::SaveUnlockGoodsGarden(3, 1);
+      } else {
+        PlayerInfo::SaveUsedDecoraItemPier(3, 3002);
+        PlayerInfo::SaveUnlockGoodsPier(3, 1);
+      }
+      const std::string what = std::string(scene) + " line " + std::to_string(c.line);
+      auto check = [&](auto* win) {
+        ASSERT_NE(win, nullptr);
+        Settle();
+        manager_->stepNowForListBtn = c.line;
+        win->refreshList(2);
+        EXPECT_EQ(PageOf(win, "Decoration"), 1) << what;
+        ASSERT_TRUE(CardButton(win->list, 1, "Btn_coin")) << what;
+        EXPECT_EQ(win->cacheDec.at(3), 3003) << what;
+        Settle();
+        win->refreshList(2);
+        ASSERT_EQ(win->list->numItems(), 3) << what;
+        // 3002 is in place; 3003 is previewed: in place unless the line keeps it; 3004 is owned.
+        const int previewed = c.keepsCard ? 3 : 0;
+        EXPECT_EQ(PageOf(win->list->GetChildAt(0), "locked"), 3) << what;
+        EXPECT_EQ(PageOf(win->list->GetChildAt(1), "locked"), previewed) << what;
+        EXPECT_EQ(PageOf(win->list->GetChildAt(2), "locked"), 3) << what;
+        ASSERT_TRUE(Click(win, "Btn_bgNO")) << what;
+        EXPECT_EQ(PageOf(win, "Decoration"), c.blocksBackground ? 1 : 0) << what;
+        // The preview is dropped (the saved decoration back) only when the background takes the tap.
+        EXPECT_EQ(win->cacheDec.at(3), c.blocksBackground ? 3003 : 3002) << what;
+      };
+      if (isGarden)
+        check(Garden());
+      else
+        check(Pier());
+    }
+  }
 }
 
 TEST(ScenePackages, EveryNameTheScenesUseIsInTheirPackages) {

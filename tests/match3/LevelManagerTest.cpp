@@ -300,6 +300,47 @@ TEST_F(LevelManagerTest, AShippedLevelStartsFromTheHome) {
   EXPECT_EQ(Qz::PlayerServices::Get().match3FallingSpeed().value_or(0), 10);
 }
 
+// The home counts squares in the older two-kind form: layers read back as what they convert from.
+TEST(HomePortCells, LayersReadBackAsTheOlderFormTheyConvertFrom) {
+  using T = SquareTypes;
+  struct Case {
+    std::vector<T> layers;
+    HomePort::CellView want;  // block, blockLayer, obstacle, obstacleLayer
+  };
+  auto v = [](T t) { return static_cast<int>(t); };
+  const Case cases[] = {
+      {{}, {0, 0, 0, 0}},
+      {{T::EmptySquare, T::NONE}, {0, 0, 0, 0}},
+      {{T::EmptySquare}, {v(T::EmptySquare), 1, 0, 0}},
+      {{T::EmptySquare, T::SugarSquare, T::SugarSquare, T::WireBlock},
+       {v(T::SugarSquare), 2, v(T::WireBlock), 1}},
+      {{T::EmptySquare, T::SolidBlock}, {v(T::EmptySquare), 1, v(T::SolidBlock), 1}},
+      {{T::EmptySquare, T::SolidBlock, T::SolidBlock}, {v(T::EmptySquare), 1, v(T::SolidBlock), 2}},
+      {{T::EmptySquare, T::BigBlock}, {v(T::BigBlock), 1, 0, 0}},
+      {{T::EmptySquare, T::JellyBlock, T::ThrivingBlock}, {v(T::JellyBlock), 1, v(T::ThrivingBlock), 1}},
+      {{T::SugarSquare}, {v(T::SugarSquare), 1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SquareBlocks cell;
+    for (T t : c.layers) cell.blocks.push_back(SquareTypeLayer::Of(t));
+    EXPECT_EQ(HomePort::OlderForm(cell), c.want) << c.layers.size() << " layers";
+  }
+  // An older-form record survives the conversion and the way back.
+  FieldData f;
+  f.levelSquares.assign(2, SquareBlocks{});
+  f.levelSquares[0].block = T::SugarSquare;
+  f.levelSquares[0].blockLayer = 2;
+  f.levelSquares[0].obstacle = T::SolidBlock;
+  f.levelSquares[0].obstacleLayer = 3;
+  f.levelSquares[1].block = T::EmptySquare;
+  f.levelSquares[1].obstacle = T::SolidBlock;
+  f.ConvertToLayered();
+  EXPECT_EQ(HomePort::OlderForm(f.levelSquares[0]),
+            (HomePort::CellView{v(T::SugarSquare), 2, v(T::SolidBlock), 3}));
+  EXPECT_EQ(HomePort::OlderForm(f.levelSquares[1]),
+            (HomePort::CellView{v(T::EmptySquare), 1, v(T::SolidBlock), 1}));
+}
+
 TEST_F(LevelManagerTest, EntryActionsStartTheLevelsSteps) {
   Start(FromGrid("E E E\n. . .\n\nE E\n. .\n"), 12);
   // Two boards, 15 apart from x -0.9, built in order; the camera waits right of the last one.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "config/StageRankData.h"
 #include "engine/core/GameObject.h"
 #include "framework/kernel/NoticeUI.h"
@@ -67,6 +69,58 @@ TEST_F(SaveKeys, AnEntryOfAnotherTypeIsReportedKeptAsideAndNotOverwrittenOnRead)
   engine::io::Prefs::Current().SetString("UsedDecoraItemGarden", "not base64 at all!");
   EXPECT_EQ(PlayerInfo::GetUsedDecoraItemGarden(), Qz::SlotMap(-1));
   EXPECT_EQ(engine::io::Prefs::Current().GetString("UsedDecoraItemGarden"), "not base64 at all!");
+}
+
+// A read after any kind of write sees what is stored now, never the value decoded before it; an
+// entry that does not read is reported at every read, not kept.
+TEST_F(SaveKeys, ReadsFollowEveryWriteWhoeverWritesTheEntry) {
+  auto& prefs = engine::io::Prefs::Current();
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    int32_t coins;
+    const char* error;  // logged at each read, "" for none
+  };
+  const Case cases[] = {
+      {"the player's setter", [] { PlayerInfo::SetCoinNum(400); }, 400, ""},
+      {"the storage module", [] { StorageModule::SaveStruct(StorageKey::CoinNum, int32_t{700}); }, 700, ""},
+      {"a value of another type", [] { StorageModule::SaveStruct(StorageKey::CoinNum, int64_t{5}); }, 150,
+       "CoinNum cannot be read"},
+      {"broken text", [&] { prefs.SetString("CoinNum", "not base64 at all!"); }, 150,
+       "CoinNum cannot be read"},
+      {"an int of the store", [&] { prefs.SetInt("CoinNum", 9); }, 150, "CoinNum cannot be read"},
+      {"the entry deleted", [&] { prefs.DeleteKey("CoinNum"); }, 150, "no saved value of CoinNum"},
+      {"the store emptied", [&] { prefs.DeleteAll(); }, 150, "no saved value of CoinNum"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerInfo::SetCoinNum(123);
+    ASSERT_EQ(PlayerInfo::GetCoinNum(), 123);
+    ASSERT_EQ(PlayerInfo::GetCoinNum(), 123);
+    c.write();
+    for (int read = 0; read < 2; ++read) {
+      log_.Clear();
+      EXPECT_EQ(PlayerInfo::GetCoinNum(), c.coins);
+      EXPECT_EQ(log_.Contains(engine::LogLevel::Error, c.error), *c.error != 0);
+    }
+  }
+  // Read-modify-write chains of one map see each other's steps.
+  PlayerInfo::InitNewPlayer();
+  PlayerInfo::GetBuyedDecoraItemByType(4);
+  PlayerInfo::SaveBuyedDecoraItem(4, 4002);
+  PlayerInfo::SaveBuyedDecoraItem(4, 4003);
+  EXPECT_EQ(PlayerInfo::GetBuyedDecoraItem().at(4), (std::vector<int32_t>{4002, 4003}));
+  PlayerInfo::SaveUnlockGoods(4, 1);
+  PlayerInfo::SaveUnlockGoods(5, 1);
+  EXPECT_EQ(PlayerInfo::GetUnlockGoods().at(4), 1);
+  EXPECT_EQ(PlayerInfo::GetUnlockGoods().at(5), 1);
+  // A fresh game on the same folder reads what the last one stored.
+  PlayerInfo::SetCoinNum(321);
+  app_.reset();
+  engine::AppOptions options;
+  options.dataDir = dir_.string();
+  app_ = std::make_unique<engine::App>(options);
+  EXPECT_EQ(PlayerInfo::GetCoinNum(), 321);
 }
 
 // Records which keys exist when the tutorial hides its mask in the middle of the set-up.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -211,6 +212,41 @@ TEST(Prefs, ANonFiniteFloatIsRefusedAndTheOldValueKept) {
     EXPECT_FLOAT_EQ(prefs.GetFloat("Music"), 0.25f);
     EXPECT_FALSE(prefs.HasKey("Fresh"));
   }
+}
+
+// What readers that keep decoded entries rely on: every kind of write to an entry changes its
+// version, and only its own; emptying the store changes them all.
+TEST(Prefs, EveryWriteChangesTheWriteVersionOfItsEntryAlone) {
+  kvtest::TestDir dir;
+  Prefs prefs(dir / "prefs.sqlite3");
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    bool changesOther;
+  };
+  const Case cases[] = {
+      {"SetInt", [&] { prefs.SetInt("a", 1); }, false},
+      {"SetInt, same value", [&] { prefs.SetInt("a", 1); }, false},
+      {"SetFloat", [&] { prefs.SetFloat("a", 0.5f); }, false},
+      {"SetString", [&] { prefs.SetString("a", "x"); }, false},
+      {"DeleteKey", [&] { prefs.DeleteKey("a"); }, false},
+      {"DeleteKey of nothing", [&] { prefs.DeleteKey("a"); }, false},
+      {"DeleteAll", [&] { prefs.DeleteAll(); }, true},
+  };
+  prefs.SetInt("b", 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t a = prefs.WriteVersion("a"), b = prefs.WriteVersion("b");
+    EXPECT_EQ(prefs.WriteVersion("a"), a);  // reads change nothing
+    c.write();
+    EXPECT_NE(prefs.WriteVersion("a"), a);
+    EXPECT_EQ(prefs.WriteVersion("b") != b, c.changesOther);
+    prefs.SetInt("b", 2);
+  }
+  // A refused write leaves the entry, and its version, as they were.
+  uint64_t b = prefs.WriteVersion("b");
+  prefs.SetFloat("b", std::nanf(""));
+  EXPECT_EQ(prefs.WriteVersion("b"), b);
 }
 
 TEST(Prefs, AStoreThatCannotBeMadeFallsBackToMemory) {

@@ -423,6 +423,28 @@ TEST(LevelScene, LeavingTheBoardRemovesOnlyAChildsAnimatorSoTheNextHandOutHasIts
   }
 }
 
+TEST(LevelScene, AReshuffleHoldsPlayForASecondAndAHalfThenScalesTheItemsBackIn) {
+  Played p = PlayLevel(2);
+  ASSERT_NE(p.board, nullptr);
+  LevelManager* lm = p.scene.manager;
+  std::string before = p.board->core().ItemsText();
+  p.scene.manager->flow->NoMatches();
+  EXPECT_EQ(lm->gameStatus(), GameState::RegenLevel);
+  EXPECT_TRUE(lm->DragBlocked());
+  EXPECT_NE(p.board->core().ItemsText(), before);
+  int frames = 0;
+  while (lm->gameStatus() == GameState::RegenLevel && frames < 300) {
+    p.app->StepFrames(1);
+    ++frames;
+  }
+  EXPECT_NEAR(frames, 90, 2);  // 1.5 s at 60 frames a second
+  EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+  EXPECT_FALSE(lm->DragBlocked());
+  p.app->StepFrames(20);
+  for (IItem* i : p.board->GetItems()) EXPECT_FLOAT_EQ(i->component()->transform()->localScale().x, 1);
+  ExpectEveryItemShown(p.board);
+}
+
 TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
   // The final board of three seeds on level 1, played through the whole level (decision 24).
   struct Case {

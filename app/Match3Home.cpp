@@ -1,0 +1,111 @@
+#include "app/Match3Home.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/io/Prefs.h"
+#include "engine/render/Sprite.h"
+#include "match3/core/GUIUtils.h"
+#include "match3/core/LevelManager.h"
+#include "match3/services/SoundBase.h"
+#include "match3/store/InitScript.h"
+
+namespace kelvarrow {
+
+namespace m3 = Fernlace::Scripts::Core;
+
+m3::LevelManager* Match3Home::Levels() {
+  if (m3::LevelManager* lm = m3::LevelManager::THIS()) return lm;
+  if (!m3::SoundBase::Instance()) {
+    engine::GameObject* sound = engine::GameObject::Create("SoundBase");
+    sound->AddComponent<m3::SoundBase>();
+    engine::Object::DontDestroyOnLoad(sound);
+  }
+  engine::GameObject* camera = engine::GameObject::Create("LevelCamera");
+  auto* lm = camera->AddComponent<m3::LevelManager>();
+  engine::Object::DontDestroyOnLoad(camera);
+  return lm;
+}
+
+void Match3Home::PlayClickSound() {
+  Levels();
+  if (auto* sound = m3::SoundBase::Instance()) sound->PlayOneShot(sound->click);
+}
+
+int32_t Match3Home::allLevel() {
+  Levels();
+  return m3::HomePort::AllLevel();
+}
+
+void Match3Home::SetAnimaMove(bool isAnimaMove) {
+  Levels();
+  m3::HomePort::SetAnimaMove(isAnimaMove);
+}
+
+void Match3Home::SetBoostFlag(Qz::Match3Booster booster, int32_t value) {
+  Levels();
+  int marmalade = m3::HomePort::BeforePlayBoost(101);
+  int packages = m3::HomePort::BeforePlayBoost(102);
+  int colorBombs = m3::HomePort::BeforePlayBoost(103);
+  switch (booster) {
+    case Qz::Match3Booster::Marmalade:
+      marmalade = value;
+      break;
+    case Qz::Match3Booster::Package:
+      packages = value;
+      break;
+    case Qz::Match3Booster::ColorfullBomb:
+      colorBombs = value;
+      break;
+  }
+  m3::HomePort::SetBeforePlayBoosts(marmalade, packages, colorBombs);
+}
+
+std::optional<Qz::Match3LevelView> Match3Home::LoadLevel(bool) {
+  // At the home a level is always loaded for play: LoadLevel(true), no boards.
+  Levels();
+  auto level = m3::HomePort::LoadLevelView();
+  if (!level) return std::nullopt;
+  Qz::Match3LevelView view;
+  view.level = level->level;
+  for (const auto& t : level->targets) view.TargetCounters.push_back({t.sprites, t.count});
+  for (const auto& f : level->fields) {
+    Qz::Match3FieldView field;
+    for (const auto& c : f.cells)
+      field.levelSquares.push_back({c.block, c.obstacle, c.blockLayer, c.obstacleLayer});
+    view.fields.push_back(std::move(field));
+  }
+  return view;
+}
+
+int32_t Match3Home::currentLevel() {
+  return Levels()->currentLevel;
+}
+
+void Match3Home::StartGame() {
+  m3::LevelManager* lm = Levels();
+  if (!m3::HomePort::StartGame()) {
+    int32_t level = engine::io::Prefs::Current().GetInt("OpenLevel", 0);
+    engine::Log::Warning("match-3 level ", level, " did not start; home again");
+    if (onNotPlayed) onNotPlayed(level);
+    return;
+  }
+  if (lm->boards().empty()) {
+    engine::Log::Warning("match-3 level ", lm->currentLevel,
+                         " has no board to play on in this build; home again");
+    lm->SetGameStatus(m3::GameState::Map);
+    if (onNotPlayed) onNotPlayed(lm->currentLevel);
+  }
+}
+
+void Match3Home::SetOpenLevel(int32_t level) {
+  m3::InitScript::S().openLevel = level;
+}
+
+void Match3Home::SetMainCameraDepth(float depth) {
+  if (auto* camera = engine::render::Camera::main())
+    camera->depth = depth;
+  else
+    engine::Log::Debug("no main camera for depth ", depth);
+}
+
+}  // namespace kelvarrow
