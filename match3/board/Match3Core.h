@@ -16,6 +16,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -448,6 +449,11 @@ class Match3Core {
   bool ValidPair(Move m) const;  // ValidSwap for a pair known to be neighbours
   bool ScanMoves(std::vector<Move>* out) const;
   bool MatchAt(int sq) const;
+  bool AnyMatchAround(int sq) const;
+  // The flood-filled group of `first`'s colour around `sq` into `group` (marked with the returned
+  // stamp in seen_); its size.
+  int FloodGroup(int sq, int first, std::array<int16_t, 256>& group, uint32_t& stamp) const;
+  uint32_t NextStamp() const;
 
   std::vector<RotPattern> rot_;
   int minPatternCells_ = 1 << 20;
@@ -496,6 +502,11 @@ class Match3Core {
   float stepHold_ = 0;
   int lastSwitchedSquare_ = -1;
   std::vector<std::vector<Cell2>> marmaladeTargets_;  // per square, from the layout
+  // Scratch marks of the match search, by square: a square is marked when it holds the current stamp
+  // (no clearing per search).
+  mutable std::array<uint32_t, 256> seen_{};
+  mutable std::array<uint32_t, 256> kept_{};
+  mutable uint32_t stamp_ = 0;
 };
 
 // The hot queries of the move search, inline.

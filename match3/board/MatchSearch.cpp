@@ -187,43 +187,47 @@ std::vector<Combine> Match3Core::GetCombines(std::vector<Combine>* allFound) con
       allFound->push_back(std::move(c));
     }
   }
-  // Runs that share an item are one combination.
-  std::vector<int> parent(runs.size());
-  for (size_t i = 0; i < runs.size(); ++i) parent[i] = static_cast<int>(i);
+  // Runs that share an item are one combination. Scratch on the stack: this runs every match step.
+  auto forRun = [&](const Run& r, auto&& f) {
+    Cell2 step = r.horizontal ? kRight : kDown;
+    const Square& s = squares_[r.start];
+    for (int k = 0; k < r.len; ++k) f(Index(s.col + step.x * k, s.row + step.y * k));
+  };
+  std::array<int, 2 * 16 * 6> parent;
+  for (int i = 0; i < runCount; ++i) parent[i] = i;
   auto find = [&](int i) {
     while (parent[i] != i) i = parent[i] = parent[parent[i]];
     return i;
   };
-  std::vector<int> hRunOf(squares_.size(), -1);
-  for (size_t i = 0; i < runs.size(); ++i) {
-    std::vector<int> sqs;
-    runSquares(runs[i], sqs);
-    for (int sq : sqs) {
+  std::array<int16_t, 256> hRunOf;
+  hRunOf.fill(-1);
+  for (int i = 0; i < runCount; ++i) {
+    forRun(runs[i], [&](int sq) {
       if (runs[i].horizontal) {
-        hRunOf[sq] = static_cast<int>(i);
+        hRunOf[sq] = static_cast<int16_t>(i);
       } else if (hRunOf[sq] >= 0) {
-        int a = find(static_cast<int>(i)), b = find(hRunOf[sq]);
+        int a = find(i), b = find(hRunOf[sq]);
         if (a != b) parent[std::max(a, b)] = std::min(a, b);
       }
-    }
+    });
   }
   std::vector<Combine> out;
-  std::vector<int> combineOf(runs.size(), -1);
-  std::vector<uint8_t> taken(squares_.size(), 0);
-  for (size_t i = 0; i < runs.size(); ++i) {
-    int root = find(static_cast<int>(i));
+  std::array<int, 2 * 16 * 6> combineOf;
+  std::fill(combineOf.begin(), combineOf.begin() + runCount, -1);
+  std::array<uint8_t, 256> taken{};
+  for (int i = 0; i < runCount; ++i) {
+    int root = find(i);
     if (combineOf[root] < 0) {
       combineOf[root] = static_cast<int>(out.size());
       out.push_back({});
     }
     Combine& c = out[combineOf[root]];
-    std::vector<int> sqs;
-    runSquares(runs[i], sqs);
-    for (int sq : sqs)
+    forRun(runs[i], [&](int sq) {
       if (!taken[sq]) {
         taken[sq] = 1;
         c.items.push_back(squares_[sq].item);
       }
+    });
     if (runs[i].horizontal)
       c.hCount = std::max(c.hCount, runs[i].len);
     else
@@ -233,6 +237,31 @@ std::vector<Combine> Match3Core::GetCombines(std::vector<Combine>* allFound) con
   // A crossing that fits no pattern keeps its runs as plain matches.
   for (Combine& c : out) PatternOf(c, nullptr);
   return out;
+}
+
+uint32_t Match3Core::NextStamp() const {
+  if (++stamp_ == 0) {
+    seen_.fill(0);
+    kept_.fill(0);
+    stamp_ = 1;
+  }
+  return stamp_;
+}
+
+int Match3Core::FloodGroup(int sq, int first, std::array<int16_t, 256>& group, uint32_t& stamp) const {
+  stamp = NextStamp();
+  int count = 0;
+  group[count++] = static_cast<int16_t>(sq);
+  seen_[sq] = stamp;
+  for (int k = 0; k < count; ++k) {
+    for (Cell2 d : {kDown, kUp, kLeft, kRight}) {
+      int n = Neighbor(group[k], d, true);
+      if (n < 0 || seen_[n] == stamp || !CheckColor(first, squares_[n].item)) continue;
+      seen_[n] = stamp;
+      group[count++] = static_cast<int16_t>(n);
+    }
+  }
+  return count;
 }
 
 std::vector<Combine> Match3Core::GetMatchesAround(int sq) const {
@@ -250,37 +279,27 @@ std::vector<Combine> Match3Core::GetMatchesAround(int sq) const {
     }
   }
   if (!any) return out;
-  // Fixed scratch on the stack: this runs for every candidate move of the move search.
+  // Fixed scratch: this runs for every candidate move of the move search.
   std::array<int16_t, 256> group;
-  std::array<uint8_t, 256> in{};
-  int count = 0;
-  group[count++] = static_cast<int16_t>(sq);
-  in[sq] = 1;
-  for (int k = 0; k < count; ++k) {
-    for (Cell2 d : {kDown, kUp, kLeft, kRight}) {
-      int n = Neighbor(group[k], d, true);
-      if (n < 0 || in[n] || !CheckColor(first, squares_[n].item)) continue;
-      in[n] = 1;
-      group[count++] = static_cast<int16_t>(n);
-    }
-  }
+  uint32_t stamp;
+  const int count = FloodGroup(sq, first, group, stamp);
   if (count < 3) return out;
+  auto in = [&](int s) { return seen_[s] == stamp; };
   // A group counts only with a straight run of three or a pattern: an L of three is no match, as
   // the settle pass and the hints see it.
   Combine c;
   c.color = items_[first].color;
-  std::array<uint8_t, 256> keep{};
   for (int k = 0; k < count; ++k) {
     int g = group[k];
     for (Cell2 step : {kRight, kDown}) {
       int back = Neighbor(g, -step, true);
-      if (back >= 0 && in[back]) continue;
+      if (back >= 0 && in(back)) continue;
       int len = 0;
-      for (int s = g; s >= 0 && in[s]; s = Neighbor(s, step, true)) ++len;
+      for (int s = g; s >= 0 && in(s); s = Neighbor(s, step, true)) ++len;
       if (len < 3) continue;
       int& longest = step == kRight ? c.hCount : c.vCount;
       longest = std::max(longest, len);
-      for (int s = g, j = 0; j < len; s = Neighbor(s, step, true), ++j) keep[s] = 1;
+      for (int s = g, j = 0; j < len; s = Neighbor(s, step, true), ++j) kept_[s] = stamp;
     }
   }
   Combine whole;
@@ -290,13 +309,50 @@ std::vector<Combine> Match3Core::GetMatchesAround(int sq) const {
     for (int k = 0; k < count; ++k) whole.items.push_back(squares_[group[k]].item);
     PatternOf(whole, &covered);
   }
-  for (int slot : covered) keep[items_[slot].square] = 1;
+  for (int slot : covered) kept_[items_[slot].square] = stamp;
   for (int k = 0; k < count; ++k)
-    if (keep[group[k]]) c.items.push_back(squares_[group[k]].item);
+    if (kept_[group[k]] == stamp) c.items.push_back(squares_[group[k]].item);
   if (c.items.empty()) return out;
   c.nextType = whole.nextType;
   out.push_back(std::move(c));
   return out;
+}
+
+// GetMatchesAround(sq) is not empty, without building the combination.
+bool Match3Core::AnyMatchAround(int sq) const {
+  int first = squares_[sq].item;
+  if (!Matchable(first)) return false;
+  bool any = false;
+  for (Cell2 d : {kDown, kUp, kLeft, kRight}) {
+    int n = Neighbor(sq, d, true);
+    if (n >= 0 && CheckColor(first, squares_[n].item)) {
+      any = true;
+      break;
+    }
+  }
+  if (!any) return false;
+  std::array<int16_t, 256> group;
+  uint32_t stamp;
+  const int count = FloodGroup(sq, first, group, stamp);
+  if (count < 3) return false;
+  auto in = [&](int s) { return seen_[s] == stamp; };
+  for (int k = 0; k < count; ++k) {
+    int g = group[k];
+    for (Cell2 step : {kRight, kDown}) {
+      int back = Neighbor(g, -step, true);
+      if (back >= 0 && in(back)) continue;
+      int len = 0;
+      for (int s = g; s >= 0 && in(s) && len < 3; s = Neighbor(s, step, true)) ++len;
+      if (len >= 3) return true;
+    }
+  }
+  if (count < minPatternCells_) return false;
+  Combine whole;
+  whole.items.reserve(count);
+  for (int k = 0; k < count; ++k) whole.items.push_back(squares_[group[k]].item);
+  std::vector<int> covered;
+  PatternOf(whole, &covered);
+  return !covered.empty();
 }
 
 std::vector<int> Match3Core::FindSquareOfFour() const {

@@ -51,7 +51,7 @@ bool Match3Core::MatchAt(int sq) const {
         ++len;
     if (len >= 3) return true;
   }
-  return !GetMatchesAround(sq).empty();
+  return AnyMatchAround(sq);
 }
 
 // Swaps the pair, judges it and swaps it back: the board is left as it was.
