@@ -376,6 +376,7 @@ class Match3Core {
   const ItemTemplate& Tpl(const Item& it) const { return design_->items[static_cast<int>(it.type)]; }
   bool Combinable(const Item& it) const { return Tpl(it).Combinable; }
   bool CheckColor(int a, int b) const;
+  bool JoinsColour(int b, int color) const;
   bool Matchable(int slot) const;
   void PatternOf(Combine& c, std::vector<int>* covered) const;
 
@@ -542,6 +543,11 @@ inline bool Match3Core::Matchable(int slot) const {
   const Item& it = items_[slot];
   return it.alive && !it.falling && !it.destroying && it.color >= 0 && Combinable(it) &&
          it.type != ItemsTypes::INGREDIENT && it.type != ItemsTypes::MULTICOLOR;
+}
+
+// CheckColor(a, b) for an `a` known to be matchable with colour `color`: the colour compared first.
+inline bool Match3Core::JoinsColour(int b, int color) const {
+  return b >= 0 && items_[b].color == color && Matchable(b);
 }
 
 inline bool Match3Core::CheckColor(int a, int b) const {

@@ -250,13 +250,14 @@ uint32_t Match3Core::NextStamp() const {
 
 int Match3Core::FloodGroup(int sq, int first, std::array<int16_t, 256>& group, uint32_t& stamp) const {
   stamp = NextStamp();
+  const int color = items_[first].color;  // `first` is matchable
   int count = 0;
   group[count++] = static_cast<int16_t>(sq);
   seen_[sq] = stamp;
   for (int k = 0; k < count; ++k) {
     for (Cell2 d : {kDown, kUp, kLeft, kRight}) {
       int n = Neighbor(group[k], d, true);
-      if (n < 0 || seen_[n] == stamp || !CheckColor(first, squares_[n].item)) continue;
+      if (n < 0 || seen_[n] == stamp || !JoinsColour(squares_[n].item, color)) continue;
       seen_[n] = stamp;
       group[count++] = static_cast<int16_t>(n);
     }

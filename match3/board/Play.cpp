@@ -43,10 +43,11 @@ bool Match3Core::MatchAt(int sq) const {
   int slot = squares_[sq].item;
   if (!Matchable(slot)) return false;
   // A straight run of three through the square answers at once; anything else takes the full search.
+  const int color = items_[slot].color;
   for (Cell2 axis : {kRight, kDown}) {
     int len = 1;
     for (Cell2 d : {axis, -axis})
-      for (int n = Neighbor(sq, d, true); n >= 0 && CheckColor(slot, squares_[n].item);
+      for (int n = Neighbor(sq, d, true); n >= 0 && JoinsColour(squares_[n].item, color);
            n = Neighbor(n, d, true))
         ++len;
     if (len >= 3) return true;
