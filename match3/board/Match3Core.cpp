@@ -458,8 +458,32 @@ int Match3Core::GenColor(int sq) {
   bool banned[8] = {};
   int bannedCount = 0;
   int limit = std::min(colorLimit_, 8);
+  // GetMatchColorAround(sq, c) for every colour from one look at the neighbours: down, up, right, left.
+  int nearC[4], farC[4];
+  {
+    const Cell2 dirs[4] = {kDown, kUp, kRight, kLeft};
+    for (int k = 0; k < 4; ++k) {
+      nearC[k] = farC[k] = -1;
+      int n = Neighbor(sq, dirs[k], true);
+      if (n < 0) continue;
+      const Item* it = ItemOn(n);
+      nearC[k] = it ? it->color : -1;
+      int f = Neighbor(n, dirs[k], true);
+      if (f < 0) continue;
+      const Item* ft = ItemOn(f);
+      farC[k] = ft ? ft->color : -1;
+    }
+  }
+  auto around = [&](int color) {
+    int count = (nearC[0] == color) + (farC[0] == color);
+    for (int k = 1; k < 4; ++k) {
+      if (nearC[k] == color) count = 1;
+      if (farC[k] == color) count += 1;
+    }
+    return count;
+  };
   for (int c = 0; c < limit; ++c)
-    if (GetMatchColorAround(sq, c) >= 2) {
+    if (around(c) >= 2) {
       banned[c] = true;
       ++bannedCount;
     }
