@@ -33,7 +33,32 @@
 namespace Qz {
 
 enum GameModeType : int { SCOREMODE = 1, PATTERNNUMMODE = 2, TIMEMODE = 3, LIMITEDMODE = 4 };
-enum class DieOptionType : int { NONE = 0 };
+enum class DieOptionType : int { NONE = 0, QUIT = 1, CONTINUE = 2 };
+
+// A won run's coins, juice and diamonds go into the player state exactly once: when the wait after the
+// end runs out, or at once when the player leaves the battle first. It outlives page changes and run
+// set-ups, which only bring the write forward; a lost run schedules nothing.
+class GainsWrite {
+ public:
+  // The write itself; by default the player state's UpdateGamePlayerInfo.
+  std::function<void(const GameEndInfo&)> write;
+  void Schedule(const GameEndInfo& info, double seconds);
+  // Game seconds passed (the time scale's share); the write runs when the wait is over.
+  void Advance(double dt);
+  // The player leaves: a pending write runs now.
+  void Flush();
+  bool Pending() const { return pending_; }
+  // The result still to be written, to be amended by what the page shows before it leaves; null when
+  // nothing is pending.
+  GameEndInfo* PendingInfo() { return pending_ ? &info_ : nullptr; }
+  int writes = 0;
+
+ private:
+  void Write();
+  bool pending_ = false;
+  GameEndInfo info_;
+  GameWait wait_;
+};
 
 // What the hero touched, as the scene sees the other object: its tag, the components it carries, its
 // place and size (local units). A test needs both the tag and the component.
@@ -374,8 +399,30 @@ class GamePage : public BlockEvents, public HeroEvents {
   bool controlRepeating = false;  // the control step repeats from a Begin to the next End
   int controlWarnings = 0;
   int heroDeathChecks = 0;  // deaths found by the hero's contacts and guards
-  // The end of a run by the hero (a death, the exit button): gameEnd(1), then delHero.
+  // The end of a run by the hero (a death, the exit button): gameEnd(1), then delHero. Bound by the
+  // constructor; a test may replace it.
   std::function<void()> gameEndAndDelHero;
+
+  // ---- End of a run, death and continue ----
+  // type 0 a goal reached, 1 a death or the exit button, OPTIONQUIT given up on the continue page.
+  void gameEnd(int type);
+  // The death protocol: the continue page 1 s of game time later (once per death).
+  void delHero();
+  void checkUserDieOption();
+  // DIEOPTION [DieOptionType] or [DieOptionType, int]; another form is logged and changes nothing.
+  void DieOptionHandler(NoticeID id, const NoticeArgs& objects);
+  void resumeAll();
+  // Step i of the 60 of the death zoom, each 1/180 s of game time after the last.
+  void DieZoomStep(int i);
+  // The last stage a win can unlock: the last GameConf level row.
+  static int LastStage();
+  GainsWrite gains;
+  bool runEnded = false;       // gameEnd has built this run's result
+  float dieZoomScale = 1.0f;   // the death zoom's factor on the battle view (1 at rest)
+  float pageX = 0, pageY = 0;  // the page's offset during the death zoom
+  int dieZoomSteps = 0;
+  std::array<float, 5> heartAlpha{1, 1, 1, 1, 1};
+  bool heartsGreyed = false;
   std::function<void(int stage)> removeGameInstruct;  // the tutorial's RemoveGameInstruct
   bool pageActive = true;                             // the page's object is active
   double screenHeightPx = 1280, screenWidthPx = 720;

@@ -204,9 +204,9 @@ void GamePage::startBonus() {
 
 void GamePage::GameWin() {
   gameWon = true;
-  isPageRunning = false;
-  gameTick = 0;
-  endInfo.isWin = true;
+  UpdateBlocks();
+  gameEnd(0);
+  engine::Log::Debug("!!!!!!!!!!!!!!! win !!!!!!!!!!!!!!!");
 }
 
 void GamePage::OnTrueBombBomb(Block& bomb) {
