@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "app/Match3Game.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
@@ -11,6 +12,8 @@ namespace kelvarrow {
 void BuildLevelGame(engine::App& app, int level) {
   app.scenes().Register("Level", [level] {
     auto scene = Fernlace::Scripts::Core::BuildLevelScene();
+    scene.stage->standInMenus = false;
+    InstallLevelPieces();
     scene.stage->StartCoroutine(scene.stage->StartSoon(level));
   });
   app.scenes().LoadScene("Level");

@@ -1,5 +1,8 @@
 #include "app/Match3Home.h"
 
+#include "app/Match3Game.h"
+#include "match3/board/LevelScene.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
@@ -20,10 +23,12 @@ m3::LevelManager* Match3Home::Levels() {
     sound->AddComponent<m3::SoundBase>();
     engine::Object::DontDestroyOnLoad(sound);
   }
-  engine::GameObject* camera = engine::GameObject::Create("LevelCamera");
-  auto* lm = camera->AddComponent<m3::LevelManager>();
-  engine::Object::DontDestroyOnLoad(camera);
-  return lm;
+  // The level's scene in the home's own: camera and level manager, boards, pools, then the store and
+  // the menus, whose way out leads back to the home windows.
+  m3::LevelScene scene = m3::BuildLevelScene();
+  scene.stage->standInMenus = false;
+  InstallLevelPieces();
+  return scene.manager;
 }
 
 void Match3Home::PlayClickSound() {

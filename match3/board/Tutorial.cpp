@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "match3/services/LevelEvents.h"
 
 namespace Fernlace::Scripts::Core {
@@ -199,6 +200,23 @@ void TutorialManager::DisableSingleTutorial() {
 void TutorialManager::ShowColorGuide() {
   LevelManager* lm = LevelManager::THIS();
   if (lm && lm->currentLevel == 5) GetSpecialItem(ItemsTypes::MULTICOLOR);
+}
+
+engine::Vector2 HandTutorial::At(engine::Vector2 tip, engine::Vector2 dir, float elapsed) {
+  engine::Vector2 from{tip.x + 0.5f, tip.y - 0.5f};
+  engine::Vector2 to{tip.x + dir.x, tip.y + dir.y};
+  float dx = to.x - from.x, dy = to.y - from.y;
+  float len = std::sqrt(dx * dx + dy * dy);
+  if (len <= 0) return from;
+  float pass = len / kSpeed;
+  float t = std::fmod(std::max(0.0f, elapsed), pass) / pass;
+  return {from.x + dx * t, from.y + dy * t};
+}
+
+void HandTutorial::FixedUpdate() {
+  elapsed_ += engine::Time::fixedDeltaTime();
+  engine::Vector2 p = At(tipPosition, vDirection, elapsed_);
+  transform()->SetPosition({p.x, p.y, transform()->position().z});
 }
 
 }  // namespace Fernlace::Scripts::Core

@@ -61,4 +61,20 @@ class TutorialManager : public engine::Behaviour {
   int selected() const;
 };
 
+// The main tutorial's hand: from the hint item's position + (0.5, -0.5) to that position + the swap's
+// direction at 1 unit a second, once per physics step, then from the start again.
+class HandTutorial : public engine::Behaviour {
+ public:
+  static constexpr float kSpeed = 1.0f;
+  engine::Vector2 tipPosition;  // the hint item's
+  engine::Vector2 vDirection;   // where it is swapped to, from it
+  // Where the hand stands `elapsed` seconds into a pass (the pass restarts at its end).
+  static engine::Vector2 At(engine::Vector2 tip, engine::Vector2 dir, float elapsed);
+  void OnEnable() override { elapsed_ = 0; }
+  void FixedUpdate() override;
+
+ private:
+  float elapsed_ = 0;
+};
+
 }  // namespace Fernlace::Scripts::Core

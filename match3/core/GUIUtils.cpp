@@ -18,7 +18,7 @@ bool GUIUtils::StartGame() {
   // The levels' own counter: every start refills it to 10 and spends one (the home's lives gate the
   // Play buttons).
   int lifes = lm->store->GetLife();
-  if (InitScript::Instance()) lifes = InitScript::S().lifes = 10;
+  if (dynamic_cast<InitScript*>(lm->store.get())) lifes = InitScript::S().lifes = 10;
   if (lifes <= 0 && !lm->DebugSettings.AI) return false;
   lm->tutorial->AddEvent();
   lm->store->SpendLife(1);

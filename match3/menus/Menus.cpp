@@ -210,7 +210,16 @@ AnimationEventManager::~AnimationEventManager() {
 }
 
 engine::ui::GObject* AnimationEventManager::Child(const std::string& path) const {
-  return view() ? view()->GetChildByPath(path) : nullptr;
+  // Quiet: menus differ in what they hold, and the handlers ask for what a menu may have.
+  engine::ui::GObject* at = view();
+  for (size_t start = 0; at && start <= path.size();) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    auto* com = at->asCom();
+    at = com ? com->FindChild(path.substr(start, end - start)) : nullptr;
+    start = end + 1;
+  }
+  return at;
 }
 
 void AnimationEventManager::SetShown(bool shown) {

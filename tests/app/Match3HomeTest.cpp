@@ -114,16 +114,14 @@ TEST_F(Match3HomeTest, ThePreLevelDialogShowsTheLevelRecordsTargetsAndItsStartRe
     }
     log_.Clear();
     ASSERT_TRUE(Tap(dialog, "Btn_Yes"));
-    // The level manager took the level; with no board layer in this build it went back to the map
-    // and the tree house shows again.
+    // The level manager took the level and plays it on its boards, the home hidden meanwhile.
     EXPECT_EQ(lm->currentLevel, c.level);
     EXPECT_EQ(m3::InitScript::S().openLevel, c.level);
-    EXPECT_EQ(lm->gameStatus(), m3::GameState::Map);
-    EXPECT_EQ(notPlayed, std::vector<int32_t>{c.level});
-    EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning,
-                              "match-3 level " + std::to_string(c.level) + " has no board to play on"));
-    EXPECT_TRUE(home->isShowing());
-    EXPECT_EQ(timer_->recoverTime, 600 - 30) << "one life charged, less the tick of the home's new show";
+    EXPECT_NE(lm->gameStatus(), m3::GameState::Map);
+    EXPECT_FALSE(lm->boards().empty());
+    EXPECT_TRUE(notPlayed.empty());
+    EXPECT_FALSE(home->isShowing());
+    EXPECT_EQ(timer_->recoverTime, 600) << "one life charged";
   }
 }
 

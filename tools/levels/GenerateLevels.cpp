@@ -1,12 +1,19 @@
 // Writes the match-3 level files into a folder: the target catalogue, the debug record and levels
-// 1-100 with their target lists, in a plain first form (7x7 to 9x9 grids, a few holes, 3 to 6 colours,
-// move and time limits, star and collect targets, an animal block on the levels that open an animal
-// box). Deterministic: the same files on every run and machine.
+// 1-100 with their target lists. The base of each level is drawn (7x7 to 9x9 grids, a few holes, 3 to 6
+// colours, move and time limits, star and collect targets, an animal block on the levels that open an
+// animal box); over it come, by level number, the hand-made tutorial boards (the first level of each
+// tutorial kind), the square kinds (jelly, blocks, sugar, wire, thriving, spirals, walls, big blocks),
+// placed items (bonus items, ingredients, time bombs, marmalade), teleports, other fall directions and
+// levels of two fields, each with the target it calls for. The features draw from a stream of their own,
+// so a level's base stays what it was. Deterministic: the same files on every run and machine.
 //
 //   kv_generate_levels resources/Levels
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -187,6 +194,285 @@ Made MakeLevel(int n, const TargetEditorScriptable& catalogue, const std::set<in
   return m;
 }
 
+// ---- features over the base ----
+
+// Where items fall, in grid terms (rows grow down), and its form in the record (y up).
+struct Fall {
+  int dc = 0, dr = 1;
+  engine::Vector2 record() const { return {static_cast<float>(dc), static_cast<float>(-dr)}; }
+};
+
+bool In(const FieldData& f, int c, int r) {
+  return c >= 0 && r >= 0 && c < f.maxCols && r < f.maxRows;
+}
+bool Playable(const FieldData& f, int c, int r) {
+  return In(f, c, r) && !f.levelSquares[r * f.maxCols + c].IsHole();
+}
+SquareBlocks& At(FieldData& f, int c, int r) {
+  return f.levelSquares[r * f.maxCols + c];
+}
+// A cell that holds only its floor: no layer over it and no item.
+bool Bare(const FieldData& f, int c, int r) {
+  if (!Playable(f, c, r)) return false;
+  const SquareBlocks& cell = f.levelSquares[r * f.maxCols + c];
+  return cell.blocks.size() == 1 && !cell.item;
+}
+
+// Directions and enter squares again: a chain starts where nothing falls in (outside, a hole, or a
+// teleport exit's entrance elsewhere).
+void SetFall(FieldData& f, Fall fall) {
+  for (int r = 0; r < f.maxRows; ++r)
+    for (int c = 0; c < f.maxCols; ++c) {
+      SquareBlocks& cell = At(f, c, r);
+      cell.direction = fall.record();
+      if (cell.IsHole()) continue;
+      const bool fed =
+          cell.teleportCoordinatesLinkedBack != Vector2Int{-1, -1} || Playable(f, c - fall.dc, r - fall.dr);
+      cell.enterSquare = !fed;
+    }
+}
+
+void Place(FieldData& f, int c, int r, int colour, ItemsTypes type = ItemsTypes::NONE) {
+  ItemForEditor item;
+  item.Color = colour;
+  item.ItemType = type;
+  item.Texture = colour >= 0 && colour < 6 ? kColours[colour] : "";
+  At(f, c, r).item = item;
+}
+
+void AddLayers(FieldData& f, int c, int r, SquareTypes type, int count) {
+  for (int i = 0; i < count; ++i) At(f, c, r).blocks.push_back(SquareTypeLayer::Of(type));
+}
+
+// Cells of a centred rectangle that hold only their floor.
+std::vector<std::pair<int, int>> Patch(const FieldData& f, int w, int h, int top) {
+  std::vector<std::pair<int, int>> out;
+  int left = (f.maxCols - w) / 2;
+  for (int r = top; r < top + h; ++r)
+    for (int c = left; c < left + w; ++c)
+      if (Bare(f, c, r)) out.emplace_back(c, r);
+  return out;
+}
+
+void AddTarget(Made& m, int kind, const TargetEditorScriptable& catalogue, const std::string& sprite,
+               int count) {
+  const TargetContainer& k = catalogue.targets[kind];
+  SubTargetContainer s;
+  s.count = count;
+  s.extraObject = sprite;
+  s.extraObjects = {sprite};
+  s.targetLevel = k.name;
+  s.collectingAction = k.collectAction;
+  s.targetTemplate = k.templates.empty() ? "" : k.templates.front();
+  m.level.subTargetsContainers.push_back(s);
+  m.targets.targets.push_back(TargetObject{kind, {{sprite, true}}, count, false, false});
+}
+
+// Replaces the base's collect or star target by the feature's own.
+void OnlyTarget(Made& m, int kind, const TargetEditorScriptable& catalogue, const std::string& sprite,
+                int count) {
+  std::vector<TargetObject> kept;
+  for (const TargetObject& t : m.targets.targets)
+    if (t.type == kIngredientsAnimal) kept.push_back(t);
+  m.targets.targets.clear();
+  m.level.subTargetsContainers.clear();
+  m.level.target = catalogue.targets[kind];
+  m.level.targetIndex = kind;
+  AddTarget(m, kind, catalogue, sprite, count);
+  for (const TargetObject& t : kept) m.targets.targets.push_back(t);
+}
+
+// Moves (a timed level: seconds / 3) added where the board core's bot, playing eight seeds, won fewer than
+// two: found by playing the set (kv_level_winrates) and kept here, so the files do not depend on the bot.
+const std::map<int, int> kExtraMoves = {
+    // tuning:begin
+    {10, 6},  {18, 24}, {25, 6},  {30, 10}, {41, 28}, {49, 42}, {51, 8},  {52, 6}, {53, 6},  {54, 6},
+    {55, 24}, {57, 12}, {58, 36}, {63, 12}, {64, 8},  {65, 30}, {66, 14}, {71, 6}, {73, 32}, {74, 16},
+    {76, 12}, {81, 14}, {83, 10}, {87, 22}, {89, 8},  {92, 24}, {94, 36}, {97, 4}, {99, 26}, {100, 10},
+    // tuning:end
+};
+
+bool Among(int n, std::initializer_list<int> levels) {
+  return std::find(levels.begin(), levels.end(), n) != levels.end();
+}
+
+// The hand-made boards where a tutorial kind first shows: a move that makes the kind's bonus, near
+// the bottom, with colour 0 and 1 placed (the rest is drawn at the start); colour 1 closes the row at
+// both ends, so no longer run makes another bonus instead.
+void TutorialBoard(FieldData& f, int kind) {
+  const int rows = f.maxRows;
+  switch (kind) {
+    case 2:  // four in a row: A A B A, with an A above the B
+      Place(f, 1, rows - 1, 0), Place(f, 2, rows - 1, 0), Place(f, 3, rows - 1, 1), Place(f, 4, rows - 1, 0);
+      Place(f, 0, rows - 1, 1), Place(f, 5, rows - 1, 1);
+      Place(f, 3, rows - 2, 0);
+      break;
+    case 3: {  // a T: A B A over a column of two A, an A above the B
+      const int r = rows - 3;
+      Place(f, 1, r, 0), Place(f, 2, r, 1), Place(f, 3, r, 0);
+      Place(f, 0, r, 1), Place(f, 4, r, 1);
+      Place(f, 2, r - 1, 0), Place(f, 2, r + 1, 0), Place(f, 2, r + 2, 0);
+      break;
+    }
+    case 4:  // five in a row: A A B A A, an A above the B
+      for (int c = 0; c <= 6; ++c) Place(f, c, rows - 1, c == 3 || c == 0 || c == 6 ? 1 : 0);
+      Place(f, 3, rows - 2, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void AddFeatures(Made& m, int n, const TargetEditorScriptable& catalogue) {
+  if (n == 1) {
+    m.level.selectedTutorial = 1;
+    return;
+  }
+  engine::Random rng(kSeed * 7919 + n);
+  LevelData& l = m.level;
+  FieldData& f = l.fields.front();
+  const int cols = f.maxCols, rows = f.maxRows;
+  // Tutorials where each kind first shows.
+  if (n == 2) l.selectedTutorial = 6;  // the animal box
+  if (n == 3) l.selectedTutorial = 2, TutorialBoard(f, 2);
+  if (n == 4) l.selectedTutorial = 3, TutorialBoard(f, 3);
+  if (n == 5) l.selectedTutorial = 4, TutorialBoard(f, 4);  // the means of a multicolour
+  if (n == 8 || Among(n, {45, 65, 85, 99})) {
+    if (n == 8) l.selectedTutorial = 5;
+    // The first bombs outlast the moves; later ones must be met in time.
+    f.bombTimer = n == 8 ? l.limit + 5 : std::max(8, l.limit - 4 - n / 20);
+    int placed = 0;
+    for (int c = 1; c < cols - 1 && placed < (n == 8 ? 2 : 3); c += 2)
+      if (Bare(f, c, 1)) Place(f, c, 1, -1, ItemsTypes::TimeBomb), ++placed;
+  }
+  // Square kinds, each with its target where it has one.
+  if (Among(n, {10, 18, 27, 33, 42, 55, 63, 77, 88, 97})) {
+    auto cells = Patch(f, 3 + n / 40, 2 + n / 40, rows / 2 - 1);
+    for (auto [c, r] : cells) AddLayers(f, c, r, SquareTypes::JellyBlock, 1);
+    int open = 0;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) open += Bare(f, c, r) || (Playable(f, c, r) && At(f, c, r).item);
+    OnlyTarget(m, kJellyBlock, catalogue, "JellyBlock", open);
+  }
+  if (Among(n, {11, 19, 23, 34, 46, 58, 66, 74, 83, 94})) {
+    const int depth = n < 50 ? 1 : 2;
+    auto cells = Patch(f, 3 + n / 30, 1, rows / 2 + 1);
+    for (auto [c, r] : cells) AddLayers(f, c, r, SquareTypes::SolidBlock, depth);
+    OnlyTarget(m, kSolidBlock, catalogue, "SolidBlock", static_cast<int>(cells.size()) * depth);
+  }
+  if (Among(n, {14, 21, 38, 47, 59, 69, 79, 89, 98})) {
+    auto cells = Patch(f, cols - 2, 3, 1);
+    for (auto [c, r] : cells) AddLayers(f, c, r, SquareTypes::SugarSquare, 1 + (n > 60));
+    OnlyTarget(m, kSugarSquare, catalogue, "SugarSquare", static_cast<int>(cells.size()));
+  }
+  if (Among(n, {15, 25, 35, 52, 64, 81}))
+    for (auto [c, r] : Patch(f, 4, 2, rows / 2)) AddLayers(f, c, r, SquareTypes::WireBlock, 1);
+  if (Among(n, {24, 44, 68, 86})) {
+    // In a pocket of two cells at the bottom corner, walled off by holes: it can grow over its
+    // neighbour and no further, so the board never runs out of moves under it.
+    for (auto [c, r] : {std::pair{0, rows - 2}, std::pair{1, rows - 2}, std::pair{2, rows - 1}}) {
+      At(f, c, r).blocks.clear();
+      At(f, c, r).item.reset();
+    }
+    if (Playable(f, 0, rows - 1)) AddLayers(f, 0, rows - 1, SquareTypes::ThrivingBlock, 1);
+    SetFall(f, Fall{});
+  }
+  if (Among(n, {28, 48, 72, 92}))
+    for (auto [c, r] : Patch(f, 3, 1, rows / 2)) AddLayers(f, c, r, SquareTypes::SpiralBlock, 1);
+  if (Among(n, {32, 56, 76, 96}))
+    for (int c : {0, cols - 1})
+      if (Bare(f, c, rows - 1)) AddLayers(f, c, rows - 1, SquareTypes::UndestrBlock, 1);
+  if (Among(n, {36, 60, 84})) {
+    const int c0 = cols / 2 - 1, r0 = rows / 2 - 1;
+    bool free = true;
+    for (int dr = 0; dr < 2; ++dr)
+      for (int dc = 0; dc < 2; ++dc) free = free && Bare(f, c0 + dc, r0 + dr);
+    if (free)
+      for (int dr = 0; dr < 2; ++dr)
+        for (int dc = 0; dc < 2; ++dc) {
+          SquareTypeLayer big = SquareTypeLayer::Of(SquareTypes::BigBlock);
+          big.size = {2, 2};
+          big.originalPos = {c0, r0};
+          big.anotherSquare = dr + dc > 0;
+          At(f, c0 + dc, r0 + dr).blocks.push_back(big);
+        }
+  }
+  // Placed items.
+  if (Among(n, {13, 26, 39, 53, 67, 78, 93})) {
+    int placed = 0;
+    for (int c : {1, cols - 2, cols / 2})
+      if (placed < 1 + n / 40 && Bare(f, c, 0)) Place(f, c, 0, -1, ItemsTypes::INGREDIENT), ++placed;
+    OnlyTarget(m, kIngredients, catalogue, "Ingredient_0", placed);
+    l.ingrCountTarget = {placed, 0};
+  }
+  if (Among(n, {20, 41, 62, 80})) {
+    l.enableMarmalade = true;
+    if (Bare(f, cols / 2, 1)) Place(f, cols / 2, 1, rng.Range(0, l.colorLimit), ItemsTypes::MARMALADE);
+  }
+  if (Among(n, {16, 29, 51, 71})) {
+    const ItemsTypes kinds[] = {ItemsTypes::PACKAGE, ItemsTypes::VERTICAL_STRIPED,
+                                ItemsTypes::HORIZONTAL_STRIPED, ItemsTypes::MULTICOLOR};
+    int c = 1;
+    for (ItemsTypes t : kinds) {
+      while (c < cols && !Bare(f, c, 2)) ++c;
+      if (c >= cols) break;
+      Place(f, c, 2, t == ItemsTypes::MULTICOLOR ? -1 : rng.Range(0, l.colorLimit), t);
+      c += 2;
+    }
+  }
+  if (n == 100)
+    for (int c = 1; c < cols; ++c)
+      if (Bare(f, c, 0)) {
+        Place(f, c, 0, -1, ItemsTypes::INGREDIENT_ANIMAL);
+        break;
+      }
+  // Teleports: a row of holes across the board, each column part above it leading below it.
+  if (Among(n, {40, 57, 75, 95})) {
+    const int gap = rows / 2;
+    bool clear = true;
+    for (int c = 0; c < cols; ++c)
+      for (int r = gap - 1; r <= gap + 1; ++r) clear = clear && (!Playable(f, c, r) || Bare(f, c, r));
+    if (clear) {
+      for (int c = 0; c < cols; ++c) {
+        At(f, c, gap).blocks.clear();
+        At(f, c, gap).block = SquareTypes::NONE;
+        if (Playable(f, c, gap - 1) && Playable(f, c, gap + 1)) {
+          At(f, c, gap - 1).isEnterTeleport = true;
+          At(f, c, gap - 1).teleportCoordinatesLinked = {c, gap + 1};
+          At(f, c, gap + 1).teleportCoordinatesLinkedBack = {c, gap - 1};
+        }
+      }
+      SetFall(f, Fall{});
+    }
+  }
+  // Other fall directions.
+  if (Among(n, {54, 87})) SetFall(f, Fall{0, -1});  // up
+  if (n == 49) SetFall(f, Fall{-1, 0});             // left
+  if (n == 73) SetFall(f, Fall{1, 0});              // right
+  // Two fields: the blocks of the first must go before play moves on to the second.
+  if (Among(n, {30, 50, 70, 90})) {
+    FieldData second = f;
+    second.subLevel = 2;
+    for (SquareBlocks& cell : second.levelSquares) cell.item.reset();
+    int total = 0;
+    for (FieldData* field : {&f, &second}) {
+      auto cells = Patch(*field, field->maxCols - 2, 1, field == &f ? rows - 2 : 1);
+      for (auto [c, r] : cells) AddLayers(*field, c, r, SquareTypes::SolidBlock, 1);
+      total += static_cast<int>(cells.size());
+    }
+    l.fields.push_back(std::move(second));
+    OnlyTarget(m, kSolidBlock, catalogue, "SolidBlock", total);
+  }
+  if (auto it = kExtraMoves.find(n); it != kExtraMoves.end())
+    l.limit += l.limitType == LIMIT::TIME ? 3 * it->second : it->second;
+  for (FieldData& field : l.fields) {
+    int most = 0;
+    for (const SquareBlocks& cell : field.levelSquares)
+      most = std::max(most, static_cast<int>(cell.blocks.size()));
+    field.layers = most;
+  }
+}
+
 bool Write(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary);
@@ -212,6 +498,7 @@ int main(int argc, char** argv) {
   for (const auto& [id, row] : CollectData::GetRoot()) animals.insert(row->locked);
   for (int n = 1; n <= kLevels && ok; ++n) {
     Made m = MakeLevel(n, catalogue, animals);
+    AddFeatures(m, n, catalogue);
     ok = Write(out / ("Level_" + std::to_string(n) + ".json"), WriteLevel(m.level)) &&
          Write(out / "Targets" / ("TargetLevel" + std::to_string(n) + ".json"), WriteTargetLevel(m.targets));
   }

@@ -124,5 +124,19 @@ TEST_F(TutorialTest, LevelFivesColourGuidePointsAtAMulticolour) {
   EXPECT_FALSE(u->singleShown);
 }
 
+TEST(Tutorial, TheHandGoesFromBesideTheTipToItsSwapAtOneUnitASecondAndStartsOver) {
+  using Fernlace::Scripts::Core::HandTutorial;
+  engine::Vector2 tip{2, -3}, right{1, 0};
+  // From (2.5, -3.5) to (3, -3): 0.707 units, so a pass takes 0.707 s.
+  struct Case {
+    float t, x, y;
+  } cases[] = {{0, 2.5f, -3.5f}, {0.3535534f, 2.75f, -3.25f}, {0.7071068f + 0.1767767f, 2.625f, -3.375f}};
+  for (const Case& c : cases) {
+    auto p = HandTutorial::At(tip, right, c.t);
+    EXPECT_NEAR(p.x, c.x, 1e-4) << c.t;
+    EXPECT_NEAR(p.y, c.y, 1e-4) << c.t;
+  }
+}
+
 }  // namespace
 }  // namespace m3test

@@ -371,7 +371,9 @@ TEST_F(MenusTest, TheLeftLimitBecomesTrailsToStripedItems) {
                  item->currentType() == ItemsTypes::HORIZONTAL_STRIPED;
     EXPECT_EQ(striped, c.trails);
     // A moves level counts down one per landing.
-    if (c.kind == LIMIT::MOVES) EXPECT_EQ(limits.size(), static_cast<size_t>(c.limit) + 1);
+    if (c.kind == LIMIT::MOVES) {
+      EXPECT_EQ(limits.size(), static_cast<size_t>(c.limit) + 1);
+    }
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "board 1 created"), 1);
     journal.clear();
   }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/net/LoopbackServer.h"
@@ -26,6 +27,9 @@ void CountUpdate(Qz::NoticeID, const Qz::NoticeArgs&) {
 class StoreTest : public BoardFixture {
  protected:
   StoreTest() {
+    // The time of exit is stored in whole seconds: a clock that stands still keeps a second's tick
+    // between the save and the check from failing the test.
+    app->SetClock(std::make_unique<engine::FakeClock>());
     Qz::PlayerInfo::SetDiamondNum(20);
     store = engine::GameObject::Create("InitScript")->AddComponent<InitScript>();
     g_updates = 0;

@@ -1,0 +1,70 @@
+#include "app/Match3Game.h"
+
+#include "app/GameMain.h"
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "home/TimeCtrl.h"
+#include "match3/board/LevelScene.h"
+#include "match3/core/GUIUtils.h"
+#include "match3/menus/Menus.h"
+#include "match3/menus/WinSequence.h"
+#include "match3/services/SoundBase.h"
+#include "match3/store/Boosts.h"
+#include "match3/store/InitScript.h"
+#include "match3/store/LIFESAddCounter.h"
+#include "match3/store/ServerTime.h"
+#include "player/AdModule.h"
+
+namespace kelvarrow {
+namespace {
+
+using namespace Fernlace::Scripts::Core;
+
+struct Pieces {
+  BoostShop shop;
+};
+
+}  // namespace
+
+void InstallLevelPieces() {
+  LevelManager* lm = LevelManager::THIS();
+  if (!lm) return;
+  auto* holder = engine::GameObject::Create("CanvasGlobal");
+  auto* store = holder->AddComponent<InitScript>();
+  holder->AddComponent<ServerTime>();
+  holder->AddComponent<LIFESAddCounter>();
+  holder->AddComponent<MenuReference>();
+  if (!SoundBase::Instance()) holder->AddComponent<SoundBase>();
+  auto& shop = engine::App::Current().Singleton<Pieces>().shop;
+  shop.boostProducts = LoadBoostProducts();
+  BoostIcon::Shop() = &shop;
+  if (!lm->Level) lm->Level = engine::GameObject::Create("Level");
+  // The store lives on its object; the manager holds it without owning it.
+  lm->store = std::shared_ptr<ILevelStore>(std::shared_ptr<void>{}, store);
+  lm->menus = std::make_shared<Match3Menus>();
+  lm->flow = std::make_shared<WinFlow>(lm->flow);
+  auto& hooks = Match3Hooks::Get();
+  hooks.showHomeWindows = [] {
+    auto* obj = engine::GameObject::Find("GameMain");
+    auto* main = obj ? obj->GetComponent<Qz::GameMain>() : nullptr;
+    if (main)
+      main->ShowPkgUI();
+    else
+      engine::Log::Debug("the level is over; no home in this scene");
+  };
+  hooks.giveBackLife = [] {
+    if (TimeCtrl* timer = TimeCtrl::instance()) timer->SetRecoverTime(-1);
+  };
+  hooks.canShowVideo = [] {
+    auto* ads = Qz::AdModule::Instance();
+    return ads && ads->CheckCanShowVideo();
+  };
+  hooks.showRewardedVideo = [] {
+    if (auto* ads = Qz::AdModule::Instance()) ads->ShowRewardBasedVideo();
+  };
+  hooks.showAnimaInfo = [](int level) { engine::Log::Debug("the animal of level ", level, " is free"); };
+}
+
+}  // namespace kelvarrow
