@@ -62,6 +62,16 @@ class GainsWrite {
 
 // What the hero touched, as the scene sees the other object: its tag, the components it carries, its
 // place and size (local units). A test needs both the tag and the component.
+struct SpawnedItem {
+  std::string templateName;  // "healItem", "wildItem", "frag", "coin", "diamond"
+  int amount = 0;
+  float x = 0, y = 0;
+  bool active = true;
+  int wildTime = 0, wildPower = 0;  // a wild item's
+  bool pooled = true;               // false: a copy, destroyed (not returned) when it is done
+  bool credited = false;            // the hero has had its gain
+};
+
 struct Touched {
   std::string tag;
   Block* block = nullptr;  // a Block component: a board block, or the top wall's
@@ -72,6 +82,8 @@ struct Touched {
   bool blast = false;      // a TrueBombHurt component
   int blastPower = 0;
   float x = 0, y = 0, w = 0, h = 0;
+  SpawnedItem* item = nullptr;  // a pick-up's component
+  bool hero = false;            // a Hero component
   // A board block as the hero meets it: tag "Block", its place, the template's 18 x 18.
   static Touched Of(Block* b) {
     Touched t;
@@ -99,12 +111,6 @@ struct BattleButton {
 };
 
 // An object the page spawned from "GamePageObjPool" (items) until the pick-ups land.
-struct SpawnedItem {
-  std::string templateName;  // "healItem", "wildItem", "frag", "coin"
-  int amount = 0;
-  float x = 0, y = 0;
-  bool active = true;
-};
 
 // One step of a screen shake: the seconds before it (0: at once), and what it does (false ends the shake).
 struct ShakeStepFn {
@@ -272,6 +278,7 @@ class GamePage : public BlockEvents, public HeroEvents {
     std::string target;
     int num;
     int type;
+    float x = 0, y = 0;  // where it starts
   };
   std::vector<FlyPointShown> flyPoints;
   // Quota cells: "StageCell" + kind children shown.
@@ -339,6 +346,14 @@ class GamePage : public BlockEvents, public HeroEvents {
   void generateBlockFrags(float x, float y);
   void collectAllJuice();
   void checkLimitModeWin();
+  // ---- Pick-ups (GamePageItems.cpp) ----
+  // An item's contact (HEALITEMCOLL .. FRAGITEMCOLL [item, other]): an item below a touched block's top
+  // is lifted onto it; one touching the hero goes back to "GamePageObjPool" (a copy is destroyed).
+  void ItemCollHandler(SpawnedItem& item, const Touched& other);
+  // The hero's side of an item contact (heal, wild, coin, diamond, juice): true when t was an item.
+  bool HeroItemContact(Hero& h, const Touched& t);
+  void ReturnItem(SpawnedItem& item);
+  int itemsReturned = 0, itemsDestroyed = 0;
   void startBonusTime();
   void startBonus();
   void GameWin();
@@ -356,6 +371,40 @@ class GamePage : public BlockEvents, public HeroEvents {
   void ShowSpecialCombo(int score);
   void ResetComboTopNum() { comboTopNum = 0, comboTopText = "0"; }
   void UpdateSpecialComboBar(float dt);
+
+  // ---- Score, fly points and the hearts (GamePageScore.cpp) ----
+  // A gain on the score board. Outside the score mode only the three scores grow; in it the boards,
+  // the hero's level-up every `levelUpScore` and its award from a single gain of `heroAwardScore1`.
+  void AddScore(int count);
+  // The stage level rose: the run ends (gameEnd(0)).
+  void ShowStageLevelUp();
+  // Launch a fly point from (x1, y1) to its board, carrying num.
+  void AddCoinFlyPoint(float x1, float y1, int num);
+  void AddDiamondFlyPoint(float x1, float y1, int num);
+  void AddFragFlyPoint(float x1, float y1, int num);
+  // A fly point tagged flyTag carrying point touched an object tagged boardTag: true when it was its
+  // board (the board shows its count, flashes, sounds; a score point is added to the score).
+  bool FlyPointArrived(const std::string& flyTag, int point, const std::string& boardTag);
+  // The hearts from the hero's health and maximum health, every frame.
+  void UpdateInfo();
+  struct HeartColor {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const HeartColor&) const = default;
+  };
+  static constexpr HeartColor heartLit{1, 1, 1, 1};
+  static constexpr HeartColor heartSpent{77.0f / 255, 77.0f / 255, 77.0f / 255, 1};
+  static constexpr HeartColor heartNotOwned{77.0f / 255, 77.0f / 255, 77.0f / 255, 0};
+  std::array<HeartColor, 5> healthImgs{heartLit, heartLit, heartLit, heartLit, heartLit};
+  // The boards' texts as the score and the arrivals left them.
+  std::string scoreBoardText = "0", bigScoreBoardText = "0", stageLogoLevelText, coinBoardText = "0",
+              diamondBoardText = "0", fragmentBoardText = "0", fragNumsText = "0";
+  float stageScoreProgress = 0;
+  int boardFlashes = 0, stageLevelUps = 0;
+  std::vector<std::string> boardBlinks;    // the boards told to play "blink", oldest first
+  std::function<void(int isWin)> gameEnd;  // the end of the run (gameEnd); none in the core
+  // The stage level and progress of a score on level n (the menu pages' helpers); unset: 0.
+  std::function<int(int n, int score)> stageLevelOf;
+  std::function<float(int n, int score)> stageProgressOf;
 
   // ---- Run ----
   // INITGAMEPAGE [game id] or [game id, stage]: false (logged) when the items are bad; the page is then

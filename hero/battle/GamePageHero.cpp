@@ -52,6 +52,7 @@ void GamePage::HeroCollHandler(Hero& h, const Touched& t) {
   if (h.GetHeroIsDie()) return;
   const float fruitDamage = gcInit.gc ? gcInit.gc->fruitDamage : 1.0f;
   const engine::Vector2 heroSize = h.body->size();
+  if (HeroItemContact(h, t)) return;
 
   if (t.tag == blockTag && t.block) {
     avoidHeroInsideBlock();

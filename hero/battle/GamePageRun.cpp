@@ -48,6 +48,8 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   gcInit.InitFromFile(gameLevel);
   startY = gcInit.hasBottomThorn() ? startYThorn : startYNoThorn;
   tick = totalScore = stageScore = coinNum = diamondNum = fragNum = levelAccScore = 0;
+  scoreBoardText = bigScoreBoardText = coinBoardText = diamondBoardText = fragmentBoardText = fragNumsText =
+      "0";
   levelUpScore = gcInit.gc->levelUpScore;
   boss1Show = boss1Defeat = boss2Show = boss2Defeat = boss3Show = boss3Defeat = false;
   boss1Score = 2000000, boss2Score = 50, boss3Score = 100;
@@ -204,6 +206,7 @@ void GamePage::Frame(double dt, double unscaledDt) {
       recoverWrongBlocks();
       UpdateBlocks();
       recoverWrongBlocks();
+      UpdateInfo();
       if (lastScoreTick > 0) {
         lastScoreTick -= 1;
         if (lastScoreTick == 0) curScoreLevel = 0;

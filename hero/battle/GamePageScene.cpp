@@ -17,6 +17,7 @@
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
 #include "hero/battle/BlockFrag.h"
+#include "hero/battle/FlyPoint.h"
 #include "hero/battle/PageType.h"
 #include "hero/battle/SceneHero.h"
 #include "hero/battle/SelfDestroy.h"
@@ -189,8 +190,20 @@ void GamePageScene::EnemyBulletCollHandler(NoticeID id, const NoticeArgs&) {
 void GamePageScene::EnemyHitCollHandler(NoticeID id, const NoticeArgs&) {
   NotBuilt("EnemyHitCollHandler", id);
 }
-void GamePageScene::FlyPointCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("FlyPointCollHandler", id);
+void GamePageScene::FlyPointCollHandler(NoticeID, const NoticeArgs& items) {
+  auto* fly = NoticeArg<GameObject*>(items, 0);
+  auto* other = NoticeArg<GameObject*>(items, 1);
+  auto* point = fly ? fly->GetComponent<FlyPoint>() : nullptr;
+  if (!point || !other) return;
+  if (!core_->FlyPointArrived(fly->tag(), point->point, other->tag())) return;
+  // The fly point goes back at once; a second contact of the same step finds it inactive.
+  if (fly->activeInHierarchy()) pools_->Despawn("GamePageObjPool", fly);
+  if (auto* anim = other->GetComponent<engine::anim::Animator>()) anim->Play("blink");
+  ShowText("scoreBoardText", core_->scoreBoardText);
+  ShowText("bigScoreBoardText", core_->bigScoreBoardText);
+  ShowText("coinBoardText", core_->coinBoardText);
+  ShowText("diamondBoardText", core_->diamondBoardText);
+  ShowText("fragmentBoardText", core_->fragmentBoardText);
 }
 void GamePageScene::BossFireBulletHandler(NoticeID id, const NoticeArgs&) {
   NotBuilt("BossFireBulletHandler", id);

@@ -1,0 +1,64 @@
+// Pick-ups: the page's side of an item's contact (kept on top of blocks, taken off by the hero) and the
+// hero's side (the gain). Each side acts once an item life, whichever reports first.
+#include "engine/core/Log.h"
+#include "hero/battle/GamePage.h"
+
+namespace Qz {
+
+namespace {
+// The tag an item's template carries.
+const char* TagOf(const std::string& kind) {
+  if (kind == "healItem" || kind == "wildItem") return GamePage::healItemTag;
+  if (kind == "coin") return GamePage::coinItemTag;
+  if (kind == "diamond") return GamePage::diamondItemTag;
+  if (kind == "frag") return GamePage::fragItemTag;
+  return "";
+}
+}  // namespace
+
+void GamePage::ItemCollHandler(SpawnedItem& item, const Touched& other) {
+  if (other.tag == blockTag && other.block && item.y < other.y) item.y = other.y + other.h;
+  if (other.tag == heroTag && other.hero && item.active) ReturnItem(item);
+}
+
+void GamePage::ReturnItem(SpawnedItem& item) {
+  if (!item.active) return;
+  item.active = false;
+  ++(item.pooled ? itemsReturned : itemsDestroyed);
+}
+
+bool GamePage::HeroItemContact(Hero& h, const Touched& t) {
+  SpawnedItem* item = t.item;
+  if (!item || t.tag != TagOf(item->templateName)) return false;
+  // Both sides of one contact may arrive in either order within a step: the gain is taken once.
+  if (item->credited) return true;
+  item->credited = true;
+  const engine::Vector2 p = h.position();
+  const std::string& kind = item->templateName;
+  if (kind == "healItem") {
+    h.AddHealth(item->amount);
+    Audio("GP_HEROGETHEAL");
+  } else if (kind == "wildItem") {
+    h.StartWild(item->wildTime, item->wildPower);
+    Audio("GP_HEROGETCOIN");
+  } else if (kind == "coin") {
+    coinNum += item->amount;
+    Audio("GP_HEROGETCOIN");
+    AddCoinFlyPoint(p.x, p.y, item->amount);
+    h.GetCoin(item->x, item->y);
+  } else if (kind == "diamond") {
+    diamondNum += item->amount;
+    Audio("GP_HEROGETDIAMOND");
+    AddDiamondFlyPoint(p.x, p.y, item->amount);
+    h.GetCoin(item->x, item->y);
+  } else if (kind == "frag") {
+    engine::Log::Debug("!!!!!!!!!!!! hero get coin");
+    fragNum += static_cast<int>(static_cast<float>(item->amount) * gcInit.ScorePer);
+    Audio("GP_HEROGETFRAG");
+    AddFragFlyPoint(p.x, p.y, item->amount);
+    h.GetCoin(item->x, item->y);
+  }
+  return true;
+}
+
+}  // namespace Qz
