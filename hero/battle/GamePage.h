@@ -376,7 +376,7 @@ class GamePage : public BlockEvents, public HeroEvents {
   // A gain on the score board. Outside the score mode only the three scores grow; in it the boards,
   // the hero's level-up every `levelUpScore` and its award from a single gain of `heroAwardScore1`.
   void AddScore(int count);
-  // The stage level rose: the run ends (gameEnd(0)).
+  // The stage level rose: the run ends (endRun(0)).
   void ShowStageLevelUp();
   // Launch a fly point from (x1, y1) to its board, carrying num.
   void AddCoinFlyPoint(float x1, float y1, int num);
@@ -400,8 +400,9 @@ class GamePage : public BlockEvents, public HeroEvents {
               diamondBoardText = "0", fragmentBoardText = "0", fragNumsText = "0";
   float stageScoreProgress = 0;
   int boardFlashes = 0, stageLevelUps = 0;
-  std::vector<std::string> boardBlinks;    // the boards told to play "blink", oldest first
-  std::function<void(int isWin)> gameEnd;  // the end of the run (gameEnd); none in the core
+  std::vector<std::string> boardBlinks;  // the boards told to play "blink", oldest first
+  // The end of the run by the stage level: gameEnd by default; a test may replace it.
+  std::function<void(int type)> endRun;
   // The stage level and progress of a score on level n (the menu pages' helpers); unset: 0.
   std::function<int(int n, int score)> stageLevelOf;
   std::function<float(int n, int score)> stageProgressOf;

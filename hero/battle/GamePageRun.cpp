@@ -11,6 +11,7 @@ namespace Qz {
 
 GamePage::GamePage(BattleRandom& rnd) : random(rnd), gcInit(rnd, gameBlocks) {
   gcInit.events = this;
+  endRun = [this](int type) { gameEnd(type); };
   gameEndAndDelHero = [this] {
     gameEnd(1);
     delHero();
