@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
 
 namespace Fernlace::Scripts::Core {
 
@@ -50,6 +51,58 @@ class AutoDestroy : public engine::Behaviour {
  public:
   float sec = 1;
   void Start() override { Destroy(gameObject(), sec); }
+};
+
+// The tap-to-skip hint of the win sequence: placed by the screen's orientation when it starts.
+class Taptoskip : public engine::Behaviour {
+ public:
+  engine::Vector2 verticalOrientationPosition, horizontalOrientationPosition;
+  engine::Vector2 position;  // where its rectangle stands
+  void Start() override;
+};
+
+// A social button that is never shown: hides itself whenever it is enabled.
+class FBButton : public engine::Behaviour {
+ public:
+  bool showIfLogged = false;
+  void OnEnable() override { gameObject()->SetActive(false); }
+};
+
+// The "moves" or "time" caption beside the limit: localized text 41 on a moves level, 77 on a timed one,
+// written once the level is loaded.
+class MovesLabel : public engine::Behaviour {
+ public:
+  std::string text;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Rewrite();
+  int waiting_ = 0;
+};
+
+// The mascot of the level screen: "Game" when shown, "Cool" on every combo.
+class CharacterAnim : public engine::Behaviour {
+ public:
+  std::vector<std::string> triggers;  // the animator triggers set, in order
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  int combo_ = 0;
+};
+
+// The life shop's price label, and its buy button only where in-app buying is on.
+class LifeShop : public engine::Behaviour {
+ public:
+  int CostIfRefill = 12;
+  bool enableInApps = false;
+  std::string priceText;
+  bool buyShown = true;
+  void OnEnable() override {
+    priceText = std::to_string(CostIfRefill);
+    buyShown = enableInApps;
+  }
 };
 
 }  // namespace Fernlace::Scripts::Core

@@ -459,6 +459,27 @@ TEST_F(MenusTest, AdEventsCountTheirStatesAndAGemsVideoPaysGems) {
   EXPECT_EQ(store->currentReward, RewardsType::FreeAction);
 }
 
+TEST_F(MenusTest, SmallComponentsOfTheLevelScreen) {
+  Play(Level(10));
+  auto* mascot = engine::GameObject::Create("Mascot")->AddComponent<CharacterAnim>();
+  LevelEvents::Get().OnCombo.Raise();
+  LevelEvents::Get().OnCombo.Raise();
+  EXPECT_EQ(mascot->triggers, (std::vector<std::string>{"Game", "Cool", "Cool"}));
+  mascot->gameObject()->SetActive(false);
+  LevelEvents::Get().OnCombo.Raise();
+  EXPECT_EQ(mascot->triggers.size(), 3u);
+  auto* social = engine::GameObject::Create("Social");
+  social->AddComponent<FBButton>();
+  EXPECT_FALSE(social->activeSelf());
+  auto* shopObj = engine::GameObject::Create("LiveShop");
+  shopObj->SetActive(false);
+  auto* shop = shopObj->AddComponent<LifeShop>();
+  shop->CostIfRefill = 15;
+  shopObj->SetActive(true);
+  EXPECT_EQ(shop->priceText, "15");
+  EXPECT_FALSE(shop->buyShown);
+}
+
 TEST(SmallComponents, TheBackgroundPictureFollowsTheOpenLevel) {
   struct Case {
     int openLevel;
