@@ -70,6 +70,8 @@ struct SpawnedItem {
   int wildTime = 0, wildPower = 0;  // a wild item's
   bool pooled = true;               // false: a copy, destroyed (not returned) when it is done
   bool credited = false;            // the hero has had its gain
+  double age = 0;                   // game seconds since the spawn
+  bool shown = true;                // its picture, off during the blink's flashes
 };
 
 struct Touched {
@@ -353,6 +355,10 @@ class GamePage : public BlockEvents, public HeroEvents {
   // The hero's side of an item contact (heal, wild, coin, diamond, juice): true when t was an item.
   bool HeroItemContact(Hero& h, const Touched& t);
   void ReturnItem(SpawnedItem& item);
+  // The items' blink: 2 s, four slow flashes, seven fast ones; untouched, an item goes at 10.2 s.
+  void AdvanceItems(double dt);
+  static bool ItemShownAt(double age);
+  static constexpr double itemLife = 10.2;
   int itemsReturned = 0, itemsDestroyed = 0;
   void startBonusTime();
   void startBonus();

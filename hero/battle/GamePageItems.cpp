@@ -27,6 +27,27 @@ void GamePage::ReturnItem(SpawnedItem& item) {
   ++(item.pooled ? itemsReturned : itemsDestroyed);
 }
 
+bool GamePage::ItemShownAt(double age) {
+  double t = 2.0;
+  // Each flash: 0.1 s hidden, then shown for its pause.
+  for (double pause : {1.0, 2.0, 1.0, 2.0, 0.2, 0.1, 0.2, 0.1, 0.2, 0.1, 0.2}) {
+    if (age < t) return true;
+    if (age < t + 0.1) return false;
+    t += 0.1 + pause;
+  }
+  return true;
+}
+
+void GamePage::AdvanceItems(double dt) {
+  for (SpawnedItem& item : items) {
+    if (!item.active) continue;
+    item.age += dt;
+    item.shown = ItemShownAt(item.age);
+    if (item.age >= itemLife - 1e-9) ReturnItem(item);
+  }
+  std::erase_if(items, [](const SpawnedItem& i) { return !i.active; });
+}
+
 bool GamePage::HeroItemContact(Hero& h, const Touched& t) {
   SpawnedItem* item = t.item;
   if (!item || t.tag != TagOf(item->templateName)) return false;

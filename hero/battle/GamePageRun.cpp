@@ -222,6 +222,7 @@ void GamePage::Frame(double dt, double unscaledDt) {
   for (Block* b : gameBlocks.All())
     if (b->active) b->Tick(dt);
   AdvanceShots(dt);
+  AdvanceItems(dt);
   gcInit.CountPlayTime(dt, unscaledDt);
   AdvanceDelayedCalls(dt);
 }

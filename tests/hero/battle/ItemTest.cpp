@@ -130,3 +130,28 @@ TEST_F(ItemTest, AnItemUnderABlocksTopIsLiftedOntoIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemTest, AnUntouchedItemBlinksAndGoesAtTenPointTwoSeconds) {
+  const struct {
+    double age;
+    bool shown;
+  } looks[] = {{1.9, true},  {2.05, false}, {2.15, true},  {3.15, false},
+               {8.35, true}, {8.45, false}, {9.95, false}, {10.15, true}};
+  for (const auto& k : looks) EXPECT_EQ(GamePage::ItemShownAt(k.age), k.shown) << k.age;
+  page.items.push_back({"coin", 1, 0, 0, true});
+  page.items.push_back({"healItem", 1, 0, 0, true, 0, 0, false});
+  constexpr double kFrame = 1.0 / 45;
+  int frames = 0;
+  while (!page.items.empty() && frames < 1000) page.Frame(kFrame), ++frames;
+  EXPECT_EQ(frames, 459);  // 10.2 s of frames
+  EXPECT_EQ(page.itemsReturned, 1);
+  EXPECT_EQ(page.itemsDestroyed, 1);  // the copy is destroyed at the end of its blink
+  // Paused by the time scale, an item stays.
+  page.items.push_back({"coin", 1, 0, 0, true});
+  for (int i = 0; i < 1000; ++i) page.Frame(0);
+  EXPECT_EQ(page.items.size(), 1u);
+}
+
+}  // namespace
