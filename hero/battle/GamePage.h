@@ -355,6 +355,8 @@ class GamePage : public BlockEvents, public HeroEvents {
   // The hero's side of an item contact (heal, wild, coin, diamond, juice): true when t was an item.
   bool HeroItemContact(Hero& h, const Touched& t);
   void ReturnItem(SpawnedItem& item);
+  // A wild item's time and power, from its buff row (2); a missing row leaves them 0 with a log.
+  static void ArmWildItem(SpawnedItem& item);
   // The items' blink: 2 s, four slow flashes, seven fast ones; untouched, an item goes at 10.2 s.
   void AdvanceItems(double dt);
   static bool ItemShownAt(double age);

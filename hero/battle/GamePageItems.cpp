@@ -1,5 +1,6 @@
 // Pick-ups: the page's side of an item's contact (kept on top of blocks, taken off by the hero) and the
 // hero's side (the gain). Each side acts once an item life, whichever reports first.
+#include "config/BuffInfo.h"
 #include "engine/core/Log.h"
 #include "hero/battle/GamePage.h"
 
@@ -25,6 +26,14 @@ void GamePage::ReturnItem(SpawnedItem& item) {
   if (!item.active) return;
   item.active = false;
   ++(item.pooled ? itemsReturned : itemsDestroyed);
+}
+
+void GamePage::ArmWildItem(SpawnedItem& item) {
+  if (auto row = BuffInfo::GetData(2)) {
+    item.wildTime = row->wildTime, item.wildPower = row->wildPower;
+  } else {
+    engine::Log::Error("GamePage: BuffInfo 2 (wildTime, wildPower) missing; the wild item gives nothing");
+  }
 }
 
 bool GamePage::ItemShownAt(double age) {

@@ -117,6 +117,7 @@ void GamePage::generateAwards(int count, float x, float y) {
       }
     }
     items.push_back({kind, amount, x, y, true});
+    if (kind == "wildItem") ArmWildItem(items.back());
     if (isAutoCollect) collectAllJuice();
   }
 }
@@ -124,6 +125,7 @@ void GamePage::generateAwards(int count, float x, float y) {
 void GamePage::generateWild(int count, float x, float y) {
   for (int i = 0; i < count; ++i) {
     items.push_back({"wildItem", 1, x, y, true});
+    ArmWildItem(items.back());
     if (isAutoCollect) collectAllJuice();
   }
 }

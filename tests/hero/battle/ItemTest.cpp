@@ -155,3 +155,19 @@ TEST_F(ItemTest, AnUntouchedItemBlinksAndGoesAtTenPointTwoSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemTest, AWildItemCarriesItsRowsTimeAndPower) {
+  page.items.clear();
+  page.generateWild(1, 0, 0);
+  ASSERT_EQ(page.items.size(), 1u);
+  EXPECT_EQ(page.items[0].wildTime, 5);  // the built-in row 2
+  EXPECT_EQ(page.items[0].wildPower, 1);
+  const int interval = page.hero.fireInterval;
+  page.HeroCollHandler(page.hero, ItemTouch(page.items[0], GamePage::wildItemTag));
+  EXPECT_EQ(page.hero.wildTimer, 5 * 30);
+  EXPECT_LE(page.hero.fireInterval, interval);
+}
+
+}  // namespace
