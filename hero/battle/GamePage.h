@@ -33,7 +33,32 @@
 namespace Qz {
 
 enum GameModeType : int { SCOREMODE = 1, PATTERNNUMMODE = 2, TIMEMODE = 3, LIMITEDMODE = 4 };
-enum class DieOptionType : int { NONE = 0 };
+enum class DieOptionType : int { NONE = 0, QUIT = 1, CONTINUE = 2 };
+
+// A won run's coins, juice and diamonds go into the player state exactly once: when the wait after the
+// end runs out, or at once when the player leaves the battle first. It outlives page changes and run
+// set-ups, which only bring the write forward; a lost run schedules nothing.
+class GainsWrite {
+ public:
+  // The write itself; by default the player state's UpdateGamePlayerInfo.
+  std::function<void(const GameEndInfo&)> write;
+  void Schedule(const GameEndInfo& info, double seconds);
+  // Game seconds passed (the time scale's share); the write runs when the wait is over.
+  void Advance(double dt);
+  // The player leaves: a pending write runs now.
+  void Flush();
+  bool Pending() const { return pending_; }
+  // The result still to be written, to be amended by what the page shows before it leaves; null when
+  // nothing is pending.
+  GameEndInfo* PendingInfo() { return pending_ ? &info_ : nullptr; }
+  int writes = 0;
+
+ private:
+  void Write();
+  bool pending_ = false;
+  GameEndInfo info_;
+  GameWait wait_;
+};
 
 // What the hero touched, as the scene sees the other object: its tag, the components it carries, its
 // place and size (local units). A test needs both the tag and the component.
@@ -45,6 +70,8 @@ struct SpawnedItem {
   int wildTime = 0, wildPower = 0;  // a wild item's
   bool pooled = true;               // false: a copy, destroyed (not returned) when it is done
   bool credited = false;            // the hero has had its gain
+  double age = 0;                   // game seconds since the spawn
+  bool shown = true;                // its picture, off during the blink's flashes
 };
 
 struct Touched {
@@ -328,6 +355,12 @@ class GamePage : public BlockEvents, public HeroEvents {
   // The hero's side of an item contact (heal, wild, coin, diamond, juice): true when t was an item.
   bool HeroItemContact(Hero& h, const Touched& t);
   void ReturnItem(SpawnedItem& item);
+  // A wild item's time and power, from its buff row (2); a missing row leaves them 0 with a log.
+  static void ArmWildItem(SpawnedItem& item);
+  // The items' blink: 2 s, four slow flashes, seven fast ones; untouched, an item goes at 10.2 s.
+  void AdvanceItems(double dt);
+  static bool ItemShownAt(double age);
+  static constexpr double itemLife = 10.2;
   int itemsReturned = 0, itemsDestroyed = 0;
   void startBonusTime();
   void startBonus();
@@ -351,7 +384,7 @@ class GamePage : public BlockEvents, public HeroEvents {
   // A gain on the score board. Outside the score mode only the three scores grow; in it the boards,
   // the hero's level-up every `levelUpScore` and its award from a single gain of `heroAwardScore1`.
   void AddScore(int count);
-  // The stage level rose: the run ends (gameEnd(0)).
+  // The stage level rose: the run ends (endRun(0)).
   void ShowStageLevelUp();
   // Launch a fly point from (x1, y1) to its board, carrying num.
   void AddCoinFlyPoint(float x1, float y1, int num);
@@ -375,8 +408,9 @@ class GamePage : public BlockEvents, public HeroEvents {
               diamondBoardText = "0", fragmentBoardText = "0", fragNumsText = "0";
   float stageScoreProgress = 0;
   int boardFlashes = 0, stageLevelUps = 0;
-  std::vector<std::string> boardBlinks;    // the boards told to play "blink", oldest first
-  std::function<void(int isWin)> gameEnd;  // the end of the run (gameEnd); none in the core
+  std::vector<std::string> boardBlinks;  // the boards told to play "blink", oldest first
+  // The end of the run by the stage level: gameEnd by default; a test may replace it.
+  std::function<void(int type)> endRun;
   // The stage level and progress of a score on level n (the menu pages' helpers); unset: 0.
   std::function<int(int n, int score)> stageLevelOf;
   std::function<float(int n, int score)> stageProgressOf;
@@ -423,8 +457,30 @@ class GamePage : public BlockEvents, public HeroEvents {
   bool controlRepeating = false;  // the control step repeats from a Begin to the next End
   int controlWarnings = 0;
   int heroDeathChecks = 0;  // deaths found by the hero's contacts and guards
-  // The end of a run by the hero (a death, the exit button): gameEnd(1), then delHero.
+  // The end of a run by the hero (a death, the exit button): gameEnd(1), then delHero. Bound by the
+  // constructor; a test may replace it.
   std::function<void()> gameEndAndDelHero;
+
+  // ---- End of a run, death and continue ----
+  // type 0 a goal reached, 1 a death or the exit button, OPTIONQUIT given up on the continue page.
+  void gameEnd(int type);
+  // The death protocol: the continue page 1 s of game time later (once per death).
+  void delHero();
+  void checkUserDieOption();
+  // DIEOPTION [DieOptionType] or [DieOptionType, int]; another form is logged and changes nothing.
+  void DieOptionHandler(NoticeID id, const NoticeArgs& objects);
+  void resumeAll();
+  // Step i of the 60 of the death zoom, each 1/180 s of game time after the last.
+  void DieZoomStep(int i);
+  // The last stage a win can unlock: the last GameConf level row.
+  static int LastStage();
+  GainsWrite gains;
+  bool runEnded = false;       // gameEnd has built this run's result
+  float dieZoomScale = 1.0f;   // the death zoom's factor on the battle view (1 at rest)
+  float pageX = 0, pageY = 0;  // the page's offset during the death zoom
+  int dieZoomSteps = 0;
+  std::array<float, 5> heartAlpha{1, 1, 1, 1, 1};
+  bool heartsGreyed = false;
   std::function<void(int stage)> removeGameInstruct;  // the tutorial's RemoveGameInstruct
   bool pageActive = true;                             // the page's object is active
   double screenHeightPx = 1280, screenWidthPx = 720;

@@ -1,5 +1,6 @@
 // Pick-ups: the page's side of an item's contact (kept on top of blocks, taken off by the hero) and the
 // hero's side (the gain). Each side acts once an item life, whichever reports first.
+#include "config/BuffInfo.h"
 #include "engine/core/Log.h"
 #include "hero/battle/GamePage.h"
 
@@ -25,6 +26,35 @@ void GamePage::ReturnItem(SpawnedItem& item) {
   if (!item.active) return;
   item.active = false;
   ++(item.pooled ? itemsReturned : itemsDestroyed);
+}
+
+void GamePage::ArmWildItem(SpawnedItem& item) {
+  if (auto row = BuffInfo::GetData(2)) {
+    item.wildTime = row->wildTime, item.wildPower = row->wildPower;
+  } else {
+    engine::Log::Error("GamePage: BuffInfo 2 (wildTime, wildPower) missing; the wild item gives nothing");
+  }
+}
+
+bool GamePage::ItemShownAt(double age) {
+  double t = 2.0;
+  // Each flash: 0.1 s hidden, then shown for its pause.
+  for (double pause : {1.0, 2.0, 1.0, 2.0, 0.2, 0.1, 0.2, 0.1, 0.2, 0.1, 0.2}) {
+    if (age < t) return true;
+    if (age < t + 0.1) return false;
+    t += 0.1 + pause;
+  }
+  return true;
+}
+
+void GamePage::AdvanceItems(double dt) {
+  for (SpawnedItem& item : items) {
+    if (!item.active) continue;
+    item.age += dt;
+    item.shown = ItemShownAt(item.age);
+    if (item.age >= itemLife - 1e-9) ReturnItem(item);
+  }
+  std::erase_if(items, [](const SpawnedItem& i) { return !i.active; });
 }
 
 bool GamePage::HeroItemContact(Hero& h, const Touched& t) {

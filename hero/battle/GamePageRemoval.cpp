@@ -117,6 +117,7 @@ void GamePage::generateAwards(int count, float x, float y) {
       }
     }
     items.push_back({kind, amount, x, y, true});
+    if (kind == "wildItem") ArmWildItem(items.back());
     if (isAutoCollect) collectAllJuice();
   }
 }
@@ -124,6 +125,7 @@ void GamePage::generateAwards(int count, float x, float y) {
 void GamePage::generateWild(int count, float x, float y) {
   for (int i = 0; i < count; ++i) {
     items.push_back({"wildItem", 1, x, y, true});
+    ArmWildItem(items.back());
     if (isAutoCollect) collectAllJuice();
   }
 }
@@ -204,9 +206,9 @@ void GamePage::startBonus() {
 
 void GamePage::GameWin() {
   gameWon = true;
-  isPageRunning = false;
-  gameTick = 0;
-  endInfo.isWin = true;
+  UpdateBlocks();
+  gameEnd(0);
+  engine::Log::Debug("!!!!!!!!!!!!!!! win !!!!!!!!!!!!!!!");
 }
 
 void GamePage::OnTrueBombBomb(Block& bomb) {

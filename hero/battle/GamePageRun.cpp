@@ -11,6 +11,11 @@ namespace Qz {
 
 GamePage::GamePage(BattleRandom& rnd) : random(rnd), gcInit(rnd, gameBlocks) {
   gcInit.events = this;
+  endRun = [this](int type) { gameEnd(type); };
+  gameEndAndDelHero = [this] {
+    gameEnd(1);
+    delHero();
+  };
   sceneID = {{1001, 0}, {1002, 1}, {1003, 2}, {1004, 3}};
   InitColumns(startY);
 }
@@ -72,7 +77,13 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
       quotaCells.push_back(cell);
     }
   }
+  gains.Flush();  // a new run never drops the last won run's gains
   previousStage = 1;
+  runEnded = false;
+  rebornTimes = 0;
+  dieOption = DieOptionType::NONE;
+  dieZoomScale = 1.0f, pageX = pageY = 0, dieZoomSteps = 0;
+  heartAlpha = {1, 1, 1, 1, 1}, heartsGreyed = false;
   waitForNextHero = playDieScale = false;
   patternCombineNum = curGPCIIndex = 0;
   curGPCI = nullptr;
@@ -162,6 +173,7 @@ void GamePage::AdvanceDelayedCalls(double dt) {
 void GamePage::Frame(double dt, double unscaledDt) {
   clock += dt;
   if (dt > 0) lastFrameDt_ = dt;
+  gains.Advance(dt);
   // What the scene had to make of the last frame it has made (a run without a scene keeps nothing).
   blasts.clear(), effects.clear();
   if (!isPause) {
@@ -210,6 +222,7 @@ void GamePage::Frame(double dt, double unscaledDt) {
   for (Block* b : gameBlocks.All())
     if (b->active) b->Tick(dt);
   AdvanceShots(dt);
+  AdvanceItems(dt);
   gcInit.CountPlayTime(dt, unscaledDt);
   AdvanceDelayedCalls(dt);
 }

@@ -226,8 +226,13 @@ void GamePageScene::BombMonsterBombHandler(NoticeID id, const NoticeArgs&) {
 void GamePageScene::GameEndHandler(NoticeID id, const NoticeArgs&) {
   NotBuilt("GameEndHandler", id);
 }
-void GamePageScene::DieOptionHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("DieOptionHandler", id);
+void GamePageScene::DieOptionHandler(NoticeID id, const NoticeArgs& objects) {
+  core_->DieOptionHandler(id, objects);
+}
+
+void GamePageScene::OnDisable() {
+  // The player has left the battle: a won run's gains still waiting are written now.
+  if (core_) core_->gains.Flush();
 }
 
 // ---- The board's handlers ----
@@ -661,6 +666,7 @@ void GamePageScene::LeaveIfEnded() {
   if (win) {
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::GAMEENDPAGE});
     core_->endInfo.fragmentInc = ReadFragNums();
+    if (GameEndInfo* pending = core_->gains.PendingInfo()) pending->fragmentInc = core_->endInfo.fragmentInc;
     NoticeUI::Broadcast(NoticeID::INITGAMEENDPAGE, {core_->endInfo});
   } else {
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});

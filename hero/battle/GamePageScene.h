@@ -117,6 +117,7 @@ class GamePageScene : public PauseObject, public BlockEvents {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
   // BlockEvents: the blocks' moments go out on the bus, as the actors' would.

@@ -30,7 +30,7 @@ void GamePage::AddScore(int count) {
 void GamePage::ShowStageLevelUp() {
   engine::Log::Debug("<<<<< On ShowStageLevelUp");
   ++stageLevelUps;
-  if (gameEnd) gameEnd(0);
+  if (endRun) endRun(0);
   Audio("GP_LEVELTEXTSHOW");
 }
 

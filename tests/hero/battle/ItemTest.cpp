@@ -130,3 +130,44 @@ TEST_F(ItemTest, AnItemUnderABlocksTopIsLiftedOntoIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemTest, AnUntouchedItemBlinksAndGoesAtTenPointTwoSeconds) {
+  const struct {
+    double age;
+    bool shown;
+  } looks[] = {{1.9, true},  {2.05, false}, {2.15, true},  {3.15, false},
+               {8.35, true}, {8.45, false}, {9.95, false}, {10.15, true}};
+  for (const auto& k : looks) EXPECT_EQ(GamePage::ItemShownAt(k.age), k.shown) << k.age;
+  page.items.push_back({"coin", 1, 0, 0, true});
+  page.items.push_back({"healItem", 1, 0, 0, true, 0, 0, false});
+  constexpr double kFrame = 1.0 / 45;
+  int frames = 0;
+  while (!page.items.empty() && frames < 1000) page.Frame(kFrame), ++frames;
+  EXPECT_EQ(frames, 459);  // 10.2 s of frames
+  EXPECT_EQ(page.itemsReturned, 1);
+  EXPECT_EQ(page.itemsDestroyed, 1);  // the copy is destroyed at the end of its blink
+  // Paused by the time scale, an item stays.
+  page.items.push_back({"coin", 1, 0, 0, true});
+  for (int i = 0; i < 1000; ++i) page.Frame(0);
+  EXPECT_EQ(page.items.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemTest, AWildItemCarriesItsRowsTimeAndPower) {
+  page.items.clear();
+  page.generateWild(1, 0, 0);
+  ASSERT_EQ(page.items.size(), 1u);
+  EXPECT_EQ(page.items[0].wildTime, 5);  // the built-in row 2
+  EXPECT_EQ(page.items[0].wildPower, 1);
+  const int interval = page.hero.fireInterval;
+  page.HeroCollHandler(page.hero, ItemTouch(page.items[0], GamePage::wildItemTag));
+  EXPECT_EQ(page.hero.wildTimer, 5 * 30);
+  EXPECT_LE(page.hero.fireInterval, interval);
+}
+
+}  // namespace

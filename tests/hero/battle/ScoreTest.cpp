@@ -17,7 +17,7 @@ class ScoreTest : public ::testing::Test {
   int ends = 0;
   void SetUp() override {
     page.playAudio = [this](const char* s) { sounds.push_back(s); };
-    page.gameEnd = [this](int) { ++ends; };
+    page.endRun = [this](int) { ++ends; };
   }
 };
 
