@@ -454,6 +454,9 @@ class Match3Core {
   // The flood-filled group of `first`'s colour around `sq` into `group` (marked with the returned
   // stamp in seen_); its size.
   int FloodGroup(int sq, int first, std::array<int16_t, 256>& group, uint32_t& stamp) const;
+  // The group of sq's colour through its neighbours, or 0 when sq's item cannot match or no
+  // neighbour shares its colour.
+  int ColourGroupAround(int sq, std::array<int16_t, 256>& group, uint32_t& stamp) const;
   uint32_t NextStamp() const;
 
   std::vector<RotPattern> rot_;

@@ -265,11 +265,9 @@ int Match3Core::FloodGroup(int sq, int first, std::array<int16_t, 256>& group, u
   return count;
 }
 
-std::vector<Combine> Match3Core::GetMatchesAround(int sq) const {
-  std::vector<Combine> out;
-  if (sq < 0) return out;
-  int first = squares_[sq].item;
-  if (!Matchable(first)) return out;
+int Match3Core::ColourGroupAround(int sq, std::array<int16_t, 256>& group, uint32_t& stamp) const {
+  const int first = squares_[sq].item;
+  if (!Matchable(first)) return 0;
   // Most squares asked about have no neighbour of their colour at all.
   bool any = false;
   for (Cell2 d : {kDown, kUp, kLeft, kRight}) {
@@ -279,11 +277,17 @@ std::vector<Combine> Match3Core::GetMatchesAround(int sq) const {
       break;
     }
   }
-  if (!any) return out;
+  return any ? FloodGroup(sq, first, group, stamp) : 0;
+}
+
+std::vector<Combine> Match3Core::GetMatchesAround(int sq) const {
+  std::vector<Combine> out;
+  if (sq < 0) return out;
+  const int first = squares_[sq].item;
   // Fixed scratch: this runs for every candidate move of the move search.
   std::array<int16_t, 256> group;
   uint32_t stamp;
-  const int count = FloodGroup(sq, first, group, stamp);
+  const int count = ColourGroupAround(sq, group, stamp);
   if (count < 3) return out;
   auto in = [&](int s) { return seen_[s] == stamp; };
   // A group counts only with a straight run of three or a pattern: an L of three is no match, as
@@ -321,20 +325,9 @@ std::vector<Combine> Match3Core::GetMatchesAround(int sq) const {
 
 // GetMatchesAround(sq) is not empty, without building the combination.
 bool Match3Core::AnyMatchAround(int sq) const {
-  int first = squares_[sq].item;
-  if (!Matchable(first)) return false;
-  bool any = false;
-  for (Cell2 d : {kDown, kUp, kLeft, kRight}) {
-    int n = Neighbor(sq, d, true);
-    if (n >= 0 && CheckColor(first, squares_[n].item)) {
-      any = true;
-      break;
-    }
-  }
-  if (!any) return false;
   std::array<int16_t, 256> group;
   uint32_t stamp;
-  const int count = FloodGroup(sq, first, group, stamp);
+  const int count = ColourGroupAround(sq, group, stamp);
   if (count < 3) return false;
   auto in = [&](int s) { return seen_[s] == stamp; };
   for (int k = 0; k < count; ++k) {

@@ -39,9 +39,6 @@ engine::io::Prefs& P() {
   return engine::io::Prefs::Current();
 }
 
-void PlayClip(const AudioClip* clip) {
-  if (auto* s = SoundBase::Instance(); s && clip) s->PlayOneShot(*clip);
-}
 void Click() {
   if (auto* s = SoundBase::Instance()) s->PlayOneShot(s->click);
 }
