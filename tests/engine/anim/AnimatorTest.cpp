@@ -22,9 +22,9 @@ std::shared_ptr<AnimatorController> ItemController() {
       {"falling", 1, 1, true, {}},
   };
   c->transitions = {
-      {"", "appear", "bonus_appear", "", true, false}, {"appear", "idle", "", "", true, true},
-      {"", "disappear", "disappear", "", true, false}, {"", "falling", "", "fall", true, false},
-      {"falling", "idle", "", "fall", false, false},
+      {"", "appear", "bonus_appear", "", true, false, ""}, {"appear", "idle", "", "", true, true, ""},
+      {"", "disappear", "disappear", "", true, false, ""}, {"", "falling", "", "fall", true, false, ""},
+      {"falling", "idle", "", "fall", false, false, ""},
   };
   return c;
 }
