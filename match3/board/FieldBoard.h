@@ -79,6 +79,13 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::Vector2 position() const override;
   float radius() const override;
   bool falling() const override { return !path.empty(); }
+  // May be touched while a tutorial limits touches to its move (the tutorial hand's item).
+  bool tutorialUsable = false;
+  bool tutorialUsableItem() const override { return tutorialUsable; }
+  // Every sprite of the item above a tutorial's dimming (sorting layer "UI", orders raised by 8), or
+  // back on "Default" at its own orders.
+  void Lift(bool lifted);
+  bool lifted() const { return lifted_; }
   // It becomes a bonus item of `type` (NextType, then ChangeType(none, true, false)).
   void BecomeBonus(ItemsTypes type) override;
   void BeginDrag(engine::Vector2 mousePosition) override;
@@ -124,6 +131,7 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::render::SpriteRenderer* mark_ = nullptr;
   engine::render::SpriteRenderer* selectShow_ = nullptr;
   engine::render::SpriteRenderer* plusTime_ = nullptr;
+  bool lifted_ = false;
   engine::Step Wiggle(std::function<void()> callback);
   engine::Step IdleSquash(float speed);
 };
