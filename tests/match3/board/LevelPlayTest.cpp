@@ -476,11 +476,12 @@ TEST(LevelScene, AReshuffleHoldsPlayForASecondAndAHalfThenScalesTheItemsBackIn) 
 }
 
 TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
-  // The final board of three seeds on level 1, played through the whole level (decision 24).
+  // The final board of three seeds on level 1, played through the whole level and its tutorial
+  // (decision 24).
   struct Case {
     uint64_t seed;
     uint64_t hash;
-  } cases[] = {{1, 0x63144161c6880b16ull}, {2, 0x8638ef1d288a94eaull}, {3, 0x64fdda7b17876c18ull}};
+  } cases[] = {{1, 0x7858c6dc314c3440ull}, {2, 0x4e5ebedbc41ea03dull}, {3, 0xb0fb7724c8d67965ull}};
   for (const Case& c : cases) {
     LevelBotResult first, again;
     for (LevelBotResult* r : {&first, &again}) {
