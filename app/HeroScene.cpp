@@ -15,6 +15,7 @@
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
+#include "hero/pages/PageWindow.h"
 #include "hero/pages/SceneFile.h"
 
 namespace kelvarrow {
@@ -52,7 +53,9 @@ class HeroPageLauncher : public engine::Behaviour {
     if (!hubShown) return;
     // The home windows give way, as the garden's "Go" does (and those the start-up opens later).
     auto& root = engine::ui::GRoot::inst();
-    for (engine::ui::Window* w : root.Windows()) root.HideWindowImmediately(w);
+    for (engine::ui::Window* w : root.Windows())
+      if (!w->name.starts_with(Qz::PageWindow::kNamePrefix))
+        root.HideWindowImmediately(w);  // not a hero page's
     if (opened) return;
     opened = true;
     auto page = *Qz::PageTypeByName(option.page);

@@ -21,6 +21,7 @@
 #include "hero/pages/LoadingPage.h"
 #include "hero/pages/LogoPage.h"
 #include "hero/pages/LotteryPage.h"
+#include "hero/pages/PausePage.h"
 #include "hero/pages/SettingPages.h"
 #include "hero/pages/ShopPage.h"
 #include "hero/pages/UtilPage.h"
@@ -344,6 +345,11 @@ void RegisterHeroSceneComponents() {
   Register("HouseLevelUpPage", BuildHouseLevelUpPage);
   Register("LotteryPage", BuildLotteryPage);
   Register("HideButton", BuildHideButton);
+  Register("PausePage", [](GameObject& obj, Fields& f) {
+    if (!f.Only({})) return false;
+    obj.AddComponent<PausePage>();
+    return true;
+  });
   Register("FlyPoint", [](GameObject& obj, Fields& f) {
     if (!f.Only({})) return false;
     obj.AddComponent<FlyPoint>();
