@@ -15,8 +15,10 @@
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
+#include "hero/pages/GameEndPage.h"
 #include "hero/pages/PageWindow.h"
 #include "hero/pages/SceneFile.h"
+#include "home/TimeCtrl.h"
 
 namespace kelvarrow {
 namespace {
@@ -121,6 +123,12 @@ Qz::PageManager* BuildHeroScene() {
   } else {
     engine::Log::Error("hero scene: no Canvas/GAMEPAGE/GamePage; the battle page shows nothing");
   }
+  // The result page gives a life's wait back through the home's life timer.
+  if (Qz::PageAnimation* result = pm->Page(Qz::PageType::GAMEENDPAGE))
+    if (auto* page = result->gameObject()->GetComponent<Qz::GameEndPage>())
+      page->setRecoverTime = [](int life) {
+        if (TimeCtrl* timer = TimeCtrl::instance()) timer->SetRecoverTime(life);
+      };
   pm->playBGMAudio = [](Qz::AudioType music) {
     if (auto* player = Qz::AudioManager::instance()) player->PlayBGMAudio(static_cast<int>(music));
   };

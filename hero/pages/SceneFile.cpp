@@ -16,6 +16,7 @@
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
 #include "hero/pages/GMSettingPage.h"
+#include "hero/pages/GameEndPage.h"
 #include "hero/pages/HideButton.h"
 #include "hero/pages/HouseLevelUpPage.h"
 #include "hero/pages/LoadingPage.h"
@@ -345,6 +346,10 @@ void RegisterHeroSceneComponents() {
   Register("HouseLevelUpPage", BuildHouseLevelUpPage);
   Register("LotteryPage", BuildLotteryPage);
   Register("HideButton", BuildHideButton);
+  Register("GameEndPage", [](GameObject& obj, Fields& f) {
+    if (!f.Only({"colorBallObj"})) return false;
+    return Link(f, "colorBallObj", obj, obj.AddComponent<GameEndPage>()->colorBallObj);
+  });
   Register("PausePage", [](GameObject& obj, Fields& f) {
     if (!f.Only({})) return false;
     obj.AddComponent<PausePage>();
