@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/GameMain.h"
 #include "engine/core/App.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +19,7 @@
 #include "hero/pages/GameEndPage.h"
 #include "hero/pages/PageWindow.h"
 #include "hero/pages/SceneFile.h"
+#include "hero/pages/SellPage.h"
 #include "home/TimeCtrl.h"
 
 namespace kelvarrow {
@@ -129,6 +131,15 @@ Qz::PageManager* BuildHeroScene() {
       page->setRecoverTime = [](int life) {
         if (TimeCtrl* timer = TimeCtrl::instance()) timer->SetRecoverTime(life);
       };
+  // The hub hands the home windows the start object's decoration lists.
+  Qz::SellPage::homeLists() = [] {
+    std::array<engine::Component*, 3> lists{};
+    engine::GameObject* main = engine::GameObject::Find("GameMain");
+    if (auto* start = main ? main->GetComponent<Qz::GameMain>() : nullptr)
+      lists = {start->decorationInit.get(), start->decorationInitGarden.get(),
+               start->decorationInitPier.get()};
+    return lists;
+  };
   pm->playBGMAudio = [](Qz::AudioType music) {
     if (auto* player = Qz::AudioManager::instance()) player->PlayBGMAudio(static_cast<int>(music));
   };

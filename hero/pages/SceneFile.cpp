@@ -355,6 +355,7 @@ void RegisterHeroSceneComponents() {
     obj.AddComponent<PausePage>();
     return true;
   });
+  RegisterHubPageComponents();
   Register("FlyPoint", [](GameObject& obj, Fields& f) {
     if (!f.Only({})) return false;
     obj.AddComponent<FlyPoint>();
