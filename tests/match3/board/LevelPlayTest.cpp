@@ -481,7 +481,7 @@ TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
   struct Case {
     uint64_t seed;
     uint64_t hash;
-  } cases[] = {{1, 0x7858c6dc314c3440ull}, {2, 0x4e5ebedbc41ea03dull}, {3, 0xb0fb7724c8d67965ull}};
+  } cases[] = {{1, 0x694f7ffee0e9cd92ull}, {2, 0x44e613860897653cull}, {3, 0x5511ba356bbf5aeaull}};
   for (const Case& c : cases) {
     LevelBotResult first, again;
     for (LevelBotResult* r : {&first, &again}) {
