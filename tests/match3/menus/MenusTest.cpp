@@ -594,7 +594,11 @@ TEST_F(MenusTest, ScreenButtonsWordsAndTheClickHook) {
   EXPECT_TRUE(M("Settings")->shown());
   // The click clip each time the button's animator enters its state, not while it stays there.
   auto controller = std::make_shared<engine::anim::AnimatorController>();
-  controller->states = {{"Normal"}, {"Pressed"}};
+  for (const char* name : {"Normal", "Pressed"}) {
+    engine::anim::AnimatorState state;
+    state.name = name;
+    controller->states.push_back(state);
+  }
   auto* button = engine::GameObject::Create("Button");
   button->AddComponent<engine::anim::Animator>()->SetController(controller);
   button->AddComponent<ButtonClickSound>();
