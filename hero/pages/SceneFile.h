@@ -31,6 +31,9 @@
 //   "LangPage"       backButton, the six language buttons, textManager
 //   "AchivPage", "AboutPage"  backButton
 //   "HouseLevelUpPage"  backButton, levelUpButton, levelUpDesText, confirmWindow, textManager
+//   "PausePage"      (no fields) the pause and continue page; its look is the UI package HeroPause
+//   "GameEndPage"    colorBallObj (a SelfDestroy, optional); the result page, its look the UI package
+//                    HeroResult
 //   "FlyPoint"       (no fields)
 //   "LotteryPage"    backButton, lotteryButton, homeButton, adButton, confirmWindow, colorBarParticleTem,
 //                    prizeText, prizeTopDesNumText, prizeDesText, adText, lotteryHit, lotteryHitItem,
@@ -60,6 +63,8 @@ inline constexpr const char* kHeroSceneFile = "Hero/HeroScene";
 
 // The engine's and the shell's components, registered for design files.
 void RegisterHeroSceneComponents();
+// The hub's, the stage page's and the hero pages' (hero/pages/HubPagesScene.cpp).
+void RegisterHubPageComponents();
 
 // What the program looks up in the hero scene by name, from the scene's root (the file's root): a
 // test holds the shipped file to it.
