@@ -432,6 +432,7 @@ void Item::Update() {
   if (path.front().square != segmentSquare_) {
     // A new segment: a teleport's marker flashes as the item heads for its entrance or exit.
     segmentSquare_ = path.front().square;
+    segmentStart_ = p;
     if (segmentSquare_ >= 0) field->TeleportationEffect(segmentSquare_);
   }
   if (path.front().instant) {
@@ -439,6 +440,7 @@ void Item::Update() {
     path.front().instant = false;
     const Board::Cell2 d = field->core().SquareAt(path.front().square).direction;
     p = {path.front().x - d.x, path.front().y + d.y};
+    segmentStart_ = p;
     SetJustCreated(true);
     fallStarted = now;
   }
@@ -470,8 +472,11 @@ void Item::Update() {
       path.pop_front();
       // On the board: no longer masked.
       if (justCreated && target.square >= 0) SetJustCreated(false);
-      if (!path.empty() && path.front().square != segmentSquare_) {
+      if (path.empty() && speed <= 0) {
+        Landed(std::hypot(target.x - segmentStart_.x, target.y - segmentStart_.y));
+      } else if (!path.empty() && path.front().square != segmentSquare_) {
         segmentSquare_ = path.front().square;
+        segmentStart_ = p;
         if (segmentSquare_ >= 0) field->TeleportationEffect(segmentSquare_);
       }
     } else {
@@ -484,6 +489,13 @@ void Item::Update() {
     speed = 0;
     segmentSquare_ = -2;
   }
+}
+
+void Item::Landed(float lastSegment) {
+  if (auto* animator = GetComponent<engine::anim::Animator>()) animator->SetTrigger("stop");
+  if (lastSegment <= 0.5f) return;
+  if (auto* sound = SoundBase::Instance(); sound && !sound->drop.empty())
+    sound->PlayOneShot(sound->drop[Match3Random::Cosmetic().Range(0, static_cast<int>(sound->drop.size()))]);
 }
 
 // ---- EffectView
@@ -531,7 +543,9 @@ void FieldBoard::Build(const Board::BoardLayout& layout, const Board::DesignData
       const auto& sq = core_->SquareAt(i);
       // Dimmed, so the items stand out from the cells.
       auto* cell = AddSprite(obj, "Square", {1, 1}, kOrderSquare);
-      float shade = (sq.col + sq.row) % 2 ? 0.25f : 0.32f;
+      // A checkerboard whose first cell is dark on a board of an even width, light on an odd one.
+      const bool dark = (sq.col + sq.row + core_->Cols()) % 2 == 0;
+      float shade = dark ? 0.25f : 0.32f;
       cell->color = {shade, shade, shade, 1};
       auto* layer = engine::GameObject::Create("layer");
       layer->transform()->SetParent(obj->transform(), false);

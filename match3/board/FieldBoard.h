@@ -151,7 +151,11 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::render::SpriteRenderer* mark_ = nullptr;
   engine::render::SpriteRenderer* selectShow_ = nullptr;
   engine::render::SpriteRenderer* plusTime_ = nullptr;
-  int segmentSquare_ = -2;  // the square of the waypoint the current segment heads for
+  int segmentSquare_ = -2;        // the square of the waypoint the current segment heads for
+  engine::Vector2 segmentStart_;  // where the current segment began
+  // The fall's end: the animator's "stop"; a landing after a last segment longer than half a cell
+  // plays one of the drop sounds.
+  void Landed(float lastSegment);
   engine::Step Wiggle(std::function<void()> callback);
   engine::Step BombFailedCor(engine::Vector2 endPos, float speed, std::function<void()> done);
   engine::Step IdleSquash(float speed);

@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "match3/board/FieldBoard.h"
 #include "match3/core/LevelManager.h"
+#include "match3/services/SoundBase.h"
 
 namespace board_test {
 namespace {
@@ -156,6 +157,47 @@ TEST(FallView, ABigBlockIsDrawnOnceOverItsCellsAndTurnsWhenTurned) {
       ASSERT_NE(look(c, rw), nullptr);
       EXPECT_FALSE(look(c, rw)->gameObject()->activeSelf()) << c << "," << rw << (turned ? " turned" : "");
     }
+  }
+}
+
+// A fall ending on a segment longer than half a cell plays one drop sound; a swap plays none.
+TEST(FallView, ALandingAfterAFallPlaysOneDropSound) {
+  engine::App app;
+  auto* sound = engine::GameObject::Create("Sound")->AddComponent<Fernlace::Scripts::Core::SoundBase>();
+  engine::Random logic(9);
+  // No enter square: only the red falls, one cell.
+  FieldBoard* board = TimedBoard("r g\n. b\ng r", "", "v v\nv v\nv v", logic);
+  auto drops = [&] {
+    return std::count_if(sound->played.begin(), sound->played.end(),
+                         [](const std::string& c) { return c.rfind("drop", 0) == 0; });
+  };
+  board->core().FindMatches();
+  for (int f = 0; f < 300 && !board->IsSettled(); ++f) app.StepFrames(1);
+  ASSERT_TRUE(board->IsSettled());
+  EXPECT_EQ(drops(), 1);
+  ASSERT_EQ(board->Swap({board->core().Index(0, 1), board->core().Index(1, 1)}), SwapResult::Refused);
+  for (int f = 0; f < 300 && !board->IsSettled(); ++f) app.StepFrames(1);
+  EXPECT_EQ(drops(), 1);
+}
+
+// The cells make a checkerboard whose first cell is light on a board of an odd width and dark on an
+// even one.
+TEST(FallView, TheFirstCellIsLightOnAnOddWidthAndDarkOnAnEvenOne) {
+  for (int cols : {9, 8}) {
+    engine::App app;
+    engine::Random logic(8);
+    std::string row, rows;
+    for (int c = 0; c < cols; ++c) row += c ? " ." : ".";
+    for (int r = 0; r < 3; ++r) rows += row + "\n";
+    FieldBoard* board = TimedBoard(rows, "", "", logic);
+    auto shade = [&](int col, int r) {
+      auto* sq = Child(board->transform(), "square " + std::to_string(board->core().Index(col, r)));
+      return sq ? sq->gameObject()->GetComponent<engine::render::SpriteRenderer>()->color.r : -1.0f;
+    };
+    const float first = shade(0, 0);
+    EXPECT_EQ(first < shade(1, 0), cols % 2 == 0) << cols;  // dark first on an even width
+    EXPECT_EQ(shade(0, 1), shade(1, 0)) << cols;
+    EXPECT_EQ(shade(1, 1), first) << cols;
   }
 }
 
