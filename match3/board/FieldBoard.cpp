@@ -142,11 +142,23 @@ void Item::InitItem() {
   deltaPos = {};
   isSelected = false;
   if (selectShow_) selectShow_->gameObject()->SetActive(false);
+  tutorialUsable = false;
+  Lift(false);
+}
+
+void Item::Lift(bool lifted) {
+  if (lifted == lifted_) return;
+  lifted_ = lifted;
+  constexpr int kRaise = 8;  // above the dimming, whose order is 0 on the same layer
+  for (auto* r : gameObject()->GetComponentsInChildren<engine::render::SpriteRenderer>(true)) {
+    r->sortingLayerName = lifted ? "UI" : justCreated ? FieldBoard::kMaskLayer : "Default";
+    r->sortingOrder += lifted ? kRaise : -kRaise;
+  }
 }
 
 void Item::SetJustCreated(bool value) {
   for (auto* r : gameObject()->GetComponentsInChildren<engine::render::SpriteRenderer>(true))
-    r->sortingLayerName = value ? FieldBoard::kMaskLayer : "Default";
+    r->sortingLayerName = lifted_ ? "UI" : value ? FieldBoard::kMaskLayer : "Default";
   justCreated = value;
 }
 
