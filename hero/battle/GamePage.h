@@ -239,6 +239,7 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   int screenShockTime = 0;
   float origScaleX = 0, origScaleY = 0;
   int previousStage = 1;
+  int runStage = 1;  // the stage the run was set up with (a restart starts it again)
   int localPlayTimes = 0;
   DieOptionType dieOption = DieOptionType::NONE;
   int enableOnce = 0;
@@ -484,6 +485,9 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   // The last stage a win can unlock: the last GameConf level row.
   static int LastStage();
   GainsWrite gains;
+  // The prop badges the page shows (the props a revive applied to the rest of the run).
+  std::vector<int> propBadges;
+  void ShowPropBG(const std::vector<int>& props) { propBadges = props; }
   bool runEnded = false;       // gameEnd has built this run's result
   float dieZoomScale = 1.0f;   // the death zoom's factor on the battle view (1 at rest)
   float pageX = 0, pageY = 0;  // the page's offset during the death zoom

@@ -335,7 +335,7 @@ void GamePage::InitHero() {
   click(pauseBtn, [this] {
     PauseForPage();
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::PAUSEPAGE});
-    NoticeUI::Broadcast(NoticeID::INITPAUSEPAGE, {gameLevel});
+    NoticeUI::Broadcast(NoticeID::INITPAUSEPAGE, {gameLevel, runStage});
   });
   // The game-master page opens once per touch, on the press, with the hero; its click opens nothing.
   click(gmBtn, nullptr);

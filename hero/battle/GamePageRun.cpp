@@ -91,6 +91,7 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   if (args.size() == 2) {
     previousStage = args[1];
   }
+  runStage = previousStage;
   hitBlockCount = section = 0;
   isGenerateBlock = false;
   InitColumns(startY);
