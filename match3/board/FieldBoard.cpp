@@ -548,6 +548,18 @@ void FieldBoard::BindTargets(const std::shared_ptr<LevelData>& record) {
   }
 }
 
+void FieldBoard::MeetStarTargets() {
+  // No flight carries a score to the panel: a star counter is met when the core's score target is.
+  auto level = level_.lock();
+  if (!level) return;
+  const size_t n = std::min(level->TargetCounters.size(), core_->Targets().size());
+  for (size_t i = 0; i < n; ++i) {
+    TargetCounter& c = level->TargetCounters[i];
+    if (c.IsTargetStars() && c.count > 0 && core_->TargetRemaining(static_cast<int>(i)) == 0)
+      c.changeCount(-c.count);
+  }
+}
+
 bool FieldBoard::TargetsReached() const {
   return core_ && flies_.empty() && core_->TargetsReached();
 }
@@ -1023,6 +1035,7 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
       lm->CheckStars();
     }
   }
+  MeetStarTargets();
   if (turnEnded) TurnEnded();
 }
 

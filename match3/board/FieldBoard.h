@@ -244,6 +244,7 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   std::weak_ptr<LevelData> level_;
   bool reachedTold_ = false;
   void UpdateFlies();
+  void MeetStarTargets();
   std::vector<std::unique_ptr<Square>> squares_;
   void ShowEffect(const Board::BoardEvent& e);
   std::vector<engine::render::SpriteRenderer*> squareLooks_;  // the top layer's sprite per square

@@ -450,7 +450,7 @@ TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
   struct Case {
     uint64_t seed;
     uint64_t hash;
-  } cases[] = {{1, 0x63144161c6880b16ull}, {2, 0x8638ef1d288a94eaull}, {3, 0x64fdda7b17876c18ull}};
+  } cases[] = {{1, 0x33a5568a51f159f9ull}, {2, 0x2133a1cc345075ebull}, {3, 0x71413145e6ef1619ull}};
   for (const Case& c : cases) {
     LevelBotResult first, again;
     for (LevelBotResult* r : {&first, &again}) {
