@@ -35,6 +35,9 @@ class Body;
 namespace engine::pool {
 class ScenePools;
 }
+namespace engine::anim {
+class Animator;
+}
 
 namespace Qz {
 
@@ -133,7 +136,9 @@ class GamePageScene : public PauseObject, public BlockEvents {
   void AttachHero();
   void DefinePools();
   engine::GameObject* SpawnPooled(const std::string& templateName);
-  void ClearScene();
+  // A run's set-up empties the field and the board; the next hero's (forReborn) keeps the board.
+  void ClearScene(bool forReborn = false);
+  int rebornClearsShown_ = 0;
   void ShowBlock(Block* b);
   // The block's shadow, mire overlay, gas clouds and thorn head as its state has them.
   void ShowBlockParts(engine::Transform* view, const Block& b);
@@ -147,6 +152,14 @@ class GamePageScene : public PauseObject, public BlockEvents {
   void MakeQuotaCells();
   void ShowQuotaCells();
   void ShowCombo();
+  // The counter's, digits' and level's animations of each new combo show.
+  void PlayComboAnimations();
+  // The strip of the props bought for the run (propBG's "p" + id badges), on a change.
+  void ShowPropStrip();
+  float ScreenTop() const;
+  static engine::anim::Animator* AnimatorOf(engine::Transform* t);
+  int comboShowsPlayed_ = 0, comboLevelRisesPlayed_ = 0;
+  std::optional<std::vector<int>> propsShown_;
   void LeaveIfEnded();
   void PlaySound(const char* name);
   void ShowText(const std::string& name, const std::string& value);

@@ -139,6 +139,18 @@ void Item::InitItem() {
   deltaPos = {};
   isSelected = false;
   if (selectShow_) selectShow_->gameObject()->SetActive(false);
+  tutorialUsable = false;
+  Lift(false);
+}
+
+void Item::Lift(bool lifted) {
+  if (lifted == lifted_) return;
+  lifted_ = lifted;
+  constexpr int kRaise = 8;  // above the dimming, whose order is 0 on the same layer
+  for (auto* r : gameObject()->GetComponentsInChildren<engine::render::SpriteRenderer>(true)) {
+    r->sortingLayerName = lifted ? "UI" : "Default";
+    r->sortingOrder += lifted ? kRaise : -kRaise;
+  }
 }
 
 void Item::DirectionAnimation(std::function<void()> callback) {

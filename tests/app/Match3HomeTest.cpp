@@ -12,6 +12,7 @@
 #include "engine/io/Paths.h"
 #include "home/HomeTestSupport.h"
 #include "match3/board/FieldBoard.h"
+#include "match3/board/Tutorial.h"
 #include "match3/core/GUIUtils.h"
 #include "match3/core/LevelManager.h"
 #include "match3/menus/Menus.h"
@@ -201,6 +202,12 @@ TEST_F(Match3HomeTest, FromPlayThroughAWonFirstLevelAndItsAnimalBackHomeWithTheJ
         state == m3::GameState::GameOver || state == m3::GameState::BombFailed)
       break;
     auto* board = dynamic_cast<m3::FieldBoard*>(lm->field());
+    // Level 1 shows its tutorial first: the first touch, on the item it shows, ends it.
+    if (auto* t = m3::TutorialManager::THIS();
+        state == m3::GameState::Tutorial && t && t->tutorialShown && board) {
+      lm->Touch(board->SquarePosition(t->move.a));
+      lm->Release();
+    }
     if (state == m3::GameState::Playing && board && board->built() && board->IsSettled() &&
         !lm->DragBlocked()) {
       auto legal = board->core().LegalMoves();
