@@ -20,6 +20,7 @@
 #include "hero/battle/BlockFrag.h"
 #include "hero/battle/FlyPoint.h"
 #include "hero/battle/PageType.h"
+#include "hero/battle/SceneEnemies.h"
 #include "hero/battle/SceneHero.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TrueBombHurt.h"
@@ -159,9 +160,6 @@ void GamePageScene::NotBuilt(const char* handler, NoticeID id) {
 }
 
 // ---- Handlers whose work lies with the hero, the monsters, the pick-ups and the end of a run ----
-void GamePageScene::BlockFragCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BlockFragCollHandler", id);
-}
 void GamePageScene::HealItemCollHandler(NoticeID id, const NoticeArgs&) {
   NotBuilt("HealItemCollHandler", id);
 }
@@ -177,21 +175,6 @@ void GamePageScene::DiamondItemCollHandler(NoticeID id, const NoticeArgs&) {
 void GamePageScene::FragItemCollHandler(NoticeID id, const NoticeArgs&) {
   NotBuilt("FragItemCollHandler", id);
 }
-void GamePageScene::MonsterCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("MonsterCollHandler", id);
-}
-void GamePageScene::MonsterRemoteFireHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("MonsterRemoteFireHandler", id);
-}
-void GamePageScene::MonsterNearFireHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("MonsterNearFireHandler", id);
-}
-void GamePageScene::EnemyBulletCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("EnemyBulletCollHandler", id);
-}
-void GamePageScene::EnemyHitCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("EnemyHitCollHandler", id);
-}
 void GamePageScene::FlyPointCollHandler(NoticeID, const NoticeArgs& items) {
   auto* fly = NoticeArg<GameObject*>(items, 0);
   auto* other = NoticeArg<GameObject*>(items, 1);
@@ -206,24 +189,6 @@ void GamePageScene::FlyPointCollHandler(NoticeID, const NoticeArgs& items) {
   ShowText("coinBoardText", core_->coinBoardText);
   ShowText("diamondBoardText", core_->diamondBoardText);
   ShowText("fragmentBoardText", core_->fragmentBoardText);
-}
-void GamePageScene::BossFireBulletHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BossFireBulletHandler", id);
-}
-void GamePageScene::BossFireSkillHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BossFireSkillHandler", id);
-}
-void GamePageScene::BossCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BossCollHandler", id);
-}
-void GamePageScene::BlockMireHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BlockMireHandler", id);
-}
-void GamePageScene::BlockGasHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BlockGasHandler", id);
-}
-void GamePageScene::BombMonsterBombHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BombMonsterBombHandler", id);
 }
 void GamePageScene::GameEndHandler(NoticeID id, const NoticeArgs&) {
   NotBuilt("GameEndHandler", id);

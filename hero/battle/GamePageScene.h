@@ -42,6 +42,7 @@ class Animator;
 namespace Qz {
 
 class BlockView;
+class SceneEnemies;
 class SceneHero;
 
 class GamePageScene : public PauseObject, public BlockEvents {
@@ -111,6 +112,9 @@ class GamePageScene : public PauseObject, public BlockEvents {
   // The hero's object, its shots' objects and the joystick (GamePageSceneHero.cpp).
   SceneHero* sceneHero() const { return hero_.get(); }
 
+  // What the rules see of a contact's other object: its tag, place, size and the components they test.
+  Touched TouchedOf(engine::GameObject& other) const;
+
   // The object showing a block, or none.
   engine::GameObject* ViewOf(const Block* block) const;
   // Shows the rules' state now (the frame does it after the rules' step).
@@ -173,6 +177,7 @@ class GamePageScene : public PauseObject, public BlockEvents {
   std::set<std::string> loggedThisRun_;
   bool wasShown_ = false;
   std::unique_ptr<SceneHero> hero_;
+  std::unique_ptr<SceneEnemies> enemies_;  // the enemy shots' objects (GamePageSceneEnemies.cpp)
 };
 
 // Builds the battle page's scene under `page` (the switcher's GAMEPAGE object) from its design file and

@@ -109,10 +109,10 @@ TEST_F(BattleScene, ItsHandlersAreRegisteredOnceHoweverOftenThePageIsShown) {
 }
 
 TEST_F(BattleScene, AHandlerNotBuiltHereLogsOnceARun) {
-  for (int i = 0; i < 3; ++i) NoticeUI::Broadcast(NoticeID::MONSTERCOLL, {});
+  for (int i = 0; i < 3; ++i) NoticeUI::Broadcast(NoticeID::ENDGAMEPAGE, {});
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
   NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
-  NoticeUI::Broadcast(NoticeID::MONSTERCOLL, {});
+  NoticeUI::Broadcast(NoticeID::ENDGAMEPAGE, {});
   EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "a new run logs it again";
 }
 
