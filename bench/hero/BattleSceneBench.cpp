@@ -1,0 +1,71 @@
+// The battle as the window and the headless run play it: one App frame of the battle page's scene (the
+// contact layer's steps, the rules' frame, the board shown as pooled block objects) with 100 landed and
+// 20 falling blocks and the hero standing, reported as a share of a 22.2 ms frame beside the rules'
+// frame alone on the same board.
+#include <benchmark/benchmark.h>
+
+#include "bench/SideBySide.h"
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Sprite.h"
+#include "framework/kernel/NoticeUI.h"
+#include "hero/battle/GamePageScene.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 45.0;
+
+void BM_BattleSceneFrame(benchmark::State& state) {
+  engine::AppOptions options;
+  options.resourcesDir = KV_RESOURCES_DIR;
+  engine::App app(options);
+  engine::physics::PhysicsWorld::UseFixedStep(engine::physics::kBattleStep);
+  engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<engine::render::Camera>()->orthographicSize = 640;
+  Qz::GamePageScene* scene = Qz::BuildBattleScene(engine::GameObject::Create("GAMEPAGE")->transform());
+  if (!scene) {
+    state.SkipWithError("the battle scene does not build");
+    return;
+  }
+  Qz::GamePage& page = scene->page();
+  Qz::NoticeUI::Broadcast(Qz::NoticeID::INITGAMEPAGE, {1001});
+  page.StartByTouch();
+  page.blockInterval = 1 << 30;  // the board below is the whole load
+  engine::Time::SetTimeScale(1.5f);
+  std::vector<Qz::Block*> falling;
+  auto make = [&](int kind) {
+    Qz::Block* b = page.gameBlocks.Spawn(Qz::BlockTemplateName(kind));
+    b->events = &page;
+    b->Start();
+    b->blockType = kind;
+    b->SetColor(kind, 0);
+    b->health = 21;
+    b->bId = page.gcInit.bId++;
+    b->existLong = true;
+    return b;
+  };
+  for (int c = 0; c < 10; ++c) {
+    for (int i = 0; i < 10; ++i) page.PutBlock(c, make(1 + (c + i) % 4), true);
+    for (int i = 0; i < 2; ++i) {
+      Qz::Block* b = make(1 + i);
+      page.PutBlock(c, b, false, 400.0f + 30 * i);
+      falling.push_back(b);
+    }
+  }
+  app.StepFrames(30, kFrameSeconds);  // the hero lands, every block has its object
+  auto result = bench::SideBySidePrepared(
+      state,
+      [&] {
+        // Falling blocks stay falling: put back high up, outside the timed region.
+        for (size_t i = 0; i < falling.size(); ++i) falling[i]->y = 400.0f + 30 * (i % 2);
+      },
+      [&] { app.Step(kFrameSeconds); }, [&] { page.Frame(kFrameSeconds * 1.5, kFrameSeconds); });
+  if (page.CountBlockNum() != 120) state.SkipWithError("a block landed or left the board");
+  state.counters["of_frame"] = result.measuredSeconds / state.iterations() / 0.0222;
+}
+BENCHMARK(BM_BattleSceneFrame)->UseManualTime();
+
+}  // namespace
