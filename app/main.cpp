@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/BattleBot.h"
 #include "app/BattleHeadless.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
@@ -19,10 +20,13 @@ int main(int argc, char** argv) {
   }
   engine::AppOptions appOptions;
   appOptions.seed = options.seed;
-  appOptions.headless = options.headless || options.botLevel > 0;
+  appOptions.headless = options.headless || options.botLevel > 0 || options.botBattle.gameId > 0;
   appOptions.dataDir = options.dataDir;
   engine::App app(appOptions);
   if (options.checkLevels) return kelvarrow::CheckLevels(options.checkLevelsDir);
+  // The battle bot plays headless, with or without --headless.
+  if (options.botBattle.gameId > 0)
+    return kelvarrow::RunBattleBot(app, options.botBattle, options.frames, options.record, options.input);
   if (options.headless && options.heroPage.page == "GAMEPAGE")
     return kelvarrow::RunBattleHeadless(app, options.heroPage, options.frames, options.input);
   // The bot plays headless, with or without --headless.

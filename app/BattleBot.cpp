@@ -1,0 +1,291 @@
+#include "app/BattleBot.h"
+
+#include <charconv>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Input.h"
+#include "engine/render/InputScript.h"
+#include "framework/kernel/NoticeUI.h"
+#include "hero/battle/BattleStage.h"
+#include "hero/battle/GamePage.h"
+#include "hero/battle/PauseObject.h"
+#include "hero/battle/Qzstick.h"
+#include "player/PlayerInfo.h"
+
+namespace kelvarrow {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 45.0;
+constexpr int64_t kDefaultCap = 45 * 60 * 10;  // ten minutes of frames
+constexpr int64_t kEndCap = 45 * 60;           // frames allowed from the stop to the run's end
+constexpr float kRow = 17;                     // a landed line's pitch
+constexpr float kHalfBlock = Qz::Block::kHeight / 2;
+constexpr float kHeroRadius = Qz::BattleStage::kHeroRadius;
+
+bool ParseInt(const std::string& s, int& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// A colour the run still asks for: a quota colour with blocks left in the fruit-quota mode, any fruit
+// elsewhere.
+bool Wanted(const Qz::GamePage& page, const Qz::Block& b) {
+  if (b.blockColor == Qz::HARD || b.blockColor <= 0) return false;
+  if (page.gameMode != Qz::LIMITEDMODE) return true;
+  for (const auto& [kind, count] : page.gcInit.limitedCondition)
+    if (kind == b.blockColor && count > 0) return true;
+  return false;
+}
+
+int Landed(const Qz::GamePage& page, int c) {
+  return page.blockStopIndex[static_cast<size_t>(c)];
+}
+
+}  // namespace
+
+bool ParseBotBattle(const std::string& text, BattleBotOption& out, std::string& error) {
+  out = {};
+  const size_t colon = text.find(':');
+  const std::string game = text.substr(0, colon);
+  bool ok = ParseInt(game, out.gameId) && out.gameId > 0;
+  if (ok && colon != std::string::npos) ok = ParseInt(text.substr(colon + 1), out.stage) && out.stage > 0;
+  if (!ok) {
+    error = "--bot-battle wants GAME[:STAGE] such as 1001 or 1007:7, not '" + text + "'";
+    out = {};
+  }
+  return ok;
+}
+
+BotFinger BattleBot::Decide(const Qz::GamePage& page) {
+  BotFinger f{true, kStickX, kStickY};
+  if (!started_) {
+    started_ = true;
+    return f;  // down at the stick's home: the run starts and the stick fires while held
+  }
+  const int n = Qz::GamePage::numCol;
+  const engine::Vector2 p = page.hero.position();
+  const int hc = std::clamp(page.GetIdxFromPlayerX(), 0, n - 1);
+  // Standing on n landed lines the hero's centre is at 17 n - 38.
+  const int standing = std::max(0, static_cast<int>(std::lround((p.y + 38) / kRow)));
+
+  // A block falling over the hero and near its head: up.
+  bool danger = false;
+  for (int c = std::max(0, hc - 1); c <= std::min(n - 1, hc + 1); ++c)
+    for (const Qz::Block* b : page.blocks[static_cast<size_t>(c)])
+      if (!b->isStop && std::fabs(b->x - p.x) < kHalfBlock + kHeroRadius && b->y > p.y &&
+          b->y - kHalfBlock < p.y + kHeroRadius + 24)
+        danger = true;
+  if (danger && jumpFrames_ == 0) jumpFrames_ = 6;
+
+  // The nearest place to stand: beside a column whose block at the hero's shooting height (the line
+  // of the stand's own height) has a wanted colour.
+  target = -1;
+  int face = 0, best = 1 << 20;
+  for (int s = 0; s < n; ++s) {
+    const int height = Landed(page, s);
+    for (int side : {-1, 1}) {
+      const int c = s + side;
+      if (c < 0 || c >= n || Landed(page, c) <= height) continue;
+      const Qz::Block* b = page.blocks[static_cast<size_t>(c)][static_cast<size_t>(height)];
+      if (!Wanted(page, *b)) continue;
+      const int cost = std::abs(s - hc) * 4 + std::max(0, height - standing);
+      if (cost < best) best = cost, target = s, face = side;
+    }
+  }
+  int dir = 0;
+  if (target >= 0) {
+    const float tx = static_cast<float>(page.blockXVals[static_cast<size_t>(target)]);
+    if (p.x < tx - 3)
+      dir = 1;
+    else if (p.x > tx + 3)
+      dir = -1;
+    else
+      dir = face;  // in place: push against the column to face it
+  } else {
+    // Nothing wanted in reach: keep to the middle, firing.
+    dir = p.x < -20 ? 1 : p.x > 20 ? -1 : 0;
+  }
+  // A taller neighbour on the way: over it.
+  if (dir != 0) {
+    const int next = hc + dir;
+    const bool arrived = target == hc;
+    if (!arrived && next >= 0 && next < n && Landed(page, next) > Landed(page, hc) && jumpFrames_ == 0)
+      jumpFrames_ = 6;
+  }
+  float ox = static_cast<float>(dir) * kPush, oy = 0;
+  if (jumpFrames_ > 0) {
+    --jumpFrames_;
+    oy = kPush;  // up-and-over: within the jump's cone and, with a side, the run's
+    ox = static_cast<float>(dir) * kPush * 0.5f;
+  }
+  f.x = kStickX + std::round(ox);
+  f.y = kStickY - std::round(oy);
+  return f;
+}
+
+void FingerRecorder::Add(double now, const BotFinger& f) {
+  if (f.down && !down_) touches_.push_back({now, {f}});
+  else if (f.down)
+    touches_.back().points.push_back(f);
+  down_ = f.down;
+}
+
+std::string FingerRecorder::Json() const {
+  std::string out = "[\n";
+  char buf[128];
+  for (size_t i = 0; i < touches_.size(); ++i) {
+    const Touch& t = touches_[i];
+    std::snprintf(buf, sizeof buf, "  {\"at\": %.17g, ", t.at);
+    out += buf;
+    if (t.points.size() == 1) {
+      std::snprintf(buf, sizeof buf, "\"tap\": [%g, %g]}", t.points[0].x, t.points[0].y);
+      out += buf;
+    } else {
+      // One point a frame: the replay reaches point k after k frames.
+      out += "\"drag\": [";
+      for (size_t k = 0; k < t.points.size(); ++k) {
+        std::snprintf(buf, sizeof buf, "%s[%g, %g]", k ? ", " : "", t.points[k].x, t.points[k].y);
+        out += buf;
+      }
+      std::snprintf(buf, sizeof buf, "], \"duration\": %.17g}",
+                    static_cast<double>(t.points.size() - 1) * kFrame);
+      out += buf;
+    }
+    out += i + 1 < touches_.size() ? ",\n" : "\n";
+  }
+  out += "]\n";
+  return out;
+}
+
+int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames, const std::string& record,
+                 const std::string& input) {
+  using engine::render::InputState;
+  std::optional<engine::render::InputScript> script;
+  if (!input.empty()) {
+    std::string error;
+    script = engine::render::InputScript::Load(input, &error);
+    if (!script) {
+      std::fprintf(stderr, "kelvarrow: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  Qz::BattleRandom rnd(&app.random());
+  Qz::GamePage battle(rnd);
+  Qz::Qzstick stick;
+  stick.screenToLocal = [](engine::Vector3 s) {
+    return engine::Vector3{s.x - BattleBot::kStickX, BattleBot::kStickY - s.y, 0};
+  };
+  battle.stickController = &stick;
+  Qz::NoticeUI::RegisterNotice(Qz::NoticeID::HANDLE_CONTROL,
+                               Qz::NoticeCall(&battle, &Qz::GamePage::HandleControlHandler));
+  // The continue offer: given up as its give-up button does (play resumes, 0.2 s later the answer).
+  bool offered = false;
+  double giveUpIn = -1;
+  Qz::NoticeUI::RegisterNotice(Qz::NoticeID::INITDIEPAGE,
+                               Qz::NoticeCall::Of(&battle, 1, [&](Qz::NoticeID, const Qz::NoticeArgs&) {
+                                 offered = true;
+                               }));
+  std::vector<int> items = {option.gameId};
+  if (option.stage > 0) items.push_back(option.stage);
+  if (!battle.InitGameHandler(items)) {
+    std::fprintf(stderr, "kelvarrow: battle %d cannot start\n", option.gameId);
+    return 1;
+  }
+  Qz::BattleStage stage(battle);
+  engine::Time::SetTimeScale(1.5f);
+  BattleBot bot;
+  FingerRecorder recorder;
+  auto& in = InputState::Get();
+  const int64_t cap = frames > 0 ? frames : kDefaultCap;
+  double now = 0;
+  const char* outcome = nullptr;
+  int64_t endFrames = 0;
+  bool ended = false;
+  for (int64_t i = 0; !ended; ++i) {
+    in.BeginFrame();
+    if (script) {
+      script->Feed(in, now);
+    } else {
+      const BotFinger f = bot.Decide(battle);
+      const engine::ui::Vec2 at{f.x, f.y};
+      if (f.down && !in.held()) in.PointerDown(at);
+      else if (f.down)
+        in.PointerMove(at);
+      else if (in.held())
+        in.PointerUp(at);
+      if (!record.empty()) recorder.Add(now, f);
+    }
+    // The finger is the joystick's (pointer 0).
+    const engine::Vector2 at{in.position().x, in.position().y};
+    if (in.pressedThisFrame()) stick.OnPointerDown(at, 0);
+    if (in.held() && !in.pressedThisFrame()) stick.OnDrag(at, 0);
+    if (in.releasedThisFrame()) stick.OnPointerUp(at, 0);
+
+    if (offered) {
+      offered = false;
+      battle.resumeAll();
+      giveUpIn = 0.2;
+    }
+    const double scale = engine::Time::timeScale();
+    stage.Frame(scale * kFrame, kFrame);
+    now += kFrame;
+    if (giveUpIn >= 0) {
+      giveUpIn -= scale * kFrame;
+      if (giveUpIn <= 1e-9) {
+        giveUpIn = -1;
+        battle.DieOptionHandler(Qz::NoticeID::DIEOPTION, {Qz::DieOptionType::QUIT, 1});
+      }
+    }
+
+    if (!outcome) {
+      if (battle.bonusStarts > 0)
+        outcome = "goal";
+      else if (battle.hero.GetHealth() <= 0)
+        outcome = "dead";
+      else if (i + 1 >= cap)
+        outcome = "cap";
+      if (outcome) {
+        std::string columns;
+        for (size_t c = 0; c < battle.blocks.size(); ++c)
+          columns += (c ? "," : "") + std::to_string(battle.blocks[c].size());
+        std::printf("battle %d-%d outcome %s tick %d patterns %d blocks [%s] score %d hash %016" PRIx64
+                    " broken %d\n",
+                    battle.gameLevel, battle.previousStage, outcome, battle.tick, battle.patternCombineNum,
+                    columns.c_str(), battle.totalScore, battle.StateHash(), battle.hitBlockCount);
+        std::fflush(stdout);
+        if (std::string(outcome) == "cap") break;
+      }
+      continue;
+    }
+    // Played on to the run's end: a loss once the page leaves for the hub, a win once its gains are in.
+    const bool done = battle.runEnded && (battle.endInfo.isWin ? battle.gains.writes > 0 : battle.leftToHub);
+    if (done || ++endFrames >= kEndCap) ended = true;
+  }
+  if (!record.empty()) {
+    std::ofstream out(record, std::ios::binary);
+    out << recorder.Json();
+    if (!out) {
+      std::fprintf(stderr, "kelvarrow: cannot write %s\n", record.c_str());
+      return 2;
+    }
+  }
+  if (!ended || !battle.runEnded) {
+    std::printf("result none\n");
+    return 3;
+  }
+  const Qz::GameEndInfo& r = battle.endInfo;
+  // The run's gains; only a won run's reach the player.
+  std::printf("result %s coins %d juice %d diamonds %d hash %016" PRIx64 "\n", r.isWin ? "win" : "loss",
+              r.coinInc, r.fragmentInc, r.diamondInc, battle.StateHash());
+  return 0;
+}
+
+}  // namespace kelvarrow
