@@ -132,7 +132,8 @@ BotFinger BattleBot::Decide(const Qz::GamePage& page) {
 }
 
 void FingerRecorder::Add(double now, const BotFinger& f) {
-  if (f.down && !down_) touches_.push_back({now, {f}});
+  if (f.down && !down_)
+    touches_.push_back({now, {f}});
   else if (f.down)
     touches_.back().points.push_back(f);
   down_ = f.down;
@@ -189,10 +190,9 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
   // The continue offer: given up as its give-up button does (play resumes, 0.2 s later the answer).
   bool offered = false;
   double giveUpIn = -1;
-  Qz::NoticeUI::RegisterNotice(Qz::NoticeID::INITDIEPAGE,
-                               Qz::NoticeCall::Of(&battle, 1, [&](Qz::NoticeID, const Qz::NoticeArgs&) {
-                                 offered = true;
-                               }));
+  Qz::NoticeUI::RegisterNotice(
+      Qz::NoticeID::INITDIEPAGE,
+      Qz::NoticeCall::Of(&battle, 1, [&](Qz::NoticeID, const Qz::NoticeArgs&) { offered = true; }));
   std::vector<int> items = {option.gameId};
   if (option.stage > 0) items.push_back(option.stage);
   if (!battle.InitGameHandler(items)) {
@@ -216,7 +216,8 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
     } else {
       const BotFinger f = bot.Decide(battle);
       const engine::ui::Vec2 at{f.x, f.y};
-      if (f.down && !in.held()) in.PointerDown(at);
+      if (f.down && !in.held())
+        in.PointerDown(at);
       else if (f.down)
         in.PointerMove(at);
       else if (in.held())

@@ -34,7 +34,8 @@ const char* UsageText() {
          "  --bot random|hint  the bot's moves: random legal moves (the default) or the level's hints\n"
          "  --bot-battle GAME[:STAGE]  headless: a bot plays one hero battle (\"1001\", \"1007:7\") to its\n"
          "                     end; prints the battle line (outcome goal, dead or cap, and the hash) and\n"
-         "                     \"result win|loss\" with the run's gains (exit 0), or \"result none\" (exit 3)\n"
+         "                     \"result win|loss\" with the run's gains (exit 0), or \"result none\" (exit "
+         "3)\n"
          "  --record FILE      with --bot-battle: write the bot's touches as an input script (for --input)\n"
          "  --help             this text\n";
 }

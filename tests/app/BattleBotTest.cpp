@@ -22,9 +22,9 @@ struct Wallet {
 
 class BattleBotTest : public ::testing::Test {
  protected:
-  fs::path root = fs::temp_directory_path() /
-                  ("kv_battlebot_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path root =
+      fs::temp_directory_path() / ("kv_battlebot_" + std::to_string(::getpid()) + "_" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override {
     fs::remove_all(root);
     fs::create_directories(root / "data");
@@ -78,7 +78,8 @@ TEST_F(BattleBotTest, TheResultReachesTheDataFolderOnlyForAWin) {
     Purse(&start);
     const std::string out = Run(std::string("--headless ") + c.args + " --data-dir " + Data());
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, std::regex("\nresult (win|loss) coins (\\d+) juice (\\d+) diamonds (\\d+)")))
+    ASSERT_TRUE(std::regex_search(
+        out, m, std::regex("\nresult (win|loss) coins (\\d+) juice (\\d+) diamonds (\\d+)")))
         << c.args << ": " << out;
     EXPECT_EQ(m[1], c.result) << c.args;
     int stage = 0;
