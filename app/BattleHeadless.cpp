@@ -6,24 +6,20 @@
 #include <string>
 
 #include "engine/core/App.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/render/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/InputScript.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "framework/kernel/NoticeUI.h"
-#include "hero/battle/BattleStage.h"
 #include "hero/battle/GamePage.h"
-#include "hero/battle/Qzstick.h"
+#include "hero/battle/GamePageScene.h"
 
 namespace kelvarrow {
 
-namespace {
-// The joystick's home on the design screen (720 x 1280, y down): the lower middle.
-constexpr float kStickX = 360, kStickY = 1150;
-}  // namespace
-
 int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t frames,
                       const std::string& input) {
-  using engine::render::InputState;
   std::optional<engine::render::InputScript> script;
   if (!input.empty()) {
     std::string error;
@@ -33,44 +29,37 @@ int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t fram
       return 2;
     }
   }
-  Qz::BattleRandom rnd(&app.random());
-  Qz::GamePage battle(rnd);
-  Qz::Qzstick stick;
-  stick.screenToLocal = [](engine::Vector3 s) { return engine::Vector3{s.x - kStickX, kStickY - s.y, 0}; };
-  battle.stickController = &stick;
-  Qz::NoticeUI::RegisterNotice(Qz::NoticeID::HANDLE_CONTROL,
-                               Qz::NoticeCall(&battle, &Qz::GamePage::HandleControlHandler));
-  std::vector<int> items = {page.gameId > 0 ? page.gameId : 1001};
-  if (page.stage > 0) items.push_back(page.stage);
-  if (!battle.InitGameHandler(items)) {
-    std::fprintf(stderr, "kelvarrow: battle %d cannot start\n", items[0]);
+  // The battle page's own scene, as the window shows it inside the hero scene: the same component,
+  // the same bodies, the same handlers on the bus; only nothing draws it.
+  engine::physics::PhysicsWorld::UseFixedStep(engine::physics::kBattleStep);
+  engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<engine::render::Camera>()->orthographicSize = 640;
+  engine::GameObject* pageObject = engine::GameObject::Create("GAMEPAGE");
+  Qz::GamePageScene* scene = Qz::BuildBattleScene(pageObject->transform());
+  if (!scene) {
+    std::fprintf(stderr, "kelvarrow: the battle scene does not build\n");
     return 1;
   }
-  Qz::BattleStage stage(battle);
+  Qz::GamePage& battle = scene->page();
+  const int gameId = page.gameId > 0 ? page.gameId : 1001;
+  Qz::NoticeArgs items{gameId};
+  if (page.stage > 0) items.emplace_back(page.stage);
+  Qz::NoticeUI::Broadcast(Qz::NoticeID::INITGAMEPAGE, items);
+  if (!battle.gcInit.gc || battle.gameLevel != gameId) {
+    std::fprintf(stderr, "kelvarrow: battle %d cannot start\n", gameId);
+    return 1;
+  }
+  // The script's finger and keys go through the engine input, as the window's mouse and keyboard do.
+  if (script) engine::render::Renderer::Get().SetInputScript(std::move(*script));
   if (!script) battle.StartByTouch();
   engine::Time::SetTimeScale(1.5f);
   const int64_t n = frames > 0 ? frames : 2000;
-  auto& in = InputState::Get();
-  double now = 0;
-  for (int64_t i = 0; i < n; ++i) {
-    if (script) {
-      in.BeginFrame();
-      script->Feed(in, now);
-      // The finger is the joystick's (pointer 0).
-      const engine::Vector2 at{in.position().x, in.position().y};
-      if (in.pressedThisFrame()) stick.OnPointerDown(at, 0);
-      if (in.held() && !in.pressedThisFrame()) stick.OnDrag(at, 0);
-      if (in.releasedThisFrame()) stick.OnPointerUp(at, 0);
-    }
-    const double scale = engine::Time::timeScale();
-    stage.Frame(scale / 45.0, 1.0 / 45.0);
-    now += 1.0 / 45.0;
-  }
+  for (int64_t i = 0; i < n; ++i) app.Step(1.0 / 45.0);
   std::string columns;
   for (size_t c = 0; c < battle.blocks.size(); ++c)
     columns += (c ? "," : "") + std::to_string(battle.blocks[c].size());
-  // "broken": the points of the groups the hero's shots broke (the score itself arrives with its fly
-  // points on the board).
+  // "broken": the points of the groups the hero's shots broke.
   std::printf("battle %d-%d tick %d patterns %d blocks [%s] score %d hash %016" PRIx64 " broken %d\n",
               battle.gameLevel, battle.previousStage, battle.tick, battle.patternCombineNum, columns.c_str(),
               battle.totalScore, battle.StateHash(), battle.hitBlockCount);

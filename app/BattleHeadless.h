@@ -1,4 +1,4 @@
-// --headless --page GAMEPAGE,GAMEID[,STAGE]: plays the battle's rules core on the contact layer for
+// --headless --page GAMEPAGE,GAMEID[,STAGE]: plays the battle page's scene (the window's own) for
 // --frames frames (2000 by default) and prints one line: "battle <game>-<stage> tick T patterns P blocks
 // [per-column counts] score S hash H". With --input FILE the script's keys (A, D, K, J) and its finger
 // (the joystick, at the lower middle of the screen) play the hero. The same seed and script give the same

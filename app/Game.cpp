@@ -1,5 +1,6 @@
 #include "app/GameMain.h"
 #include "app/MainScene.h"
+#include "app/Match3Game.h"
 #include "app/Match3Home.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
@@ -15,10 +16,10 @@ namespace kelvarrow {
 
 namespace {
 
-// The back key quits.
+// The back key quits at the home; in a level, and while a level menu is up, the menus have it.
 void QuitOnBack(engine::App& app) {
   engine::ui::GRoot::inst().onKeyDown.Add([&app](const std::string& key) {
-    if (key == "Escape") app.Quit();
+    if (key == "Escape" && BackKeyQuits()) app.Quit();
   });
 }
 

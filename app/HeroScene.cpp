@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/GameMain.h"
 #include "engine/core/App.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -16,6 +17,7 @@
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
 #include "hero/pages/SceneFile.h"
+#include "hero/pages/SellPage.h"
 
 namespace kelvarrow {
 namespace {
@@ -118,6 +120,15 @@ Qz::PageManager* BuildHeroScene() {
   } else {
     engine::Log::Error("hero scene: no Canvas/GAMEPAGE/GamePage; the battle page shows nothing");
   }
+  // The hub hands the home windows the start object's decoration lists.
+  Qz::SellPage::homeLists() = [] {
+    std::array<engine::Component*, 3> lists{};
+    engine::GameObject* main = engine::GameObject::Find("GameMain");
+    if (auto* start = main ? main->GetComponent<Qz::GameMain>() : nullptr)
+      lists = {start->decorationInit.get(), start->decorationInitGarden.get(),
+               start->decorationInitPier.get()};
+    return lists;
+  };
   pm->playBGMAudio = [](Qz::AudioType music) {
     if (auto* player = Qz::AudioManager::instance()) player->PlayBGMAudio(static_cast<int>(music));
   };

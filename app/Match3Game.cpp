@@ -67,4 +67,10 @@ void InstallLevelPieces() {
   hooks.showAnimaInfo = [](int level) { engine::Log::Debug("the animal of level ", level, " is free"); };
 }
 
+bool BackKeyQuits() {
+  if (LevelManager* lm = LevelManager::THIS(); lm && lm->gameStatus() != GameState::Map) return false;
+  MenuReference* menus = MenuReference::THIS();
+  return !menus || !menus->AnyShown();
+}
+
 }  // namespace kelvarrow

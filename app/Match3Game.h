@@ -3,11 +3,14 @@
 // ad module.
 #pragma once
 
-
 namespace kelvarrow {
 
 // The level's own pieces over the level scene: store, server time, menus, the win sequence; the
 // menus' hooks to the home, the ad module and the life timer.
 void InstallLevelPieces();
+
+// Whether the back key quits the game: only at the home, with no level running (state Map) and no level
+// menu shown (the menus close on it themselves).
+bool BackKeyQuits();
 
 }  // namespace kelvarrow

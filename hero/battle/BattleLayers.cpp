@@ -26,6 +26,8 @@ void SetBattleLayerMatrix(engine::physics::PhysicsWorld& world) {
       {kLayerHero, kLayerBlast},
       {kLayerHeroInvincible, kLayerEnemyShot},
       {kLayerHeroInvincible, kLayerGasCloud},
+      {kLayerHero, kLayerBlockPart},
+      {kLayerHeroInvincible, kLayerBlockPart},
       // Hero shots: blocks, gas clouds, walls, monsters and the boss.
       {kLayerHeroShot, kLayerBlock},
       {kLayerHeroShot, kLayerGasCloud},

@@ -25,8 +25,9 @@ enum BattleLayer : int {
   kLayerFlyPoint = 21,
   kLayerBoard = 22,  // the HUD boards fly points aim at
   kLayerBlast = 23,
+  kLayerBlockPart = 24,  // a block's thorn head and mire overlay: the hero's only, shots pass them
   kLayerFirst = kLayerHero,
-  kLayerLast = kLayerBlast,
+  kLayerLast = kLayerBlockPart,
 };
 
 void SetBattleLayerMatrix(engine::physics::PhysicsWorld& world);

@@ -1,12 +1,31 @@
 #include "hero/battle/BattleSceneParts.h"
 
 #include "engine/design/DesignComponents.h"
+#include "engine/physics/Physics.h"
+#include "framework/kernel/NoticeUI.h"
 #include "hero/battle/Block.h"
 #include "hero/battle/BlockFrag.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TrueBombHurt.h"
 
 namespace Qz {
+
+void BlockGas::OnEnable() {
+  if (wired_) return;
+  auto* body = gameObject()->GetComponent<engine::physics::Body>();
+  if (!body) return;
+  wired_ = true;
+  body->AddContactHandler([this](engine::physics::Body&, engine::physics::Body& other) {
+    engine::GameObject* shot = other.gameObject();
+    if (!shot->CompareTag("Bullet")) return;
+    engine::Transform* cloud = transform()->parent();
+    engine::Transform* owner = cloud ? cloud->parent() : nullptr;
+    auto* view = owner ? owner->gameObject()->GetComponent<BlockView>() : nullptr;
+    if (!view || !view->block) return;
+    const engine::Vector3 p = shot->transform()->localPosition();
+    NoticeUI::Broadcast(NoticeID::BLOCKCOLL, {view->block, shot, p.x, p.y});
+  });
+}
 
 void RegisterBattleSceneComponents() {
   using engine::design::Fields;
@@ -37,6 +56,19 @@ void RegisterBattleSceneComponents() {
         if (!f.Only({"poolName"})) return false;
         return f.Text("poolName", obj.AddComponent<SelfDestroy>()->poolName) && f.ok();
       });
+  auto marker = [](auto add) {
+    return [add](engine::GameObject& obj, const nlohmann::json& j, std::string& error) {
+      Fields f(j, error);
+      if (!f.Only({})) return false;
+      add(obj);
+      return true;
+    };
+  };
+  Templates::RegisterComponent("BlockThorn",
+                               marker([](engine::GameObject& o) { o.AddComponent<BlockThorn>(); }));
+  Templates::RegisterComponent("BlockMire",
+                               marker([](engine::GameObject& o) { o.AddComponent<BlockMire>(); }));
+  Templates::RegisterComponent("BlockGas", marker([](engine::GameObject& o) { o.AddComponent<BlockGas>(); }));
   Templates::RegisterComponent("TrueBombHurt",
                                [](engine::GameObject& obj, const nlohmann::json& j, std::string& error) {
                                  Fields f(j, error);

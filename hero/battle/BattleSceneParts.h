@@ -3,11 +3,14 @@
 //
 //   {"type": "BlockView"}                                   shows a block of the board
 //   {"type": "TrueBombHurt", "power": n, "bombType": 0 | 1}  a blast area
+//   {"type": "BlockThorn"}, {"type": "BlockMire"}           marks a thorn head, a mire overlay
+//   {"type": "BlockGas"}                                    a gas cloud's collider (two below its block)
 #pragma once
 
 #include <memory>
 
 #include "engine/core/Behaviour.h"
+#include "hero/battle/PauseObject.h"
 
 namespace Qz {
 
@@ -22,6 +25,23 @@ class BlockView : public engine::Cloneable<BlockView, engine::Behaviour> {
   Block* block = nullptr;
   std::shared_ptr<Block> own;  // the top wall's
   bool wired = false;          // the body's report is bound
+};
+
+// Markers the hero's contacts look for beside the tag: a thorn head pricks, a mire overlay slows.
+class BlockThorn : public engine::Cloneable<BlockThorn, PauseObject> {};
+class BlockMire : public engine::Cloneable<BlockMire, PauseObject> {};
+
+// The collider of a gas block's cloud, a grandchild of the block's object: a hero shot into the cloud
+// counts as a shot at the block (BLOCKCOLL [block, shot, shot's local x, y]); other contacts do nothing
+// here (the hero's own report poisons it).
+class BlockGas : public engine::Cloneable<BlockGas, PauseObject> {
+ public:
+  BlockGas() = default;
+  BlockGas(const BlockGas& other) : Cloneable(other) {}  // a copy binds its own body's report
+  void OnEnable() override;
+
+ private:
+  bool wired_ = false;
 };
 
 // Registers the battle's components and the engine's with the design files (again is harmless).

@@ -449,6 +449,23 @@ void GamePageScene::ShowBlock(Block* b) {
     const std::string look = "Hero/Block/" + (b->skin.empty() ? b->templateName() : b->skin);
     if (sprite->sprite != look) sprite->sprite = look;
   }
+  ShowBlockParts(view->transform(), *b);
+}
+
+void GamePageScene::ShowBlockParts(Transform* view, const Block& b) {
+  // Only a change is written: switching an object on or off ends or begins its contacts.
+  auto show = [view](const char* name, bool on) {
+    Transform* t = view->Find(name);
+    if (t && t->gameObject()->activeSelf() != on) t->gameObject()->SetActive(on);
+    return t;
+  };
+  show("shadow", b.shadowShown);
+  show("mire", b.mireShown);
+  show("gas", b.gasShown);
+  show("otherGas", b.otherGasShown);
+  if (auto* thorn = dynamic_cast<const ThornBlock*>(&b))
+    if (Transform* head = show("thornHead", thorn->thornHeadShown))
+      head->SetLocalPosition({0, kThornHeadY + thorn->thornHeadOffsetY, -0.1f});
 }
 
 void GamePageScene::ReportBlockContact(engine::physics::Body& self, engine::physics::Body& other) {

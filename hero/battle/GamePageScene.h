@@ -135,6 +135,9 @@ class GamePageScene : public PauseObject, public BlockEvents {
   engine::GameObject* SpawnPooled(const std::string& templateName);
   void ClearScene();
   void ShowBlock(Block* b);
+  // The block's shadow, mire overlay, gas clouds and thorn head as its state has them.
+  void ShowBlockParts(engine::Transform* view, const Block& b);
+  static constexpr float kThornHeadY = 10;  // the thorn head's rest height on its block
   void ReportBlockContact(engine::physics::Body& self, engine::physics::Body& other);
   void PlaceBlasts();
   void PlaceEffects();

@@ -161,6 +161,9 @@ Touched SceneHero::TouchedOf(GameObject& other) const {
   }
   t.image =
       other.GetComponent<engine::render::SpriteRenderer>() || other.GetComponent<engine::canvas::Image>();
+  t.thorn = other.GetComponent<BlockThorn>() != nullptr;
+  t.mire = other.GetComponent<BlockMire>() != nullptr;
+  t.gas = other.GetComponent<BlockGas>() != nullptr;
   return t;
 }
 

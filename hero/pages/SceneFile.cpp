@@ -344,6 +344,7 @@ void RegisterHeroSceneComponents() {
   Register("HouseLevelUpPage", BuildHouseLevelUpPage);
   Register("LotteryPage", BuildLotteryPage);
   Register("HideButton", BuildHideButton);
+  RegisterHubPageComponents();
   Register("FlyPoint", [](GameObject& obj, Fields& f) {
     if (!f.Only({})) return false;
     obj.AddComponent<FlyPoint>();

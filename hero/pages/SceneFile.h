@@ -60,6 +60,8 @@ inline constexpr const char* kHeroSceneFile = "Hero/HeroScene";
 
 // The engine's and the shell's components, registered for design files.
 void RegisterHeroSceneComponents();
+// The hub's, the stage page's and the hero pages' (hero/pages/HubPagesScene.cpp).
+void RegisterHubPageComponents();
 
 // What the program looks up in the hero scene by name, from the scene's root (the file's root): a
 // test holds the shipped file to it.

@@ -16,6 +16,7 @@
 #include "match3/core/LevelManager.h"
 #include "match3/services/Match3Random.h"
 #include "match3/services/ObjectPooler.h"
+#include "match3/services/SoundBase.h"
 #include "player/StatsModule.h"
 
 namespace Fernlace::Scripts::Core {
@@ -351,6 +352,61 @@ void Item::RefreshLook() {
       mark_->size = MarkSize(it->type);
     }
   }
+}
+
+std::optional<int> Item::bombTimer() const {
+  const Board::Item* it = field ? field->core().ItemById(id) : nullptr;
+  if (!it || it->type != ItemsTypes::TimeBomb) return std::nullopt;
+  return it->timer;
+}
+
+void Item::ExlodeAnimation(bool hide, std::function<void()> done) {
+  (void)hide;
+  if (LevelManager* lm = Manager(); lm && lm->levelData) lm->levelData->limit = 0;
+  // The idle squash and wiggle would fight the growth and the shake.
+  StopAllCoroutines();
+  if (auto* animator = GetComponent<engine::anim::Animator>()) animator->SetEnabled(false);
+  StartCoroutine(BombFailedCor({0, 0}, 10, std::move(done)));
+}
+
+engine::Step Item::BombFailedCor(Vector2 endPos, float speed, std::function<void()> done) {
+  engine::Transform* body = itemAnimTransform();
+  if (body_) body_->sortingOrder = 5;
+  const engine::Vector3 at = body->position();
+  const float d = std::hypot(at.x - endPos.x, at.y - endPos.y);
+  const engine::Vector3 s = body->localScale();
+  if (d > 0.5f) {
+    const float start = engine::Time::time();
+    for (;;) {
+      const float p = (engine::Time::time() - start) * speed / d;
+      const float k = std::clamp(p, 0.0f, 1.0f);
+      body->SetLocalScale({s.x + 0.3f * s.x * k, s.y + 0.3f * s.y * k, s.z});
+      if (p >= 1) break;
+      co_await engine::NextFixedStep{};
+    }
+  }
+  const engine::Vector3 origin = body->position();
+  const engine::Vector3 turn = body->localEulerAngles();
+  auto& shake = Match3Random::Cosmetic();
+  float intensity = 0.03f;
+  for (const float end = engine::Time::time() + kBombShake; engine::Time::time() < end;) {
+    const engine::Vector3 r = shake.InsideUnitSphere();
+    body->SetPosition({origin.x + r.x * intensity, origin.y + r.y * intensity, origin.z + r.z * intensity});
+    body->SetLocalEulerAngles({turn.x + shake.Range(-intensity, intensity) * 0.2f,
+                               turn.y + shake.Range(-intensity, intensity) * 0.2f,
+                               turn.z + shake.Range(-intensity, intensity) * 0.2f});
+    intensity = std::max(0.0f, intensity - 0.002f);
+    co_await engine::NextFixedStep{};
+  }
+  body->SetPosition(origin);
+  if (auto* sound = SoundBase::Instance()) sound->PlayLimitSound(sound->explosion);
+  // The splash only when the scene pools one.
+  if (auto* pooler = ObjectPooler::Instance())
+    if (auto* splash = pooler->GetPooledObject("FireworkSplash")) splash->transform()->SetPosition(origin);
+  for (auto* r : gameObject()->GetComponentsInChildren<engine::render::SpriteRenderer>(true))
+    r->SetEnabled(false);
+  exploded = true;
+  if (done) done();
 }
 
 void Item::Update() {
@@ -968,6 +1024,10 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
     }
   }
   if (turnEnded) TurnEnded();
+}
+
+void FieldBoard::AddBombTurns(int turns) {
+  if (core_) core_->AddBombTurns(turns);
 }
 
 void FieldBoard::ShowEffect(const BoardEvent& e) {

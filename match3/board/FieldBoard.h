@@ -79,6 +79,13 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::Vector2 position() const override;
   float radius() const override;
   bool falling() const override { return !path.empty(); }
+  std::optional<int> bombTimer() const override;
+  // Given up at 0: the level's limit becomes 0; the bomb grows to 1.3 x on its way to the world origin
+  // (speed 10, none within 0.5 of it), shakes for kBombShake s, its sound plays and it vanishes, then
+  // `done` runs. The core keeps its item: the level is over.
+  void ExlodeAnimation(bool hide, std::function<void()> done) override;
+  static constexpr float kBombShake = 1.0f;
+  bool exploded = false;  // its body is gone
   // It becomes a bonus item of `type` (NextType, then ChangeType(none, true, false)).
   void BecomeBonus(ItemsTypes type) override;
   void BeginDrag(engine::Vector2 mousePosition) override;
@@ -125,6 +132,7 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::render::SpriteRenderer* selectShow_ = nullptr;
   engine::render::SpriteRenderer* plusTime_ = nullptr;
   engine::Step Wiggle(std::function<void()> callback);
+  engine::Step BombFailedCor(engine::Vector2 endPos, float speed, std::function<void()> done);
   engine::Step IdleSquash(float speed);
 };
 
@@ -199,6 +207,7 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   std::vector<IItem*> GetItems() override;
   std::vector<IItem*> GetRandomItems(int count) override;
   bool IsSettled() const override;
+  void AddBombTurns(int turns) override;
 
   // The idle hint's groups: the items not being destroyed, by their square's fall chain; the groups in
   // order of the highest `orderInSequence` of their squares, highest first, ties in the order their

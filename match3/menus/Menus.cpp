@@ -18,6 +18,7 @@
 #include "match3/core/GUIUtils.h"
 #include "match3/core/LevelManager.h"
 #include "match3/services/LocalizationManager.h"
+#include "match3/services/Match3Random.h"
 #include "match3/services/ObjectPooler.h"
 #include "match3/services/SoundBase.h"
 #include "match3/store/Boosts.h"
@@ -143,6 +144,12 @@ AnimationEventManager* MenuReference::Menu(const std::string& name) const {
     return nullptr;
   }
   return it->second.get();
+}
+
+bool MenuReference::AnyShown() const {
+  for (const auto& [name, menu] : menus_)
+    if (menu->shown()) return true;
+  return false;
 }
 
 void MenuReference::Update() {
@@ -454,7 +461,7 @@ void AnimationEventManager::Continue() {
   if (IsFail() && lm->levelData)
     lm->levelData->limit +=
         lm->levelData->limitType == LIMIT::MOVES ? lm->ExtraFailedMoves : lm->ExtraFailedSecs;
-  // ContinueBomb: the time bombs' five more moves come with the bombs themselves (their items).
+  ContinueBomb();
   AnimAction([] {
     if (LevelManager* l = LevelManager::THIS()) l->SetGameStatus(GameState::Playing);
   });
@@ -466,9 +473,38 @@ void AnimationEventManager::Close() {
     Log::Warning("match-3 menus: a give-up outside the offer is ignored");
     return;
   }
-  AnimAction([] {
+  auto gameOver = [] {
     if (LevelManager* l = LevelManager::THIS()) l->SetGameStatus(GameState::GameOver);
+  };
+  std::vector<engine::Ref<engine::Component>> bombs;
+  for (IFieldBoard* board : lm->boards())
+    for (IItem* item : board->GetItems())
+      if (auto timer = item->bombTimer(); timer && *timer < 1) bombs.emplace_back(item->component());
+  if (bombs.empty()) {
+    AnimAction(gameOver);
+    return;
+  }
+  // One bomb, drawn at random, ends the level when its explosion is over; the others only go off.
+  const size_t chosen =
+      static_cast<size_t>(Match3Random::Cosmetic().Range(0, static_cast<int>(bombs.size())));
+  AnimAction([bombs, chosen, gameOver] {
+    bool ended = false;
+    for (size_t i = 0; i < bombs.size(); ++i) {
+      auto* item = bombs[i] ? dynamic_cast<IItem*>(bombs[i].get()) : nullptr;
+      if (!item) continue;
+      if (i == chosen) ended = true;
+      item->ExlodeAnimation(i != 0, i == chosen ? std::function<void()>(gameOver) : nullptr);
+    }
+    // The chosen bomb went with its board: the level still ends.
+    if (!ended) gameOver();
   });
+}
+
+void AnimationEventManager::ContinueBomb() {
+  LevelManager* lm = LevelManager::THIS();
+  if (!lm) return;
+  // Every board: a bomb at 0 left on another field would stop the level again at once.
+  for (IFieldBoard* board : lm->boards()) board->AddBombTurns(5);
 }
 
 void AnimationEventManager::AnimAction(std::function<void()> call) {

@@ -79,7 +79,10 @@ class AnimationEventManager {
   void SetFailed();
   void SetBombFailed();
   void Continue();
+  // Give up: with time bombs at 0 they go off first, and the level ends when the chosen one has.
   void Close();
+  // Five more moves on every time bomb.
+  void ContinueBomb();
   bool IsFail() const;
   void AnimAction(std::function<void()> call);
 
@@ -114,6 +117,8 @@ class MenuReference : public engine::Behaviour {
 
   // The menu of that object name; none (logged) when the package has no such component.
   AnimationEventManager* Menu(const std::string& name) const;
+  // Some menu is on the screen.
+  bool AnyShown() const;
   AnimationEventManager* PrePlay() const { return Menu("PrePlay"); }
   AnimationEventManager* PreCompleteBanner() const { return Menu("PreCompleteBanner"); }
   AnimationEventManager* MenuComplete() const { return Menu("MenuComplete"); }

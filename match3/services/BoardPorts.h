@@ -3,6 +3,7 @@
 // a scene object's components, so liveness is the object's (hold the component as engine::Ref).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,12 @@ class IItem {
   virtual void BecomeBonus(ItemsTypes type) { (void)type; }
   // A time bomb's moves left; none for another item.
   virtual std::optional<int> bombTimer() const { return std::nullopt; }
+  // A time bomb the player gave up on: the level's limit goes to 0, the bomb goes off, then `done`
+  // (may be empty). `hide` changes nothing in how it looks.
+  virtual void ExlodeAnimation(bool hide, std::function<void()> done) {
+    (void)hide;
+    if (done) done();
+  }
 };
 
 class ISquare {
@@ -77,6 +84,8 @@ class IFieldBoard {
   virtual std::vector<IItem*> GetRandomItems(int count) = 0;
   // Nothing on it is waiting on anything but the next touch.
   virtual bool IsSettled() const { return true; }
+  // A continue: every time bomb on the board gains `turns`.
+  virtual void AddBombTurns(int turns) { (void)turns; }
 };
 
 // The interface of a component, found on the object (none when it has no such component).

@@ -4,11 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Match3Game.h"
 #include "app/Match3Home.h"
 #include "engine/io/Paths.h"
 #include "home/HomeTestSupport.h"
 #include "match3/core/GUIUtils.h"
 #include "match3/core/LevelManager.h"
+#include "match3/menus/Menus.h"
 #include "match3/services/SoundBase.h"
 #include "match3/store/InitScript.h"
 #include "player/Services.h"
@@ -156,6 +158,23 @@ TEST_F(Match3HomeTest, ALevelWithoutALifeIsRefusedAndTheTreeHouseShowsAgain) {
   EXPECT_EQ(notPlayed, std::vector<int32_t>{5});
   EXPECT_EQ(lm->gameStatus(), m3::GameState::Map);
   EXPECT_TRUE(home->isShowing());
+}
+
+TEST_F(Match3HomeTest, TheBackKeyQuitsOnlyAtTheHomeWithNoLevelMenuUp) {
+  EXPECT_TRUE(kelvarrow::BackKeyQuits());
+  StartGameWindow* dialog = OpenDialog(1);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(Tap(dialog, "Btn_Yes"));
+  m3::LevelManager* lm = m3::LevelManager::THIS();
+  ASSERT_NE(lm->gameStatus(), m3::GameState::Map);
+  EXPECT_FALSE(kelvarrow::BackKeyQuits()) << "in a level the key is the menus'";
+  m3::MenuReference* menus = m3::MenuReference::THIS();
+  ASSERT_NE(menus, nullptr);
+  menus->ReallyQuit()->BackToMap();
+  ASSERT_EQ(lm->gameStatus(), m3::GameState::Map);
+  EXPECT_TRUE(kelvarrow::BackKeyQuits());
+  menus->Settings()->SetShown(true);
+  EXPECT_FALSE(kelvarrow::BackKeyQuits()) << "a level menu up at the home closes first";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -68,6 +69,12 @@ class FakeItem : public engine::Behaviour, public IItem {
   bool falling() const override { return isFalling; }
   bool effectRunning() const override { return effect; }
   std::optional<int> bombTimer() const override { return bomb; }
+  // The explosion waits for the test to end it.
+  std::function<void()> explosionDone;
+  void ExlodeAnimation(bool hide, std::function<void()> done) override {
+    Note(hide ? "explode hidden" : "explode");
+    explosionDone = std::move(done);
+  }
   void ForceDestroy() override {
     isDestroying = false;
     Note("forced");
@@ -153,6 +160,10 @@ class FakeBoard : public engine::Cloneable<FakeBoard, engine::Behaviour>, public
     return all;
   }
   bool IsSettled() const override { return settled; }
+  void AddBombTurns(int turns) override {
+    for (IItem* i : GetItems())
+      if (auto* item = dynamic_cast<FakeItem*>(i); item->bomb) *item->bomb += turns;
+  }
   FakeItem* Item(int col, int row) {
     auto* s = dynamic_cast<FakeSquare*>(GetSquare(col, row, false));
     return s ? dynamic_cast<FakeItem*>(s->standing) : nullptr;

@@ -28,6 +28,8 @@ TEST(BattleLayersTest, TheMatrixHoldsTheBattlesPairsAndNoOthers) {
       {kLayerItem, kLayerBlock, true},           {kLayerDebris, kLayerFloor, true},
       {kLayerDebris, kLayerHero, false},         {kLayerFlyPoint, kLayerBoard, true},
       {kLayerFlyPoint, kLayerBlock, false},      {kLayerFlyPoint, kLayerHero, false},
+      {kLayerHero, kLayerBlockPart, true},       {kLayerHeroShot, kLayerBlockPart, false},
+      {kLayerBlock, kLayerBlockPart, false},     {kLayerItem, kLayerBlockPart, false},
   };
   for (auto k : cases) {
     EXPECT_EQ(world.LayersCollide(k.a, k.b), k.touch) << k.a << "-" << k.b;

@@ -155,4 +155,48 @@ TEST_F(SceneHeroTest, APressOnAButtonsPictureRunsItsEntriesAndNotTheJoystick) {
   EXPECT_FALSE(page().hero.isFiring);
 }
 
+// The thorn head, the mire overlay and the gas cloud are scene objects of their blocks: the hero meets
+// them by tag and marker, a shot passes the thorn and the mire but a shot into the cloud hits its block.
+TEST_F(SceneHeroTest, ThornHeadsMireAndGasCloudsAreMetInTheScene) {
+  Frames(60);
+  battle_test::Lay(page(), "r3 . . . R3 . . . S100 .");
+  page().blocks[4][0]->SetMireActive(true);
+  Qz::Block* gas = page().blocks[8][0];
+  gas->gasShown = true;
+  scene->SyncScene();
+  auto drop = [&](int column) {
+    page().hero.invincibleTick = 0;
+    page().hero.SetPosition({-76.0f + 17 * column, 0});
+    page().hero.body->SetVelocity({0, 0});
+    Frames(40);
+  };
+  const int full = page().hero.GetHealth();
+  drop(0);
+  EXPECT_LT(page().hero.GetHealth(), full);  // pricked
+  EXPECT_FALSE(page().hero.isOnMire);
+  drop(4);
+  EXPECT_TRUE(page().hero.isOnMire);
+  EXPECT_FALSE(page().hero.isOnPoison);
+  drop(8);
+  EXPECT_TRUE(page().hero.isOnPoison);
+
+  // A shot over the thorn and mire blocks' parts reaches the cloud and hits the gas block once.
+  page().hero.SetPosition({-76.0f + 17 * 6, -39});
+  page().hero.body->SetVelocity({0, 0});
+  page().hero.RestoreSpeed();
+  Frames(5);
+  auto& in = render::InputState::Get();
+  page().hero.MoveRight();
+  const int before = gas->health;
+  in.BeginFrame();
+  in.KeyDown("K");
+  Frames(1);
+  in.BeginFrame();
+  in.KeyUp("K");
+  Frames(20);
+  EXPECT_EQ(page().ActiveShots(), 0);
+  EXPECT_EQ(gas->health, before - page().hero.firePower);
+  EXPECT_EQ(page().hitBlockCount, 0);
+}
+
 }  // namespace

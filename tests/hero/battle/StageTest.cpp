@@ -1,13 +1,19 @@
-// The hero and its shots on the real contact layer (the battle stage mirroring the page core), and the
-// hero's contact rules table: blocks, thorn, mire, gas, floor, blasts, the top wall.
+// The hero and its shots on the real contact layer (the battle page's scene, as the window and the
+// headless run play it), and the hero's contact rules table: blocks, thorn, mire, gas, floor, blasts,
+// the top wall.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/io/Prefs.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Input.h"
-#include "hero/battle/BattleStage.h"
+#include "engine/render/Sprite.h"
+#include "hero/battle/GamePageScene.h"
 #include "player/PlayerInfo.h"
 #include "tests/hero/battle/BoardText.h"
 
@@ -15,29 +21,41 @@ namespace {
 
 using battle_test::Lay;
 
-constexpr double kFrame = 1.5 / 45.0;
+constexpr double kFrame = 1.0 / 45.0;  // at the battle's time scale 1.5
 
 class StageTest : public ::testing::Test {
  protected:
-  engine::App app;
-  Qz::BattleRandom rnd{&app.random()};
-  std::unique_ptr<Qz::GamePage> page;
-  std::unique_ptr<Qz::BattleStage> stage;
+  std::filesystem::path data = std::filesystem::temp_directory_path() /
+                               ("kv-stage-" + std::to_string(::getpid()) + "-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  engine::App app{[this] {
+    engine::AppOptions o;
+    o.resourcesDir = KV_RESOURCES_DIR;
+    o.dataDir = data.string();
+    return o;
+  }()};
+  Qz::GamePage* page = nullptr;
   int heroContacts = 0;
   void SetUp() override {
-    engine::Time::SetTimeScale(1.5f);
-    page = std::make_unique<Qz::GamePage>(rnd);
-    ASSERT_TRUE(page->InitGameHandler({1001}));
+    engine::io::Prefs::Current().DeleteAll();
+    engine::physics::PhysicsWorld::UseFixedStep(engine::physics::kBattleStep);
+    engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<engine::render::Camera>()->orthographicSize = 640;
+    Qz::GamePageScene* scene = Qz::BuildBattleScene(engine::GameObject::Create("GAMEPAGE")->transform());
+    ASSERT_NE(scene, nullptr);
+    page = &scene->page();
+    Qz::NoticeUI::Broadcast(Qz::NoticeID::INITGAMEPAGE, {1001});
     page->StartByTouch();
     page->blockInterval = 100000;  // no patterns: the board is what a test lays
     page->tick = 1;
-    stage = std::make_unique<Qz::BattleStage>(*page);
-    stage->heroBody()->AddContactHandler(
-        [this](engine::physics::Body&, engine::physics::Body&) { ++heroContacts; });
+    engine::Time::SetTimeScale(1.5f);
+    Qz::NoticeUI::RegisterNotice(
+        Qz::NoticeID::HEROCOLL,
+        Qz::NoticeCall::From([this](Qz::NoticeID, const Qz::NoticeArgs&) { ++heroContacts; }));
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) stage->Frame(kFrame);
-  }
+  ~StageTest() override { std::filesystem::remove_all(data); }
+  void Frames(int n) { app.StepFrames(n, kFrame); }
   void PlaceHero(float x, float y) {
     page->hero.SetPosition({x, y});
     page->hero.body->SetVelocity({0, 0});

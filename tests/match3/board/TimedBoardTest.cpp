@@ -349,5 +349,43 @@ TEST(TimedBoard, AMarmaladeLevelReplaysWhateverElseIsCreated) {
   EXPECT_EQ(a, b);
 }
 
+TEST(TimedBoard, ABombGainsTurnsThroughTheBoardAndGoesOffAfterItsShake) {
+  engine::App app;
+  BoardLayout layout;
+  std::string error;
+  ASSERT_TRUE(ParseBoardText("r g b\ng b r\nb r pT", "", "", layout, error)) << error;
+  layout.bombTimer = 1;
+  engine::Random logic(5);
+  auto* board = engine::GameObject::Create("Field")->AddComponent<FieldBoard>();
+  board->Build(layout, Design(), logic, Match3Core::Fill::Exact);
+  Fernlace::Scripts::Core::IItem* bomb = nullptr;
+  for (auto* item : board->GetItems())
+    if (item->bombTimer()) bomb = item;
+  ASSERT_NE(bomb, nullptr);
+  EXPECT_EQ(*bomb->bombTimer(), 1);
+  static_cast<Fernlace::Scripts::Core::IFieldBoard*>(board)->AddBombTurns(5);
+  EXPECT_EQ(*bomb->bombTimer(), 6);
+  EXPECT_EQ(board->core().ItemOn(8)->timer, 6);
+
+  auto* item = dynamic_cast<Fernlace::Scripts::Core::Item*>(bomb);
+  const float scale = item->itemAnimTransform()->localScale().x;
+  int done = 0;
+  bomb->ExlodeAnimation(false, [&] { ++done; });
+  // Its way to the origin is sqrt(8) units: 0.28 s of growth, then the 1 s shake.
+  app.StepFrames(30);
+  EXPECT_NEAR(item->itemAnimTransform()->localScale().x, 1.3f * scale, 1e-3);
+  app.StepFrames(30);
+  EXPECT_EQ(done, 0);
+  EXPECT_FALSE(item->exploded);
+  app.StepFrames(30);
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(item->exploded);
+  auto at = item->itemAnimTransform()->position();
+  EXPECT_NEAR(at.x, 2, 1e-4);
+  EXPECT_NEAR(at.y, -2, 1e-4);
+  app.StepFrames(60);
+  EXPECT_EQ(done, 1);
+}
+
 }  // namespace
 }  // namespace board_test

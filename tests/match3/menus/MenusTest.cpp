@@ -180,6 +180,45 @@ TEST_F(MenusTest, AVideoThatEndsAfterItsLevelWasLeftChangesNothing) {
   EXPECT_EQ(lm->gameStatus(), GameState::Map);
 }
 
+TEST_F(MenusTest, TimeBombsGainFiveAtAContinueAndGoOffWhenTheLevelIsGivenUp) {
+  Play(Level(10));
+  FakeItem* first = Board()->Item(0, 0);
+  FakeItem* second = Board()->Item(2, 1);
+  FakeItem* later = Board()->Item(1, 2);
+  first->bomb = 0;
+  second->bomb = 0;
+  later->bomb = 3;
+  lm->CheckWinLose();
+  ASSERT_EQ(lm->gameStatus(), GameState::BombFailed);
+  Seconds(0.5f);
+  auto* offer = M("PreFailed");
+  ASSERT_TRUE(offer->shown());
+  ASSERT_FALSE(offer->IsFail());
+  offer->GoOnFailed();
+  Seconds(1.2f);
+  EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+  // The bomb panel adds no moves, only bomb turns.
+  EXPECT_EQ(lm->levelData->limit, 10);
+  EXPECT_EQ(first->bomb, 5);
+  EXPECT_EQ(second->bomb, 5);
+  EXPECT_EQ(later->bomb, 8);
+
+  first->bomb = 0;
+  second->bomb = 0;
+  lm->CheckWinLose();
+  Seconds(0.5f);
+  journal.clear();
+  M("PreFailed")->GiveUp();
+  Seconds(1.2f);
+  // Both bombs at 0 go off, the first shown, the other hidden; the one not at 0 stays.
+  EXPECT_EQ(journal, (Journal{first->name() + " explode", second->name() + " explode hidden"}));
+  EXPECT_EQ(lm->gameStatus(), GameState::BombFailed);
+  // Only the bomb drawn to end the level carries the ending.
+  ASSERT_NE(static_cast<bool>(first->explosionDone), static_cast<bool>(second->explosionDone));
+  (first->explosionDone ? first->explosionDone : second->explosionDone)();
+  EXPECT_EQ(lm->gameStatus(), GameState::GameOver);
+}
+
 TEST_F(MenusTest, TheDiamondContinueNeedsTheDiamonds) {
   lm->FailedCost = 12;
   struct Case {
