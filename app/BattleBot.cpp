@@ -8,16 +8,19 @@
 #include <optional>
 
 #include "engine/core/App.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Input.h"
 #include "engine/render/InputScript.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/sdl/Backends.h"
 #include "framework/kernel/NoticeUI.h"
-#include "hero/battle/BattleStage.h"
 #include "hero/battle/GamePage.h"
-#include "hero/battle/PauseObject.h"
-#include "hero/battle/Qzstick.h"
-#include "player/PlayerInfo.h"
+#include "hero/battle/GamePageScene.h"
+#include "hero/battle/PageType.h"
 
 namespace kelvarrow {
 
@@ -28,7 +31,7 @@ constexpr int64_t kDefaultCap = 45 * 60 * 10;  // ten minutes of frames
 constexpr int64_t kEndCap = 45 * 60;           // frames allowed from the stop to the run's end
 constexpr float kRow = 17;                     // a landed line's pitch
 constexpr float kHalfBlock = Qz::Block::kHeight / 2;
-constexpr float kHeroRadius = Qz::BattleStage::kHeroRadius;
+constexpr float kHeroRadius = 7;  // the hero's circle
 
 bool ParseInt(const std::string& s, int& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -167,8 +170,9 @@ std::string FingerRecorder::Json() const {
 }
 
 int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames, const std::string& record,
-                 const std::string& input) {
+                 const std::string& input, const std::string& screenshot) {
   using engine::render::InputState;
+  using engine::render::Renderer;
   std::optional<engine::render::InputScript> script;
   if (!input.empty()) {
     std::string error;
@@ -178,42 +182,53 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
       return 2;
     }
   }
-  Qz::BattleRandom rnd(&app.random());
-  Qz::GamePage battle(rnd);
-  Qz::Qzstick stick;
-  stick.screenToLocal = [](engine::Vector3 s) {
-    return engine::Vector3{s.x - BattleBot::kStickX, BattleBot::kStickY - s.y, 0};
-  };
-  battle.stickController = &stick;
-  Qz::NoticeUI::RegisterNotice(Qz::NoticeID::HANDLE_CONTROL,
-                               Qz::NoticeCall(&battle, &Qz::GamePage::HandleControlHandler));
-  // The continue offer: given up as its give-up button does (play resumes, 0.2 s later the answer).
-  bool offered = false;
-  double giveUpIn = -1;
+  Renderer& renderer = Renderer::Get();
+  if (!screenshot.empty()) {
+    // Every frame drawn by the software back end, as a window would be; the last one kept.
+    std::string why;
+    auto software = engine::render::sdl::OpenSoftware(720, 1280, &why);
+    if (!software) {
+      std::fprintf(stderr, "kelvarrow: no software drawing (%s)\n", why.c_str());
+      return 1;
+    }
+    renderer.SetBackend(std::move(software), true);
+  }
+  // The battle page's own scene, as --page GAMEPAGE plays it headless.
+  engine::physics::PhysicsWorld::UseFixedStep(engine::physics::kBattleStep);
+  engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<engine::render::Camera>()->orthographicSize = 640;
+  engine::GameObject* pageObject = engine::GameObject::Create("GAMEPAGE");
+  Qz::GamePageScene* scene = Qz::BuildBattleScene(pageObject->transform());
+  if (!scene) {
+    std::fprintf(stderr, "kelvarrow: the battle scene does not build\n");
+    return 1;
+  }
+  Qz::GamePage& battle = scene->page();
+  // What the page asks of the pages around it: the continue offer (given up as its give-up button
+  // does: play resumes, 0.2 s later the answer) and the page that follows the run.
+  bool offered = false, leftForHub = false;
   Qz::NoticeUI::RegisterNotice(
       Qz::NoticeID::INITDIEPAGE,
       Qz::NoticeCall::Of(&battle, 1, [&](Qz::NoticeID, const Qz::NoticeArgs&) { offered = true; }));
-  std::vector<int> items = {option.gameId};
-  if (option.stage > 0) items.push_back(option.stage);
-  if (!battle.InitGameHandler(items)) {
+  Qz::NoticeUI::RegisterNotice(Qz::NoticeID::CHANGEPAGE,
+                               Qz::NoticeCall::Of(&battle, 2, [&](Qz::NoticeID, const Qz::NoticeArgs& a) {
+                                 const auto* to = a.empty() ? nullptr : std::any_cast<Qz::PageType>(&a[0]);
+                                 if (to && *to == Qz::PageType::SELLPAGE) leftForHub = true;
+                               }));
+  Qz::NoticeArgs items{option.gameId};
+  if (option.stage > 0) items.emplace_back(option.stage);
+  Qz::NoticeUI::Broadcast(Qz::NoticeID::INITGAMEPAGE, items);
+  if (!battle.gcInit.gc || battle.gameLevel != option.gameId) {
     std::fprintf(stderr, "kelvarrow: battle %d cannot start\n", option.gameId);
     return 1;
   }
-  Qz::BattleStage stage(battle);
-  engine::Time::SetTimeScale(1.5f);
   BattleBot bot;
   FingerRecorder recorder;
-  auto& in = InputState::Get();
-  const int64_t cap = frames > 0 ? frames : kDefaultCap;
-  double now = 0;
-  const char* outcome = nullptr;
-  int64_t endFrames = 0;
-  bool ended = false;
-  for (int64_t i = 0; !ended; ++i) {
-    in.BeginFrame();
-    if (script) {
-      script->Feed(in, now);
-    } else {
+  if (script) {
+    renderer.SetInputScript(std::move(*script));
+  } else {
+    renderer.SetInputFeeder([&](InputState& in, double now) {
       const BotFinger f = bot.Decide(battle);
       const engine::ui::Vec2 at{f.x, f.y};
       if (f.down && !in.held())
@@ -223,29 +238,29 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
       else if (in.held())
         in.PointerUp(at);
       if (!record.empty()) recorder.Add(now, f);
-    }
-    // The finger is the joystick's (pointer 0).
-    const engine::Vector2 at{in.position().x, in.position().y};
-    if (in.pressedThisFrame()) stick.OnPointerDown(at, 0);
-    if (in.held() && !in.pressedThisFrame()) stick.OnDrag(at, 0);
-    if (in.releasedThisFrame()) stick.OnPointerUp(at, 0);
-
+    });
+  }
+  engine::Time::SetTimeScale(1.5f);
+  const int64_t cap = frames > 0 ? frames : kDefaultCap;
+  double giveUpIn = -1;
+  const char* outcome = nullptr;
+  int64_t endFrames = 0;
+  bool ended = false;
+  for (int64_t i = 0; !ended; ++i) {
     if (offered) {
       offered = false;
       battle.resumeAll();
       giveUpIn = 0.2;
     }
     const double scale = engine::Time::timeScale();
-    stage.Frame(scale * kFrame, kFrame);
-    now += kFrame;
+    app.Step(kFrame);
     if (giveUpIn >= 0) {
       giveUpIn -= scale * kFrame;
       if (giveUpIn <= 1e-9) {
         giveUpIn = -1;
-        battle.DieOptionHandler(Qz::NoticeID::DIEOPTION, {Qz::DieOptionType::QUIT, 1});
+        Qz::NoticeUI::Broadcast(Qz::NoticeID::DIEOPTION, {Qz::DieOptionType::QUIT, 1});
       }
     }
-
     if (!outcome) {
       if (battle.bonusStarts > 0)
         outcome = "goal";
@@ -267,9 +282,10 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
       continue;
     }
     // Played on to the run's end: a loss once the page leaves for the hub, a win once its gains are in.
-    const bool done = battle.runEnded && (battle.endInfo.isWin ? battle.gains.writes > 0 : battle.leftToHub);
+    const bool done = battle.runEnded && (battle.endInfo.isWin ? battle.gains.writes > 0 : leftForHub);
     if (done || ++endFrames >= kEndCap) ended = true;
   }
+  renderer.SetInputFeeder(nullptr);
   if (!record.empty()) {
     std::ofstream out(record, std::ios::binary);
     out << recorder.Json();
@@ -278,6 +294,7 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
       return 2;
     }
   }
+  if (!screenshot.empty() && !renderer.SaveScreenshot(screenshot)) return 1;
   if (!ended || !battle.runEnded) {
     std::printf("result none\n");
     return 3;

@@ -1,5 +1,5 @@
-// --headless --bot-battle GAME[:STAGE]: an automatic player plays one battle run on the rules core and
-// its contact layer (as --headless --page GAMEPAGE does), through the pointer path only: one finger
+// --headless --bot-battle GAME[:STAGE]: an automatic player plays one battle run on the battle page's
+// scene (as --headless --page GAMEPAGE does), through the pointer path only: one finger
 // held on the joystick from the first frame, moved as a thumb would. It walks to stand beside the
 // nearest column holding a block of a wanted colour at its shooting height, faces it and fires (the
 // joystick fires while held), climbs a taller neighbour with an up-and-over push, and jumps when a
@@ -75,7 +75,8 @@ class FingerRecorder {
   bool down_ = false;
 };
 
+// With a screenshot file every frame is drawn by the software back end and the last one written.
 int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames, const std::string& record,
-                 const std::string& input);
+                 const std::string& input, const std::string& screenshot = "");
 
 }  // namespace kelvarrow

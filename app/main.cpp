@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   if (options.checkLevels) return kelvarrow::CheckLevels(options.checkLevelsDir);
   // The battle bot plays headless, with or without --headless.
   if (options.botBattle.gameId > 0)
-    return kelvarrow::RunBattleBot(app, options.botBattle, options.frames, options.record, options.input);
+    return kelvarrow::RunBattleBot(app, options.botBattle, options.frames, options.record, options.input,
+                                   options.screenshot);
   if (options.headless && options.heroPage.page == "GAMEPAGE")
     return kelvarrow::RunBattleHeadless(app, options.heroPage, options.frames, options.input);
   // The bot plays headless, with or without --headless.
