@@ -75,54 +75,64 @@ BotFinger BattleBot::Decide(const Qz::GamePage& page) {
   }
   const int n = Qz::GamePage::numCol;
   const engine::Vector2 p = page.hero.position();
-  const int hc = std::clamp(page.GetIdxFromPlayerX(), 0, n - 1);
+  // The column the hero's centre is over.
+  const int hc = std::clamp(static_cast<int>(std::lround((p.x + 76) / kRow)), 0, n - 1);
   // Standing on n landed lines the hero's centre is at 17 n - 38.
   const int standing = std::max(0, static_cast<int>(std::lround((p.y + 38) / kRow)));
-
-  // A block falling over the hero and near its head: up.
-  bool danger = false;
-  for (int c = std::max(0, hc - 1); c <= std::min(n - 1, hc + 1); ++c)
+  // A block falling in column c over the hero's head, close.
+  auto falling = [&](int c) {
+    if (c < 0 || c >= n) return false;
     for (const Qz::Block* b : page.blocks[static_cast<size_t>(c)])
-      if (!b->isStop && std::fabs(b->x - p.x) < kHalfBlock + kHeroRadius && b->y > p.y &&
-          b->y - kHalfBlock < p.y + kHeroRadius + 24)
-        danger = true;
-  if (danger && jumpFrames_ == 0) jumpFrames_ = 6;
+      if (!b->isStop && b->y > p.y && b->y - kHalfBlock < p.y + kHeroRadius + 30) return true;
+    return false;
+  };
 
-  // The nearest place to stand: beside a column whose block at the hero's shooting height (the line
-  // of the stand's own height) has a wanted colour.
-  target = -1;
-  int face = 0, best = 1 << 20;
-  for (int s = 0; s < n; ++s) {
-    const int height = Landed(page, s);
-    for (int side : {-1, 1}) {
-      const int c = s + side;
-      if (c < 0 || c >= n || Landed(page, c) <= height) continue;
-      const Qz::Block* b = page.blocks[static_cast<size_t>(c)][static_cast<size_t>(height)];
-      if (!Wanted(page, *b)) continue;
-      const int cost = std::abs(s - hc) * 4 + std::max(0, height - standing);
-      if (cost < best) best = cost, target = s, face = side;
-    }
-  }
   int dir = 0;
-  if (target >= 0) {
-    const float tx = static_cast<float>(page.blockXVals[static_cast<size_t>(target)]);
-    if (p.x < tx - 3)
-      dir = 1;
-    else if (p.x > tx + 3)
-      dir = -1;
-    else
-      dir = face;  // in place: push against the column to face it
+  bool climb = false;
+  if (falling(hc) ||
+      (std::fabs(p.x - static_cast<float>(page.blockXVals[static_cast<size_t>(hc)])) > 4 &&
+       falling(p.x > static_cast<float>(page.blockXVals[static_cast<size_t>(hc)]) ? hc + 1 : hc - 1))) {
+    // Out from under it, to the lower free side; over it when that side is taller.
+    int best = -1;
+    for (int c : {hc - 1, hc + 1})
+      if (c >= 0 && c < n && !falling(c) && (best < 0 || Landed(page, c) < Landed(page, best))) best = c;
+    if (best >= 0) {
+      dir = best < hc ? -1 : 1;
+      climb = Landed(page, best) > Landed(page, hc);
+    }
+    target = best;
   } else {
-    // Nothing wanted in reach: keep to the middle, firing.
-    dir = p.x < -20 ? 1 : p.x > 20 ? -1 : 0;
-  }
-  // A taller neighbour on the way: over it.
-  if (dir != 0) {
+    // The nearest place to stand: beside a column whose block at the hero's shooting height (the line
+    // of the stand's own height) has a wanted colour; any block there when none is wanted.
+    target = -1;
+    int face = 0, best = 1 << 20;
+    for (int s = 0; s < n; ++s) {
+      const int height = Landed(page, s);
+      for (int side : {-1, 1}) {
+        const int c = s + side;
+        if (c < 0 || c >= n || Landed(page, c) <= height) continue;
+        const Qz::Block* b = page.blocks[static_cast<size_t>(c)][static_cast<size_t>(height)];
+        if (b->blockColor == Qz::HARD) continue;
+        const int cost = std::abs(s - hc) * 4 + std::max(0, height - standing) + (Wanted(page, *b) ? 0 : 100);
+        if (cost < best) best = cost, target = s, face = side;
+      }
+    }
+    if (target >= 0) {
+      const float tx = static_cast<float>(page.blockXVals[static_cast<size_t>(target)]);
+      if (p.x < tx - 3)
+        dir = 1;
+      else if (p.x > tx + 3)
+        dir = -1;
+      else
+        dir = face;  // in place: push against the column to face it
+    } else {
+      dir = p.x < -20 ? 1 : p.x > 20 ? -1 : 0;  // nothing in reach: keep to the middle, firing
+    }
+    // A taller neighbour on the way: over it.
     const int next = hc + dir;
-    const bool arrived = target == hc;
-    if (!arrived && next >= 0 && next < n && Landed(page, next) > Landed(page, hc) && jumpFrames_ == 0)
-      jumpFrames_ = 6;
+    climb = dir != 0 && target != hc && next >= 0 && next < n && Landed(page, next) > Landed(page, hc);
   }
+  if (climb && jumpFrames_ == 0) jumpFrames_ = 6;
   float ox = static_cast<float>(dir) * kPush, oy = 0;
   if (jumpFrames_ > 0) {
     --jumpFrames_;

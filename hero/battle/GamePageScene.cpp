@@ -160,21 +160,6 @@ void GamePageScene::NotBuilt(const char* handler, NoticeID id) {
 void GamePageScene::BlockFragCollHandler(NoticeID id, const NoticeArgs&) {
   NotBuilt("BlockFragCollHandler", id);
 }
-void GamePageScene::HealItemCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("HealItemCollHandler", id);
-}
-void GamePageScene::WildItemCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("WildItemCollHandler", id);
-}
-void GamePageScene::CoinItemCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("CoinItemCollHandler", id);
-}
-void GamePageScene::DiamondItemCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("DiamondItemCollHandler", id);
-}
-void GamePageScene::FragItemCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("FragItemCollHandler", id);
-}
 void GamePageScene::MonsterCollHandler(NoticeID id, const NoticeArgs&) {
   NotBuilt("MonsterCollHandler", id);
 }
@@ -223,8 +208,8 @@ void GamePageScene::BlockGasHandler(NoticeID id, const NoticeArgs&) {
 void GamePageScene::BombMonsterBombHandler(NoticeID id, const NoticeArgs&) {
   NotBuilt("BombMonsterBombHandler", id);
 }
-void GamePageScene::GameEndHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("GameEndHandler", id);
+void GamePageScene::GameEndHandler(NoticeID, const NoticeArgs&) {
+  core_->GameEndHandler();
 }
 void GamePageScene::DieOptionHandler(NoticeID id, const NoticeArgs& objects) {
   core_->DieOptionHandler(id, objects);
@@ -400,6 +385,7 @@ void GamePageScene::ClearScene() {
     pools_->DespawnAll(pool);
   }
   views_.clear();
+  itemViews_.clear();
   for (auto& [block, gun] : guns_)
     if (auto* fort = dynamic_cast<FortBlock*>(const_cast<Block*>(block))) fort->BindGun(nullptr);
   guns_.clear();
@@ -496,6 +482,7 @@ void GamePageScene::SyncScene() {
   }
   PlaceBlasts();
   PlaceEffects();
+  ShowItems();
   ShowLooks();
 }
 

@@ -12,6 +12,7 @@
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
+#include "hero/battle/BuffItem.h"
 #include "hero/battle/SelfDestroy.h"
 
 namespace Qz {
@@ -164,6 +165,8 @@ Touched SceneHero::TouchedOf(GameObject& other) const {
   t.thorn = other.GetComponent<BlockThorn>() != nullptr;
   t.mire = other.GetComponent<BlockMire>() != nullptr;
   t.gas = other.GetComponent<BlockGas>() != nullptr;
+  if (auto* item = other.GetComponent<BuffItem>()) t.item = page_.ItemById(item->itemId);
+  t.hero = &other == hero_.get();
   return t;
 }
 
@@ -240,6 +243,9 @@ void SceneHero::Show(double dt) {
   if (p.y < kFloorTop + kRadius) {
     heroBody_->SetPosition({p.x, kFloorTop + kRadius});
     if (heroBody_->velocity().y < 0) heroBody_->SetVelocity({heroBody_->velocity().x, 0});
+    // Set back inside a block that landed on it, the next step would press it through the floor
+    // again (an even overlap pushes down): the rules lift it out of the block.
+    page_.avoidHeroInsideBlock();
   }
   if (auto* sprite = go->GetComponent<engine::render::SpriteRenderer>()) {
     sprite->flipX = page_.hero.wrapperTurned;

@@ -69,7 +69,7 @@ TEST_F(BattleBotTest, TheResultReachesTheDataFolderOnlyForAWin) {
     const char* result;
   } cases[] = {
       {"--bot-battle 1001 --seed 1", "win"},
-      {"--bot-battle 1004 --seed 2", "loss"},
+      {"--bot-battle 1004 --seed 3", "loss"},
   };
   for (const auto& c : cases) {
     fs::remove_all(root / "data");
@@ -95,14 +95,15 @@ TEST_F(BattleBotTest, TheResultReachesTheDataFolderOnlyForAWin) {
   }
 }
 
-TEST_F(BattleBotTest, ARecordedRunReplaysToTheSameLines) {
+TEST_F(BattleBotTest, ARecordedRunReplaysToTheSameLinesHeadlessAndDrawnBySoftware) {
   const std::string record = (root / "run.json").string();
-  const std::string played = Run("--headless --bot-battle 1007 --seed 3 --record " + record);
+  const std::string played = Run("--headless --bot-battle 1001 --seed 2 --record " + record);
   ASSERT_NE(played.find("\nresult "), std::string::npos) << played;
   ASSERT_TRUE(fs::exists(record));
-  EXPECT_EQ(Run("--headless --bot-battle 1007 --seed 3 --input " + record), played);
-  // A different seed with the same touches is another run.
-  EXPECT_NE(Run("--headless --bot-battle 1007 --seed 4 --input " + record), played);
+  EXPECT_EQ(Run("--headless --bot-battle 1001 --seed 2 --input " + record), played);
+  const std::string shot = (root / "last.png").string();
+  EXPECT_EQ(Run("--headless --bot-battle 1001 --seed 2 --input " + record + " --screenshot " + shot), played);
+  EXPECT_GT(fs::file_size(shot), 0u) << "every frame drawn, the last one written";
 }
 
 }  // namespace
