@@ -16,8 +16,11 @@
 #include "hero/battle/PageManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
+#include "hero/pages/GameEndPage.h"
+#include "hero/pages/PageWindow.h"
 #include "hero/pages/SceneFile.h"
 #include "hero/pages/SellPage.h"
+#include "home/TimeCtrl.h"
 
 namespace kelvarrow {
 namespace {
@@ -54,7 +57,9 @@ class HeroPageLauncher : public engine::Behaviour {
     if (!hubShown) return;
     // The home windows give way, as the garden's "Go" does (and those the start-up opens later).
     auto& root = engine::ui::GRoot::inst();
-    for (engine::ui::Window* w : root.Windows()) root.HideWindowImmediately(w);
+    for (engine::ui::Window* w : root.Windows())
+      if (!w->name.starts_with(Qz::PageWindow::kNamePrefix))
+        root.HideWindowImmediately(w);  // not a hero page's
     if (opened) return;
     opened = true;
     auto page = *Qz::PageTypeByName(option.page);
@@ -120,6 +125,12 @@ Qz::PageManager* BuildHeroScene() {
   } else {
     engine::Log::Error("hero scene: no Canvas/GAMEPAGE/GamePage; the battle page shows nothing");
   }
+  // The result page gives a life's wait back through the home's life timer.
+  if (Qz::PageAnimation* result = pm->Page(Qz::PageType::GAMEENDPAGE))
+    if (auto* page = result->gameObject()->GetComponent<Qz::GameEndPage>())
+      page->setRecoverTime = [](int life) {
+        if (TimeCtrl* timer = TimeCtrl::instance()) timer->SetRecoverTime(life);
+      };
   // The hub hands the home windows the start object's decoration lists.
   Qz::SellPage::homeLists() = [] {
     std::array<engine::Component*, 3> lists{};

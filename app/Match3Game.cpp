@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
+#include "home/CollectWindows.h"
 #include "home/TimeCtrl.h"
 #include "match3/board/LevelScene.h"
 #include "match3/core/GUIUtils.h"
@@ -64,7 +65,20 @@ void InstallLevelPieces() {
   hooks.showRewardedVideo = [] {
     if (auto* ads = Qz::AdModule::Instance()) ads->ShowRewardBasedVideo();
   };
-  hooks.showAnimaInfo = [](int level) { engine::Log::Debug("the animal of level ", level, " is free"); };
+  // The animal menu shows what the home's animal panel finds for the level: its name and picture.
+  if (!Qz::CollectAnima::instance()) holder->AddComponent<Qz::CollectAnima>();
+  hooks.showAnimaInfo = [](int level) {
+    Qz::CollectAnima* panel = Qz::CollectAnima::instance();
+    MenuReference* menus = MenuReference::THIS();
+    AnimationEventManager* menu = menus ? menus->GetAnima() : nullptr;
+    if (!panel || !menu) {
+      engine::Log::Warning("the animal of level ", level, " has no menu to show in");
+      return;
+    }
+    panel->ShowAnimaInfo(level);
+    if (auto* name = menu->Child("Image/anima")) name->SetText(panel->Name);
+    if (auto* icon = menu->Child("Image/Icon")) icon->SetIcon(panel->Icon);
+  };
 }
 
 bool BackKeyQuits() {

@@ -1,12 +1,11 @@
 #include "app/Match3Home.h"
 
 #include "app/Match3Game.h"
-#include "match3/board/LevelScene.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Sprite.h"
+#include "match3/board/LevelScene.h"
 #include "match3/core/GUIUtils.h"
 #include "match3/core/LevelManager.h"
 #include "match3/services/SoundBase.h"
@@ -104,6 +103,15 @@ void Match3Home::StartGame() {
 
 void Match3Home::SetOpenLevel(int32_t level) {
   m3::InitScript::S().openLevel = level;
+}
+
+std::vector<Qz::Match3UITarget> Match3Home::TargetContainersForUI() {
+  std::vector<Qz::Match3UITarget> out;
+  m3::LevelManager* lm = m3::LevelManager::THIS();
+  if (!lm || !lm->levelData) return out;
+  for (const m3::TargetCounter* t : lm->levelData->GetTargetContainersForUI())
+    out.push_back({t->GetTargetName(), t->extraObject});
+  return out;
 }
 
 void Match3Home::SetMainCameraDepth(float depth) {

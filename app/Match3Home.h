@@ -32,6 +32,8 @@ class Match3Home : public Qz::IMatch3Port {
   void SetSettingsButtonActive(bool active) override { settingsButtonActive_ = active; }
   void SetMainCameraDepth(float depth) override;
   void SetOpenLevel(int32_t level) override;
+  // The running level's targets as the level's panel lists them.
+  std::vector<Qz::Match3UITarget> TargetContainersForUI() override;
   // The home shows itself again in the binary.
   std::function<void(int32_t level)> onNotPlayed;
 

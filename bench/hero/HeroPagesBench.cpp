@@ -1,6 +1,7 @@
 // The hero pages in the shipped hero scene: a shop page init (budget 0.5 ms; budgetShare is the share
-// of it) and one frame of the focus mask's easing and drawing (budget 0.005 of a 22.2 ms frame;
-// budgetShare is the share of the frame).
+// of it), one frame of the focus mask's easing and drawing (budget 0.005 of a 22.2 ms frame;
+// budgetShare is the share of the frame) and a hub init with its home windows handed to a recording
+// port (budget 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,7 +19,9 @@
 #include "hero/battle/PageManager.h"
 #include "hero/pages/HideButton.h"
 #include "hero/pages/SceneFile.h"
+#include "hero/pages/SellPage.h"
 #include "hero/pages/ShopPage.h"
+#include "player/PlayerInfo.h"
 
 namespace {
 
@@ -90,5 +93,39 @@ void BM_FocusMaskFrame(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FocusMaskFrame)->Unit(benchmark::kMicrosecond);
+
+// What the hub hands the home windows, kept so the work is not optimised away.
+struct RecordingPort : HubHomePort {
+  std::vector<std::pair<std::string, Component*>> shown;
+  void ShowHomeWindow(const std::string& name, Component* lists) override { shown.emplace_back(name, lists); }
+};
+
+void BM_HubInit(benchmark::State& state) {
+  HeroScene s;
+  if (!s.pm) return state.SkipWithError("no hero scene");
+  auto* hub = s.pm->Page(PageType::SELLPAGE)->gameObject()->GetComponent<SellPage>();
+  if (!hub) return state.SkipWithError("no hub");
+  PlayerInfo::InitNewPlayer();  // a player's saved values, as the hub finds them
+  RecordingPort port;
+  hub->homePort = &port;
+  NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
+  // The home scene changes between inits: one window, or two.
+  const char* maps[] = {"HomeWindow", "GardenWindow", "PierWindow"};
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PlayerInfo::SetCurrentMapName(maps[i++ % 3]);
+    port.shown.clear();
+    state.ResumeTiming();
+    NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
+    benchmark::DoNotOptimize(port.shown.data());
+  }
+  if (port.shown.empty() || port.shown.front().first != "HomeWindow")
+    return state.SkipWithError("the hub showed no tree house");
+  state.counters["budgetShare"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HubInit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

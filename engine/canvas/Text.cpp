@@ -1,5 +1,6 @@
 #include "engine/canvas/Text.h"
 
+#include <typeinfo>
 #include <vector>
 
 namespace engine::canvas {
@@ -54,6 +55,11 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     pos = end + 1;
     ++line;
   }
+}
+
+std::unique_ptr<Component> Text::Clone() const {
+  if (typeid(*this) != typeid(Text)) return nullptr;
+  return std::make_unique<Text>(*this);
 }
 
 }  // namespace engine::canvas

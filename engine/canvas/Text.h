@@ -37,6 +37,10 @@ class Text : public MaskableGraphic {
   Text() = default;
   explicit Text(std::string text, FontRef font = nullptr) : text_(std::move(text)), font_(std::move(font)) {}
 
+  // A plain label goes with a copied object (a card made from its template keeps its texts); a
+  // derived label is left out unless it copies itself, as a plain copy would lose what it adds.
+  std::unique_ptr<Component> Clone() const override;
+
   // The text the label shows.
   virtual const std::string& text() const { return text_; }
   virtual void SetText(const std::string& value);

@@ -24,9 +24,12 @@
 #include "hero/battle/BattleRandom.h"
 #include "hero/battle/Block.h"
 #include "hero/battle/BlockPool.h"
+#include "hero/battle/Boss.h"
 #include "hero/battle/Bullet.h"
+#include "hero/battle/EnemyShot.h"
 #include "hero/battle/GameConfInit.h"
 #include "hero/battle/Hero.h"
+#include "hero/battle/Monster.h"
 #include "hero/battle/Qzstick.h"
 #include "player/PlayerRecords.h"
 
@@ -91,8 +94,12 @@ struct Touched {
   bool blast = false;      // a TrueBombHurt component
   int blastPower = 0;
   float x = 0, y = 0, w = 0, h = 0;
-  SpawnedItem* item = nullptr;  // a pick-up's component
-  bool hero = false;            // a Hero component
+  SpawnedItem* item = nullptr;         // a pick-up's component
+  bool hero = false;                   // a Hero component
+  Monster* monster = nullptr;          // a Monster component
+  EnemyBullet* enemyBullet = nullptr;  // an EnemyBullet component
+  Boss* boss = nullptr;                // a Boss component
+  Bullet* shot = nullptr;              // a hero shot's component
   // A board block as the hero meets it: tag "Block", its place, the template's 18 x 18.
   static Touched Of(Block* b) {
     Touched t;
@@ -132,6 +139,7 @@ struct ShakeStepFn {
 struct BlastPlaced {
   int bombType;
   float x, y;
+  bool laser = false;  // the laser's blast (tag "TrueLaserBombHurt")
 };
 
 // An effect object the page placed (the scene takes it from the pool of its template): the removal
@@ -148,7 +156,7 @@ struct DelayedCall {
   std::string name;
 };
 
-class GamePage : public BlockEvents, public HeroEvents {
+class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, public BossEvents {
  public:
   // Constants.
   static constexpr int gameWidth = 172;
@@ -238,6 +246,7 @@ class GamePage : public BlockEvents, public HeroEvents {
   int screenShockTime = 0;
   float origScaleX = 0, origScaleY = 0;
   int previousStage = 1;
+  int runStage = 1;  // the stage the run was set up with (a restart starts it again)
   int localPlayTimes = 0;
   DieOptionType dieOption = DieOptionType::NONE;
   int enableOnce = 0;
@@ -381,7 +390,8 @@ class GamePage : public BlockEvents, public HeroEvents {
   void startBonusTime();
   void startBonus();
   void GameWin();
-  void tryHurtBoss(const std::vector<Block*>&) {}
+  // A broken group while a boss is shown: the boss takes it; beaten, it goes (the third wins the run).
+  void tryHurtBoss(const std::vector<Block*>& group);
   bool gameWon = false;
 
   // ---- Screen shakes ----
@@ -494,6 +504,9 @@ class GamePage : public BlockEvents, public HeroEvents {
   // The last stage a win can unlock: the last GameConf level row.
   static int LastStage();
   GainsWrite gains;
+  // The prop badges the page shows (the props a revive applied to the rest of the run).
+  std::vector<int> propBadges;
+  void ShowPropBG(const std::vector<int>& props) { propBadges = props; }
   bool runEnded = false;       // gameEnd has built this run's result
   float dieZoomScale = 1.0f;   // the death zoom's factor on the battle view (1 at rest)
   float pageX = 0, pageY = 0;  // the page's offset during the death zoom
@@ -543,11 +556,81 @@ class GamePage : public BlockEvents, public HeroEvents {
   // BlockEvents.
   void OnBlockFire(Block& turret) override;
   void OnTrueBombBomb(Block& bomb) override;
-  void OnBlockMire(Block&) override {}
+  void OnBlockMire(Block& banana) override { BlockMireHandler(banana); }
   void OnBombFuseAudio() override {}
   bool AutoBomb() const override { return autoBombCache; }
   double Now() const override { return clock; }
   int turretFires = 0;
+
+  // ---- Monsters, enemy shots, the boss and the laser (GamePageMonsters.cpp) ----
+  // The monsters under "allMonster" in child order. The run configuration makes none: only code that
+  // places one (a test, a tool) brings one in. A monster is steered while the run goes on.
+  std::vector<std::unique_ptr<Monster>> monsters;
+  // Puts the monster at (x, y) under "allMonster", watching the hero; returns it.
+  Monster* AddMonster(std::unique_ptr<Monster> m, float x, float y);
+  bool HasMonster(const Monster* m) const;
+  void updateMonsters();
+  void setStayMonsterDir(Monster& m);
+  void tryMonsterJump(Monster& m);
+  // The bombing monster's fuse: BOMBMONSTERBOMB 1 s later (a run-scoped delayed call).
+  void BombMonsterDelayBomb(Monster& m);
+  // A random monster drop; the run configuration gives none, so it places nothing.
+  void GenerateMonster();
+  // MONSTERCOLL [monster, other]: lift, ground and turn, shot and blast damage, the kill's combo.
+  void MonsterCollHandler(Monster& m, const Touched& other);
+  // BOMBMONSTERBOMB [monster]: a monster still there goes with a true bomb's blast.
+  void BombMonsterBombHandler(Monster* m);
+  int monsterDieEffects = 0, monstersKilled = 0;
+  // MonsterEvents: MONSTERFIREREMOTE (a shot) and MONSTERFIRENEAR (a melee box) beside the monster.
+  void OnMonsterFireRemote(Monster& m) override;
+  void OnMonsterFireNear(Monster& m) override;
+
+  // The pool's "enemy bullet" objects made so far (stable order), and the melee boxes alive.
+  const std::vector<std::unique_ptr<EnemyBullet>>& EnemyShots() const { return enemyShots_; }
+  int ActiveEnemyShots() const;
+  std::vector<std::unique_ptr<EnemyHit>> enemyHits;
+  EnemyBullet* GenerateEnemyBulletObj(int level);
+  EnemyHit* GenerateEnemyHitObj(int level);
+  void DespawnEnemyShot(EnemyBullet& b);
+  // ENEMYBULLETCOLL: back to the pool on a block or a wall; the hero's side marks it spent.
+  void EnemyBulletCollHandler(EnemyBullet& b, const Touched& other);
+  // ENEMYHITCOLL: gone on a block, a wall or the hero.
+  void EnemyHitCollHandler(EnemyHit& h, const Touched& other);
+  // Lets a scene give each new enemy shot or melee box its body.
+  std::function<void(EnemyBullet&)> onEnemyShotSpawned;
+  std::function<void(EnemyHit&)> onEnemyHitSpawned;
+
+  // Turrets (BLOCKFIRE, TWOSIDEBLOCKFIRE): shots of the turret's power beside it.
+  void BlockFireHandler(Block& turret);
+  void BlockTwoSideFireHandler(Block& turret);
+  // BLOCKMIRE and BLOCKGAS: the block's bomb neighbourhood shows mire, or gas.
+  void BlockMireHandler(Block& b);
+  void BlockGasHandler(Block& b);
+  // BLOCKFRAGITEMCOLL: a debris piece at `piece` below a touched block's top is put onto it; true when
+  // it moved.
+  bool BlockFragCollHandler(engine::Vector2& piece, const Touched& other);
+
+  // The score bosses; nothing in a run calls updateBoss.
+  std::unique_ptr<Boss> boss;
+  void updateBoss();
+  Boss* generateBossObj(int type);
+  void BossFireBulletHandler(Boss& b);
+  void BossFireSkillHandler(Boss& b);
+  void BossCollHandler(Boss& b, const Touched& other);
+  // A normal block dropped into the column under x (column 0 beyond the last one), unless it is full.
+  void GenerateBossBlock(float x);
+  void OnBossFireBullet(Boss& b) override { BossFireBulletHandler(b); }
+  void OnBossFireSkill(Boss& b) override { BossFireSkillHandler(b); }
+
+  // The row laser: a row with three landed blocks below 75 is swept; its blast 3.2 s later, gone at 4 s.
+  // Nothing in a run calls it.
+  struct Laser {
+    float y = 0;
+    GameWait hurtWait, delWait;
+  };
+  std::vector<Laser> lasers;
+  void GenerateALaser();
+  int laserBlasts = 0;
 
  private:
   void Audio(const char* name) {
@@ -587,6 +670,14 @@ class GamePage : public BlockEvents, public HeroEvents {
   // The item objects each template has made (whether each has started), in the order made.
   std::map<std::string, std::vector<bool>> itemObjectsStarted_;
   uint64_t lastItemId_ = 0;
+  // Monsters, enemy shots, the boss and the laser: their frame (GamePageMonsters.cpp).
+  void AdvanceEnemies(double dt);
+  void RemoveMonster(Monster* m);
+  void ClearEnemies();
+  std::vector<std::unique_ptr<EnemyBullet>> enemyShots_;
+  std::vector<std::unique_ptr<Monster>> deadMonsters_;  // detached, destroyed at the frame's end
+  int nextMonsterId_ = 0;
+  std::map<const Monster*, int> monsterIds_;
 };
 
 }  // namespace Qz

@@ -137,7 +137,7 @@ void GamePage::checkUserDieOption() {
       [this] {
         PauseForPage();
         NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::PAUSEPAGE});
-        NoticeUI::Broadcast(NoticeID::INITDIEPAGE, {gameLevel});
+        NoticeUI::Broadcast(NoticeID::INITDIEPAGE, {gameLevel, runStage});
       },
       "DelayCheckUserDieOption");
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Input.h"
+#include "hero/battle/BattleLayers.h"
 #include "hero/battle/GamePage.h"
 #include "hero/battle/PageType.h"
 #include "hero/battle/PauseObject.h"
@@ -116,6 +117,24 @@ void GamePage::HeroCollHandler(Hero& h, const Touched& t) {
       HeroDeath();
     }
   }
+  if (t.tag == monsterTag && t.monster) {
+    const int before = h.GetHealth();
+    const int left = h.DecHealth(t.monster->getHurtPower(), false);
+    const engine::Vector2 p = h.position();
+    if (left < before) h.SetPosition({p.x, p.y + 4 * t.monster->height()});
+    HeroDeathCheck(left);
+  }
+  // A spent shot is on a layer that meets nothing of the hero's; a second report of it hurts no more.
+  if (t.tag == enemyBulletTag && t.enemyBullet && !t.enemyBullet->spent) {
+    const int before = h.GetHealth();
+    const int left = h.DecHealth(t.enemyBullet->GetPower(), false);
+    t.enemyBullet->spent = true;
+    t.enemyBullet->body->SetLayer(kLayerSpentEnemyShot);
+    const engine::Vector2 p = h.position();
+    if (left < before) h.SetPosition({p.x, p.y + heroSize.y});
+    HeroDeathCheck(left);
+  }
+  if (t.tag == bossTag && t.boss) HeroDeathCheck(h.DecHealth(t.boss->GetFirePower(), false));
   if ((t.tag == trueBombHurtTag || t.tag == trueLaserBombHurtTag) && t.blast)
     HeroDeathCheck(h.DecHealth(static_cast<int>(fruitDamage * static_cast<float>(t.blastPower)), false));
   // The top wall hurts and never ends the run by itself.
@@ -316,7 +335,7 @@ void GamePage::InitHero() {
   click(pauseBtn, [this] {
     PauseForPage();
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::PAUSEPAGE});
-    NoticeUI::Broadcast(NoticeID::INITPAUSEPAGE, {gameLevel});
+    NoticeUI::Broadcast(NoticeID::INITPAUSEPAGE, {gameLevel, runStage});
   });
   // The game-master page opens once per touch, on the press, with the hero; its click opens nothing.
   click(gmBtn, nullptr);

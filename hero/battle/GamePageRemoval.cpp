@@ -210,16 +210,13 @@ void GamePage::GameWin() {
 }
 
 void GamePage::OnTrueBombBomb(Block& bomb) {
-  // Only a true bomb's report counts; the bomb goes at once and leaves its blast.
-  if (!bomb.active || !dynamic_cast<TrueBombBlock*>(&bomb)) return;
+  // Any block that goes off (true, plain or bonus bomb) leaves the board at once and leaves its blast:
+  // the true bomb's for a true bomb, the bomb or bonus blast for the others.
+  if (!bomb.active) return;
   const float x = bomb.x, y = bomb.y;
   const int bombType = bomb.blockColor == TRUEBOMB ? 0 : 1;
   removeBlock(&bomb);
   blasts.push_back({bombType, x, y});
-}
-
-void GamePage::OnBlockFire(Block&) {
-  ++turretFires;
 }
 
 }  // namespace Qz

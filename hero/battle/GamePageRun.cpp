@@ -40,6 +40,7 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   spComboScores = {};
   isSpComboShow = false;
   gameBlocks.DespawnAll();
+  ClearEnemies();
   items.clear();
   blasts.clear();
   effects.clear();
@@ -90,6 +91,7 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   if (args.size() == 2) {
     previousStage = args[1];
   }
+  runStage = previousStage;
   hitBlockCount = section = 0;
   isGenerateBlock = false;
   InitColumns(startY);
@@ -216,6 +218,7 @@ void GamePage::Frame(double dt, double unscaledDt) {
       if (tick % 3 == 0) avoidHeroInsideBlock();
       avoidHeroOutsideGame();
       UpdateSpecialComboBar(static_cast<float>(dt));
+      updateMonsters();
       KeyboardStep();
     }
   }
@@ -223,6 +226,7 @@ void GamePage::Frame(double dt, double unscaledDt) {
   for (Block* b : gameBlocks.All())
     if (b->active) b->Tick(dt);
   AdvanceShots(dt);
+  AdvanceEnemies(dt);
   AdvanceItems(dt);
   gcInit.CountPlayTime(dt, unscaledDt);
   AdvanceDelayedCalls(dt);
@@ -262,6 +266,11 @@ uint64_t GamePage::StateHash() const {
   for (const Block* b : gameBlocks.All())
     if (b->active) f.Add(b->bId), f.AddMilli(b->x), f.AddMilli(b->y);
   for (const auto& i : items) f.Add(static_cast<int64_t>(i.templateName.size())), f.Add(i.amount);
+  // Enemies only add to the hash while there are some: a run without them hashes as before.
+  for (const auto& m : monsters) f.AddMilli(m->position().x), f.AddMilli(m->position().y), f.Add(m->health);
+  for (const auto& b : enemyShots_)
+    if (b->active) f.AddMilli(b->body->position().x), f.AddMilli(b->body->position().y), f.Add(b->power);
+  if (boss) f.AddMilli(boss->position().x), f.Add(boss->health);
   f.Add(static_cast<int64_t>(random.Position()));
   return f.h;
 }

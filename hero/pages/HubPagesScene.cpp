@@ -2,6 +2,9 @@
 // hero scene's: resources/Hero/SellPage.json, StagePage.json, AllHeroPage.json, HeroPage.json,
 // HeroLevelUpPage.json, HeroStarUpPage.json).
 #include "engine/design/DesignComponents.h"
+#include "hero/pages/AllHeroPage.h"
+#include "hero/pages/HeroPage.h"
+#include "hero/pages/HeroUpgradePages.h"
 #include "hero/pages/SceneFile.h"
 #include "hero/pages/SellPage.h"
 #include "hero/pages/StagePage.h"
@@ -88,11 +91,125 @@ bool BuildStagePage(GameObject& obj, Fields& f) {
          Link(f, "topNumsPageObject", obj, p->topNumsPageObject) && Link(f, "utilPage", obj, p->utilPage);
 }
 
+bool BuildAllHeroPage(GameObject& obj, Fields& f) {
+  if (!f.Only({"backButton",
+               "battleButton",
+               "ownHeroTemplate",
+               "newHeroTemplate",
+               "ownHeroSelectNewTemplate",
+               "ownHeroNotSelectNewTemplate",
+               "newHeroNewTemplate",
+               "selectedHeroTemplate",
+               "emptyHeroTemplate",
+               "heroPositions",
+               "selectedHeroPositions",
+               "solidLevel",
+               "blankLevel",
+               "solidLevelGray",
+               "blankLevelGray",
+               "heroImgs",
+               "confirmWindow",
+               "confirmWindowNoMoney",
+               "windowBackButton",
+               "windowConfirmButton",
+               "windowBackButtonNoMoney",
+               "backButtonWrap",
+               "heroPurchaseEffectTemplate",
+               "topNumsPageObject",
+               "utilPage"}))
+    return false;
+  auto* p = obj.AddComponent<AllHeroPage>();
+  return LinkObject(f, "backButton", obj, p->backButton) &&
+         LinkObject(f, "battleButton", obj, p->battleButton) &&
+         LinkObject(f, "ownHeroTemplate", obj, p->ownHeroTemplate) &&
+         LinkObject(f, "newHeroTemplate", obj, p->newHeroTemplate) &&
+         LinkObject(f, "ownHeroSelectNewTemplate", obj, p->ownHeroSelectNewTemplate) &&
+         LinkObject(f, "ownHeroNotSelectNewTemplate", obj, p->ownHeroNotSelectNewTemplate) &&
+         LinkObject(f, "newHeroNewTemplate", obj, p->newHeroNewTemplate) &&
+         LinkObject(f, "selectedHeroTemplate", obj, p->selectedHeroTemplate) &&
+         LinkObject(f, "emptyHeroTemplate", obj, p->emptyHeroTemplate) &&
+         Objects(f, "heroPositions", obj, p->heroPositions) &&
+         Objects(f, "selectedHeroPositions", obj, p->selectedHeroPositions) &&
+         Link(f, "solidLevel", obj, p->solidLevel) && Link(f, "blankLevel", obj, p->blankLevel) &&
+         Link(f, "solidLevelGray", obj, p->solidLevelGray) &&
+         Link(f, "blankLevelGray", obj, p->blankLevelGray) && LinkEach(f, "heroImgs", obj, p->heroImgs) &&
+         LinkObject(f, "confirmWindow", obj, p->confirmWindow) &&
+         LinkObject(f, "confirmWindowNoMoney", obj, p->confirmWindowNoMoney) &&
+         LinkObject(f, "windowBackButton", obj, p->windowBackButton) &&
+         LinkObject(f, "windowConfirmButton", obj, p->windowConfirmButton) &&
+         LinkObject(f, "windowBackButtonNoMoney", obj, p->windowBackButtonNoMoney) &&
+         LinkObject(f, "backButtonWrap", obj, p->backButtonWrap) &&
+         Link(f, "heroPurchaseEffectTemplate", obj, p->heroPurchaseEffectTemplate) &&
+         Link(f, "topNumsPageObject", obj, p->topNumsPageObject) && Link(f, "utilPage", obj, p->utilPage);
+}
+
+bool BuildHeroPage(GameObject& obj, Fields& f) {
+  if (!f.Only({"backButton", "levelUpButton", "starUpButton", "curHeroImg", "solidLevel", "blankLevel",
+               "heroInfoText", "yellowBase", "yellowBaseTop", "heroInfoWrap", "heroImgs", "allButtonGO",
+               "topNumsPageObject"}))
+    return false;
+  auto* p = obj.AddComponent<HeroPage>();
+  return LinkObject(f, "backButton", obj, p->backButton) &&
+         LinkObject(f, "levelUpButton", obj, p->levelUpButton) &&
+         LinkObject(f, "starUpButton", obj, p->starUpButton) && Link(f, "curHeroImg", obj, p->curHeroImg) &&
+         Link(f, "solidLevel", obj, p->solidLevel) && Link(f, "blankLevel", obj, p->blankLevel) &&
+         LinkEach(f, "heroInfoText", obj, p->heroInfoText) &&
+         LinkObject(f, "yellowBase", obj, p->yellowBase) &&
+         LinkObject(f, "yellowBaseTop", obj, p->yellowBaseTop) &&
+         LinkObject(f, "heroInfoWrap", obj, p->heroInfoWrap) && LinkEach(f, "heroImgs", obj, p->heroImgs) &&
+         LinkObject(f, "allButtonGO", obj, p->allButtonGO) &&
+         Link(f, "topNumsPageObject", obj, p->topNumsPageObject);
+}
+
+// The fields both upgrade pages have.
+bool UpgradeFields(GameObject& obj, Fields& f, HeroUpgradePage* p) {
+  return LinkObject(f, "backButton", obj, p->backButton) &&
+         LinkObject(f, "upgradeButton", obj, p->upgradeButton) &&
+         LinkObject(f, "confirmWindow", obj, p->confirmWindow) &&
+         LinkObject(f, "windowConfirmButton", obj, p->windowConfirmButton) &&
+         Link(f, "curHeroImg", obj, p->curHeroImg) && Link(f, "checkHeroImg", obj, p->checkHeroImg) &&
+         Link(f, "resultInfo", obj, p->resultInfo) && LinkObject(f, "yellowBase", obj, p->yellowBase) &&
+         LinkObject(f, "yellowBaseTop", obj, p->yellowBaseTop) &&
+         LinkObject(f, "heroInfoWrap", obj, p->heroInfoWrap) &&
+         LinkObject(f, "bottomButtonWrap", obj, p->bottomButtonWrap) &&
+         LinkEach(f, "heroImgs", obj, p->heroImgs) && Link(f, "utilPage", obj, p->utilPage);
+}
+
+#define KV_UPGRADE_FIELDS                                                                              \
+  "backButton", "upgradeButton", "confirmWindow", "windowConfirmButton", "curHeroImg", "checkHeroImg", \
+      "resultInfo", "yellowBase", "yellowBaseTop", "heroInfoWrap", "bottomButtonWrap", "heroImgs",     \
+      "utilPage"
+
+bool BuildHeroLevelUpPage(GameObject& obj, Fields& f) {
+  if (!f.Only({KV_UPGRADE_FIELDS, "heroInfoText", "checkHeroText"})) return false;
+  auto* p = obj.AddComponent<HeroLevelUpPage>();
+  return UpgradeFields(obj, f, p) && LinkEach(f, "heroInfoText", obj, p->heroInfoText) &&
+         Link(f, "checkHeroText", obj, p->checkHeroText);
+}
+
+bool BuildHeroStarUpPage(GameObject& obj, Fields& f) {
+  if (!f.Only({KV_UPGRADE_FIELDS, "solidLevel", "blankLevel", "heroLevelText", "levelSplitText",
+               "heroStarWrapCur", "heroStarWrapNext"}))
+    return false;
+  auto* p = obj.AddComponent<HeroStarUpPage>();
+  return UpgradeFields(obj, f, p) && Link(f, "solidLevel", obj, p->solidLevel) &&
+         Link(f, "blankLevel", obj, p->blankLevel) && Link(f, "heroLevelText", obj, p->heroLevelText) &&
+         Link(f, "levelSplitText", obj, p->levelSplitText) &&
+         LinkObject(f, "heroStarWrapCur", obj, p->heroStarWrapCur) &&
+         LinkObject(f, "heroStarWrapNext", obj, p->heroStarWrapNext);
+}
+
+#undef KV_UPGRADE_FIELDS
+
 }  // namespace
 
 void RegisterHubPageComponents() {
   Register("SellPage", BuildSellPage);
   Register("StagePage", BuildStagePage);
+  Register("AllHeroPage", BuildAllHeroPage);
+  Register("HeroPage", BuildHeroPage);
+  Register("HeroLevelUpPage", BuildHeroLevelUpPage);
+  Register("HeroStarUpPage", BuildHeroStarUpPage);
 }
 
 }  // namespace Qz

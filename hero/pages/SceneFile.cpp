@@ -16,11 +16,13 @@
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
 #include "hero/pages/GMSettingPage.h"
+#include "hero/pages/GameEndPage.h"
 #include "hero/pages/HideButton.h"
 #include "hero/pages/HouseLevelUpPage.h"
 #include "hero/pages/LoadingPage.h"
 #include "hero/pages/LogoPage.h"
 #include "hero/pages/LotteryPage.h"
+#include "hero/pages/PausePage.h"
 #include "hero/pages/SettingPages.h"
 #include "hero/pages/ShopPage.h"
 #include "hero/pages/UtilPage.h"
@@ -344,6 +346,15 @@ void RegisterHeroSceneComponents() {
   Register("HouseLevelUpPage", BuildHouseLevelUpPage);
   Register("LotteryPage", BuildLotteryPage);
   Register("HideButton", BuildHideButton);
+  Register("GameEndPage", [](GameObject& obj, Fields& f) {
+    if (!f.Only({"colorBallObj"})) return false;
+    return Link(f, "colorBallObj", obj, obj.AddComponent<GameEndPage>()->colorBallObj);
+  });
+  Register("PausePage", [](GameObject& obj, Fields& f) {
+    if (!f.Only({})) return false;
+    obj.AddComponent<PausePage>();
+    return true;
+  });
   RegisterHubPageComponents();
   Register("FlyPoint", [](GameObject& obj, Fields& f) {
     if (!f.Only({})) return false;

@@ -31,6 +31,9 @@
 //   "LangPage"       backButton, the six language buttons, textManager
 //   "AchivPage", "AboutPage"  backButton
 //   "HouseLevelUpPage"  backButton, levelUpButton, levelUpDesText, confirmWindow, textManager
+//   "PausePage"      (no fields) the pause and continue page; its look is the UI package HeroPause
+//   "GameEndPage"    colorBallObj (a SelfDestroy, optional); the result page, its look the UI package
+//                    HeroResult
 //   "FlyPoint"       (no fields)
 //   "LotteryPage"    backButton, lotteryButton, homeButton, adButton, confirmWindow, colorBarParticleTem,
 //                    prizeText, prizeTopDesNumText, prizeDesText, adText, lotteryHit, lotteryHitItem,

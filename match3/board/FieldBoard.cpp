@@ -139,6 +139,18 @@ void Item::InitItem() {
   deltaPos = {};
   isSelected = false;
   if (selectShow_) selectShow_->gameObject()->SetActive(false);
+  tutorialUsable = false;
+  Lift(false);
+}
+
+void Item::Lift(bool lifted) {
+  if (lifted == lifted_) return;
+  lifted_ = lifted;
+  constexpr int kRaise = 8;  // above the dimming, whose order is 0 on the same layer
+  for (auto* r : gameObject()->GetComponentsInChildren<engine::render::SpriteRenderer>(true)) {
+    r->sortingLayerName = lifted ? "UI" : "Default";
+    r->sortingOrder += lifted ? kRaise : -kRaise;
+  }
 }
 
 void Item::DirectionAnimation(std::function<void()> callback) {
@@ -545,6 +557,18 @@ void FieldBoard::BindTargets(const std::shared_ptr<LevelData>& record) {
       return k && i < k->Targets().size() ? k->TargetRemaining(static_cast<int>(i)) : self.count;
     };
     c.count = c.Savecount = c.preCount = c.GetCountForSquares(false);
+  }
+}
+
+void FieldBoard::MeetStarTargets() {
+  // No flight carries a score to the panel: a star counter is met when the core's score target is.
+  auto level = level_.lock();
+  if (!level) return;
+  const size_t n = std::min(level->TargetCounters.size(), core_->Targets().size());
+  for (size_t i = 0; i < n; ++i) {
+    TargetCounter& c = level->TargetCounters[i];
+    if (c.IsTargetStars() && c.count > 0 && core_->TargetRemaining(static_cast<int>(i)) == 0)
+      c.changeCount(-c.count);
   }
 }
 
@@ -1023,6 +1047,7 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
       lm->CheckStars();
     }
   }
+  MeetStarTargets();
   if (turnEnded) TurnEnded();
 }
 

@@ -79,6 +79,13 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::Vector2 position() const override;
   float radius() const override;
   bool falling() const override { return !path.empty(); }
+  // May be touched while a tutorial limits touches to its move (the tutorial hand's item).
+  bool tutorialUsable = false;
+  bool tutorialUsableItem() const override { return tutorialUsable; }
+  // Every sprite of the item above a tutorial's dimming (sorting layer "UI", orders raised by 8), or
+  // back on "Default" at its own orders.
+  void Lift(bool lifted);
+  bool lifted() const { return lifted_; }
   std::optional<int> bombTimer() const override;
   // Given up at 0: the level's limit becomes 0; the bomb grows to 1.3 x on its way to the world origin
   // (speed 10, none within 0.5 of it), shakes for kBombShake s, its sound plays and it vanishes, then
@@ -131,6 +138,7 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::render::SpriteRenderer* mark_ = nullptr;
   engine::render::SpriteRenderer* selectShow_ = nullptr;
   engine::render::SpriteRenderer* plusTime_ = nullptr;
+  bool lifted_ = false;
   engine::Step Wiggle(std::function<void()> callback);
   engine::Step BombFailedCor(engine::Vector2 endPos, float speed, std::function<void()> done);
   engine::Step IdleSquash(float speed);
@@ -244,6 +252,7 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   std::weak_ptr<LevelData> level_;
   bool reachedTold_ = false;
   void UpdateFlies();
+  void MeetStarTargets();
   std::vector<std::unique_ptr<Square>> squares_;
   void ShowEffect(const Board::BoardEvent& e);
   std::vector<engine::render::SpriteRenderer*> squareLooks_;  // the top layer's sprite per square

@@ -33,10 +33,12 @@ void AI::Update() {
       tipAt_ = -1;
     } else if (clock_ >= tipAt_) {
       tipAt_ = -1;
+      if (Board::Hint shown; shownMove && shownMove(&shown)) hint_ = shown;  // shown since the search
       if (onTip) onTip(hint_);
       if (automaticPlay) {
-        board->Swap(hint_.move);
+        bool moved = play ? play(hint_.move) : board->Swap(hint_.move) != Board::SwapResult::Invalid;
         changeTipAI_ = true;
+        if (!moved) searchedAny_ = false;
       }
       return;
     }
@@ -48,8 +50,12 @@ void AI::Update() {
   searched_ = state;
   ++searches_;
   Board::Hint h;
-  gotTip_ = core.FindHint(&h, changeTipAI_ ? stream : nullptr, tutorialOnly);
-  if (!gotTip_ && changeTipAI_) gotTip_ = core.FindHint(&h, nullptr, tutorialOnly);
+  if (shownMove && shownMove(&h)) {
+    gotTip_ = true;
+  } else {
+    gotTip_ = core.FindHint(&h, changeTipAI_ ? stream : nullptr, tutorialOnly);
+    if (!gotTip_ && changeTipAI_) gotTip_ = core.FindHint(&h, nullptr, tutorialOnly);
+  }
   changeTipAI_ = false;
   if (gotTip_) {
     hint_ = h;

@@ -34,6 +34,12 @@ class AI : public engine::Behaviour {
   std::function<bool()> canSearch;
   // Called when a tip is shown, with the tip's squares (the moving item's first).
   std::function<void(const Board::Hint&)> onTip;
+  // A move the screen shows already (a tutorial's): when it answers true, its move is the tip in place
+  // of the search's.
+  std::function<bool(Board::Hint*)> shownMove;
+  // How automatic play makes its move (default: the board's swap); false when nothing happened, and the
+  // routine searches again.
+  std::function<bool(Board::Move)> play;
 
   void Restart();
   bool gotTip() const { return gotTip_; }

@@ -11,6 +11,7 @@
 #include "engine/ui/GRoot.h"
 #include "match3/board/FieldBoard.h"
 #include "match3/board/LevelScene.h"
+#include "match3/board/Tutorial.h"
 
 namespace Fernlace::Scripts::Core {
 
@@ -32,6 +33,11 @@ engine::ui::Vec2 ToDesign(const engine::render::Camera& cam, engine::Vector2 wor
 
 bool Lost(GameState s) {
   return s == GameState::PreFailed || s == GameState::GameOver || s == GameState::BombFailed;
+}
+// In Tutorial the bot waits for what the tutorial shows (its move, or the single tutorial's item).
+bool Shown(GameState s) {
+  TutorialManager* t = TutorialManager::THIS();
+  return s == GameState::Tutorial && t && (t->tutorialShown || t->singleShown);
 }
 bool Won(GameState s) {
   return s == GameState::PreWinAnimations || s == GameState::Win;
@@ -89,13 +95,16 @@ LevelBotResult PlayLevelBot(const LevelBotOptions& options) {
     } else if (gesture == 2) {
       finger = {Finger::Lift, partner};
       gesture = 0;
-    } else if (!options.hint && state == GameState::Playing && board && board->built() && cam &&
-               board->IsSettled() && !lm->DragBlocked()) {
-      auto legal = board->core().LegalMoves();
+    } else if (!options.hint && (state == GameState::Playing || Shown(state)) && board && board->built() &&
+               cam && board->IsSettled() && !lm->DragBlocked()) {
+      // A tutorial showing its move lets only that move be made: the bot makes it.
+      TutorialManager* tutorial = TutorialManager::THIS();
+      bool shown = tutorial && tutorial->tutorialShown && tutorial->move.a >= 0;
+      auto legal = shown ? std::vector<Board::Move>{tutorial->move} : board->core().LegalMoves();
       if (legal.empty()) {
         lm->flow->NoMatches();
       } else {
-        Board::Move m = legal[picks.Range(0, static_cast<int>(legal.size()))];
+        Board::Move m = shown ? legal[0] : legal[picks.Range(0, static_cast<int>(legal.size()))];
         finger = {Finger::Press, ToDesign(*cam, board->SquarePosition(m.a))};
         partner = ToDesign(*cam, board->SquarePosition(m.b));
         gesture = 1;

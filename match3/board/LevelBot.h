@@ -1,7 +1,8 @@
 // A bot that plays one match-3 level frame by frame through the whole level: the level scene with its
 // real level manager and timed board, the level started as the game starts it, and each move picked
 // (from its own stream seeded by the run's seed) among the board core's legal moves and made through
-// the pointer path (a press on the item, a drag onto the partner, a release), as a finger would.
+// the pointer path (a press on the item, a drag onto the partner, a release), as a finger would. On a
+// tutorial level it makes the move the tutorial shows.
 //
 // The run's result is the level manager's: won when the level enters its win sequence, lost when it
 // enters the fail offer (the bot gives up there), or none after the frame cap. The same App seed, level

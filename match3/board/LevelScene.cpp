@@ -12,6 +12,7 @@
 #include "match3/board/FieldBoard.h"
 #include "match3/board/HintAI.h"
 #include "match3/board/LevelWidgets.h"
+#include "match3/board/Tutorial.h"
 #include "match3/services/LevelEvents.h"
 #include "match3/services/Match3Random.h"
 #include "match3/services/ObjectPooler.h"
@@ -65,19 +66,24 @@ FieldBoard* PlayedBoard() {
   return b ? dynamic_cast<FieldBoard*>(b) : nullptr;
 }
 
+// A move made as a finger makes it: a touch on the item (which ends a shown tutorial, or is refused
+// when the tutorial lets only its own item be touched), a drag onto the partner, the release.
+bool PlayAsTouch(Board::Move m) {
+  LevelManager* lm = LevelManager::THIS();
+  FieldBoard* b = PlayedBoard();
+  if (!lm || !b || !b->built()) return false;
+  const Board::Item* it = b->core().ItemOn(m.a);
+  Item* item = it ? b->ItemObject(it->id) : nullptr;
+  if (!item) return false;
+  const int before = b->core().MoveID();
+  Vector2 from = b->SquarePosition(m.a), to = b->SquarePosition(m.b);
+  lm->Touch(from);
+  if (item->dragThis) item->SwitchDirection(from - to);
+  lm->Release();
+  return b->core().MoveID() != before || !b->IsSettled();
+}
+
 }  // namespace
-
-void LevelStage::OnEnable() {
-  tutorialWait_ = LevelEvents::Get().OnWaitForTutorial.Add([this] {
-    LevelManager* lm = LevelManager::THIS();
-    if (standInTutorial && lm && lm->gameStatus() == GameState::Tutorial)
-      lm->SetGameStatus(GameState::Playing);
-  });
-}
-
-void LevelStage::OnDisable() {
-  LevelEvents::Get().OnWaitForTutorial.Remove(tutorialWait_);
-}
 
 void LevelStage::AnimateField(Vector3 destination, float size) {
   LevelManager* lm = LevelManager::THIS();
@@ -208,6 +214,14 @@ void LevelStage::StartHintSearch() {
       LevelManager* lm = LevelManager::THIS();
       return lm && (lm->gameStatus() == GameState::Playing || lm->gameStatus() == GameState::Tutorial);
     };
+    hints_->shownMove = [](Board::Hint* h) {
+      TutorialManager* t = TutorialManager::THIS();
+      if (!t || !t->tutorialShown || t->move.a < 0) return false;
+      h->move = t->move;
+      h->items = t->items;
+      return true;
+    };
+    hints_->play = [](Board::Move m) { return PlayAsTouch(m); };
   }
   LevelManager* lm = LevelManager::THIS();
   hints_->field = PlayedBoard();
@@ -264,6 +278,7 @@ LevelScene BuildLevelScene(bool draw) {
   s.camera->SetTag("MainCamera");
   s.camera->AddComponent<engine::render::Camera>();
   s.stage = s.camera->AddComponent<LevelStage>();
+  s.tutorial = s.camera->AddComponent<TutorialManager>();
   // The level's HUD and the clock of timed levels.
   s.camera->AddComponent<LevelClock>();
   if (draw) s.camera->AddComponent<LevelHud>();
@@ -271,6 +286,8 @@ LevelScene BuildLevelScene(bool draw) {
   s.manager->FieldBoardTemplate = templ;
   s.manager->FieldsParent = fields;
   s.manager->flow = std::make_shared<StageFlow>(s.stage);
+  // The tutorial lives on its object; the manager holds it without owning it.
+  s.manager->tutorial = std::shared_ptr<ILevelTutorial>(std::shared_ptr<void>{}, s.tutorial);
   engine::Ref<LevelStage> stage(s.stage);
   s.manager->menus = std::make_shared<StageMenus>([stage] {
     if (stage && stage->standInMenus) stage->StartCoroutine(stage->EnterTutorial());
@@ -285,6 +302,7 @@ bool StartLevel(LevelManager& manager, int level) {
     engine::Log::Error("level ", level, " cannot be played: its record does not load");
     return false;
   }
+  manager.tutorial->AddEvent();
   manager.SetGameStatus(GameState::PrepareGame);
   return true;
 }

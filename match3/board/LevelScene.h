@@ -2,11 +2,10 @@
 // carrying the level manager, the camera fit and the `LevelStage`; the board template the level manager
 // copies per field; the boards' parent.
 //
-// `LevelStage` runs, on the level camera, what the level manager asks of the level's flow while the
-// menus, tutorial and hints are not in the scene: the camera fly to the field (then GameStart), the
-// animal-box intro, the reshuffle when no move is left; and in their place the pre-play banner's end
-// (Tutorial) and the tutorial's end (Playing). Whoever brings the real ones replaces the port or turns
-// the stand-in off.
+// `LevelStage` runs, on the level camera, what the level manager asks of the level's flow: the camera
+// fly to the field (then GameStart), the animal-box intro, the reshuffle when no move is left, the hint
+// routine; and, while the menus are not in the scene, the pre-play banner's end (Tutorial). The level
+// tutorial (`TutorialManager`, on the camera too) is the level manager's tutorial port.
 #pragma once
 
 #include <functional>
@@ -24,6 +23,7 @@ namespace Fernlace::Scripts::Core {
 
 class FieldBoard;
 class AI;
+class TutorialManager;
 
 class LevelStage : public engine::Behaviour {
  public:
@@ -31,10 +31,8 @@ class LevelStage : public engine::Behaviour {
   static constexpr float kFlySpeed = 10;
   static constexpr float kFlyHeight = 1.35f;
 
-  // The stand-ins of the pre-play banner and the tutorial: Tutorial after the banner, Playing after the
-  // tutorial wait.
+  // The pre-play banner's stand-in: Tutorial after the banner.
   bool standInMenus = true;
-  bool standInTutorial = true;
 
   // The camera fly (ignored while one runs): x eases from the camera's to the destination's over
   // distance / 10 s, the size closes in on `size`; then the camera stands 1.35 above the destination,
@@ -47,7 +45,8 @@ class LevelStage : public engine::Behaviour {
   // No move left: the board being played recolours (the level's reshuffle).
   void NoMatches();
   // The level's hint routine (one, on this object), pointed at the board played and started again;
-  // it plays the tips itself under the debug settings' automatic play.
+  // it plays the tips itself under the debug settings' automatic play, as a finger would (a touch on
+  // the item, a drag to its partner), and a shown tutorial's move in place of its own.
   void StartHintSearch();
   // The idle hint (one routine a level; a restart replaces the running one): on a board whose squares
   // fall more than one way, after 3 s, while Playing with no settle pass, the items wiggle towards their
@@ -62,8 +61,7 @@ class LevelStage : public engine::Behaviour {
   // StartLevel in the next frame, once the scene's pools are filled.
   engine::Step StartSoon(int level);
 
-  void OnEnable() override;
-  void OnDisable() override;
+  AI* hints() const { return hints_; }
 
  private:
   engine::Step Fly(engine::Vector3 destination, float size);
@@ -71,7 +69,6 @@ class LevelStage : public engine::Behaviour {
   engine::Step IdleItemsDirection(int generation);
   int idleGeneration_ = 0;
 
-  int tutorialWait_ = 0;
   AI* hints_ = nullptr;
 };
 
@@ -82,6 +79,7 @@ struct LevelScene {
   ObjectPooler* pooler = nullptr;  // the items' pools (filled at the scene's first frame)
   LevelManager* manager = nullptr;
   LevelStage* stage = nullptr;
+  TutorialManager* tutorial = nullptr;
   FieldBoard* boardTemplate = nullptr;
 };
 
@@ -91,7 +89,8 @@ engine::GameObject* MakeItemTemplate(const std::string& name, bool withBody);
 // Builds the level's objects in the active scene (with the item pools of the design data); `draw` false
 // leaves the boards without sprites.
 LevelScene BuildLevelScene(bool draw = true);
-// Loads level `level` for play and enters PrepareGame; false (logged) when its record does not load.
+// Loads level `level` for play, hooks the tutorial in and enters PrepareGame; false (logged) when its
+// record does not load.
 bool StartLevel(LevelManager& manager, int level);
 
 }  // namespace Fernlace::Scripts::Core

@@ -4,10 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameMain.h"
 #include "app/Match3Game.h"
 #include "app/Match3Home.h"
+#include "config/CollectData.h"
+#include "config/EarningData.h"
 #include "engine/io/Paths.h"
 #include "home/HomeTestSupport.h"
+#include "match3/board/FieldBoard.h"
+#include "match3/board/Tutorial.h"
 #include "match3/core/GUIUtils.h"
 #include "match3/core/LevelManager.h"
 #include "match3/menus/Menus.h"
@@ -175,6 +180,67 @@ TEST_F(Match3HomeTest, TheBackKeyQuitsOnlyAtTheHomeWithNoLevelMenuUp) {
   EXPECT_TRUE(kelvarrow::BackKeyQuits());
   menus->Settings()->SetShown(true);
   EXPECT_FALSE(kelvarrow::BackKeyQuits()) << "a level menu up at the home closes first";
+}
+
+TEST_F(Match3HomeTest, FromPlayThroughAWonFirstLevelAndItsAnimalBackHomeWithTheJuicePaid) {
+  // The home windows come back through the start object, as in the game (its start-up road is not
+  // this test's: it never starts).
+  auto* start = engine::GameObject::Find("GameMain")->AddComponent<Qz::GameMain>();
+  start->SetEnabled(false);
+  PlayerInfo::SetFragmentNum(0);
+  StartGameWindow* dialog = OpenDialog(1);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(Tap(dialog, "Btn_Yes"));
+  m3::LevelManager* lm = m3::LevelManager::THIS();
+  ASSERT_EQ(lm->currentLevel, 1);
+  ASSERT_FALSE(home->isShowing());
+  // Seeded moves on the board the level builds, until the level is decided.
+  engine::Random picks(1);
+  for (int frame = 0; frame < 60 * 600; ++frame) {
+    const m3::GameState state = lm->gameStatus();
+    if (state == m3::GameState::Win || state == m3::GameState::PreFailed ||
+        state == m3::GameState::GameOver || state == m3::GameState::BombFailed)
+      break;
+    auto* board = dynamic_cast<m3::FieldBoard*>(lm->field());
+    // Level 1 shows its tutorial first: the first touch, on the item it shows, ends it.
+    if (auto* t = m3::TutorialManager::THIS();
+        state == m3::GameState::Tutorial && t && t->tutorialShown && board) {
+      lm->Touch(board->SquarePosition(t->move.a));
+      lm->Release();
+    }
+    if (state == m3::GameState::Playing && board && board->built() && board->IsSettled() &&
+        !lm->DragBlocked()) {
+      auto legal = board->core().LegalMoves();
+      if (!legal.empty()) board->Swap(legal[picks.Range(0, static_cast<int>(legal.size()))]);
+    }
+    Step(1);
+  }
+  ASSERT_EQ(lm->gameStatus(), m3::GameState::Win);
+  m3::MenuReference* menus = m3::MenuReference::THIS();
+  engine::ui::UIHarness::StepSeconds(1);
+  ASSERT_TRUE(menus->MenuComplete()->shown());
+  const int juice = EarningData::GetData(1)->earning;
+  EXPECT_EQ(PlayerInfo::GetFragmentNum(), juice);
+  menus->MenuComplete()->OnFinished();  // a second end of the open animation pays nothing
+  EXPECT_EQ(PlayerInfo::GetFragmentNum(), juice);
+  // Level 1 frees its animal: its name and picture in the animal menu.
+  menus->MenuComplete()->Next();
+  auto* anima = menus->GetAnima();
+  ASSERT_TRUE(anima->shown());
+  std::string name;
+  for (int n = 1; n <= CollectData::GetNum(); ++n)
+    if (auto row = CollectData::GetData(n); row && row->locked == 1) name = row->trueName;
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(anima->Child("Image/anima")->text(), name);
+  EXPECT_EQ(anima->Child("Image/Icon")->icon(), "bebe_l");
+  anima->GetAnima();
+  Settle();
+  EXPECT_EQ(lm->gameStatus(), m3::GameState::Map);
+  EXPECT_TRUE(lm->boards().empty());
+  EXPECT_TRUE(home->isShowing());
+  EXPECT_EQ(engine::io::Prefs::Current().GetInt("OpenLevel", 0), 2);
+  EXPECT_GE(engine::io::Prefs::Current().GetInt("Level.001.StarsCount", 0), 1);
+  EXPECT_EQ(PlayerInfo::GetFragmentNum(), juice);
 }
 
 }  // namespace

@@ -157,6 +157,29 @@ TEST_F(CanvasDrawTest, PointerTriggersRunOnPressAndReleaseWhetherOrNotTheButtonI
 
 namespace kvtest {
 
+TEST_F(CanvasDrawTest, ACopiedObjectKeepsItsPlainLabelsAndDropsDerivedOnes) {
+  struct Derived : canvas::Text {};
+  auto* card = engine::GameObject::Create("card");
+  card->transform()->SetParent(root->transform(), false);
+  auto* label = engine::GameObject::Create("label");
+  label->transform()->SetParent(card->transform(), false);
+  auto* text = label->AddComponent<canvas::Text>();
+  text->SetText("LV 3");
+  text->SetFontSize(30);
+  auto* other = engine::GameObject::Create("other");
+  other->transform()->SetParent(card->transform(), false);
+  other->AddComponent<Derived>();
+  engine::GameObject* copy = engine::GameObject::Instantiate(card, root->transform());
+  auto* copied = copy->transform()->Find("label")->gameObject()->GetComponent<canvas::Text>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, text);
+  EXPECT_EQ(copied->text(), "LV 3");
+  EXPECT_EQ(copied->fontSize(), 30);
+  copied->SetText("LV 4");
+  EXPECT_EQ(text->text(), "LV 3");
+  EXPECT_EQ(copy->transform()->Find("other")->gameObject()->GetComponent<canvas::Text>(), nullptr);
+}
+
 TEST(CanvasRichText, TagsStyleTheirStretchAndAnythingElseIsText) {
   const engine::render::TextRun base{"", {255, 255, 255, 255}, 24};
   struct Case {

@@ -14,6 +14,7 @@
 #include "match3/board/GameBlocker.h"
 #include "match3/board/LevelBot.h"
 #include "match3/board/LevelScene.h"
+#include "match3/board/Tutorial.h"
 #include "match3/services/ObjectPooler.h"
 
 namespace board_test {
@@ -39,6 +40,19 @@ bool RunUntil(engine::App& app, F done, int cap) {
   return done();
 }
 
+// Frames until the level plays; a tutorial that shows is ended as the first touch ends it (the board
+// as it was).
+bool ReachPlaying(engine::App& app, LevelManager* lm, int cap) {
+  return RunUntil(
+      app,
+      [&] {
+        TutorialManager* t = TutorialManager::THIS();
+        if (lm->gameStatus() == GameState::Tutorial && t && t->tutorialShown) t->DisableTutorial();
+        return lm->gameStatus() == GameState::Playing;
+      },
+      cap);
+}
+
 // The banner's port, noting when it is asked for.
 class NotedMenus : public ILevelMenus {
  public:
@@ -60,8 +74,28 @@ TEST(LevelScene, ALevelStartsAndReachesPlayingThroughTheCameraFlyBannerAndTutori
   ASSERT_TRUE(board->built());
   EXPECT_TRUE(RunUntil(
       app, [&] { return scene.manager->gameStatus() == GameState::WaitForPopup; }, 5));
-  EXPECT_TRUE(RunUntil(
-      app, [&] { return scene.manager->gameStatus() == GameState::Playing; }, 600));
+  // Level 2's tutorial (the animal box) shows its move, the hand beside it, only its item touchable.
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return scene.tutorial->tutorialShown; }, 600));
+  EXPECT_EQ(scene.manager->gameStatus(), GameState::Tutorial);
+  EXPECT_EQ(scene.tutorial->text, "Unlock the box to save your friend.");
+  Board::Move move = scene.tutorial->move;
+  ASSERT_GE(move.a, 0);
+  EXPECT_TRUE(scene.manager->tutorialTime);
+  auto* hand = scene.tutorial->tutorialObject()->transform()->Find("Hand");
+  ASSERT_NE(hand, nullptr);
+  Vector2 tip = board->SquarePosition(move.a);
+  EXPECT_NEAR(hand->position().x, tip.x + 0.5f, 0.05f);
+  EXPECT_NEAR(hand->position().y, tip.y - 0.5f, 0.05f);
+  for (int sq : {move.b}) {
+    scene.manager->Touch(board->SquarePosition(sq));  // not the hand's item: refused
+    EXPECT_EQ(scene.manager->gameStatus(), GameState::Tutorial);
+  }
+  scene.manager->Touch(tip);  // the first touch ends it
+  scene.manager->Release();
+  EXPECT_EQ(scene.manager->gameStatus(), GameState::Playing);
+  EXPECT_FALSE(scene.tutorial->tutorialShown);
+  EXPECT_FALSE(scene.tutorial->tutorialObject()->activeSelf());
   // The camera ends over the board's centre, the whole width in view.
   Vector2 centre = board->GetFieldRect().center();
   Vector3 cam = scene.camera->transform()->position();
@@ -103,8 +137,7 @@ TEST(LevelScene, ADragPastATenthOfAUnitSwapsWithTheNeighbourItPointsAt) {
   app.StepFrames(1);
   ASSERT_TRUE(StartLevel(*scene.manager, 2));
   LevelManager* lm = scene.manager;
-  ASSERT_TRUE(RunUntil(
-      app, [&] { return lm->gameStatus() == GameState::Playing; }, 600));
+  ASSERT_TRUE(ReachPlaying(app, lm, 600));
   auto* board = dynamic_cast<FieldBoard*>(lm->field());
   ASSERT_NE(board, nullptr);
   // The delta points from the finger back to the press; world y runs up, the board's rows down.
@@ -162,8 +195,7 @@ TEST(LevelScene, TapsSelectSwapWithASelectedNeighbourAndSetOffABonusTappedTwice)
   app.StepFrames(1);
   ASSERT_TRUE(StartLevel(*scene.manager, 2));
   LevelManager* lm = scene.manager;
-  ASSERT_TRUE(RunUntil(
-      app, [&] { return lm->gameStatus() == GameState::Playing; }, 600));
+  ASSERT_TRUE(ReachPlaying(app, lm, 600));
   auto* board = dynamic_cast<FieldBoard*>(lm->field());
   auto at = [&](int col, int row) { return dynamic_cast<Item*>(board->GetSquare(col, row, false)->item()); };
   auto settle = [&] {
@@ -243,8 +275,7 @@ TEST(LevelScene, TwoBonusItemsSwappedWaitForOtherStoppersThenLeaveNoFallHeld) {
   app.StepFrames(1);
   ASSERT_TRUE(StartLevel(*scene.manager, 2));
   LevelManager* lm = scene.manager;
-  ASSERT_TRUE(RunUntil(
-      app, [&] { return lm->gameStatus() == GameState::Playing; }, 600));
+  ASSERT_TRUE(ReachPlaying(app, lm, 600));
   auto* board = dynamic_cast<FieldBoard*>(lm->field());
   auto item = [&](int col, int row) {
     return dynamic_cast<Item*>(board->GetSquare(col, row, false)->item());
@@ -331,8 +362,7 @@ Played PlayLevel(int level, const std::function<void(LevelScene&)>& prepare = nu
   p.app->StepFrames(1);
   EXPECT_TRUE(StartLevel(*p.scene.manager, level));
   LevelManager* lm = p.scene.manager;
-  EXPECT_TRUE(RunUntil(
-      *p.app, [&] { return lm->gameStatus() == GameState::Playing; }, 600));
+  EXPECT_TRUE(ReachPlaying(*p.app, lm, 600));
   p.board = dynamic_cast<FieldBoard*>(lm->field());
   return p;
 }
@@ -446,11 +476,12 @@ TEST(LevelScene, AReshuffleHoldsPlayForASecondAndAHalfThenScalesTheItemsBackIn) 
 }
 
 TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
-  // The final board of three seeds on level 1, played through the whole level (decision 24).
+  // The final board of three seeds on level 1, played through the whole level and its tutorial
+  // (decision 24).
   struct Case {
     uint64_t seed;
     uint64_t hash;
-  } cases[] = {{1, 0x63144161c6880b16ull}, {2, 0x8638ef1d288a94eaull}, {3, 0x64fdda7b17876c18ull}};
+  } cases[] = {{1, 0x694f7ffee0e9cd92ull}, {2, 0x44e613860897653cull}, {3, 0x5511ba356bbf5aeaull}};
   for (const Case& c : cases) {
     LevelBotResult first, again;
     for (LevelBotResult* r : {&first, &again}) {

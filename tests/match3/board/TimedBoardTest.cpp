@@ -207,6 +207,28 @@ TEST(TimedBoard, TargetsAreMetWhenTheLastCountedItemLands) {
   EXPECT_TRUE(board->TargetsReached());
 }
 
+TEST(TimedBoard, AStarTargetIsMetWhenTheScoreReachesIt) {
+  engine::App app;
+  auto level = LoadingManager::LoadForPlay(1, true);
+  ASSERT_TRUE(level);
+  ASSERT_TRUE(level->TargetCounters[0].IsTargetStars());
+  level->TargetCounters.resize(1);
+  level->TargetCounters[0].count = 30;  // one match of three
+  BoardLayout layout;
+  std::string error;
+  ASSERT_TRUE(ParseBoardText("g g r g\nb y b y\nr b y r", "", "", layout, error));
+  engine::Random logic(4);
+  auto* board = engine::GameObject::Create("Field")->AddComponent<FieldBoard>();
+  board->Build(layout, Design(), logic, Match3Core::Fill::Exact);
+  board->BindTargets(level);
+  EXPECT_FALSE(level->IsTotalTargetReached());
+  ASSERT_EQ(board->Swap({2, 3}), SwapResult::Accepted);
+  ASSERT_TRUE(RunUntilSettled(app, board, 600));
+  ASSERT_GE(board->core().Score(), 30);
+  EXPECT_EQ(level->TargetCounters[0].count, 0);
+  EXPECT_TRUE(level->IsTotalTargetReached());
+}
+
 // A field from text: per cell "." a square falling down, "^" one falling up, "#" a hole; "E" after the
 // mark makes it an enter square.
 Fernlace::Scripts::Core::FieldData FieldFromRows(const std::vector<std::string>& rows) {

@@ -2,6 +2,8 @@
 // level 5's colour guide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "match3/BoardFixture.h"
 #include "match3/board/BoardText.h"
@@ -122,6 +124,89 @@ TEST_F(TutorialTest, LevelFivesColourGuidePointsAtAMulticolour) {
   auto* u = Make("r g b y\ny b o p\nb g y o", 0, 5);
   LevelEvents::Get().OnWaitForTutorial.Raise();
   EXPECT_FALSE(u->singleShown);
+}
+
+TEST_F(TutorialTest, ATutorialShownAfterAnEarlyTouchIsEndedByTheNextTouch) {
+  // The check finds the move while the sub-level changes, so it waits for a move; a touch comes first.
+  auto* t = Make("r r g b\ny o r p\nb g y o\np y o g", 1);
+  lm->SetGameStatus(GameState::ChangeSubLevel);
+  t->Check();
+  EXPECT_FALSE(t->tutorialShown);
+  LevelEvents::Get().OnStartPlay.Raise();
+  EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+  LevelEvents::Get().OnTurnEnd.Raise();  // after the move it shows
+  ASSERT_TRUE(t->tutorialShown);
+  EXPECT_EQ(lm->gameStatus(), GameState::Tutorial);
+  EXPECT_TRUE(t->tutorialObject()->activeSelf());
+  EXPECT_EQ(t->move, (B::Move{board->core().Index(2, 1), board->core().Index(2, 0)}));  // the red up
+  LevelEvents::Get().OnStartPlay.Raise();
+  EXPECT_FALSE(t->tutorialShown);
+  EXPECT_FALSE(t->tutorialObject()->activeSelf());
+  EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+}
+
+TEST_F(TutorialTest, WhileShownOnlyTheMovesItemIsTouchableAndTheItemsStandAboveTheDimming) {
+  auto* t = Make("r r g b\ny o r p\nb g y o\np y o g", 1);
+  lm->SetGameStatus(GameState::Tutorial);
+  ASSERT_TRUE(t->tutorialShown);
+  EXPECT_TRUE(lm->tutorialTime);
+  for (int sq = 0; sq < 16; ++sq) {
+    auto* item = board->ItemObject(board->core().ItemOn(sq)->id);
+    bool inCombination = std::find(t->items.begin(), t->items.end(), sq) != t->items.end();
+    EXPECT_EQ(item->tutorialUsableItem(), sq == t->move.a) << sq;
+    EXPECT_EQ(item->lifted(), inCombination) << sq;
+  }
+  LevelEvents::Get().OnStartPlay.Raise();
+  for (int sq = 0; sq < 16; ++sq) {
+    auto* item = board->ItemObject(board->core().ItemOn(sq)->id);
+    EXPECT_FALSE(item->tutorialUsableItem()) << sq;
+    EXPECT_FALSE(item->lifted()) << sq;
+  }
+}
+
+TEST(Tutorial, TheSingleHandStandsByOneItemOrGoesFromTheFirstToTheSecondAndHolds) {
+  using Fernlace::Scripts::Core::HandSingleTutorial;
+  std::vector<Vector2> one{{2, 2}}, two{{2, 2}, {3, 2}};
+  struct Case {
+    const std::vector<Vector2>* positions;
+    float t, x, y;
+    bool over;
+  } cases[] = {{&one, 0, 1.18f, 2.82f, false},   {&one, 5, 1.18f, 2.82f, false},
+               {&two, 0, 1.18f, 2.82f, false},   {&two, 0.5f, 1.68f, 2.82f, false},
+               {&two, 1.0f, 2.18f, 2.82f, true}, {&two, 3.0f, 2.18f, 2.82f, true}};
+  for (const Case& c : cases) {
+    bool over = false;
+    auto p = HandSingleTutorial::At(*c.positions, c.t, &over);
+    EXPECT_NEAR(p.x, c.x, 1e-4) << c.t;
+    EXPECT_NEAR(p.y, c.y, 1e-4) << c.t;
+    EXPECT_EQ(over, c.over) << c.t;
+  }
+}
+
+TEST_F(TutorialTest, TheArrowsPulseInHalfSecondStepsAndStartOver) {
+  using Fernlace::Scripts::Core::BanDirection;
+  auto* obj = engine::GameObject::Create("BanDirection");
+  auto* ban = obj->AddComponent<BanDirection>();
+  for (bool left : {true, false}) {
+    auto* arrow = engine::GameObject::Create(left ? "Left" : "Right");
+    arrow->transform()->SetParent(obj->transform(), false);
+    arrow->transform()->SetLocalPosition({left ? -0.82f : 0.82f, 0, 0});
+    (left ? ban->Left : ban->Right) = arrow->transform();
+  }
+  Advance(1);  // starts; the tweens count from the next frame, midway through each step below
+  struct Case {
+    int frames;  // since the start
+    float scale, x;
+  } cases[] = {{15, 0.95f, 0.86f}, {30, 0.9f, 0.9f}, {45, 0.875f, 0.86f}, {75, 0.95f, 0.86f}};
+  int at = 0;
+  for (const Case& c : cases) {
+    Advance(c.frames - at);
+    at = c.frames;
+    EXPECT_NEAR(ban->Left->localScale().x, c.scale, 0.01f) << c.frames;
+    EXPECT_NEAR(ban->Right->localScale().x, c.scale, 0.01f) << c.frames;
+    EXPECT_NEAR(ban->Left->localPosition().x, -c.x, 0.01f) << c.frames;
+    EXPECT_NEAR(ban->Right->localPosition().x, c.x, 0.01f) << c.frames;
+  }
 }
 
 TEST(Tutorial, TheHandGoesFromBesideTheTipToItsSwapAtOneUnitASecondAndStartsOver) {
