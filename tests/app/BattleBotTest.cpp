@@ -45,7 +45,7 @@ class BattleBotTest : public ::testing::Test {
   std::string Data() const { return (root / "data").string(); }
 
   // The player's purse in the data folder, after setting it when `set` is given.
-  Wallet Purse(const Wallet* set = nullptr, int* stage = nullptr) {
+  Wallet Purse(const Wallet* set = nullptr, int* stage = nullptr, int controlMode = 0) {
     engine::AppOptions o;
     o.headless = true;
     o.dataDir = Data();
@@ -54,6 +54,8 @@ class BattleBotTest : public ::testing::Test {
       Qz::PlayerInfo::SetCoinNum(set->coins);
       Qz::PlayerInfo::SetFragmentNum(set->juice);
       Qz::PlayerInfo::SetDiamondNum(set->diamonds);
+      // The two-hand controls: the joystick only walks, so the bot's hero never fires.
+      Qz::PlayerInfo::SetControlMode(controlMode);
     }
     if (stage) {
       auto lv = Qz::PlayerInfo::GetGameLv(1001);
@@ -66,16 +68,17 @@ class BattleBotTest : public ::testing::Test {
 TEST_F(BattleBotTest, TheResultReachesTheDataFolderOnlyForAWin) {
   const struct {
     const char* args;
+    int controlMode;
     const char* result;
   } cases[] = {
-      {"--bot-battle 1001 --seed 1", "win"},
-      {"--bot-battle 1004 --seed 3", "loss"},
+      {"--bot-battle 1001 --seed 1", 0, "win"},
+      {"--bot-battle 1004 --seed 3", 1, "loss"},
   };
   for (const auto& c : cases) {
     fs::remove_all(root / "data");
     fs::create_directories(root / "data");
     const Wallet start{50, 70, 3};
-    Purse(&start);
+    Purse(&start, nullptr, c.controlMode);
     const std::string out = Run(std::string("--headless ") + c.args + " --data-dir " + Data());
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
