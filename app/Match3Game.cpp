@@ -9,6 +9,7 @@
 #include "home/TimeCtrl.h"
 #include "match3/board/LevelScene.h"
 #include "match3/core/GUIUtils.h"
+#include "match3/menus/AdsManager.h"
 #include "match3/menus/Menus.h"
 #include "match3/menus/WinSequence.h"
 #include "match3/services/SoundBase.h"
@@ -46,6 +47,13 @@ void InstallLevelPieces() {
   lm->store = std::shared_ptr<ILevelStore>(std::shared_ptr<void>{}, store);
   lm->menus = std::make_shared<Match3Menus>();
   lm->flow = std::make_shared<WinFlow>(lm->flow);
+  // The level's ad events and its videos for diamonds, over the game's ad SDK (one for the process).
+  if (!AdsManager::THIS()) {
+    auto* ads = engine::GameObject::Create("AdsManager")->AddComponent<AdsManager>();
+    ads->placements = std::make_shared<SdkAdPlacements>();
+  }
+  if (AdsManager* ads = AdsManager::THIS())
+    lm->ads = std::shared_ptr<ILevelAds>(std::shared_ptr<void>{}, ads);
   auto& hooks = Match3Hooks::Get();
   hooks.showHomeWindows = [] {
     auto* obj = engine::GameObject::Find("GameMain");

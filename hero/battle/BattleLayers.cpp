@@ -44,10 +44,14 @@ void SetBattleLayerMatrix(engine::physics::PhysicsWorld& world) {
       {kLayerMonster, kLayerFloor},
       {kLayerMonster, kLayerWall},
       {kLayerBoss, kLayerWall},
-      // Enemy shots end on blocks, walls and floor; spent ones fall through.
+      // Enemy shots end on blocks, walls and floor.
       {kLayerEnemyShot, kLayerBlock},
       {kLayerEnemyShot, kLayerWall},
       {kLayerEnemyShot, kLayerFloor},
+      // A spent one no longer meets the hero but still ends where it would have, back in its pool.
+      {kLayerSpentEnemyShot, kLayerBlock},
+      {kLayerSpentEnemyShot, kLayerWall},
+      {kLayerSpentEnemyShot, kLayerFloor},
       // Blasts reach blocks and monsters.
       {kLayerBlast, kLayerBlock},
       {kLayerBlast, kLayerMonster},

@@ -24,6 +24,7 @@ class EnemyBullet {
   float width = 8;     // the layout rectangle's width
   bool active = true;  // out of the pool
   bool spent = false;  // on the spent layer: it has hit the hero
+  int shooterId = -1;  // the bId of the turret that fired it (its start overlaps the turret)
   StubBody stubBody;
   ActorBody* body = &stubBody;
 

@@ -315,6 +315,8 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   float comboNumBaseX = 0, comboNumBaseY = 0, comboBaseX = 0, comboBaseY = 0;
   std::string comboTopText = "0";
   int comboAnimCount = 5;
+  // The combo's animations: shows so far, digit texts the last one used, level rises so far.
+  int comboShows = 0, comboDigits = 0, comboLevelRises = 0;
   int spComboShownText = -1;  // 0 small, 1 middle, 2 large
   int bonusStarts = 0;        // times the bonus phase began (once a run)
   bool bonusShown = false, ribbonShown = false, heroShownBeforeBonus = true;
@@ -450,6 +452,10 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   // After a continue: the page pool emptied, the hero back at half health (at least 1) and 50 above its
   // start, play resumed 0.1 s later. Landed and falling blocks stay.
   void InitForNextHero();
+  // The field emptied for the next hero: shots, pick-ups, fly points, monsters, boss and enemy shots go;
+  // the board, its falling blocks and the debris stay. The scene follows by `rebornClears`.
+  void clearAllGenerateForReborn();
+  int rebornClears = 0;
   // A touch on the start screen: the run starts now, and the pending timed start is dropped.
   void StartByTouch();
   bool leftToHub = false;

@@ -8,6 +8,8 @@ namespace Qz {
 void GamePage::ShowCombo(float x, float y, int score) {
   comboTopNum += 1;
   comboTopText = std::to_string(comboTopNum);
+  ++comboShows;
+  comboDigits = 0;
   Audio("GP_COMBOSHOW");
   if (score >= 1) {
     comboNumTexts[0] = "+";
@@ -27,10 +29,12 @@ void GamePage::ShowCombo(float x, float y, int score) {
       comboNumTexts[i + 1] = std::to_string(figures[i]);
       comboNumX[i + 1] = at;
     }
+    comboDigits = static_cast<int>(figures.size());
     static constexpr float kBaseX[] = {0, 22.5f, 15.0f, 7.5f, 0.0f};
     comboNumBaseX = kBaseX[figures.size()];
     if (score >= 3) {
       curScoreLevel = std::min(curScoreLevel + 1, comboAnimCount - 1);
+      ++comboLevelRises;
       lastScoreTick = comboInterval;
       comboNumBaseY = 27;
     } else {

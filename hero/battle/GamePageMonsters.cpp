@@ -211,9 +211,9 @@ EnemyBullet* GamePage::GenerateEnemyBulletObj(int level) {
   if (!b) {
     enemyShots_.push_back(std::make_unique<EnemyBullet>());
     b = enemyShots_.back().get();
-    if (onEnemyShotSpawned) onEnemyShotSpawned(*b);
   }
-  b->active = true, b->spent = false;
+  b->active = true, b->spent = false, b->shooterId = -1;
+  if (onEnemyShotSpawned) onEnemyShotSpawned(*b);  // a scene gives it a pooled object each time
   b->body->SetActive(true);
   b->body->SetLayer(kLayerEnemyShot);
   b->SetPower(level);
@@ -235,6 +235,8 @@ void GamePage::DespawnEnemyShot(EnemyBullet& b) {
 }
 
 void GamePage::EnemyBulletCollHandler(EnemyBullet& b, const Touched& t) {
+  // A turret's shot starts half inside its turret: that touch is not the end of its flight.
+  if (t.block && t.block->bId == b.shooterId) return;
   const bool stops =
       t.tag == blockTag || t.tag == leftWallTag || t.tag == rightWallTag || t.tag == bottomWallTag;
   if (stops && b.active) DespawnEnemyShot(b);
@@ -262,6 +264,7 @@ void GamePage::BlockFireHandler(Block& turret) {
     return;
   }
   EnemyBullet* b = GenerateEnemyBulletObj(fort->firePower);
+  b->shooterId = fort->bId;
   Audio("GP_BLOCKFIRE");
   const float half = fort->height() * 0.5f;
   if (fort->direct == fort->faceLeft) {
@@ -283,9 +286,11 @@ void GamePage::BlockTwoSideFireHandler(Block& turret) {
   Audio("GP_BLOCKFIRE");
   const float half = turret.height() * 0.5f;
   EnemyBullet* left = GenerateEnemyBulletObj(turret.firePower);
+  left->shooterId = turret.bId;
   left->body->SetPosition({turret.x - half - left->width, turret.y});
   left->MoveLeft();
   EnemyBullet* right = GenerateEnemyBulletObj(turret.firePower);
+  right->shooterId = turret.bId;
   right->body->SetPosition({turret.x + half + right->width, turret.y});
   right->MoveRight();
 }

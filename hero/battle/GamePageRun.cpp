@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "hero/battle/GamePage.h"
+#include "player/PlayerInfo.h"
 
 namespace Qz {
 
@@ -94,6 +95,11 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   runStage = previousStage;
   hitBlockCount = section = 0;
   isGenerateBlock = false;
+  // The props bought for this run change its factors and show on the strip.
+  const std::vector<int32_t> used = PlayerInfo::GetUsedProp();
+  const std::vector<int> props(used.begin(), used.end());
+  gcInit.UseProps(props);
+  ShowPropBG(props);
   InitColumns(startY);
   InitHero();
   pauseBtn.interactable = false;  // the run has not started
@@ -134,7 +140,7 @@ void GamePage::restartGame() {
 }
 
 void GamePage::InitForNextHero() {
-  items.clear();
+  clearAllGenerateForReborn();
   rebornTimes += 1;
   InitHero();
   // Half of a hero with one heart would be none: the continue always brings at least one back.
@@ -144,6 +150,16 @@ void GamePage::InitForNextHero() {
   hero.Invincible();
   WaitSecond(
       0.1, [this] { restartGame(); }, "restartGame");
+}
+
+void GamePage::clearAllGenerateForReborn() {
+  for (const auto& s : shots_)
+    if (s->active()) DespawnShot(*s);
+  hitSteps_.clear();
+  items.clear();
+  flyPoints.clear();
+  ClearEnemies();
+  ++rebornClears;
 }
 
 void GamePage::WaitSecond(double seconds, std::function<void()> action, std::string name) {

@@ -1,5 +1,6 @@
 #include "hero/battle/GamePageScene.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/anim/Animator.h"
@@ -19,6 +20,7 @@
 #include "hero/battle/BlockFrag.h"
 #include "hero/battle/FlyPoint.h"
 #include "hero/battle/PageType.h"
+#include "hero/battle/SceneEnemies.h"
 #include "hero/battle/SceneHero.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TrueBombHurt.h"
@@ -60,6 +62,7 @@ std::optional<AudioType> SoundByName(const std::string& name) {
       {"GP_BULLETHITHARDBLOCK", AudioType::GP_BULLETHITHARDBLOCK},
       {"GP_COMBOSHOW", AudioType::GP_COMBOSHOW},
       {"GP_HEROGETFRAG", AudioType::GP_HEROGETFRAG},
+      {"GP_LEVELTEXTSHOW", AudioType::GP_LEVELTEXTSHOW},
       {"GP_MAGICBLOCKBOMB", AudioType::GP_MAGICBLOCKBOMB},
       {"NOR_SET_BTN", AudioType::NOR_SET_BTN},
       {"SP_NORMALBUTTON", AudioType::SP_NORMALBUTTON},
@@ -157,24 +160,6 @@ void GamePageScene::NotBuilt(const char* handler, NoticeID id) {
 }
 
 // ---- Handlers whose work lies with the hero, the monsters, the pick-ups and the end of a run ----
-void GamePageScene::BlockFragCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BlockFragCollHandler", id);
-}
-void GamePageScene::MonsterCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("MonsterCollHandler", id);
-}
-void GamePageScene::MonsterRemoteFireHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("MonsterRemoteFireHandler", id);
-}
-void GamePageScene::MonsterNearFireHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("MonsterNearFireHandler", id);
-}
-void GamePageScene::EnemyBulletCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("EnemyBulletCollHandler", id);
-}
-void GamePageScene::EnemyHitCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("EnemyHitCollHandler", id);
-}
 void GamePageScene::FlyPointCollHandler(NoticeID, const NoticeArgs& items) {
   auto* fly = NoticeArg<GameObject*>(items, 0);
   auto* other = NoticeArg<GameObject*>(items, 1);
@@ -189,24 +174,6 @@ void GamePageScene::FlyPointCollHandler(NoticeID, const NoticeArgs& items) {
   ShowText("coinBoardText", core_->coinBoardText);
   ShowText("diamondBoardText", core_->diamondBoardText);
   ShowText("fragmentBoardText", core_->fragmentBoardText);
-}
-void GamePageScene::BossFireBulletHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BossFireBulletHandler", id);
-}
-void GamePageScene::BossFireSkillHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BossFireSkillHandler", id);
-}
-void GamePageScene::BossCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BossCollHandler", id);
-}
-void GamePageScene::BlockMireHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BlockMireHandler", id);
-}
-void GamePageScene::BlockGasHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BlockGasHandler", id);
-}
-void GamePageScene::BombMonsterBombHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("BombMonsterBombHandler", id);
 }
 void GamePageScene::GameEndHandler(NoticeID, const NoticeArgs&) {
   core_->GameEndHandler();
@@ -295,6 +262,8 @@ void GamePageScene::InitGameHandler(NoticeID, const NoticeArgs& items) {
       engine::Log::Error("GamePage: pool ", pool, " has no template \"", name, "\"");
   ClearScene();
   InitUI();
+  if (auto* top = AnimatorOf(Part("comboTopGO"))) top->Play("end");
+  propsShown_.reset();  // the strip shows this run's props
   // Every scene parked below; the first one (the only one a battle uses) just behind the board.
   if (Transform* scenes = Part("scenes"))
     for (int i = 0; i < scenes->childCount(); ++i)
@@ -377,20 +346,30 @@ GameObject* GamePageScene::SpawnPooled(const std::string& templateName) {
   return pools_->Spawn(it->second, templateName);
 }
 
-void GamePageScene::ClearScene() {
-  // Every spawned object of the four pools goes back; the unpooled ones (blasts) go away.
+void GamePageScene::ClearScene(bool forReborn) {
+  // Every spawned object of the pools goes back; the unpooled ones (blasts) go away. For the next hero
+  // the board stays: its blocks, their puffs and debris, and the shots' container.
+  static const char* const kRebornPools[] = {"GamePageObjPool", "HeroObjPool"};
   std::set<const GameObject*> pooled;
   for (const char* pool : kPools) {
     for (GameObject* g : pools_->Objects(pool)) pooled.insert(g);
-    pools_->DespawnAll(pool);
+    if (!forReborn || std::find(std::begin(kRebornPools), std::end(kRebornPools), std::string(pool)) !=
+                          std::end(kRebornPools))
+      pools_->DespawnAll(pool);
   }
-  views_.clear();
-  itemViews_.clear();
-  for (auto& [block, gun] : guns_)
-    if (auto* fort = dynamic_cast<FortBlock*>(const_cast<Block*>(block))) fort->BindGun(nullptr);
-  guns_.clear();
-  for (const char* name :
-       {"allBoss", "allItem", "allBlock", "allBullet", "allMonster", "allUI", "allEffect"}) {
+  itemViews_.clear();  // their objects go back to the pool above or away below
+  if (!forReborn) {
+    views_.clear();
+    for (auto& [block, gun] : guns_)
+      if (auto* fort = dynamic_cast<FortBlock*>(const_cast<Block*>(block))) fort->BindGun(nullptr);
+    guns_.clear();
+  }
+  static const char* const kAll[] = {"allBoss",    "allItem", "allBlock", "allBullet",
+                                     "allMonster", "allUI",   "allEffect"};
+  static const char* const kReborn[] = {"allBoss", "allItem", "allMonster", "allUI", "allEffect"};
+  std::vector<const char*> containers(std::begin(kAll), std::end(kAll));
+  if (forReborn) containers.assign(std::begin(kReborn), std::end(kReborn));
+  for (const char* name : containers) {
     Transform* t = Part(name);
     if (!t) continue;
     for (int i = t->childCount() - 1; i >= 0; --i) {
@@ -467,6 +446,10 @@ void GamePageScene::ReportBlockContact(engine::physics::Body& self, engine::phys
 }
 
 void GamePageScene::SyncScene() {
+  if (core_->rebornClears != rebornClearsShown_) {
+    rebornClearsShown_ = core_->rebornClears;
+    ClearScene(true);
+  }
   for (Block* b : core_->gameBlocks.All()) {
     if (b->active) {
       ShowBlock(b);
@@ -534,9 +517,67 @@ void GamePageScene::ShowLooks() {
     ShowText("stageTimeText", std::to_string(core_->gcInit.getGamePlayTime()));
   ShowQuotaCells();
   ShowCombo();
+  ShowPropStrip();
+}
+
+engine::anim::Animator* GamePageScene::AnimatorOf(Transform* t) {
+  return t ? t->gameObject()->GetComponent<engine::anim::Animator>() : nullptr;
+}
+
+void GamePageScene::PlayComboAnimations() {
+  if (core_->comboShows == comboShowsPlayed_) return;
+  comboShowsPlayed_ = core_->comboShows;
+  if (auto* top = AnimatorOf(Part("comboTopGO"))) top->Play("start");
+  Transform* nums = Part("comboNumBase");
+  if (!nums) return;
+  // The lead sign and the digits the score used pop up at half speed; the others keep their look.
+  for (int i = 0; i < 5; ++i) {
+    auto* digit = AnimatorOf(nums->Find("num" + std::to_string(i)));
+    if (auto* level = AnimatorOf(nums->Find("comboAnim" + std::to_string(i)))) level->speed = 0.5f;
+    if (!digit) continue;
+    digit->speed = 0.5f;
+    if (core_->comboDigits > 0 && i <= core_->comboDigits) digit->Play("start");
+  }
+  if (core_->comboLevelRises != comboLevelRisesPlayed_) {
+    comboLevelRisesPlayed_ = core_->comboLevelRises;
+    if (auto* level = AnimatorOf(nums->Find("comboAnim" + std::to_string(core_->curScoreLevel))))
+      level->Play("idle");
+  }
+}
+
+void GamePageScene::ShowPropStrip() {
+  Transform* use = Part("useProp");
+  Transform* strip = Part("propBG");
+  if (!use || !strip || (propsShown_ && *propsShown_ == core_->propBadges)) return;
+  propsShown_ = core_->propBadges;
+  for (int i = 0; i < strip->childCount(); ++i) strip->GetChild(i)->gameObject()->SetActive(false);
+  if (core_->isFirst) {
+    // Placed once: a taller screen's extra half height moves it down with the score base.
+    core_->isFirst = false;
+    const engine::Vector3 p = use->localPosition();
+    use->SetLocalPosition({p.x, p.y - (ScreenTop() + 20), p.z});
+  }
+  const std::vector<int>& props = core_->propBadges;
+  use->gameObject()->SetActive(!props.empty());
+  if (props.empty()) return;
+  // The strip's size is in design pixels: 50 a badge and 100 of frame, 74 high.
+  if (auto* sprite = strip->gameObject()->GetComponent<engine::render::SpriteRenderer>())
+    sprite->size = {
+        (50.0f * static_cast<float>(props.size()) + 100) / engine::physics::kPhysicsUnitsPerFieldUnit,
+        74 / engine::physics::kPhysicsUnitsPerFieldUnit};
+  for (int id : props)
+    if (Transform* badge = strip->Find("p" + std::to_string(id))) badge->gameObject()->SetActive(true);
+}
+
+float GamePageScene::ScreenTop() const {
+  // The extra half height of a screen taller than the design, in field units, less 20.
+  const double w = core_->screenWidthPx > 0 ? core_->screenWidthPx : 720;
+  return static_cast<float>(
+      (core_->screenHeightPx / (w / 720) * 0.5 - 640) / engine::physics::kPhysicsUnitsPerFieldUnit - 20);
 }
 
 void GamePageScene::ShowCombo() {
+  PlayComboAnimations();
   ShowText("comboTopText", core_->comboTopText);
   if (Transform* base = Part("comboBase")) base->SetLocalPosition({core_->comboBaseX, core_->comboBaseY, 0});
   if (Transform* nums = Part("comboNumBase")) {
@@ -556,7 +597,14 @@ void GamePageScene::ShowCombo() {
     if (auto* rect = progress->gameObject()->GetComponent<engine::canvas::RectTransform>())
       rect->sizeDelta = {core_->isSpComboShow ? 59.0f * core_->spComboTick / GamePage::SP_COMBO_TICK : 0.0f,
                          6.0f};
-  ShowText("spComboNums", std::to_string(core_->spComboScores[0]));
+  // The total in the small, middle or large look by its size; only that one shows.
+  for (int i = 0; i < 3; ++i) {
+    Transform* t = Part("spComboNums" + std::to_string(i));
+    if (!t) continue;
+    if (t->gameObject()->activeSelf() != (i == core_->spComboShownText))
+      t->gameObject()->SetActive(i == core_->spComboShownText);
+    ShowText("spComboNums" + std::to_string(i), std::to_string(core_->spComboScores[0]));
+  }
 }
 
 void GamePageScene::ShowText(const std::string& name, const std::string& value) {
@@ -579,6 +627,9 @@ void GamePageScene::InitUI() {
     ShowText(name, "0");
   ShowText("stageTimeText", "");
   ShowText("secDesText", "");
+  if (auto* logo = AnimatorOf(Part("stageLogo"))) logo->Play("stagelogo_start");
+  PlaySound("GP_LEVELTEXTSHOW");
+  if (auto* base = AnimatorOf(Part("ScoreBaseObj"))) base->Play("start");
   ShowText("stageScoreBoardText", std::to_string(core_->previousStage));
   ShowText("heroPowerBoard", std::to_string(core_->hero.firePower));
   ShowText("heroHealthBoard", std::to_string(core_->hero.health));

@@ -35,11 +35,15 @@ class Body;
 namespace engine::pool {
 class ScenePools;
 }
+namespace engine::anim {
+class Animator;
+}
 
 namespace Qz {
 
 class BlockView;
 class BuffItem;
+class SceneEnemies;
 class SceneHero;
 
 class GamePageScene : public PauseObject, public BlockEvents {
@@ -109,6 +113,9 @@ class GamePageScene : public PauseObject, public BlockEvents {
   // The hero's object, its shots' objects and the joystick (GamePageSceneHero.cpp).
   SceneHero* sceneHero() const { return hero_.get(); }
 
+  // What the rules see of a contact's other object: its tag, place, size and the components they test.
+  Touched TouchedOf(engine::GameObject& other) const;
+
   // The object showing a block, or none.
   engine::GameObject* ViewOf(const Block* block) const;
   // Shows the rules' state now (the frame does it after the rules' step).
@@ -134,7 +141,9 @@ class GamePageScene : public PauseObject, public BlockEvents {
   void AttachHero();
   void DefinePools();
   engine::GameObject* SpawnPooled(const std::string& templateName);
-  void ClearScene();
+  // A run's set-up empties the field and the board; the next hero's (forReborn) keeps the board.
+  void ClearScene(bool forReborn = false);
+  int rebornClearsShown_ = 0;
   void ShowBlock(Block* b);
   // The block's shadow, mire overlay, gas clouds and thorn head as its state has them.
   void ShowBlockParts(engine::Transform* view, const Block& b);
@@ -157,6 +166,14 @@ class GamePageScene : public PauseObject, public BlockEvents {
   void MakeQuotaCells();
   void ShowQuotaCells();
   void ShowCombo();
+  // The counter's, digits' and level's animations of each new combo show.
+  void PlayComboAnimations();
+  // The strip of the props bought for the run (propBG's "p" + id badges), on a change.
+  void ShowPropStrip();
+  float ScreenTop() const;
+  static engine::anim::Animator* AnimatorOf(engine::Transform* t);
+  int comboShowsPlayed_ = 0, comboLevelRisesPlayed_ = 0;
+  std::optional<std::vector<int>> propsShown_;
   void LeaveIfEnded();
   void PlaySound(const char* name);
   void ShowText(const std::string& name, const std::string& value);
@@ -170,6 +187,7 @@ class GamePageScene : public PauseObject, public BlockEvents {
   std::set<std::string> loggedThisRun_;
   bool wasShown_ = false;
   std::unique_ptr<SceneHero> hero_;
+  std::unique_ptr<SceneEnemies> enemies_;  // the enemy shots' objects (GamePageSceneEnemies.cpp)
 };
 
 // Builds the battle page's scene under `page` (the switcher's GAMEPAGE object) from its design file and

@@ -2,6 +2,7 @@
 // control mode's events, handed to the rules with the other object as they see it.
 #include "engine/core/Log.h"
 #include "hero/battle/GamePageScene.h"
+#include "hero/battle/SceneEnemies.h"
 #include "hero/battle/SceneHero.h"
 
 namespace Qz {
@@ -12,6 +13,7 @@ void GamePageScene::AttachHero() {
   engine::Transform* board = Part("allBlock");
   hero_ = std::make_unique<SceneHero>(*core_, board ? board : transform(), pools_,
                                       [this](const std::string& name) { return Part(name); });
+  enemies_ = std::make_unique<SceneEnemies>(*core_, board ? board : transform(), pools_);
   shotPower = [this](GameObject& o) -> std::optional<int> {
     if (Bullet* b = hero_->ShotOf(&o)) return b->power;
     return std::nullopt;
@@ -22,7 +24,7 @@ void GamePageScene::HeroCollHandler(NoticeID, const NoticeArgs& items) {
   NoticeArg<GameObject*>(items, 0);
   auto* other = NoticeArg<GameObject*>(items, 1);
   if (!other || !hero_) return;
-  core_->HeroCollHandler(core_->hero, hero_->TouchedOf(*other));
+  core_->HeroCollHandler(core_->hero, TouchedOf(*other));
   SyncScene();
 }
 

@@ -22,7 +22,17 @@ void Monster::InitFromInfo(const MonsterInfo& row) {
   canJump = row.canJump != 0, canFire = row.canFire != 0, canFind = row.canFind != 0;
   firePower = row.firePower, hitPower = row.hitPower, monLevel = row.monLevel, health = row.health;
   animationID = row.animationID, score = row.score, fallSpeed = row.fallSpeed, findScope = row.findScope;
-  moveSpeed = row.walkSpeed * static_cast<float>(MOVEUNIT);
+  // A column out of range gives the construction value, with one line naming it.
+  auto fallback = [&row](const char* column, auto value, auto def) {
+    engine::Log::Error("MonsterInfo ", row.monsterID, ": ", column, " ", value, " is out of range; ", def,
+                       " taken");
+    return def;
+  };
+  if (health <= 0) health = fallback("health", row.health, 2);
+  if (fallSpeed < 0) fallSpeed = fallback("fallSpeed", row.fallSpeed, 200);
+  if (findScope < 1) findScope = fallback("findScope", row.findScope, 1);
+  const float walk = row.walkSpeed >= 0 ? row.walkSpeed : fallback("walkSpeed", row.walkSpeed, 1.0f);
+  moveSpeed = walk * static_cast<float>(MOVEUNIT);
   int att = row.attInterval;
   if (att < 0) {
     // 300 / (attInterval + 1) would divide by zero at -1 and go negative below it.
@@ -31,7 +41,7 @@ void Monster::InitFromInfo(const MonsterInfo& row) {
     att = 0;
   }
   fireInterval = ATTACKUNIT / (att + 1);
-  scale = row.animationScale;
+  scale = row.animationScale > 0 ? row.animationScale : fallback("animationScale", row.animationScale, 1.0f);
   if (IsPlainResourceName(animationID)) {
     spritePath = "game/spritesheet/monster/Sprites/" + animationID;
     controllerPath = "game/spritesheet/monster/" + animationID;

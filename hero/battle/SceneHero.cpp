@@ -77,6 +77,23 @@ SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::Sc
   sprite->sprite = "Hero/hero";
   sprite->size = {2 * kRadius, 2 * kRadius};
   sprite->sortingOrder = 3;
+  // The shadow under its feet and the health bar above it: placeholder pictures, the bar's fill
+  // anchored at its left end and as wide as the health left.
+  auto piece = [go](const char* name, const char* picture, Vector2 at, Vector2 size, int order) {
+    GameObject* p = GameObject::Create(name);
+    p->transform()->SetParent(go->transform(), false);
+    p->transform()->SetLocalPosition({at.x, at.y, 0});
+    auto* s = p->AddComponent<engine::render::SpriteRenderer>();
+    s->sprite = picture;
+    s->size = size;
+    s->sortingOrder = order;
+    return s;
+  };
+  piece("shadow", "Hero/hero_shadow", {0, -kRadius}, {12, 3}, 2);
+  piece("hpBar", "Hero/hero_hpbar_bg", {0, kHpBarY}, {kHpBarWidth, 2}, 5);
+  auto* fill = piece("hpBarProgress", "Hero/hero_hpbar", {-kHpBarWidth / 2, kHpBarY}, {kHpBarWidth, 2}, 6);
+  fill->pivot = {0, 0.5f};
+  hpFill_ = engine::Ref<engine::render::SpriteRenderer>(fill);
   auto* body = go->AddComponent<engine::physics::Body>(BodyKind::Dynamic);
   body->SetCircle(kRadius);
   // The figure on the skeletal stand-in; no skeleton data ships, so its animations are known by length.
@@ -265,11 +282,36 @@ void SceneHero::Show(double dt) {
     const std::string look = "Hero/hero_" + (anim.empty() ? std::string("idle") : anim);
     if (sprite->sprite != look) sprite->sprite = look;
   }
+  if (engine::Transform* shadow = go->transform()->Find("shadow"))
+    if (shadow->gameObject()->activeSelf() != page_.hero.shadowShown)
+      shadow->gameObject()->SetActive(page_.hero.shadowShown);
+  if (auto* fill = hpFill_.get()) fill->size.x = kHpBarWidth * (1.0f - page_.hero.hpBar);
+  ShowStick();
   // The hurt flash is the camera's vignette; only a change is written (the page switcher also sets it).
   if (auto* cam = engine::render::Camera::main(); cam && page_.hero.vignetteOn != vignetteShown_) {
     vignetteShown_ = page_.hero.vignetteOn;
     cam->vignette = vignetteShown_;
   }
+}
+
+void SceneHero::ShowStick() {
+  engine::Transform* joystick = part_ ? part_("joystick") : nullptr;
+  auto* cam = engine::render::Camera::main();
+  if (!joystick || !cam) return;
+  if (joystick->gameObject()->activeSelf() != stick.shown) joystick->gameObject()->SetActive(stick.shown);
+  // The stick lives on the design screen (y down) around its home; its base and knob are drawn in the
+  // page's field units at the same place.
+  const engine::render::Affine m = cam->WorldToDesign();
+  const engine::Vector3 eye = cam->transform()->position();
+  auto place = [&](const char* name, engine::Vector3 local) {
+    engine::Transform* t = joystick->Find(name);
+    if (!t || m.a == 0 || m.d == 0) return;
+    const float dx = kStickX + local.x, dy = kStickY - local.y;
+    t->SetLocalPosition({(dx - m.tx) / m.a - eye.x, (dy - m.ty) / m.d - eye.y, 0});
+  };
+  const engine::Vector3 base = stick.objectPos + stick.bgPos;
+  place("bg", base);
+  place("stick", base + stick.stickPos);
 }
 
 }  // namespace Qz

@@ -25,6 +25,9 @@ class Body;
 namespace engine::anim {
 class ArmatureComponent;
 }
+namespace engine::render {
+class SpriteRenderer;
+}
 
 namespace Qz {
 
@@ -34,6 +37,7 @@ class SceneHero {
   static constexpr float kFloorTop = -46.0f;  // the floor's top: the lowest block line's bottom
   // The joystick's home on the design screen (720 x 1280, y down) and the part of the screen it takes.
   static constexpr float kStickX = 360, kStickY = 1150, kStickTop = 760;
+  static constexpr float kHpBarWidth = 14, kHpBarY = 10;  // the health bar above the hero
 
   // `part` finds the page's objects by name (its buttons).
   SceneHero(GamePage& page, engine::Transform* parent, engine::pool::ScenePools* pools,
@@ -68,6 +72,9 @@ class SceneHero {
   engine::anim::ArmatureComponent* armature_ = nullptr;
   std::unique_ptr<ArmatureDisplay> display_;
   void MuzzleFlash(engine::Vector2 at);
+  // The joystick's base and knob where the stick has them (the page's "joystick").
+  void ShowStick();
+  engine::Ref<engine::render::SpriteRenderer> hpFill_;
   std::map<const Bullet*, std::unique_ptr<Body>> shotBodies_;
   std::map<const engine::GameObject*, Bullet*> shotOf_;
   std::set<const engine::GameObject*> wired_;

@@ -10,6 +10,7 @@
 #include "engine/io/Paths.h"
 #include "engine/render/Input.h"
 #include "engine/render/Sprite.h"
+#include "match3/board/FlyToTarget.h"
 #include "match3/board/GameBlocker.h"
 #include "match3/board/LevelLayout.h"
 #include "match3/board/LevelScene.h"
@@ -1033,6 +1034,11 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
         break;
       case BoardEvent::Counted:
         flies_.push_back({kTargetFly, static_cast<int>(e.other)});
+        // A destroyed block's picture flies up to the panel (on real time; the count waits for nothing).
+        if (e.item == 0 && e.square >= 0)
+          if (FlyToTarget* fly = FlyToTarget::instance())
+            if (auto level = level_.lock(); level && e.other < level->TargetCounters.size())
+              fly->SetFly(SquarePosition(e.square), level->TargetCounters[e.other].extraObject);
         break;
       default:
         break;

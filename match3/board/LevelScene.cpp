@@ -10,6 +10,7 @@
 #include "engine/io/Paths.h"
 #include "engine/render/Sprite.h"
 #include "match3/board/FieldBoard.h"
+#include "match3/board/FlyToTarget.h"
 #include "match3/board/HintAI.h"
 #include "match3/board/LevelWidgets.h"
 #include "match3/board/Tutorial.h"
@@ -150,25 +151,17 @@ engine::Step LevelStage::AnimalIntro(std::function<void()> done) {
     if (done) done();
     co_return;
   }
-  // The animal flies from its box up to where the targets are shown, on real time.
-  auto* obj = engine::GameObject::Create("AnimalIntro");
-  engine::Ref<engine::GameObject> flyer(obj);
-  auto* sprite = obj->AddComponent<engine::render::SpriteRenderer>();
-  sprite->sprite = "IngredientsAnimal";
-  sprite->size = {0.9f, 0.9f};
-  sprite->sortingOrder = 5;
-  Vector2 from = b->SquarePosition(animal);
-  FieldRect r = b->GetFieldRect();
-  Vector2 to{r.center().x, r.y + r.height + 2};
-  float began = engine::Time::realtimeSinceStartup();
-  for (;;) {
-    float k = (engine::Time::realtimeSinceStartup() - began) / kAnimalFlight;
-    if (k >= 1 || !flyer) break;
-    flyer->transform()->SetPosition({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k, -11});
-    co_await engine::NextFrame{};
+  // The animal of the level's "IngredientsAnimal" target flies from the panel into its box.
+  std::string sprite = "IngredientsAnimal";
+  if (LevelManager* lm = LevelManager::THIS(); lm && lm->levelData)
+    for (const auto& c : lm->levelData->TargetCounters)
+      if (c.GetTargetName() == "IngredientsAnimal" && !c.extraObject.empty()) sprite = c.extraObject;
+  FlyToTarget* fly = FlyToTarget::instance();
+  if (!fly) {
+    if (done) done();
+    co_return;
   }
-  if (flyer) engine::Object::Destroy(flyer.get());
-  if (done) done();
+  fly->SetFlyToBox(b->SquarePosition(animal), sprite, {}, nullptr, std::move(done));
 }
 
 void LevelStage::RestartIdleItemsDirection() {
@@ -279,9 +272,14 @@ LevelScene BuildLevelScene(bool draw) {
   s.camera->AddComponent<engine::render::Camera>();
   s.stage = s.camera->AddComponent<LevelStage>();
   s.tutorial = s.camera->AddComponent<TutorialManager>();
+  // The flying sprite's origin: the camera, so the panel stands near the top of the screen.
+  auto* fly = engine::GameObject::Create("FlyToTarget");
+  fly->transform()->SetParent(s.camera->transform(), false);
+  s.fly = fly->AddComponent<FlyToTarget>();
   // The level's HUD and the clock of timed levels.
   s.camera->AddComponent<LevelClock>();
   if (draw) s.camera->AddComponent<LevelHud>();
+  s.camera->AddComponent<MenuWidgets>();  // the menus' level number and target pictures, once they exist
   s.manager = s.camera->AddComponent<LevelManager>();
   s.manager->FieldBoardTemplate = templ;
   s.manager->FieldsParent = fields;

@@ -24,6 +24,7 @@ namespace Fernlace::Scripts::Core {
 class FieldBoard;
 class AI;
 class TutorialManager;
+class FlyToTarget;
 
 class LevelStage : public engine::Behaviour {
  public:
@@ -38,9 +39,9 @@ class LevelStage : public engine::Behaviour {
   // distance / 10 s, the size closes in on `size`; then the camera stands 1.35 above the destination,
   // and 0.5 s later the level manager's GameStart().
   void AnimateField(engine::Vector3 destination, float size);
-  // The animal-box intro: 0.1 s of real time, then the first animal-box square of the field shows its
-  // animal flying up to the targets and `done` runs when it lands. A level without an animal box calls
-  // back at once with a warning (it would otherwise never reach its tutorial).
+  // The animal-box intro: 0.1 s of real time, then the animal of the first animal-box square of the
+  // field flies from the target panel into it (FlyToTarget) and `done` runs when it lands. A level without an
+  // animal box calls back at once with a warning (it would otherwise never reach its tutorial).
   void ShowSquareAnima(std::function<void()> done);
   // No move left: the board being played recolours (the level's reshuffle).
   void NoMatches();
@@ -53,8 +54,6 @@ class LevelStage : public engine::Behaviour {
   // fall direction one fall chain after another (see FieldBoard::IdleHintGroups), then 1 s and 3 s of
   // rest; outside Playing or during a pass it looks again after 1 s and 3 s.
   void RestartIdleItemsDirection();
-  // How long the animal flies to the targets (real time).
-  static constexpr float kAnimalFlight = 1.0f;
 
   // The pre-play banner's end: Tutorial in the next frame.
   engine::Step EnterTutorial();
@@ -80,6 +79,7 @@ struct LevelScene {
   LevelManager* manager = nullptr;
   LevelStage* stage = nullptr;
   TutorialManager* tutorial = nullptr;
+  FlyToTarget* fly = nullptr;
   FieldBoard* boardTemplate = nullptr;
 };
 

@@ -7,9 +7,12 @@
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/GRoot.h"
+#include "engine/ui/Timers.h"
 #include "engine/ui/UIPackage.h"
 #include "engine/ui/Widgets.h"
 #include "engine/ui/Window.h"
+#include "match3/levels/LevelLoader.h"
+#include "match3/menus/Menus.h"
 
 namespace Fernlace::Scripts::Core {
 
@@ -147,6 +150,147 @@ void TargetGUIGroup::Refresh(LevelData& level, GameState state) {
   }
 }
 
+// ---------------------------------------------------------------- small widgets
+
+void PrePlayUI::SetInfo(engine::ui::GObject* levelTex, const LevelManager* lm) {
+  if (levelTex && lm) levelTex->SetText(std::to_string(lm->currentLevel));
+}
+
+void MenuTargetIcon::Bind(engine::ui::GComponent* holder) {
+  images.clear();
+  description = holder ? holder->GetChild("description") : nullptr;
+  if (!holder) return;
+  for (int i = 0;; ++i) {
+    engine::ui::GObject* icon = holder->GetChild("icon" + std::to_string(i));
+    if (!icon) break;
+    images.push_back(icon);
+  }
+}
+
+void MenuTargetIcon::DisableImages() {
+  for (auto* img : images) img->visible = false;
+}
+
+void MenuTargetIcon::OnEnable() {
+  DisableImages();
+  int level = engine::io::Prefs::Current().GetInt("OpenLevel", 1);
+  std::string error;
+  std::shared_ptr<LevelData> record = LoadingManager::LoadForPlay(level, true, &error);
+  if (!record) {
+    engine::Log::Error("the menu's targets: level ", level, " does not load: ", error);
+    return;
+  }
+  auto shown = record->GetTargetContainersForUI();
+  if (description && !shown.empty())
+    description->SetText(shown.front()->targetLevel.localization.description.text);
+  auto sprites = record->GetTargetSprites();
+  for (size_t i = 0; i < sprites.size() && i < images.size(); ++i) {
+    images[i]->SetIcon(sprites[i]);
+    images[i]->visible = true;
+  }
+}
+
+void boubleType::ShowType(LIMIT limitType) {
+  if (!image) return;
+  image->visible = true;
+  if (limitType == LIMIT::MOVES) image->visible = curTy == Type::MOVE;
+  if (limitType == LIMIT::TIME) image->visible = curTy == Type::TIME;
+}
+
+const char* MonkeyBones::NameOf(AnimaType type) {
+  switch (type) {
+    case AnimaType::youlose:
+      return "youlose";
+    case AnimaType::youwin:
+      return "youwin";
+    case AnimaType::goal:
+      return "goal";
+    case AnimaType::game_wave:
+      return "game_wave";
+    case AnimaType::Notenoughsteps:
+      return "Notenoughsteps";
+    case AnimaType::game_Takeahat:
+      return "game_Takeahat";
+    case AnimaType::game_normal:
+      return "game_normal";
+  }
+  return "";
+}
+
+MonkeyBones::~MonkeyBones() {
+  if (timer_) engine::ui::Timers::Remove(timer_);
+}
+
+void MonkeyBones::NormalLater() {
+  if (timer_) engine::ui::Timers::Remove(timer_);
+  timer_ = engine::ui::Timers::Add(kBackToNormal, [this] {
+    timer_ = 0;
+    if (An) An->Play("game_normal", true);
+  });
+}
+
+void MonkeyBones::SetTimeScale() {
+  if (!An) return;
+  if (timer_) engine::ui::Timers::Remove(timer_);
+  timer_ = 0;
+  switch (Type) {
+    case AnimaType::youlose:
+    case AnimaType::youwin:
+    case AnimaType::Notenoughsteps:
+      An->Play(NameOf(Type), true);
+      break;
+    case AnimaType::goal:
+      An->Play("goal", 1);
+      break;
+    case AnimaType::game_wave:
+    case AnimaType::game_normal:
+      An->Play("game_wave", 1);
+      NormalLater();
+      break;
+    case AnimaType::game_Takeahat:
+      NormalLater();
+      break;
+  }
+}
+
+void MonkeyBones::ShowWordsAnima() {
+  if (!An) return;
+  An->Play("game_Takeahat", 1);
+  NormalLater();
+}
+
+void StarPulse::Bind(engine::ui::GObject* savecount, const LevelData& level) {
+  number = savecount;
+  active = false;
+  acc_ = 0;
+  for (const auto& c : level.TargetCounters)
+    if (c.IsTargetStars() && !c.showScores) {
+      active = true;
+      if (number) number->SetText(std::to_string(c.count));
+    }
+  if (auto* stars = number ? number->parent() : nullptr) stars->visible = active;
+}
+
+void StarPulse::Tick(float dt) {
+  if (!active || !number) return;
+  acc_ += dt;
+  if (acc_ < kEvery) return;
+  acc_ -= kEvery;
+  ++pulses;
+  std::vector<engine::ui::TweenParams> steps;
+  for (int i = 0; i < kTimes; ++i)
+    for (float to : {1.2f, 1.0f}) {
+      engine::ui::TweenParams p;
+      p.target = number;
+      p.property = engine::ui::ObjectProperty::Scale;
+      p.to.v[0] = p.to.v[1] = to;
+      p.duration = kHalf;
+      p.ease = engine::ui::Ease::Linear;
+      steps.push_back(p);
+    }
+  engine::ui::Tweens::Sequence(std::move(steps));
+}
+
 // ---------------------------------------------------------------- the HUD
 
 void LevelHud::OnEnable() {
@@ -164,10 +308,20 @@ void LevelHud::OnEnable() {
   progress.bar = dynamic_cast<engine::ui::GComponent*>(view_->GetChildByPath("ProgressBar"));
   for (int i = 0; i < 3; ++i) progress.stars[i] = view_->GetChildByPath("Star" + std::to_string(i + 1));
   targets.row = dynamic_cast<engine::ui::GComponent*>(view_->GetChild("TargetGUIGroup"));
+  bubbleMove.image = view_->GetChild("bubbleMove");
+  bubbleMove.curTy = boubleType::Type::MOVE;
+  bubbleTime.image = view_->GetChild("bubbleTime");
+  bubbleTime.curTy = boubleType::Type::TIME;
+  if (auto* m = view_->GetChild("Mascot")) mascot.An = m->asSkeleton();
+  mascot.Type = MonkeyBones::AnimaType::game_normal;
+  mascot.SetTimeScale();
+  combo_ = LevelManager::Events().OnCombo.Add([this] { mascot.ShowWordsAnima(); });
   boundLevel_ = -1;
 }
 
 void LevelHud::OnDisable() {
+  LevelManager::Events().OnCombo.Remove(combo_);
+  mascot.An = nullptr;
   if (window_) window_->HideImmediately();
   window_.reset();
   view_ = nullptr;
@@ -185,7 +339,11 @@ void LevelHud::Update() {
     targets.SetTargets(*level);
     if (auto* caption = view_->GetChild("LimitCaption"))
       caption->SetText(level->limitType == LIMIT::TIME ? "Time" : "Moves");
+    bubbleMove.ShowType(level->limitType);
+    bubbleTime.ShowType(level->limitType);
+    starPulse.Bind(view_->GetChildByPath("ProgressBar/Stars/Savecount"), *level);
   }
+  starPulse.Tick(engine::Time::unscaledDeltaTime());
   progress.UpdateDisplay(level->star3 > 0 ? static_cast<float>(lm->Score) / level->star3 : 0, *level,
                          lm->Score);
   refresh_ -= engine::Time::unscaledDeltaTime();
@@ -194,6 +352,22 @@ void LevelHud::Update() {
   targets.Refresh(*level, lm->gameStatus());
   for (const char* name : {"Score", "Limit", "Level", "TargetScore"})
     if (auto* label = view_->GetChild(name)) label->SetText(Counter_::TextFor(name, lm));
+}
+
+void MenuWidgets::Update() {
+  MenuReference* menus = MenuReference::THIS();
+  if (!menus) return;
+  AnimationEventManager* prePlay = menus->Menu("PrePlay");
+  bool shown = prePlay && prePlay->shown();
+  if (shown && !prePlayShown_) PrePlayUI::SetInfo(prePlay->Child("Image/level"), LevelManager::THIS());
+  prePlayShown_ = shown;
+  AnimationEventManager* play = menus->Menu("MenuPlay");
+  shown = play && play->shown();
+  if (shown && !playShown_) {
+    playTargets.Bind(dynamic_cast<engine::ui::GComponent*>(play->Child("Image/Targets")));
+    playTargets.OnEnable();
+  }
+  playShown_ = shown;
 }
 
 void LevelClock::Update() {

@@ -1,10 +1,12 @@
 #include "match3/menus/AdsManager.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
+#include "engine/platform/Ads.h"
 #include "match3/core/LevelManager.h"
 #include "match3/store/InitScript.h"
 
@@ -113,6 +115,92 @@ void AdsManager::ShowVideo() {
       placements->Show(p, {});
       return;
     }
+}
+
+// ---- the placements over the SDK ----
+
+namespace {
+void Drop(std::vector<std::string>& list, const std::string& unit) {
+  list.erase(std::remove(list.begin(), list.end(), unit), list.end());
+}
+bool Has(const std::vector<std::string>& list, const std::string& unit) {
+  return std::find(list.begin(), list.end(), unit) != list.end();
+}
+}  // namespace
+
+SdkAdPlacements::SdkAdPlacements(std::vector<std::string> names) : names_(std::move(names)) {
+  using engine::platform::AdEvent;
+  auto& sdk = engine::platform::AdSdk::Current();
+  auto on = [&](AdEvent event, std::function<void(const std::string&)> fn) {
+    subscriptions_.push_back(sdk.Subscribe(event, [this, fn](const engine::platform::AdEventArgs& a) {
+      if (Ours(a.adUnitId)) fn(a.adUnitId);
+    }));
+  };
+  subscriptions_.push_back(
+      sdk.Subscribe(AdEvent::SdkInitialized, [this](const engine::platform::AdEventArgs&) {
+        for (const auto& n : names_)
+          if (!Has(loaded_, n)) Request(n);
+      }));
+  on(AdEvent::Loaded, [this](const std::string& u) {
+    if (!Has(loaded_, u)) loaded_.push_back(u);
+  });
+  on(AdEvent::ReceivedReward, [this](const std::string& u) {
+    if (!Has(rewarded_, u)) rewarded_.push_back(u);
+  });
+  on(AdEvent::Closed, [this](const std::string& u) {
+    End(u, Has(rewarded_, u) ? ShowResult::Finished : ShowResult::Skipped);
+  });
+  on(AdEvent::FailedToPlay, [this](const std::string& u) { End(u, ShowResult::Failed); });
+  on(AdEvent::Expired, [this](const std::string& u) {
+    Drop(loaded_, u);
+    const bool shown =
+        std::any_of(showing_.begin(), showing_.end(), [&](const auto& s) { return s.first == u; });
+    if (shown)
+      End(u, ShowResult::Failed);
+    else
+      Request(u);
+  });
+  sdk.LoadRewardedVideoPluginsForAdUnits(names_);
+  for (const auto& n : names_) Request(n);
+}
+
+SdkAdPlacements::~SdkAdPlacements() {
+  if (auto* sdk = engine::platform::AdSdk::IfMade())
+    for (int id : subscriptions_) sdk->Unsubscribe(id);
+}
+
+bool SdkAdPlacements::Ours(const std::string& unit) const {
+  return Has(names_, unit);
+}
+
+void SdkAdPlacements::Request(const std::string& unit) {
+  engine::platform::AdSdk::Current().RequestRewardedVideo(unit, {});
+}
+
+bool SdkAdPlacements::IsReady(const std::string& placement) {
+  return Has(loaded_, placement);
+}
+
+void SdkAdPlacements::Show(const std::string& placement, std::function<void(ShowResult)> done) {
+  if (!IsReady(placement)) {
+    if (done) done(ShowResult::Failed);
+    return;
+  }
+  // One video per placement: it is used up once shown.
+  Drop(loaded_, placement);
+  Drop(rewarded_, placement);
+  showing_.emplace_back(placement, std::move(done));
+  engine::platform::AdSdk::Current().ShowRewardedVideo(placement, "");
+}
+
+void SdkAdPlacements::End(const std::string& unit, ShowResult result) {
+  auto it = std::find_if(showing_.begin(), showing_.end(), [&](const auto& s) { return s.first == unit; });
+  if (it == showing_.end()) return;  // a close nobody waits for (or a second one)
+  auto done = std::move(it->second);
+  showing_.erase(it);
+  Drop(rewarded_, unit);
+  Request(unit);
+  if (done) done(result);
 }
 
 void VideoButtonMap::OnEnable() {

@@ -38,6 +38,28 @@ class IAdPlacements {
   }
 };
 
+// The engine's ad service over the game's rewarded-video SDK: each placement is an ad unit of its own name,
+// asked for when these are made (and when the SDK says it is ready) and again after each showing. A video
+// watched to its reward and closed is Finished, closed without the reward Skipped, one that fails to play or
+// expires Failed.
+class SdkAdPlacements : public IAdPlacements {
+ public:
+  explicit SdkAdPlacements(std::vector<std::string> names = {"rewardedVideo", "rewardedVideoZone", "video",
+                                                             "defaultZone"});
+  ~SdkAdPlacements() override;
+  bool IsReady(const std::string& placement) override;
+  void Show(const std::string& placement, std::function<void(ShowResult)> done) override;
+
+ private:
+  bool Ours(const std::string& unit) const;
+  void Request(const std::string& unit);
+  void End(const std::string& unit, ShowResult result);
+  std::vector<std::string> names_;
+  std::vector<std::string> loaded_, rewarded_;
+  std::vector<std::pair<std::string, std::function<void(ShowResult)>>> showing_;
+  std::vector<int> subscriptions_;
+};
+
 class AdsManager : public engine::Behaviour, public ILevelAds {
  public:
   static AdsManager* THIS();

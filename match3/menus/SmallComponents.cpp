@@ -2,13 +2,21 @@
 
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/io/Prefs.h"
+#include "engine/io/Resources.h"
 #include "engine/render/Sprite.h"
 #include "match3/core/LevelManager.h"
+#include "match3/menus/Menus.h"
 #include "match3/services/CameraFit.h"
 #include "match3/services/LevelEvents.h"
 #include "match3/services/LocalizationManager.h"
+#include "match3/services/SoundBase.h"
 
 namespace Fernlace::Scripts::Core {
 
@@ -72,6 +80,83 @@ void CharacterAnim::OnEnable() {
 
 void CharacterAnim::OnDisable() {
   LevelEvents::Get().OnCombo.Remove(combo_);
+}
+
+void ButtonClickSound::Update() {
+  auto* animator = GetComponent<engine::anim::Animator>();
+  const std::string now = animator ? animator->currentState() : std::string();
+  if (now == state && last_ != state)
+    if (auto* s = SoundBase::Instance()) s->PlayOneShot(s->click);
+  last_ = now;
+}
+
+void PopupWords::OnEnable() {
+  for (int i = 0; i < transform()->childCount(); ++i)
+    transform()->GetChild(i)->gameObject()->SetActive(false);
+}
+
+void PopupWords::Update() {
+  LevelManager* lm = LevelManager::THIS();
+  IFieldBoard* field = lm ? lm->field() : nullptr;
+  if (!field) return;
+  const engine::Vector2 at = field->GetPosition();
+  transform()->SetPosition({at.x, at.y, 0});
+}
+
+void GUIEvents::Update() {
+  const std::string& n = gameObject()->name();
+  if (!SocialEnable && (n == "Social" || n == "Share" || n == "SocialLogout")) gameObject()->SetActive(false);
+}
+
+namespace {
+void Click() {
+  if (auto* s = SoundBase::Instance()) s->PlayOneShot(s->click);
+}
+}  // namespace
+
+void GUIEvents::Settings() {
+  Click();
+  if (MenuReference* menus = MenuReference::THIS())
+    if (auto* settings = menus->Settings()) settings->SetShown(true);
+}
+
+void GUIEvents::Pause() {
+  Click();
+  LevelManager* lm = LevelManager::THIS();
+  MenuReference* menus = MenuReference::THIS();
+  if (!lm || !menus || lm->gameStatus() != GameState::Playing) return;
+  if (auto* pause = menus->Menu("MenuPause")) pause->SetShown(true);
+}
+
+void GUIEvents::Play() {
+  Click();
+  RegisterMethod("LoadMap", [] {
+    auto asset = engine::io::Resources::Load("Scriptable/MapSwitcher");
+    nlohmann::json doc = asset ? nlohmann::json::parse(asset->text(), nullptr, false) : nlohmann::json();
+    const std::string scene = doc.is_object() && doc.contains("scene") && doc["scene"].is_string()
+                                  ? doc["scene"].get<std::string>()
+                                  : "";
+    if (scene.empty()) {
+      engine::Log::Error("Scriptable/MapSwitcher names no scene; the map is not loaded");
+      return;
+    }
+    engine::App::Current().scenes().LoadScene(scene);
+  });
+  Invoke("LoadMap", 1);
+}
+
+std::string& TargetHolder::target() {
+  struct Slot {
+    std::string target;
+  };
+  return engine::App::Current().Singleton<Slot>().target;
+}
+
+int& TargetHolder::level() {
+  struct Slot {
+    int level = 0;
+  };
+  return engine::App::Current().Singleton<Slot>().level;
 }
 
 }  // namespace Fernlace::Scripts::Core

@@ -105,4 +105,45 @@ class LifeShop : public engine::Behaviour {
   }
 };
 
+// A button's animator hook: the click clip each time its animator enters `state`.
+class ButtonClickSound : public engine::Behaviour {
+ public:
+  std::string state = "Pressed";
+  void Update() override;
+
+ private:
+  std::string last_;
+};
+
+// The congratulation words the level manager shows: hidden when enabled, and kept over the field being
+// played.
+class PopupWords : public engine::Behaviour {
+ public:
+  void OnEnable() override;
+  void Update() override;
+};
+
+// The level screen's buttons: the social ones ("Social", "Share", "SocialLogout") stay hidden while
+// `SocialEnable` is off; the settings, the pause menu (only while playing) and the way to the map (the scene
+// named by "Scriptable/MapSwitcher", JSON {"scene": name}, 1 s after the click).
+class GUIEvents : public engine::Behaviour {
+ public:
+  bool SocialEnable = false;
+  void Update() override;
+  void Settings();
+  void Pause();
+  void Play();
+  void FaceBookLogin() {}
+  void FaceBookLogout() {}
+  void Share() {}
+};
+
+// Holds the target and the level across scene loads.
+class TargetHolder : public engine::Behaviour {
+ public:
+  static std::string& target();
+  static int& level();
+  void Start() override { DontDestroyOnLoad(gameObject()); }
+};
+
 }  // namespace Fernlace::Scripts::Core

@@ -1,6 +1,9 @@
 // The pause and continue page over the battle: its faces, the ways back with their time scales, the
 // revives by coins, video and diamonds, the boosters bought and picked, and the restart of a stage.
+#include <cstdlib>
+
 #include "config/PropData.h"
+#include "engine/platform/SdkThread.h"
 #include "engine/ui/UIPackage.h"
 #include "engine/ui/Widgets.h"
 #include "hero/battle/AudioType.h"
@@ -337,6 +340,49 @@ TEST_F(PausePageTest, BoostersAreBoughtAtFiveDiamondsAndPickedOneAtATime) {
   EXPECT_TRUE(page->selectIcon[2]->visible);
   ASSERT_TRUE(Touch(page->view().Find("DieWrapGO/prop103/have")));
   for (const auto& mark : page->selectIcon) EXPECT_FALSE(mark->visible);
+}
+
+// The whole road of a video: the button asks the ad module, the desktop's pretend video plays (no load
+// wait, 1 s long) and its end comes back as the ad module's broadcast.
+class PausePageVideo : public PausePageTest {
+ protected:
+  void SetUp() override {
+    ::setenv("KELVARROW_AD_LOAD_DELAY", "0", 1);
+    ::setenv("KELVARROW_AD_VIDEO_LENGTH", "1", 1);
+    PausePageTest::SetUp();
+  }
+  void TearDown() override {
+    PausePageTest::TearDown();
+    for (const char* v : {"KELVARROW_AD_OUTCOME", "KELVARROW_AD_LOAD_DELAY", "KELVARROW_AD_VIDEO_LENGTH"})
+      ::unsetenv(v);
+  }
+  // Frames of 1/45 s, each after the ad stand-ins' thread has done its work.
+  void SdkFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      engine::platform::SdkThread::Current().WaitIdle();
+      Frames(1);
+    }
+  }
+};
+
+TEST_F(PausePageVideo, AWatchedVideoRevivesAndAClosedOneEndsTheRun) {
+  struct Case {
+    const char* outcome;
+    int continues, quits;
+  };
+  for (const Case& c : {Case{"reward-close", 1, 0}, Case{"close", 0, 1}}) {
+    SCOPED_TRACE(c.outcome);
+    ::setenv("KELVARROW_AD_OUTCOME", c.outcome, 1);
+    SdkFrames(10);  // the units load
+    Open(NoticeID::INITDIEPAGE);
+    options_.clear();
+    ASSERT_TRUE(Touch(page->dieAdButton.get()));
+    EXPECT_TRUE(options_.empty());  // the video plays under the paused battle
+    SdkFrames(90);
+    EXPECT_EQ(Continues(), c.continues);
+    EXPECT_EQ(static_cast<int>(options_.size()) - c.continues, c.quits);
+    EXPECT_TRUE(BackToBattle());
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ TEST(BattleLayersTest, TheMatrixHoldsTheBattlesPairsAndNoOthers) {
       {kLayerHeroShot, kLayerItem, false},       {kLayerHeroShot, kLayerDebris, false},
       {kLayerHeroShot, kLayerHeroShot, false},   {kLayerHeroShot, kLayerEnemyShot, false},
       {kLayerSpentEnemyShot, kLayerHero, false}, {kLayerSpentEnemyShot, kLayerHeroInvincible, false},
+      {kLayerSpentEnemyShot, kLayerBlock, true}, {kLayerSpentEnemyShot, kLayerWall, true},
       {kLayerItem, kLayerBlock, true},           {kLayerDebris, kLayerFloor, true},
       {kLayerDebris, kLayerHero, false},         {kLayerFlyPoint, kLayerBoard, true},
       {kLayerFlyPoint, kLayerBlock, false},      {kLayerFlyPoint, kLayerHero, false},

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "config/BlockInfo.h"
+#include "config/PropData.h"
 #include "engine/anim/Animator.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/App.h"
@@ -107,10 +109,10 @@ TEST_F(BattleScene, ItsHandlersAreRegisteredOnceHoweverOftenThePageIsShown) {
 }
 
 TEST_F(BattleScene, AHandlerNotBuiltHereLogsOnceARun) {
-  for (int i = 0; i < 3; ++i) NoticeUI::Broadcast(NoticeID::MONSTERCOLL, {});
+  for (int i = 0; i < 3; ++i) NoticeUI::Broadcast(NoticeID::ENDGAMEPAGE, {});
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
   NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
-  NoticeUI::Broadcast(NoticeID::MONSTERCOLL, {});
+  NoticeUI::Broadcast(NoticeID::ENDGAMEPAGE, {});
   EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "a new run logs it again";
 }
 
@@ -374,6 +376,90 @@ TEST_F(BattleScene, AWonRunLeavesForTheResultWithTheShownFragments) {
   EXPECT_EQ(sent.fragmentInc, 6);
   app.StepFrames(5, kFrame);
   EXPECT_EQ(pages, 1) << "the page leaves once";
+}
+
+TEST_F(BattleScene, AComboShowPlaysTheCounterTheUsedDigitsAndTheLevelAtHalfSpeed) {
+  NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
+  auto anim = [&](const std::string& name) {
+    return scene->Part(name)->gameObject()->GetComponent<anim::Animator>();
+  };
+  EXPECT_EQ(anim("comboTopGO")->currentState(), "end") << "the set-up closes the counter";
+  EXPECT_EQ(anim("stageLogo")->currentState(), "stagelogo_start");
+  page().ShowCombo(10, 20, 12);  // two digits and a level
+  scene->SyncScene();
+  EXPECT_EQ(anim("comboTopGO")->currentState(), "start");
+  for (int i = 0; i < 5; ++i) {
+    anim::Animator* digit = anim("num" + std::to_string(i));
+    EXPECT_EQ(digit->speed, 0.5f) << i;
+    EXPECT_EQ(digit->currentState(), i <= 2 ? "start" : "") << i << ": the lead sign and the two used";
+  }
+  EXPECT_EQ(anim("comboAnim1")->currentState(), "idle");
+  EXPECT_EQ(anim("comboAnim0")->currentState(), "");
+  page().ShowCombo(10, 20, 2);  // no level rise: the level's animation is left as it is
+  scene->SyncScene();
+  EXPECT_EQ(anim("comboAnim2")->currentState(), "");
+  // The special total shows in one of its three looks by its size.
+  const struct {
+    int add;
+    int shown;
+  } totals[] = {{5, 0}, {20, 1}, {6, 2}};
+  for (const auto& k : totals) {
+    page().ShowSpecialCombo(k.add);
+    scene->SyncScene();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(scene->Part("spComboNums" + std::to_string(i))->gameObject()->activeSelf(), i == k.shown)
+          << page().spComboScores[0] << " " << i;
+  }
+}
+
+TEST_F(BattleScene, TheStripShowsTheRunsPropsOnlyAndHidesWithNone) {
+  const struct {
+    std::vector<int32_t> used;
+    bool shown;
+  } cases[] = {{{101, 103}, true}, {{}, false}, {{102}, true}};
+  for (const auto& k : cases) {
+    Qz::PlayerInfo::SaveUsedProp(k.used);
+    NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
+    scene->SyncScene();
+    EXPECT_EQ(scene->Part("useProp")->gameObject()->activeSelf(), k.shown) << k.used.size();
+    for (int id : {101, 102, 103}) {
+      const bool listed = std::find(k.used.begin(), k.used.end(), id) != k.used.end();
+      EXPECT_EQ(scene->Part("p" + std::to_string(id))->gameObject()->activeSelf(), listed) << id;
+    }
+  }
+  EXPECT_FLOAT_EQ(page().gcInit.HeroSpeedPer, 1 + PropData::GetData(102)->value) << "the prop took effect";
+}
+
+TEST_F(BattleScene, TheNextHerosFieldLosesItsPickUpsAndShotsButKeepsTheBoardAndItsDebris) {
+  Time::SetTimeScale(1.5f);
+  NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
+  page().StartByTouch();
+  page().blockInterval = 1 << 30;
+  battle_test::Lay(page(), "R1 B2 B2");
+  scene->SyncScene();
+  page().BlockShotHandler(page().blocks[0][0], 1);  // a puff and debris
+  scene->SyncScene();
+  GameObject* item = scene->Part("allTemplate")->Find("GamePageObjPool/coin")->gameObject();
+  GameObject* coin = GameObject::Instantiate(item, scene->Part("allItem"));
+  coin->SetActive(true);
+  GameObject* effect = GameObject::Create("hpEffect");
+  effect->transform()->SetParent(scene->Part("allEffect"), false);
+  auto activeIn = [&](const char* container) {
+    int n = 0;
+    for (Transform* t : scene->Part(container)->children()) n += t->gameObject()->activeSelf();
+    return n;
+  };
+  const int pieces = activeIn("allItem") - 1;
+  ASSERT_EQ(pieces, 3);
+  page().InitForNextHero();
+  scene->SyncScene();
+  app.Step(kFrame);
+  EXPECT_EQ(activeIn("allItem"), 3) << "the debris stays, the copied coin went";
+  EXPECT_EQ(scene->Part("allEffect")->Find("hpEffect"), nullptr);
+  EXPECT_EQ(battle_test::Show(page(), 3), ". B2 B2\n") << "the board stays";
+  EXPECT_NE(scene->ViewOf(page().blocks[1][0]), nullptr);
+  EXPECT_TRUE(scene->ViewOf(page().blocks[1][0])->activeSelf());
+  EXPECT_EQ(page().rebornTimes, 1);
 }
 
 }  // namespace

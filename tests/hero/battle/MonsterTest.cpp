@@ -182,6 +182,34 @@ TEST_F(MonsterTest, TheRowsFireIntervalAndPictureName) {
   m.InitFromInfo(Row(0, "lv01-01"));
   EXPECT_EQ(m.spritePath, "game/spritesheet/monster/Sprites/lv01-01");
   EXPECT_EQ(m.moveSpeed, 40.0f);
+
+  // A column out of range: one line naming it, and the construction value.
+  const struct {
+    const char* column;
+    void (*spoil)(MonsterInfo&);
+    bool (*kept)(const Qz::MoveMonster&);
+  } bad[] = {
+      {"health", [](MonsterInfo& r) { r.health = 0; },
+       [](const Qz::MoveMonster& x) { return x.health == 2; }},
+      {"fallSpeed", [](MonsterInfo& r) { r.fallSpeed = -5; },
+       [](const Qz::MoveMonster& x) { return x.fallSpeed == 200; }},
+      {"findScope", [](MonsterInfo& r) { r.findScope = 0; },
+       [](const Qz::MoveMonster& x) { return x.findScope == 1; }},
+      {"walkSpeed", [](MonsterInfo& r) { r.walkSpeed = -2; },
+       [](const Qz::MoveMonster& x) { return x.moveSpeed == 40.0f; }},
+      {"animationScale", [](MonsterInfo& r) { r.animationScale = 0; },
+       [](const Qz::MoveMonster& x) { return x.scale == 1.0f && x.boxSize.x > 0; }},
+  };
+  for (const auto& k : bad) {
+    engine::LogCapture log;
+    MonsterInfo r = Row();
+    k.spoil(r);
+    Qz::MoveMonster x;
+    x.InitFromInfo(r);
+    EXPECT_TRUE(k.kept(x)) << k.column;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << k.column;
+    EXPECT_TRUE(log.Contains(k.column)) << k.column;
+  }
 }
 
 TEST_F(MonsterTest, ARangedMonsterWithAttIntervalMinusOneFiresEvery300Frames) {

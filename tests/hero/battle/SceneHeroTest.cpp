@@ -199,4 +199,45 @@ TEST_F(SceneHeroTest, ThornHeadsMireAndGasCloudsAreMetInTheScene) {
   EXPECT_EQ(page().hitBlockCount, 0);
 }
 
+// The hero's shadow, its health bar and the joystick are pictures of the scene: the shadow goes in a
+// jump, the bar's fill is as wide as the health left, the base and knob sit under the finger.
+TEST_F(SceneHeroTest, TheShadowTheHealthBarAndTheJoystickShowTheirState) {
+  Frames(60);
+  GameObject* hero = scene->sceneHero()->object();
+  GameObject* shadow = hero->transform()->Find("shadow")->gameObject();
+  auto* fill = hero->transform()->Find("hpBarProgress")->gameObject()->GetComponent<render::SpriteRenderer>();
+  EXPECT_TRUE(shadow->activeSelf());
+  EXPECT_FLOAT_EQ(fill->size.x, Qz::SceneHero::kHpBarWidth);
+  page().hero.SetHealth(page().hero.GetMaxHealth() / 4);
+  page().hero.Jump();
+  Frames(2);
+  EXPECT_FALSE(shadow->activeSelf());
+  EXPECT_NEAR(fill->size.x, Qz::SceneHero::kHpBarWidth / 4, 0.2);
+  page().hero.SetHealth(0);
+  Frames(1);
+  EXPECT_NEAR(fill->size.x, Qz::SceneHero::kHpBarWidth * 0.01f, 1e-4);  // empty shows as 0.99
+
+  auto* cam = render::Camera::main();
+  auto designOf = [&](const char* name) {
+    const Vector3 c = scene->Part("joystick")->Find(name)->position();
+    const auto m = cam->WorldToDesign();
+    return Vector2{m.a * c.x + m.tx, m.d * c.y + m.ty};
+  };
+  auto& in = render::InputState::Get();
+  in.BeginFrame();
+  in.PointerDown({300, 1100});
+  Frames(1);
+  EXPECT_NEAR(designOf("bg").x, 300, 0.01);
+  EXPECT_NEAR(designOf("bg").y, 1100, 0.01);
+  in.BeginFrame();
+  in.PointerMove({400, 1100});  // beyond the ring: the knob stops 14 to the right
+  Frames(1);
+  EXPECT_NEAR(designOf("stick").x, 314, 0.01);
+  EXPECT_NEAR(designOf("stick").y, 1100, 0.01);
+  in.BeginFrame();
+  in.PointerUp({400, 1100});
+  Frames(1);
+  EXPECT_NEAR(designOf("stick").x, designOf("bg").x, 0.01);  // back to the centre of its base
+}
+
 }  // namespace

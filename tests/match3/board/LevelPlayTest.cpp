@@ -323,7 +323,7 @@ TEST(LevelScene, TheAnimalIntroCallsBackWhenTheAnimalLandsOrAtOnceWithoutAnAnima
     int level;  // 0: no board
     bool warned;
     int minFrames, maxFrames;
-  } cases[] = {{0, true, 6, 8}, {1, false, 66, 70}};
+  } cases[] = {{0, true, 6, 8}, {1, false, 73, 101}};
   for (const Case& c : cases) {
     engine::App app;
     engine::LogCapture log;
@@ -340,7 +340,7 @@ TEST(LevelScene, TheAnimalIntroCallsBackWhenTheAnimalLandsOrAtOnceWithoutAnAnima
       ++frames;
     }
     EXPECT_TRUE(called) << c.level;
-    // 0.1 s of real time first; then a second's flight when there is an animal box.
+    // 0.1 s of real time first; then, with an animal box, 0.3 s and the flight into it (0.83 to 1.25 s).
     EXPECT_GE(frames, c.minFrames) << c.level;
     EXPECT_LE(frames, c.maxFrames) << c.level;
     EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "opens an animal box but its field has none"),

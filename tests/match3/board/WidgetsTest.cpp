@@ -2,10 +2,13 @@
 // and its marks, and the level clock of a timed level.
 #include <gtest/gtest.h>
 
+#include "engine/io/Prefs.h"
 #include "engine/ui/GRoot.h"
 #include "engine/ui/UIPackage.h"
+#include "engine/ui/Widgets.h"
 #include "match3/BoardFixture.h"
 #include "match3/board/LevelWidgets.h"
+#include "match3/levels/LevelLoader.h"
 
 namespace m3test {
 namespace {
@@ -144,6 +147,170 @@ TEST_F(WidgetsTest, TheLevelClockTicksOnlyWhilePlayingAndStopsAtZero) {
   Advance(600);
   EXPECT_EQ(level->limit, 0);
   EXPECT_EQ(Counter_::TextFor("Limit", lm), "00:00");
+}
+
+TEST(Widgets, OnlyTheBubbleOfTheLevelsLimitKindShows) {
+  using Fernlace::Scripts::Core::boubleType;
+  struct Case {
+    LIMIT kind;
+    boubleType::Type bubble;
+    bool shown;
+  } cases[] = {{LIMIT::MOVES, boubleType::Type::MOVE, true},
+               {LIMIT::MOVES, boubleType::Type::TIME, false},
+               {LIMIT::TIME, boubleType::Type::TIME, true},
+               {LIMIT::TIME, boubleType::Type::MOVE, false}};
+  for (const Case& c : cases) {
+    engine::ui::GObject image;
+    image.visible = !c.shown;
+    boubleType b;
+    b.curTy = c.bubble;
+    b.image = &image;
+    b.ShowType(c.kind);
+    EXPECT_EQ(image.visible, c.shown) << static_cast<int>(c.kind) << " " << static_cast<int>(c.bubble);
+  }
+}
+
+TEST_F(WidgetsTest, TheMascotPlaysByItsTypeAndGoesBackToNormalAfterItsWait) {
+  using Fernlace::Scripts::Core::MonkeyBones;
+  using A = MonkeyBones::AnimaType;
+  struct Case {
+    A type;
+    const char* first;  // "" : nothing at once
+    bool loops;
+    bool normalLater;
+  } cases[] = {{A::youlose, "youlose", true, false},
+               {A::youwin, "youwin", true, false},
+               {A::goal, "goal", false, false},
+               {A::game_wave, "game_wave", false, true},
+               {A::Notenoughsteps, "Notenoughsteps", true, false},
+               {A::game_Takeahat, "", false, true},
+               {A::game_normal, "game_wave", false, true}};
+  for (const Case& c : cases) {
+    engine::ui::GSkeletonLoader skeleton;
+    for (const char* n :
+         {"youlose", "youwin", "goal", "game_wave", "Notenoughsteps", "game_Takeahat", "game_normal"})
+      skeleton.animationLengths[n] = 1.0f;
+    MonkeyBones m;
+    m.An = &skeleton;
+    m.Type = c.type;
+    m.SetTimeScale();
+    EXPECT_EQ(skeleton.animationName, c.first) << c.first;
+    if (*c.first) {
+      EXPECT_EQ(skeleton.loop, c.loops) << c.first;
+    }
+    Advance(84);  // 1.4 s
+    EXPECT_EQ(skeleton.animationName, c.first) << c.first;
+    Advance(12);
+    EXPECT_EQ(skeleton.animationName, c.normalLater ? "game_normal" : c.first) << c.first;
+    if (c.normalLater) {
+      EXPECT_TRUE(skeleton.loop);
+    }
+  }
+  // A combo: the hat once, then normal again 1.5 s later.
+  engine::ui::GSkeletonLoader skeleton;
+  skeleton.animationLengths = {{"game_Takeahat", 1.0f}, {"game_normal", 1.0f}, {"youwin", 1.0f}};
+  {
+    MonkeyBones m;
+    m.An = &skeleton;
+    m.ShowWordsAnima();
+    EXPECT_EQ(skeleton.animationName, "game_Takeahat");
+    Advance(96);
+    EXPECT_EQ(skeleton.animationName, "game_normal");
+    m.ShowWordsAnima();
+  }
+  // Gone before its wait is over: nothing fires on it.
+  Advance(120);
+  EXPECT_EQ(skeleton.animationName, "game_Takeahat");
+}
+
+TEST_F(WidgetsTest, TheStarTargetsNumberPulsesEveryFiveSeconds) {
+  auto level = WithTargets(2);
+  TargetContainer stars;
+  stars.name = "Stars";
+  TargetObject t{0, {{"Star", true}}, 2, false, false};
+  level->TargetCounters.push_back(TargetCounter::Make(t, stars, *level));
+  Start(level);
+  LevelHud* hud = Hud();
+  Advance(1);
+  ASSERT_TRUE(hud->starPulse.active);
+  auto* number = hud->view()->GetChildByPath("ProgressBar/Stars/Savecount");
+  ASSERT_NE(number, nullptr);
+  EXPECT_TRUE(number->parent()->visible);
+  EXPECT_EQ(number->text(), "2");
+  Advance(60 * 5 - 2);
+  EXPECT_EQ(hud->starPulse.pulses, 0);
+  Advance(2);
+  EXPECT_EQ(hud->starPulse.pulses, 1);
+  Advance(24);  // 0.4 s: at its largest
+  EXPECT_NEAR(number->scaleX, 1.2f, 0.02f);
+  Advance(24 * 7 + 30);  // four times there and back, then at rest
+  EXPECT_NEAR(number->scaleX, 1.0f, 0.02f);
+  Advance(60 * 5);
+  EXPECT_EQ(hud->starPulse.pulses, 2);
+}
+
+TEST_F(WidgetsTest, AStarTargetShowingTheScoreHasNoPulse) {
+  auto level = WithTargets(2);
+  Start(level);
+  LevelHud* hud = Hud();
+  Advance(1);
+  EXPECT_FALSE(hud->starPulse.active);
+  auto* number = hud->view()->GetChildByPath("ProgressBar/Stars/Savecount");
+  ASSERT_NE(number, nullptr);
+  EXPECT_FALSE(number->parent()->visible);
+}
+
+TEST_F(WidgetsTest, TheMenuTargetIconsShowTheOpenLevelsTargets) {
+  using Fernlace::Scripts::Core::MenuTargetIcon;
+  engine::ui::UIPackage::AddPackage("PkgUI/Match3");
+  auto menu = engine::ui::UIPackage::CreateComponent("Match3", "MenuPlay");
+  ASSERT_NE(menu, nullptr);
+  auto* holder = dynamic_cast<engine::ui::GComponent*>(menu->GetChildByPath("Image/Targets"));
+  ASSERT_NE(holder, nullptr);
+  MenuTargetIcon icons;
+  icons.Bind(holder);
+  ASSERT_GE(icons.images.size(), 3u);
+  engine::io::Prefs::Current().SetInt("OpenLevel", 2);
+  icons.OnEnable();
+  auto record = LoadingManager::LoadForPlay(2, true);
+  ASSERT_NE(record, nullptr);
+  auto sprites = record->GetTargetSprites();
+  ASSERT_FALSE(sprites.empty());
+  for (size_t i = 0; i < icons.images.size(); ++i) {
+    EXPECT_EQ(icons.images[i]->visible, i < sprites.size()) << i;
+    if (i < sprites.size()) {
+      EXPECT_EQ(icons.images[i]->icon(), sprites[i]) << i;
+    }
+  }
+  // A level that does not load leaves them hidden.
+  engine::LogCapture log;
+  engine::io::Prefs::Current().SetInt("OpenLevel", 999);
+  icons.OnEnable();
+  for (auto* img : icons.images) EXPECT_FALSE(img->visible);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "does not load"));
+}
+
+TEST(Widgets, ThePackageHoldsEveryNameTheLevelsWidgetsLookUp) {
+  engine::App app;
+  engine::ui::UIPackage::AddPackage("PkgUI/Match3");
+  struct Case {
+    const char* component;
+    std::vector<const char*> paths;
+  } cases[] = {
+      {"LevelHUD",
+       {"Limit", "LimitCaption", "Score", "Level", "TargetScore", "ProgressBar", "ProgressBar/bar",
+        "ProgressBar/Stars/Savecount", "Star1/lit", "Star2/lit", "Star3/lit", "TargetGUIGroup/Target0/image",
+        "TargetGUIGroup/Target0/text", "TargetGUIGroup/Target0/check", "TargetGUIGroup/Target0/uncheck",
+        "bubbleMove", "bubbleTime", "Mascot"}},
+      {"LevelTutorial", {"tutorial/text", "Single/singleText"}},
+      {"PrePlay", {"Image/level"}},
+      {"MenuPlay", {"Image/Targets/description", "Image/Targets/icon0", "Image/Targets/icon3"}}};
+  for (const Case& c : cases) {
+    auto made = engine::ui::UIPackage::CreateComponent("Match3", c.component);
+    ASSERT_NE(made, nullptr) << c.component;
+    for (const char* path : c.paths)
+      EXPECT_NE(made->GetChildByPath(path), nullptr) << c.component << "/" << path;
+  }
 }
 
 }  // namespace

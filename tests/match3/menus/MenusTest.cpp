@@ -3,9 +3,14 @@
 // level's next field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/EarningData.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
+#include "engine/platform/Ads.h"
+#include "engine/platform/SdkThread.h"
 #include "match3/BoardFixture.h"
 #include "match3/core/GUIUtils.h"
 #include "match3/menus/AdsManager.h"
@@ -498,6 +503,48 @@ TEST_F(MenusTest, AdEventsCountTheirStatesAndAGemsVideoPaysGems) {
   EXPECT_EQ(store->currentReward, RewardsType::FreeAction);
 }
 
+TEST_F(MenusTest, TheLevelsVideosGoThroughTheGamesAdSdk) {
+  using engine::platform::AdEvent;
+  auto owned = std::make_unique<engine::platform::ScriptedAdSdk>();
+  auto* sdk = owned.get();
+  engine::platform::AdSdk::Install(std::move(owned));
+  auto* ads = engine::GameObject::Create("Ads")->AddComponent<AdsManager>();
+  ads->placements = std::make_shared<SdkAdPlacements>();
+  ASSERT_FALSE(sdk->calls().empty());
+  EXPECT_EQ(sdk->calls().front(), "plugins rewardedVideo,rewardedVideoZone,video,defaultZone");
+  // The SDK's events come from its own thread, heard at the next frame.
+  auto heard = [this] {
+    engine::platform::SdkThread::Current().WaitIdle();
+    Advance(1);
+  };
+  auto* button = engine::GameObject::Create("Video")->AddComponent<VideoButtonMap>();
+  button->ShowVideoAds();  // nothing loaded: nothing shown
+  EXPECT_EQ(std::count(sdk->calls().begin(), sdk->calls().end(), "show rewardedVideoZone"), 0);
+  sdk->Send(AdEvent::Loaded, "rewardedVideoZone");
+  heard();
+  button->ShowVideoAds();
+  EXPECT_EQ(sdk->calls().back(), "show rewardedVideoZone");
+  sdk->Send(AdEvent::Shown, "rewardedVideoZone");
+  sdk->Send(AdEvent::ReceivedReward, "rewardedVideoZone");
+  sdk->Send(AdEvent::Closed, "rewardedVideoZone");
+  heard();
+  EXPECT_EQ(InitScript::S().Gems, 25);
+  // The video is used up and asked for again; the next one is closed early and pays nothing.
+  EXPECT_FALSE(ads->GetRewardedUnityAdsReady());
+  EXPECT_EQ(std::count(sdk->calls().begin(), sdk->calls().end(), "request rewardedVideoZone"), 2);
+  sdk->Send(AdEvent::Loaded, "rewardedVideoZone");
+  heard();
+  button->ShowVideoAds();
+  sdk->Send(AdEvent::Closed, "rewardedVideoZone");
+  sdk->Send(AdEvent::Closed, "rewardedVideoZone");  // a second close changes nothing
+  heard();
+  EXPECT_EQ(InitScript::S().Gems, 25);
+  // Another unit's events are not the level's.
+  sdk->Send(AdEvent::Loaded, "someoneElsesUnit");
+  heard();
+  EXPECT_FALSE(ads->placements->IsReady("someoneElsesUnit"));
+}
+
 TEST_F(MenusTest, SmallComponentsOfTheLevelScreen) {
   Play(Level(10));
   auto* mascot = engine::GameObject::Create("Mascot")->AddComponent<CharacterAnim>();
@@ -517,6 +564,58 @@ TEST_F(MenusTest, SmallComponentsOfTheLevelScreen) {
   shopObj->SetActive(true);
   EXPECT_EQ(shop->priceText, "15");
   EXPECT_FALSE(shop->buyShown);
+}
+
+TEST_F(MenusTest, ScreenButtonsWordsAndTheClickHook) {
+  Play(Level(10));
+  // The congratulation words start hidden and stand over the field.
+  auto* words = engine::GameObject::Create("PopupWords");
+  for (const char* n : {"Great", "Super"})
+    engine::GameObject::Create(n)->transform()->SetParent(words->transform());
+  words->AddComponent<PopupWords>();
+  Advance(1);
+  EXPECT_FALSE(words->transform()->GetChild(0)->gameObject()->activeSelf());
+  EXPECT_FALSE(words->transform()->GetChild(1)->gameObject()->activeSelf());
+  const auto at = lm->field()->GetPosition();
+  EXPECT_FLOAT_EQ(words->transform()->position().x, at.x);
+  EXPECT_FLOAT_EQ(words->transform()->position().y, at.y);
+  // A social button hides itself; the pause button opens the pause menu only while playing.
+  auto* share = engine::GameObject::Create("Share");
+  auto* buttons = share->AddComponent<GUIEvents>();
+  Advance(1);
+  EXPECT_FALSE(share->activeSelf());
+  lm->SetGameStatus(GameState::PreFailed);
+  buttons->Pause();
+  EXPECT_FALSE(M("MenuPause")->shown());
+  lm->SetGameStatus(GameState::Playing);
+  buttons->Pause();
+  EXPECT_TRUE(M("MenuPause")->shown());
+  buttons->Settings();
+  EXPECT_TRUE(M("Settings")->shown());
+  // The click clip each time the button's animator enters its state, not while it stays there.
+  auto controller = std::make_shared<engine::anim::AnimatorController>();
+  for (const char* name : {"Normal", "Pressed"}) {
+    engine::anim::AnimatorState state;
+    state.name = name;
+    controller->states.push_back(state);
+  }
+  auto* button = engine::GameObject::Create("Button");
+  button->AddComponent<engine::anim::Animator>()->SetController(controller);
+  button->AddComponent<ButtonClickSound>();
+  auto clicks = [] {
+    auto& played = SoundBase::Instance()->played;
+    return std::count(played.begin(), played.end(), "click");
+  };
+  Advance(1);
+  const auto before = clicks();
+  button->GetComponent<engine::anim::Animator>()->Play("Pressed");
+  Advance(3);
+  EXPECT_EQ(clicks(), before + 1);
+  button->GetComponent<engine::anim::Animator>()->Play("Normal");
+  Advance(1);
+  button->GetComponent<engine::anim::Animator>()->Play("Pressed");
+  Advance(1);
+  EXPECT_EQ(clicks(), before + 2);
 }
 
 TEST(SmallComponents, TheBackgroundPictureFollowsTheOpenLevel) {
