@@ -26,6 +26,11 @@ int RunLevelBot(engine::App& app, int level, uint64_t seed, int64_t frames, bool
   options.seed = seed;
   options.hint = hint;
   if (frames > 0) options.frameCap = frames;
+  // The game's own menus, store and ads, as a level opened from the home has them.
+  options.setUp = [](Fernlace::Scripts::Core::LevelScene& scene) {
+    scene.stage->standInMenus = false;
+    InstallLevelPieces();
+  };
   auto result = Fernlace::Scripts::Core::PlayLevelBot(options);
   if (!result.started) {
     std::fprintf(stderr, "kelvarrow: level %d cannot be played\n", level);

@@ -14,6 +14,7 @@ namespace {
 struct SpriteRegistry {
   std::vector<std::string> layers{"Default"};
   std::vector<SpriteRenderer*> sprites;
+  std::vector<SpriteMask*> masks;
   std::vector<Camera*> cameras;
   uint64_t nextSeq = 1;
 };
@@ -55,6 +56,20 @@ void SpriteRenderer::OnEnable() {
 void SpriteRenderer::OnDisable() {
   auto& s = Registry().sprites;
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
+}
+
+SpriteMask::~SpriteMask() {
+  if (App::HasCurrent()) OnDisable();
+}
+
+void SpriteMask::OnEnable() {
+  auto& m = Registry().masks;
+  if (std::find(m.begin(), m.end(), this) == m.end()) m.push_back(this);
+}
+
+void SpriteMask::OnDisable() {
+  auto& m = Registry().masks;
+  m.erase(std::remove(m.begin(), m.end(), this), m.end());
 }
 
 Camera* Camera::main() {
@@ -125,6 +140,22 @@ void AppendSprites(const Camera& camera, DrawList& out) {
   });
   const Affine view = camera.WorldToDesign();
   const Rect screen{0, 0, out.size.x, out.size.y};
+  // The window of a masked sorting layer, in design units and within the screen.
+  auto clipOf = [&](const std::string& layer, Rect& clip) {
+    for (SpriteMask* m : Registry().masks) {
+      if (m->maskedLayer != layer || !m->isActiveAndEnabled()) continue;
+      Transform* t = m->transform();
+      Vector3 p = t->position(), k = t->lossyScale();
+      float hw = std::abs(m->size.x * k.x) / 2, hh = std::abs(m->size.y * k.y) / 2;
+      Rect r = view.MapRect({p.x - hw, p.y - hh, 2 * hw, 2 * hh});
+      float x0 = std::max(r.x, screen.x), y0 = std::max(r.y, screen.y);
+      float x1 = std::min(r.x + r.width, screen.x + screen.width);
+      float y1 = std::min(r.y + r.height, screen.y + screen.height);
+      clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+      return true;
+    }
+    return false;
+  };
   auto& pictures = PictureFiles::Get();
   for (const Entry& e : seen) {
     SpriteRenderer& s = *e.sprite;
@@ -143,8 +174,13 @@ void AppendSprites(const Camera& camera, DrawList& out) {
     c.rect = {-s.pivot.x * s.size.x, -(1 - s.pivot.y) * s.size.y, s.size.x, s.size.y};
     c.pivot = {s.pivot.x, 1 - s.pivot.y};
     c.clip = screen;
+    if (s.sortingLayerName != "Default" && clipOf(s.sortingLayerName, c.clip) &&
+        (c.clip.width <= 0 || c.clip.height <= 0))
+      continue;
     Rect b = c.Bounds();
-    if (b.x >= screen.width || b.y >= screen.height || b.x + b.width <= 0 || b.y + b.height <= 0) continue;
+    if (b.x >= c.clip.x + c.clip.width || b.y >= c.clip.y + c.clip.height || b.x + b.width <= c.clip.x ||
+        b.y + b.height <= c.clip.y)
+      continue;
     c.owner = &s;
     c.name = s.sprite.empty() ? s.gameObject()->name() : s.sprite;
     c.file = pictures.Resolve(c.name).file;

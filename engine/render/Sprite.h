@@ -57,6 +57,22 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
   uint64_t seq_ = 0;
 };
 
+// A window of the world: sprites of the sorting layer `maskedLayer` show only inside it (a rectangle
+// `size` world units wide and high, centred on the object, the object's position and scale applied,
+// turns ignored). Several masks of one layer: the sprites show inside the first one enabled.
+class SpriteMask : public Cloneable<SpriteMask, Behaviour> {
+ public:
+  SpriteMask() = default;
+  SpriteMask(const SpriteMask& other) = default;
+  ~SpriteMask() override;
+
+  Vector2 size{1, 1};
+  std::string maskedLayer;
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
 class Camera : public Cloneable<Camera, Behaviour> {
  public:
   Camera() = default;

@@ -2,6 +2,7 @@
 
 #include "engine/design/DesignComponents.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Sprite.h"
 #include "framework/kernel/NoticeUI.h"
 #include "hero/battle/Block.h"
 #include "hero/battle/BlockFrag.h"
@@ -9,6 +10,14 @@
 #include "hero/battle/TrueBombHurt.h"
 
 namespace Qz {
+
+engine::render::Camera* MainCameraKept(engine::Ref<engine::render::Camera>& kept) {
+  engine::render::Camera* cam = kept.get();
+  if (cam && cam->isActiveAndEnabled() && cam->gameObject()->CompareTag("MainCamera")) return cam;
+  cam = engine::render::Camera::main();
+  kept = engine::Ref<engine::render::Camera>(cam);
+  return cam;
+}
 
 void BlockGas::OnEnable() {
   if (wired_) return;

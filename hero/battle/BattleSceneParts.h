@@ -12,6 +12,10 @@
 #include "engine/core/Behaviour.h"
 #include "hero/battle/PauseObject.h"
 
+namespace engine::render {
+class Camera;
+}
+
 namespace Qz {
 
 class Block;
@@ -25,6 +29,8 @@ class BlockView : public engine::Cloneable<BlockView, engine::Behaviour> {
   Block* block = nullptr;
   std::shared_ptr<Block> own;  // the top wall's
   bool wired = false;          // the body's report is bound
+  int partsShown = -1;         // the parts' look last shown (shadow, mire, gas clouds, thorn head)
+  float thornHeadY = 0;
 };
 
 // Markers the hero's contacts look for beside the tag: a thorn head pricks, a mire overlay slows.
@@ -43,6 +49,10 @@ class BlockGas : public engine::Cloneable<BlockGas, PauseObject> {
  private:
   bool wired_ = false;
 };
+
+// The main camera, kept between frames: looking it up walks every object, so the battle asks again only
+// when the kept one is gone or switched off.
+engine::render::Camera* MainCameraKept(engine::Ref<engine::render::Camera>& kept);
 
 // Registers the battle's components and the engine's with the design files (again is harmless).
 void RegisterBattleSceneComponents();

@@ -170,6 +170,7 @@ void GamePage::startBonusTime() {
   hero.HeroGameEnd();
   collectNum = fragNum;
   hero.shown = false;
+  if (stickController) stickController->shown = false;  // the bonus plays itself
   bonusShown = true;
   WaitSecond(
       1.5, [] {}, "startBonusAnim");

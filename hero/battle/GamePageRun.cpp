@@ -103,6 +103,9 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   InitColumns(startY);
   InitHero();
   pauseBtn.interactable = false;  // the run has not started
+  hero.StopFire();
+  if (stickController) stickController->shown = true;
+  if (fireImages.size() > 1) autoFireBtn.sprite = fireImages[1];
   comboTopNum = 0, comboTopText = "0";
   isAutoShoot = false;
   controlDir = 0;
@@ -131,7 +134,16 @@ void GamePage::restartGame() {
   isAutoCollect = true;
   hero.shown = true;
   isSpComboShow = false;
+  hero.StopFire();
   isAutoShoot = false;
+  if (stickController) {
+    // The stick's home by the control mode (two hands keep it left of the fire button), centred, shown.
+    stickController->SetOffset(PlayerInfo::GetControlMode() != 0 ? -40 : 0);
+    stickController->UpdateStickPosToCenter();
+    stickController->shown = true;
+  }
+  pauseBtn.interactable = true;
+  if (fireImages.size() > 1) autoFireBtn.sprite = fireImages[0];
   isOnBonusChanged = false;
   isPageRunning = true;
   gameTick = 10000;

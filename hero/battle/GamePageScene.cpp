@@ -299,7 +299,13 @@ void GamePageScene::Awake() {
 }
 
 Transform* GamePageScene::Part(const std::string& name) const {
-  return FindDeep(transform(), name);
+  // Looked up once: the page's parts keep their names and places; a part gone is looked up again.
+  auto it = parts_.find(name);
+  if (it != parts_.end())
+    if (GameObject* kept = it->second.get()) return kept->transform();
+  Transform* found = FindDeep(transform(), name);
+  if (found) parts_[name] = engine::Ref<GameObject>(found->gameObject());
+  return found;
 }
 
 void GamePageScene::DefinePools() {
@@ -419,6 +425,13 @@ void GamePageScene::ShowBlock(Block* b) {
 
 void GamePageScene::ShowBlockParts(Transform* view, const Block& b) {
   // Only a change is written: switching an object on or off ends or begins its contacts.
+  auto* thornBlock = dynamic_cast<const ThornBlock*>(&b);
+  const int look = b.shadowShown | b.mireShown << 1 | b.gasShown << 2 | b.otherGasShown << 3 |
+                   (thornBlock && thornBlock->thornHeadShown) << 4;
+  const float thornY = thornBlock ? thornBlock->thornHeadOffsetY : 0;
+  auto* bv = view->gameObject()->GetComponent<BlockView>();
+  if (bv && bv->partsShown == look && bv->thornHeadY == thornY) return;
+  if (bv) bv->partsShown = look, bv->thornHeadY = thornY;
   auto show = [view](const char* name, bool on) {
     Transform* t = view->Find(name);
     if (t && t->gameObject()->activeSelf() != on) t->gameObject()->SetActive(on);
@@ -428,9 +441,9 @@ void GamePageScene::ShowBlockParts(Transform* view, const Block& b) {
   show("mire", b.mireShown);
   show("gas", b.gasShown);
   show("otherGas", b.otherGasShown);
-  if (auto* thorn = dynamic_cast<const ThornBlock*>(&b))
-    if (Transform* head = show("thornHead", thorn->thornHeadShown))
-      head->SetLocalPosition({0, kThornHeadY + thorn->thornHeadOffsetY, -0.1f});
+  if (thornBlock)
+    if (Transform* head = show("thornHead", thornBlock->thornHeadShown))
+      head->SetLocalPosition({0, kThornHeadY + thornY, -0.1f});
 }
 
 void GamePageScene::ReportBlockContact(engine::physics::Body& self, engine::physics::Body& other) {
@@ -510,7 +523,7 @@ void GamePageScene::PlaceBlasts() {
 void GamePageScene::ShowLooks() {
   if (Transform* c = Part("gamePageContainer")) c->SetLocalPosition(JoltOf(core_->pageAnimState));
   if (Transform* w = Part("shockWhite")) w->gameObject()->SetActive(core_->shockWhiteShown);
-  if (auto* cam = engine::render::Camera::main()) cam->colorFringe = core_->cameraShock;
+  if (auto* cam = MainCameraKept(camera_)) cam->colorFringe = core_->cameraShock;
   ShowText("FragNums", std::to_string(core_->fragNum));
   // The time mode's remaining seconds (the frame step's time display).
   if (core_->gameMode == TIMEMODE && core_->isPageRunning)
@@ -753,7 +766,7 @@ void GamePageScene::Update() {
   const bool shown = transform()->position().x == 0 && transform()->position().y == 0;
   if (shown != wasShown_) {
     wasShown_ = shown;
-    if (auto* cam = engine::render::Camera::main())
+    if (auto* cam = MainCameraKept(camera_))
       cam->orthographicSize = shown ? 640.0f / engine::physics::kPhysicsUnitsPerFieldUnit : 640.0f;
   }
 }

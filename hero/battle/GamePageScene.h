@@ -38,6 +38,9 @@ class ScenePools;
 namespace engine::anim {
 class Animator;
 }
+namespace engine::render {
+class Camera;
+}
 
 namespace Qz {
 
@@ -144,6 +147,8 @@ class GamePageScene : public PauseObject, public BlockEvents {
   // A run's set-up empties the field and the board; the next hero's (forReborn) keeps the board.
   void ClearScene(bool forReborn = false);
   int rebornClearsShown_ = 0;
+  mutable std::map<std::string, engine::Ref<engine::GameObject>> parts_;  // Part's finds
+  engine::Ref<engine::render::Camera> camera_;
   void ShowBlock(Block* b);
   // The block's shadow, mire overlay, gas clouds and thorn head as its state has them.
   void ShowBlockParts(engine::Transform* view, const Block& b);

@@ -191,7 +191,7 @@ Touched SceneHero::TouchedOf(GameObject& other) const {
 }
 
 BattleButton* SceneHero::ButtonAt(Vector2 design) const {
-  auto* cam = engine::render::Camera::main();
+  auto* cam = MainCameraKept(camera_);
   if (!part_ || !cam) return nullptr;
   BattleButton* buttons[] = {&page_.leftBtn,  &page_.rightBtn,  &page_.jumpBtn,    &page_.fireBtn,
                              &page_.skillBtn, &page_.pauseBtn,  &page_.exitBtn,    &page_.gmBtn,
@@ -288,7 +288,7 @@ void SceneHero::Show(double dt) {
   if (auto* fill = hpFill_.get()) fill->size.x = kHpBarWidth * (1.0f - page_.hero.hpBar);
   ShowStick();
   // The hurt flash is the camera's vignette; only a change is written (the page switcher also sets it).
-  if (auto* cam = engine::render::Camera::main(); cam && page_.hero.vignetteOn != vignetteShown_) {
+  if (auto* cam = MainCameraKept(camera_); cam && page_.hero.vignetteOn != vignetteShown_) {
     vignetteShown_ = page_.hero.vignetteOn;
     cam->vignette = vignetteShown_;
   }
@@ -296,7 +296,7 @@ void SceneHero::Show(double dt) {
 
 void SceneHero::ShowStick() {
   engine::Transform* joystick = part_ ? part_("joystick") : nullptr;
-  auto* cam = engine::render::Camera::main();
+  auto* cam = MainCameraKept(camera_);
   if (!joystick || !cam) return;
   if (joystick->gameObject()->activeSelf() != stick.shown) joystick->gameObject()->SetActive(stick.shown);
   // The stick lives on the design screen (y down) around its home; its base and knob are drawn in the

@@ -27,7 +27,8 @@ class ArmatureComponent;
 }
 namespace engine::render {
 class SpriteRenderer;
-}
+class Camera;
+}  // namespace engine::render
 
 namespace Qz {
 
@@ -75,6 +76,7 @@ class SceneHero {
   // The joystick's base and knob where the stick has them (the page's "joystick").
   void ShowStick();
   engine::Ref<engine::render::SpriteRenderer> hpFill_;
+  mutable engine::Ref<engine::render::Camera> camera_;
   std::map<const Bullet*, std::unique_ptr<Body>> shotBodies_;
   std::map<const engine::GameObject*, Bullet*> shotOf_;
   std::set<const engine::GameObject*> wired_;

@@ -290,7 +290,7 @@ void Match3Core::MarmaladeFire(int slot, ItemsTypes carried, float at) {
     return;
   }
   bool onJelly = HasJelly(sq);
-  for (int n : GetAllNeghborsCross(sq)) {
+  for (int n : CrossNeighbours(sq)) {
     int it = squares_[n].item;
     if (it < 0 || items_[it].type == ItemsTypes::INGREDIENT) continue;
     DestroyItem(it, true, -1, at);
@@ -354,7 +354,7 @@ bool Match3Core::FindFlightTarget(MarmaladeFlight& f) {
     }
   };
   // 1. lonely or caged items
-  collect([&](int sq, int it) { return ArgItem(it) && (GetAllNeghborsCross(sq).empty() || !CanGoOut(sq)); });
+  collect([&](int sq, int it) { return ArgItem(it) && (CrossNeighbours(sq).empty() || !CanGoOut(sq)); });
   // 2. with jelly to lay: items on squares without jelly (replaces 1)
   if (f.setJelly) {
     std::vector<int> keep = set;
@@ -392,9 +392,12 @@ bool Match3Core::FindFlightTarget(MarmaladeFlight& f) {
         int dc = squares_[s].col - squares_[f.from].col, dr = squares_[s].row - squares_[f.from].row;
         return dc * dc + dr * dr;
       };
-      std::stable_sort(squares.begin(), squares.end(), [&](int a, int b) { return dist(a) < dist(b); });
+      // The farthest, the last of equals in board order.
+      int far = squares[0];
+      for (int s : squares)
+        if (dist(s) >= dist(far)) far = s;
       f.targetItem = 0;
-      f.targetSquare = squares.back();
+      f.targetSquare = far;
       return true;
     }
   }
@@ -406,8 +409,11 @@ bool Match3Core::FindFlightTarget(MarmaladeFlight& f) {
     int dc = squares_[s].col - squares_[f.from].col, dr = squares_[s].row - squares_[f.from].row;
     return dc * dc + dr * dr;
   };
-  std::stable_sort(set.begin(), set.end(), [&](int a, int b) { return dist(a) < dist(b); });
-  return claimItem(set.back());
+  // The farthest, the last of equals in board order.
+  int far = set[0];
+  for (int slot : set)
+    if (dist(slot) >= dist(far)) far = slot;
+  return claimItem(far);
 }
 
 void Match3Core::LandFlights() {

@@ -135,6 +135,9 @@ void Item::InitItem() {
     r->SetEnabled(true);
   path.clear();
   speed = 0;
+  SetJustCreated(false);
+  holds = 0;
+  segmentSquare_ = -2;
   dragThis = false;
   switchDirection = {};
   deltaPos = {};
@@ -149,9 +152,15 @@ void Item::Lift(bool lifted) {
   lifted_ = lifted;
   constexpr int kRaise = 8;  // above the dimming, whose order is 0 on the same layer
   for (auto* r : gameObject()->GetComponentsInChildren<engine::render::SpriteRenderer>(true)) {
-    r->sortingLayerName = lifted ? "UI" : "Default";
+    r->sortingLayerName = lifted ? "UI" : justCreated ? FieldBoard::kMaskLayer : "Default";
     r->sortingOrder += lifted ? kRaise : -kRaise;
   }
+}
+
+void Item::SetJustCreated(bool value) {
+  for (auto* r : gameObject()->GetComponentsInChildren<engine::render::SpriteRenderer>(true))
+    r->sortingLayerName = lifted_ ? "UI" : value ? FieldBoard::kMaskLayer : "Default";
+  justCreated = value;
 }
 
 void Item::DirectionAnimation(std::function<void()> callback) {
@@ -430,31 +439,76 @@ void Item::Update() {
     }
   }
   if (path.empty()) return;
+  const float now = engine::Time::time();
+  auto p3 = transform()->position();
+  Vector2 p{p3.x, p3.y};
+  if (path.front().square != segmentSquare_) {
+    // A new segment: a teleport's marker flashes as the item heads for its entrance or exit.
+    segmentSquare_ = path.front().square;
+    segmentStart_ = p;
+    if (segmentSquare_ >= 0) field->TeleportationEffect(segmentSquare_);
+  }
+  if (path.front().instant) {
+    // Out of a teleport: one cell behind the exit, against its fall direction, entering masked.
+    path.front().instant = false;
+    const Board::Cell2 d = field->core().SquareAt(path.front().square).direction;
+    p = {path.front().x - d.x, path.front().y + d.y};
+    segmentStart_ = p;
+    SetJustCreated(true);
+    fallStarted = now;
+  }
   float dt = engine::Time::deltaTime();
   float v = speed;
   if (speed <= 0) {
+    Vector2 to{path.front().x - p.x, path.front().y - p.y};
+    float len = std::sqrt(to.x * to.x + to.y * to.y);
+    if (len > kArrive && field->AheadHolds(*this, p, {to.x / len, to.y / len})) {
+      // Waits this frame and starts its speed-up again from here.
+      ++holds;
+      fallStarted = now;
+      transform()->SetPosition({p.x, p.y, p3.z});
+      return;
+    }
     // Falls speed up along the design's curve, from the moment the fall began.
-    float g = Board::EvaluateCurve(field->design()->fallingCurve, engine::Time::time() - fallStarted);
+    float g = Board::EvaluateCurve(field->design()->fallingCurve, now - fallStarted);
     v = 2.0f * g;
   }
   float budget = v * dt;
-  auto p3 = transform()->position();
-  Vector2 p{p3.x, p3.y};
   while (!path.empty() && budget > 0) {
-    Vector2 target = path.front();
+    Waypoint target = path.front();
+    if (target.instant) break;  // the jump comes with the next frame
     float dx = target.x - p.x, dy = target.y - p.y;
     float d = std::sqrt(dx * dx + dy * dy);
     if (d <= budget + kArrive) {
       p = target;
       budget -= d;
       path.pop_front();
+      // On the board: no longer masked.
+      if (justCreated && target.square >= 0) SetJustCreated(false);
+      if (path.empty() && speed <= 0) {
+        Landed(std::hypot(target.x - segmentStart_.x, target.y - segmentStart_.y));
+      } else if (!path.empty() && path.front().square != segmentSquare_) {
+        segmentSquare_ = path.front().square;
+        segmentStart_ = p;
+        if (segmentSquare_ >= 0) field->TeleportationEffect(segmentSquare_);
+      }
     } else {
       p = {p.x + dx / d * budget, p.y + dy / d * budget};
       budget = 0;
     }
   }
   transform()->SetPosition({p.x, p.y, p3.z});
-  if (path.empty()) speed = 0;
+  if (path.empty()) {
+    speed = 0;
+    segmentSquare_ = -2;
+  }
+}
+
+void Item::Landed(float lastSegment) {
+  if (auto* animator = GetComponent<engine::anim::Animator>()) animator->SetTrigger("stop");
+  if (lastSegment <= 0.5f) return;
+  if (auto* sound = SoundBase::Instance(); sound && !sound->drop.empty())
+    sound->PlayOneShot(sound->drop[Match3Random::Cosmetic().Range(0, static_cast<int>(sound->drop.size()))]);
 }
 
 // ---- EffectView
@@ -502,13 +556,38 @@ void FieldBoard::Build(const Board::BoardLayout& layout, const Board::DesignData
       const auto& sq = core_->SquareAt(i);
       // Dimmed, so the items stand out from the cells.
       auto* cell = AddSprite(obj, "Square", {1, 1}, kOrderSquare);
-      float shade = (sq.col + sq.row) % 2 ? 0.25f : 0.32f;
+      // A checkerboard whose first cell is dark on a board of an even width, light on an odd one.
+      const bool dark = (sq.col + sq.row + core_->Cols()) % 2 == 0;
+      float shade = dark ? 0.25f : 0.32f;
       cell->color = {shade, shade, shade, 1};
       auto* layer = engine::GameObject::Create("layer");
       layer->transform()->SetParent(obj->transform(), false);
       squareLooks_[i] = AddSprite(layer, "", {0.94f, 0.94f}, kOrderLayer);
       ShowSquare(i);
+      // Teleport markers, turned the way their square falls.
+      for (bool entrance : {true, false}) {
+        if ((entrance ? sq.teleportDestination : sq.teleportOrigin) < 0) continue;
+        auto* mark = engine::GameObject::Create(entrance ? "teleport in" : "teleport out");
+        mark->transform()->SetParent(obj->transform(), false);
+        Vector2 d{static_cast<float>(sq.direction.x), static_cast<float>(-sq.direction.y)};
+        mark->transform()->SetLocalPosition({d.x * 0.42f, d.y * 0.42f, 0});
+        mark->transform()->SetLocalEulerAngles({0, 0, std::atan2(d.y, d.x) * 57.29578f + 90});
+        AddSprite(mark, entrance ? "TeleportEnter" : "TeleportExit", {0.9f, 0.16f}, kOrderLayerAbove);
+      }
     }
+  }
+  if (mask_) engine::Object::Destroy(mask_);
+  mask_ = nullptr;
+  if (draw) {
+    // Items entering the board are seen only over it.
+    mask_ = engine::GameObject::Create("item mask");
+    mask_->transform()->SetParent(transform());
+    Vector2 origin = GetPosition();
+    mask_->transform()->SetPosition(
+        {origin.x + (core_->Cols() - 1) / 2.0f, origin.y - (core_->Rows() - 1) / 2.0f, 0});
+    auto* m = mask_->AddComponent<engine::render::SpriteMask>();
+    m->size = {static_cast<float>(core_->Cols()), static_cast<float>(core_->Rows())};
+    m->maskedLayer = kMaskLayer;
   }
   for (Item* it : items_) Release(it);
   items_.clear();
@@ -527,12 +606,111 @@ void FieldBoard::ShowSquare(int index) {
   if (!look) return;
   const Board::Layer* top = core_->TopLayer(index);
   bool shown = top && top->type != SquareTypes::EmptySquare;
+  // A layer over several cells (a big block) shows once, from its main cell.
+  const bool big = shown && (top->covers.size() > 1 || !(top->t.sizeInSquares == Board::Cell2{1, 1}));
+  if (big && top->mainSquare != index) shown = false;
   look->gameObject()->SetActive(shown);
   if (!shown) return;
   look->sprite = "Blocks/" + std::string(NameOf(top->type));
   look->sortingOrder = top->t.aboveItem ? kOrderLayerAbove : kOrderLayer;
   // A layer over an item lets the item show through.
   look->color.a = top->t.aboveItem ? 0.6f : 1.0f;
+  engine::Transform* t = look->transform();
+  if (!big) {
+    t->SetLocalPosition({0, 0, 0});
+    t->SetLocalEulerAngles({0, 0, 0});
+    look->size = {0.94f, 0.94f};
+    return;
+  }
+  // Centred over the cells it covers, counted right and down from its main cell; a turned one lies
+  // a quarter turn clockwise, its sides swapped.
+  const float w = static_cast<float>(top->t.sizeInSquares.x), h = static_cast<float>(top->t.sizeInSquares.y);
+  look->size = {w - 0.06f, h - 0.06f};
+  if (top->rotate) {
+    t->SetLocalPosition({(h - 1) * 0.5f, -(w - 1) * 0.5f, 0});
+    t->SetLocalEulerAngles({0, 0, -90});
+  } else {
+    t->SetLocalPosition({(w - 1) * 0.5f, -(h - 1) * 0.5f, 0});
+    t->SetLocalEulerAngles({0, 0, 0});
+  }
+}
+
+bool FieldBoard::AheadHolds(const Item& me, Vector2 p, Vector2 d) const {
+  if (me.squareIndex < 0) return false;
+  const Board::Cell2 fall = core_->SquareAt(me.squareIndex).direction;
+  auto same = [](Vector2 a, Vector2 b) {
+    float dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy < 1e-6f;
+  };
+  // Only straight down its own chain, towards its own square.
+  if (!same(d, {static_cast<float>(fall.x), static_cast<float>(-fall.y)})) return false;
+  Vector2 mine = SquarePosition(me.squareIndex);
+  Vector2 toMine{mine.x - p.x, mine.y - p.y};
+  float far = std::sqrt(toMine.x * toMine.x + toMine.y * toMine.y);
+  if (far < kArrive || !same({toMine.x / far, toMine.y / far}, d)) return false;
+  // A short look from half a cell behind to 0.3 ahead: the first other item ahead it meets.
+  constexpr float kBack = 0.5f, kLength = 0.8f;
+  const Vector2 o{p.x - kBack * d.x, p.y - kBack * d.y};
+  const Item* first = nullptr;
+  float firstAt = 1e9f;
+  for (const Item* it : items_) {
+    if (it == &me || it->squareIndex < 0) continue;
+    Vector2 q = it->position();
+    float r = it->radius();
+    Vector2 w{q.x - o.x, q.y - o.y};
+    float t = w.x * d.x + w.y * d.y;
+    // Only what lies ahead counts: an item level with it or behind it never holds it (two items
+    // holding each other would never move again).
+    if (t <= kBack + kArrive) continue;
+    float across = w.x * w.x + w.y * w.y - t * t;
+    if (across > r * r) continue;
+    float half = std::sqrt(r * r - across);
+    if (t + half < 0 || t - half > kLength) continue;
+    float at = std::max(0.0f, t - half);
+    if (at < firstAt) {
+      firstAt = at;
+      first = it;
+    }
+  }
+  if (!first || !first->falling()) return false;
+  // It waits when the other heads further on than it does, down a chain of the same direction.
+  Vector2 theirs = SquarePosition(first->squareIndex);
+  float theirFar = std::hypot(theirs.x - p.x, theirs.y - p.y);
+  return theirFar > far && core_->SquareAt(first->squareIndex).direction == fall;
+}
+
+void FieldBoard::TeleportationEffect(int square) {
+  if (!draw || !core_ || square < 0) return;
+  const auto& s = core_->SquareAt(square);
+  if (s.teleportDestination < 0 && s.teleportOrigin < 0) return;
+  auto* obj = engine::GameObject::Create("teleport effect");
+  obj->transform()->SetParent(transform());
+  Vector2 at = SquarePosition(square);
+  obj->transform()->SetPosition({at.x, at.y, -0.2f});
+  AddSprite(obj, "TeleportEffect", {1.1f, 1.1f}, kOrderLayerAbove);
+  auto* v = obj->AddComponent<EffectView>();
+  v->from = v->to = at;
+  v->life = kTeleportFlash;
+}
+
+void FieldBoard::PlaceSpirals() {
+  if (!core_) return;
+  for (Item* it : items_) {
+    const Board::Item* c = core_->ItemById(it->id);
+    if (!c || c->type != ItemsTypes::SPIRAL || it->squareIndex < 0 || it->falling()) continue;
+    Vector2 at = SquarePosition(it->squareIndex);
+    it->transform()->SetPosition({at.x, at.y, it->transform()->position().z});
+  }
+}
+
+void FieldBoard::OnEnable() {
+  if (!levelLoadedSub_)
+    levelLoadedSub_ = LevelManager::Events().OnLevelLoaded.Add([this] { PlaceSpirals(); });
+}
+
+void FieldBoard::OnDisable() {
+  if (levelLoadedSub_) LevelManager::Events().OnLevelLoaded.Remove(levelLoadedSub_);
+  levelLoadedSub_ = 0;
 }
 
 void FieldBoard::CreateField() {
@@ -656,6 +834,7 @@ void FieldBoard::Release(Item* item) {
 }
 
 void FieldBoard::OnDestroy() {
+  OnDisable();
   // Pooled objects go back to their pools; the others go with the board.
   for (Item* it : items_)
     if (it->pooled) Release(it);
@@ -975,8 +1154,9 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
         Vector2 at = SquarePosition(e.square);
         at = {at.x - s.direction.x, at.y + s.direction.y};
         Item* it = MakeItem(e.item, e.square, at);
-        it->path.push_back(SquarePosition(e.square));
+        it->path.push_back({SquarePosition(e.square), e.square});
         it->fallStarted = now;
+        it->SetJustCreated(true);
         break;
       }
       case BoardEvent::Move: {
@@ -988,11 +1168,12 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
         int sq = e.from, guard = core_->Cols() * core_->Rows();
         if (!e.side) {
           while (sq != e.square && sq >= 0 && guard-- > 0) {
+            const bool jump = core_->SquareAt(sq).teleportDestination >= 0;
             sq = core_->SquareAt(sq).next;
-            if (sq >= 0) it->path.push_back(SquarePosition(sq));
+            if (sq >= 0) it->path.push_back({SquarePosition(sq), sq, jump});
           }
         }
-        if (e.side || sq != e.square) it->path.push_back(SquarePosition(e.square));
+        if (e.side || sq != e.square) it->path.push_back({SquarePosition(e.square), e.square});
         it->squareIndex = e.square;
         break;
       }

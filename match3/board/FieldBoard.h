@@ -13,9 +13,16 @@
 // the turn end reports OnTurnEnd and asks for the win or loss check; a board built by CreateField sets
 // WaitForPopup once its first frame is over.
 //
+// Falls show as the items' own routines would: a fall through a teleport reaches the entrance, then
+// the item comes out one cell behind the exit and slides in (each end's marker flashes as the item
+// heads for it); new items and teleported ones are drawn in the masked sorting layer "Item mask",
+// which shows only over the board, until they reach their square; a falling item whose way ahead is
+// taken by an item falling further down the same way waits and starts its speed-up again.
+//
 // Cells are one world unit apart, cell (0, 0) at the board's position, rows going down the screen.
 // Items and squares are drawn as placeholder sprites: the item's colour sprite, a mark for its kind,
-// and each square's top layer.
+// and each square's top layer (a big block once, over the cells it covers, turned when its record
+// turns it).
 #pragma once
 
 #include <deque>
@@ -36,6 +43,15 @@ class SpriteRenderer;
 namespace Fernlace::Scripts::Core {
 
 class FieldBoard;
+
+// One point of a fall or swap path: where, on which square (-1: none), and whether it is a teleport
+// exit (the item jumps to one cell behind it before it slides in).
+struct Waypoint : engine::Vector2 {
+  Waypoint(engine::Vector2 p, int sq = -1, bool jump = false)
+      : engine::Vector2(p), square(sq), instant(jump) {}
+  int square = -1;
+  bool instant = false;
+};
 
 class Square : public ISquare {
  public:
@@ -58,13 +74,17 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   Item(const Item& other) : Cloneable(other) {}
 
   FieldBoard* field = nullptr;
-  bool pooled = false;               // its object belongs to a pool
-  int handOuts = 0;                  // times InitItem has run
-  uint32_t id = 0;                   // the core's item
-  int squareIndex = -1;              // where the core has it
-  std::deque<engine::Vector2> path;  // waypoints still ahead
-  float speed = 0;                   // cells per second of a swap move; 0: a fall (curve speed)
-  float fallStarted = 0;             // game time the current fall began
+  bool pooled = false;        // its object belongs to a pool
+  int handOuts = 0;           // times InitItem has run
+  uint32_t id = 0;            // the core's item
+  int squareIndex = -1;       // where the core has it
+  std::deque<Waypoint> path;  // waypoints still ahead
+  float speed = 0;            // cells per second of a swap move; 0: a fall (curve speed)
+  float fallStarted = 0;      // game time the current fall began
+  bool justCreated = false;   // drawn in the masked layer while it enters the board
+  int holds = 0;              // frames it waited behind an item falling ahead
+  // Moves its sprites to the masked layer "Item mask" (true) or back to the default one.
+  void SetJustCreated(bool value);
 
   // The drag (set by the level manager's touch): the press point in world units, and the direction
   // chosen once the finger has moved far enough (zero until then).
@@ -138,6 +158,11 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::render::SpriteRenderer* mark_ = nullptr;
   engine::render::SpriteRenderer* selectShow_ = nullptr;
   engine::render::SpriteRenderer* plusTime_ = nullptr;
+  int segmentSquare_ = -2;        // the square of the waypoint the current segment heads for
+  engine::Vector2 segmentStart_;  // where the current segment began
+  // The fall's end: the animator's "stop"; a landing after a last segment longer than half a cell
+  // plays one of the drop sounds.
+  void Landed(float lastSegment);
   bool lifted_ = false;
   engine::Step Wiggle(std::function<void()> callback);
   engine::Step BombFailedCor(engine::Vector2 endPos, float speed, std::function<void()> done);
@@ -224,7 +249,19 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   // The squares fall in more than one direction.
   bool HasSeveralDirections() const;
 
+  // A falling item at `p` heading along `d` (unit) waits behind the first item a short look ahead
+  // meets when that one falls too, further down the same way.
+  bool AheadHolds(const Item& me, engine::Vector2 p, engine::Vector2 d) const;
+  // A teleport marker's flash as an item heads for it.
+  void TeleportationEffect(int square);
+  // Spirals stand on their squares again (the level loaded, a reshuffle began).
+  void PlaceSpirals();
+  static constexpr const char* kMaskLayer = "Item mask";
+  static constexpr float kTeleportFlash = 0.3f;
+
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -256,8 +293,10 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   std::vector<std::unique_ptr<Square>> squares_;
   void ShowEffect(const Board::BoardEvent& e);
   std::vector<engine::render::SpriteRenderer*> squareLooks_;  // the top layer's sprite per square
-  std::vector<Item*> items_;                                  // live item objects, in creation order
-  float wait_ = 0;                                            // seconds before the core's next step
+  engine::GameObject* mask_ = nullptr;                        // the window of the masked layer
+  int levelLoadedSub_ = 0;
+  std::vector<Item*> items_;  // live item objects, in creation order
+  float wait_ = 0;            // seconds before the core's next step
   bool landingWait_ = false;  // after the running falls: waitAfterFall + 0.2 s
   bool moveTurn_ = false;     // the running pass follows a move of this board
   uint32_t refusedItem_ = 0;  // the dragged item of a refused swap, until it is back

@@ -70,6 +70,7 @@ LevelBotResult PlayLevelBot(const LevelBotOptions& options) {
   });
 
   LevelScene scene = BuildLevelScene(options.draw);
+  if (options.setUp) options.setUp(scene);
   engine::Ref<LevelManager> lm(scene.manager);
   const double dt = 1.0 / 60.0;
   app.Step(dt);  // the scene's first frame

@@ -10,9 +10,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Fernlace::Scripts::Core {
+
+struct LevelScene;
 
 struct LevelBotOptions {
   int level = 1;
@@ -21,6 +24,9 @@ struct LevelBotOptions {
   bool draw = false;                // the boards' placeholder sprites (for a screenshot)
   // The level's hint routine plays (the debug settings' automatic play) in place of the bot's picks.
   bool hint = false;
+  // Runs on the level scene once it is built, before its first frame (the game puts its menus, store
+  // and ads in); without it the scene's stand-ins serve.
+  std::function<void(LevelScene&)> setUp;
 };
 
 struct LevelBotResult {

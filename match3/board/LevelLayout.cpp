@@ -18,6 +18,14 @@ BoardLayout LayoutFromField(const LevelData& level, const FieldData& field) {
   out.enableMarmalade = level.enableMarmalade;
   out.noRegenLevel = field.noRegenLevel;
   out.bombTimer = field.bombTimer;
+  // The ingredients to bring down are known to the first fill.
+  for (const TargetCounter& c : level.TargetCounters)
+    if (c.GetTargetName() == "Ingredients") {
+      BoardTarget t;
+      t.kind = BoardTarget::Bottom;
+      t.wanted = c.count;
+      out.targets.push_back(t);
+    }
   out.cells.resize(field.levelSquares.size());
   for (size_t i = 0; i < field.levelSquares.size(); ++i) {
     const SquareBlocks& src = field.levelSquares[i];
@@ -29,6 +37,7 @@ BoardLayout LayoutFromField(const LevelData& level, const FieldData& field) {
       e.squareType = l.squareType;
       e.anotherSquare = l.anotherSquare;
       e.originalPos = {l.originalPos.x, l.originalPos.y};
+      e.rotate = l.rotate;
       c.layers.push_back(e);
     }
     c.direction = {static_cast<int>(std::lround(src.direction.x)),

@@ -29,6 +29,7 @@ Match3Core::Match3Core(const BoardLayout& layout, const DesignData& design, engi
     engine::Log::Error("board refused: ", error_);
     return;
   }
+  SetTargets(layout.targets);
   if (fill == Fill::Level) {
     FillBoard();
     DeleteMatches();
@@ -116,6 +117,7 @@ bool Match3Core::Build(const BoardLayout& layout) {
         }
         if (!e.anotherSquare) {
           AddLayer(sq, e.squareType, same);
+          layers_.back().rotate = e.rotate;
           continue;
         }
         int origin = GetSquare(e.originalPos.x, e.originalPos.y);
@@ -135,6 +137,7 @@ bool Match3Core::Build(const BoardLayout& layout) {
         }
         squares_[sq].layers.push_back(shared);
         layers_[shared].covers.push_back(sq);
+        RefreshTop(sq);
       }
     }
   }
@@ -188,6 +191,8 @@ bool Match3Core::Build(const BoardLayout& layout) {
     }
   }
   BuildChains();
+  for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq)
+    if (squares_[sq].isEnterPoint && !IsNone(sq)) enterSquares_.push_back(sq);
   marmaladeTargets_.assign(squares_.size(), {});
   for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq)
     marmaladeTargets_[sq] = layout.cells[sq].marmaladeTargets;
@@ -222,6 +227,7 @@ void Match3Core::AddLayer(int sq, SquareTypes type, int nth) {
   else
     s.layers.push_back(li);
   s.type = layers_[s.layers.back()].type;
+  RefreshTop(sq);
 }
 
 void Match3Core::BuildChains() {
@@ -265,6 +271,11 @@ void Match3Core::BuildChains() {
 void Match3Core::FillBoard() {
   for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {
     if (IsNone(sq) || !CanGoInto(sq) || squares_[sq].item >= 0) continue;
+    // The first fill brings ingredients as the refills do.
+    if (IngredientFor(sq)) {
+      NewItem(sq, ItemsTypes::INGREDIENT, -1);
+      continue;
+    }
     int slot = NewItem(sq, ItemsTypes::NONE, -1);
     items_[slot].color = GenColor(sq);
     CheckPlusFive(slot, true);
@@ -332,13 +343,18 @@ const Item* Match3Core::ItemById(uint32_t id) const {
 
 // ---------------------------------------------------------------- squares
 
-std::vector<int> Match3Core::GetAllNeghborsCross(int sq) const {
-  std::vector<int> out;
+Match3Core::CrossList Match3Core::CrossNeighbours(int sq) const {
+  CrossList out;
   for (Cell2 d : {kDown, kUp, kLeft, kRight}) {
     int n = Neighbor(sq, d, true);
-    if (n >= 0 && !IsNone(n)) out.push_back(n);
+    if (n >= 0 && !IsNone(n)) out.sq[out.count++] = n;
   }
   return out;
+}
+
+std::vector<int> Match3Core::GetAllNeghborsCross(int sq) const {
+  CrossList c = CrossNeighbours(sq);
+  return {c.begin(), c.end()};
 }
 
 const Layer* Match3Core::TopLayer(int sq) const {
@@ -346,21 +362,14 @@ const Layer* Match3Core::TopLayer(int sq) const {
   return s.layers.empty() ? nullptr : &layers_[s.layers.back()];
 }
 
-bool Match3Core::IsUndestroyable(int sq) const {
+void Match3Core::RefreshTop(int sq) {
   const Layer* l = TopLayer(sq);
-  return l && l->t.undestroyable;
-}
-bool Match3Core::CanGoInto(int sq) const {
-  const Layer* l = TopLayer(sq);
-  return !l || (l->t.canMoveIn && !l->t.undestroyable);
-}
-bool Match3Core::CanGoOut(int sq) const {
-  const Layer* l = TopLayer(sq);
-  return !l || (l->t.canMoveOut && !l->t.undestroyable);
-}
-bool Match3Core::IsObstacle(int sq) const {
-  const Layer* l = TopLayer(sq);
-  return l && (!l->t.canMoveIn || !l->t.canMoveOut || l->t.undestroyable);
+  uint8_t f = 0;
+  if (!l || (l->t.canMoveIn && !l->t.undestroyable)) f |= Square::kIn;
+  if (!l || (l->t.canMoveOut && !l->t.undestroyable)) f |= Square::kOut;
+  if (l && l->t.undestroyable) f |= Square::kUndestroyable;
+  if (l && (!l->t.canMoveIn || !l->t.canMoveOut || l->t.undestroyable)) f |= Square::kObstacle;
+  squares_[sq].top = f;
 }
 
 int Match3Core::GetPreviousSquare(int sq) const {

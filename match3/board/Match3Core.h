@@ -33,6 +33,7 @@ struct LayerEntry {
   SquareTypes squareType = SquareTypes::EmptySquare;
   bool anotherSquare = false;  // covered by a big block whose object stands on originalPos
   Cell2 originalPos{-1, -1};
+  bool rotate = false;  // drawn a quarter turn round (a big block lying the other way)
 };
 
 struct CellLayout {
@@ -47,6 +48,21 @@ struct CellLayout {
   std::vector<Cell2> marmaladeTargets;  // cells the flights of a placed marmalade aim at first
 };
 
+// One target of the level as the board counts it. Objects are recognised by kind and colour:
+//   Collect: items of `color` (any colour for -1) leaving the board with score;
+//   Layer: layers of `layer` left on the board (counted from the board);
+//   Spread: usable squares without jelly (counted from the board); a match touching jelly spreads it;
+//   Bottom: ingredients brought to the bottom;  Animal: animal boxes opened;  Score: the score reaching
+//   `wanted`.
+struct BoardTarget {
+  enum Kind : uint8_t { Collect, Layer, Spread, Bottom, Animal, Score, Other };
+  Kind kind = Other;
+  int color = -1;
+  SquareTypes layer = SquareTypes::NONE;
+  int wanted = 0;   // how many to collect (Collect, Bottom, Animal), the score (Score)
+  int counted = 0;  // objects counted so far (Collect, Bottom, Animal)
+};
+
 struct BoardLayout {
   int cols = 9;
   int rows = 9;
@@ -58,6 +74,8 @@ struct BoardLayout {
   bool enableMarmalade = false;
   bool noRegenLevel = false;
   int bombTimer = 15;  // turns of a time bomb placed on the board
+  // Targets the first fill must know (the ingredients to bring down); SetTargets gives the rest.
+  std::vector<BoardTarget> targets;
 
   CellLayout& At(int col, int row) { return cells[row * cols + col]; }
 };
@@ -75,6 +93,7 @@ struct Layer {
   int mainSquare = -1;
   std::vector<int> covers;  // squares whose stacks hold this layer (more than one for a big block)
   bool alive = true;
+  bool rotate = false;  // drawn turned (the view's business only)
 };
 
 struct Square {
@@ -94,6 +113,10 @@ struct Square {
   int health = 15;
   int desCount = 0;
   uint32_t destroyIteration = 0;
+  // What the top layer lets through, kept with every change of the stack (the falls and the move
+  // search ask this for every square many times a pass).
+  enum : uint8_t { kIn = 1, kOut = 2, kUndestroyable = 4, kObstacle = 8 };
+  uint8_t top = kIn | kOut;
 };
 
 struct Item {
@@ -117,21 +140,6 @@ struct Item {
   int timer = 0;                   // turns left on a time bomb
   uint32_t landOrder = 0;          // when it last landed (0: not in the current fall wave)
   bool plusTime = false;           // carries a plus-time pick-up (timed levels)
-};
-
-// One target of the level as the board counts it. Objects are recognised by kind and colour:
-//   Collect: items of `color` (any colour for -1) leaving the board with score;
-//   Layer: layers of `layer` left on the board (counted from the board);
-//   Spread: usable squares without jelly (counted from the board); a match touching jelly spreads it;
-//   Bottom: ingredients brought to the bottom;  Animal: animal boxes opened;  Score: the score reaching
-//   `wanted`.
-struct BoardTarget {
-  enum Kind : uint8_t { Collect, Layer, Spread, Bottom, Animal, Score, Other };
-  Kind kind = Other;
-  int color = -1;
-  SquareTypes layer = SquareTypes::NONE;
-  int wanted = 0;   // how many to collect (Collect, Bottom, Animal), the score (Score)
-  int counted = 0;  // objects counted so far (Collect, Bottom, Animal)
 };
 
 // A flight part of a marmalade: launched from `from`, it aims at an item (by id) or a square.
@@ -224,14 +232,23 @@ class Match3Core {
   int Neighbor(int sq, Cell2 dir, bool considerRestrictions = true) const;
   bool IsDirectionRestricted(int sq, Cell2 dir) const;
   std::vector<int> GetAllNeghborsCross(int sq) const;
+  // The same squares in the same order, without a heap list (for the loops of every destruction).
+  struct CrossList {
+    std::array<int, 4> sq;
+    int count = 0;
+    const int* begin() const { return sq.data(); }
+    const int* end() const { return sq.data() + count; }
+    bool empty() const { return count == 0; }
+  };
+  CrossList CrossNeighbours(int sq) const;
   const Layer* TopLayer(int sq) const;
   int LayerCount(int sq) const { return static_cast<int>(squares_[sq].layers.size()); }
   bool IsNone(int sq) const { return squares_[sq].type == SquareTypes::NONE; }
-  bool CanGoInto(int sq) const;
-  bool CanGoOut(int sq) const;
-  bool IsObstacle(int sq) const;
+  bool CanGoInto(int sq) const { return squares_[sq].top & Square::kIn; }
+  bool CanGoOut(int sq) const { return squares_[sq].top & Square::kOut; }
+  bool IsObstacle(int sq) const { return squares_[sq].top & Square::kObstacle; }
   bool IsFree(int sq) const { return !IsNone(sq) && !IsObstacle(sq); }
-  bool IsUndestroyable(int sq) const;
+  bool IsUndestroyable(int sq) const { return squares_[sq].top & Square::kUndestroyable; }
   bool IsHaveSolidAbove(int sq) const;
   bool IsItemAbove(int sq) const;
   int GetPreviousSquare(int sq) const;
@@ -365,6 +382,8 @@ class Match3Core {
   bool Build(const BoardLayout& layout);
   void BuildChains();
   void AddLayer(int sq, SquareTypes type, int nth);
+  // The square's `top` flags from its stack, after every change of it.
+  void RefreshTop(int sq);
   int NewItem(int sq, ItemsTypes type, int color);
   void FreeItem(int slot);
   void EndStandingProtection();
@@ -376,8 +395,13 @@ class Match3Core {
   const ItemTemplate& Tpl(const Item& it) const { return design_->items[static_cast<int>(it.type)]; }
   bool Combinable(const Item& it) const { return Tpl(it).Combinable; }
   bool CheckColor(int a, int b) const;
-  bool JoinsColour(int b, int color) const;
   bool Matchable(int slot) const;
+  // The colour the square's item matches with, -1 when it matches nothing.
+  int RawKey(int sq) const;
+  // RawKey, read from the snapshot while a KeyScope holds one (items keep their state while the move
+  // search or a match step looks; the move search's trial swaps swap the snapshot's squares too).
+  int KeyAt(int sq) const;
+  class KeyScope;
   void PatternOf(Combine& c, std::vector<int>* covered) const;
 
   // destruction; `exploder` is the bonus item whose effect destroys it (-1: none), `at` the effect's
@@ -451,9 +475,9 @@ class Match3Core {
   bool ScanMoves(std::vector<Move>* out) const;
   bool MatchAt(int sq) const;
   bool AnyMatchAround(int sq) const;
-  // The flood-filled group of `first`'s colour around `sq` into `group` (marked with the returned
+  // The flood-filled group of sq's colour (its item matchable) into `group` (marked with the returned
   // stamp in seen_); its size.
-  int FloodGroup(int sq, int first, std::array<int16_t, 256>& group, uint32_t& stamp) const;
+  int FloodGroup(int sq, std::array<int16_t, 256>& group, uint32_t& stamp) const;
   // The group of sq's colour through its neighbours, or 0 when sq's item cannot match or no
   // neighbour shares its colour.
   int ColourGroupAround(int sq, std::array<int16_t, 256>& group, uint32_t& stamp) const;
@@ -475,6 +499,7 @@ class Match3Core {
   std::vector<Item> items_;
   std::vector<int> freeSlots_;
   std::vector<std::vector<int>> chains_;
+  std::vector<int> enterSquares_;  // in board order: where the refills come in
   uint32_t nextItemId_ = 1;
 
   StepKind phase_ = StepKind::Idle;
@@ -508,6 +533,8 @@ class Match3Core {
   std::vector<std::vector<Cell2>> marmaladeTargets_;  // per square, from the layout
   // Scratch marks of the match search, by square: a square is marked when it holds the current stamp
   // (no clearing per search).
+  mutable std::array<int16_t, 256> key_{};
+  mutable bool keyed_ = false;
   mutable std::array<uint32_t, 256> seen_{};
   mutable std::array<uint32_t, 256> kept_{};
   mutable uint32_t stamp_ = 0;
@@ -548,10 +575,34 @@ inline bool Match3Core::Matchable(int slot) const {
          it.type != ItemsTypes::INGREDIENT && it.type != ItemsTypes::MULTICOLOR;
 }
 
-// CheckColor(a, b) for an `a` known to be matchable with colour `color`: the colour compared first.
-inline bool Match3Core::JoinsColour(int b, int color) const {
-  return b >= 0 && items_[b].color == color && Matchable(b);
+inline int Match3Core::RawKey(int sq) const {
+  const int s = squares_[sq].item;
+  return Matchable(s) ? items_[s].color : -1;
 }
+
+inline int Match3Core::KeyAt(int sq) const {
+  return keyed_ ? key_[sq] : RawKey(sq);
+}
+
+// Takes the snapshot of every square's key for its lifetime; a scope inside another keeps the outer one.
+class Match3Core::KeyScope {
+ public:
+  explicit KeyScope(const Match3Core& core) : core_(core), own_(!core.keyed_) {
+    if (!own_) return;
+    const int n = static_cast<int>(core.squares_.size());
+    for (int sq = 0; sq < n; ++sq) core.key_[sq] = static_cast<int16_t>(core.RawKey(sq));
+    core.keyed_ = true;
+  }
+  ~KeyScope() {
+    if (own_) core_.keyed_ = false;
+  }
+  KeyScope(const KeyScope&) = delete;
+  KeyScope& operator=(const KeyScope&) = delete;
+
+ private:
+  const Match3Core& core_;
+  bool own_;
+};
 
 inline bool Match3Core::CheckColor(int a, int b) const {
   return Matchable(a) && Matchable(b) && items_[a].color == items_[b].color;

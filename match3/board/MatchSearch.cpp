@@ -136,24 +136,25 @@ std::vector<Combine> Match3Core::GetCombines(std::vector<Combine>* allFound) con
     Run* begin() { return r.data(); }
     Run* end() { return r.data() + n; }
   } runs{runStore, runCount};
+  // Each square's key once (colour if its item can match, else -1).
+  std::array<int16_t, 256> key;
+  const int cells = static_cast<int>(squares_.size());
+  for (int sq = 0; sq < cells; ++sq) key[sq] = static_cast<int16_t>(RawKey(sq));
   // Row pass, then column pass: maximal straight runs of one colour, walls and holes breaking them.
   for (int pass = 0; pass < 2; ++pass) {
     bool h = pass == 0;
     int outer = h ? rows_ : cols_, inner = h ? cols_ : rows_;
+    const uint8_t wall = WallBit(h ? kRight : kDown);
     for (int o = 0; o < outer; ++o) {
-      int start = -1, len = 0, prevSlot = -1, prevSq = -1;
+      int start = -1, len = 0, prevKey = -1, prevSq = -1;
       for (int i = 0; i <= inner; ++i) {
         int sq = i < inner ? (h ? Index(i, o) : Index(o, i)) : -1;
-        int slot = sq >= 0 ? squares_[sq].item : -1;
-        bool joins = false;
-        if (slot >= 0 && Matchable(slot) && prevSlot >= 0 && CheckColor(prevSlot, slot) &&
-            Neighbor(prevSq, h ? kRight : kDown, true) == sq)
-          joins = true;
-        if (joins) {
+        int k = sq >= 0 ? key[sq] : -1;
+        if (k >= 0 && prevKey == k && !(squares_[prevSq].walls & wall)) {
           ++len;
         } else {
           if (len >= 3) runs.push_back({start, len, h});
-          if (slot >= 0 && Matchable(slot)) {
+          if (k >= 0) {
             start = sq;
             len = 1;
           } else {
@@ -161,7 +162,7 @@ std::vector<Combine> Match3Core::GetCombines(std::vector<Combine>* allFound) con
             len = 0;
           }
         }
-        prevSlot = slot >= 0 && Matchable(slot) ? slot : -1;
+        prevKey = k;
         prevSq = sq;
       }
     }
@@ -248,16 +249,16 @@ uint32_t Match3Core::NextStamp() const {
   return stamp_;
 }
 
-int Match3Core::FloodGroup(int sq, int first, std::array<int16_t, 256>& group, uint32_t& stamp) const {
+int Match3Core::FloodGroup(int sq, std::array<int16_t, 256>& group, uint32_t& stamp) const {
   stamp = NextStamp();
-  const int color = items_[first].color;  // `first` is matchable
+  const int color = KeyAt(sq);
   int count = 0;
   group[count++] = static_cast<int16_t>(sq);
   seen_[sq] = stamp;
   for (int k = 0; k < count; ++k) {
     for (Cell2 d : {kDown, kUp, kLeft, kRight}) {
       int n = Neighbor(group[k], d, true);
-      if (n < 0 || seen_[n] == stamp || !JoinsColour(squares_[n].item, color)) continue;
+      if (n < 0 || seen_[n] == stamp || KeyAt(n) != color) continue;
       seen_[n] = stamp;
       group[count++] = static_cast<int16_t>(n);
     }
@@ -266,18 +267,18 @@ int Match3Core::FloodGroup(int sq, int first, std::array<int16_t, 256>& group, u
 }
 
 int Match3Core::ColourGroupAround(int sq, std::array<int16_t, 256>& group, uint32_t& stamp) const {
-  const int first = squares_[sq].item;
-  if (!Matchable(first)) return 0;
+  const int color = KeyAt(sq);
+  if (color < 0) return 0;
   // Most squares asked about have no neighbour of their colour at all.
   bool any = false;
   for (Cell2 d : {kDown, kUp, kLeft, kRight}) {
     int n = Neighbor(sq, d, true);
-    if (n >= 0 && CheckColor(first, squares_[n].item)) {
+    if (n >= 0 && KeyAt(n) == color) {
       any = true;
       break;
     }
   }
-  return any ? FloodGroup(sq, first, group, stamp) : 0;
+  return any ? FloodGroup(sq, group, stamp) : 0;
 }
 
 std::vector<Combine> Match3Core::GetMatchesAround(int sq) const {
@@ -370,6 +371,7 @@ Move Match3Core::PredictBonus(ItemsTypes type) const {
     return t == type;
   };
   Match3Core copy = *this;
+  copy.keyed_ = false;  // the copy's colours change under the search
   for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {
     for (Cell2 d : {kRight, kDown}) {
       int n = GetSquare(squares_[sq].col + d.x, squares_[sq].row + d.y);

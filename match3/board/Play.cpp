@@ -40,16 +40,13 @@ bool Match3Core::ValidPair(Move m) const {
 }
 
 bool Match3Core::MatchAt(int sq) const {
-  int slot = squares_[sq].item;
-  if (!Matchable(slot)) return false;
+  const int color = KeyAt(sq);
+  if (color < 0) return false;
   // A straight run of three through the square answers at once; anything else takes the full search.
-  const int color = items_[slot].color;
   for (Cell2 axis : {kRight, kDown}) {
     int len = 1;
     for (Cell2 d : {axis, -axis})
-      for (int n = Neighbor(sq, d, true); n >= 0 && JoinsColour(squares_[n].item, color);
-           n = Neighbor(n, d, true))
-        ++len;
+      for (int n = Neighbor(sq, d, true); n >= 0 && KeyAt(n) == color; n = Neighbor(n, d, true)) ++len;
     if (len >= 3) return true;
   }
   return AnyMatchAround(sq);
@@ -75,6 +72,7 @@ bool Match3Core::JudgeInPlace(Move m, std::vector<Combine>* combinesOut) {
   std::swap(squares_[m.a].item, squares_[m.b].item);
   items_[a].square = m.b;
   items_[b].square = m.a;
+  if (keyed_) std::swap(key_[m.a], key_[m.b]);
   bool matched = false;
   if (combinesOut) {
     std::vector<Combine> combines = GetMatchesAround(m.b);
@@ -92,6 +90,7 @@ bool Match3Core::JudgeInPlace(Move m, std::vector<Combine>* combinesOut) {
   std::swap(squares_[m.a].item, squares_[m.b].item);
   items_[a].square = m.a;
   items_[b].square = m.b;
+  if (keyed_) std::swap(key_[m.a], key_[m.b]);
 
   if (matched) return true;
   bool switchBonus = (multi && (ta.Combinable || tb.Combinable)) ||
@@ -122,6 +121,7 @@ bool Match3Core::HasLegalMove() const {
 
 bool Match3Core::ScanMoves(std::vector<Move>* out) const {
   if (Busy()) return false;
+  KeyScope keys(*this);
   bool any = false;
   for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {
     for (Cell2 d : {kRight, kDown}) {
@@ -341,7 +341,7 @@ void Match3Core::DestroyBlock(int sq, bool destroyTarget) {
     int own = s.item;
     bool ownSpiral = own >= 0 && items_[own].type == ItemsTypes::SPIRAL;
     if (!ownSpiral) {
-      for (int n : GetAllNeghborsCross(sq)) {
+      for (int n : CrossNeighbours(sq)) {
         int ni = squares_[n].item;
         if (CanGoInto(n) && ni >= 0 && items_[ni].type == ItemsTypes::SPIRAL) DestroyBlock(n, false);
       }
@@ -379,6 +379,7 @@ void Match3Core::RemoveLayer(int sq) {
     auto& st = squares_[c].layers;
     st.erase(std::remove(st.begin(), st.end(), li), st.end());
     squares_[c].type = st.empty() ? SquareTypes::EmptySquare : layers_[st.back()].type;
+    RefreshTop(c);
   }
 }
 
@@ -476,9 +477,8 @@ bool Match3Core::IngredientFor(int sq) {
 
 bool Match3Core::Refill() {
   bool made = false;
-  for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {
-    const Square& s = squares_[sq];
-    if (!s.isEnterPoint || IsNone(sq) || s.item >= 0 || !IsFree(sq)) continue;
+  for (int sq : enterSquares_) {
+    if (squares_[sq].item >= 0 || !IsFree(sq)) continue;
     bool ingredient = IngredientFor(sq);
     int slot = NewItem(sq, ingredient ? ItemsTypes::INGREDIENT : ItemsTypes::NONE, -1);
     if (!ingredient) {
@@ -576,6 +576,7 @@ bool Match3Core::MarkMatches() {
     found = true;
     ++combos;
   };
+  KeyScope keys(*this);
   // Matches completed by falls: the last item to land in a match takes its bonus.
   std::vector<int> landed;
   for (int s = 0; s < static_cast<int>(items_.size()); ++s)
@@ -688,7 +689,7 @@ void Match3Core::ThrivingGrowth() {
   if (thrivingDestroyed_) return;
   for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {
     if (squares_[sq].type != SquareTypes::ThrivingBlock) continue;
-    for (int n : GetAllNeghborsCross(sq)) {
+    for (int n : CrossNeighbours(sq)) {
       int slot = squares_[n].item;
       if (!CanGoInto(n) || squares_[n].type != SquareTypes::EmptySquare || slot < 0 ||
           items_[slot].type != ItemsTypes::NONE)

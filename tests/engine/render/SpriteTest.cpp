@@ -94,4 +94,36 @@ TEST_F(SpriteTest, ASpriteStandsWhereTheCameraSeesItAndMirrorsWhenFlipped) {
   EXPECT_GT(leftEdgeX(Build().commands[0]), 360);
 }
 
+// Sprites of a masked layer show only inside the mask's window; other layers ignore it, and a mask
+// switched off clips nothing.
+TEST_F(SpriteTest, AMaskedLayerShowsOnlyInsideItsMask) {
+  auto* maskObj = engine::GameObject::Create("mask");
+  maskObj->transform()->SetPosition({2, 3, 0});
+  auto* mask = maskObj->AddComponent<SpriteMask>();
+  mask->size = {2, 2};
+  mask->maskedLayer = "Item mask";
+  auto* inside = Sprite("inside", {2, 3, 0}, "Item mask");
+  auto* above = Sprite("above", {2, 5.5f, 0}, "Item mask");
+  auto* plain = Sprite("plain", {2, 5.5f, 0});
+  auto find = [](const DrawList& l, const void* owner) -> const DrawCommand* {
+    for (const auto& c : l.commands)
+      if (c.owner == owner) return &c;
+    return nullptr;
+  };
+  DrawList list = Build();
+  const DrawCommand* in = find(list, inside);
+  ASSERT_NE(in, nullptr);
+  // 2 x 2 units round the camera's point: 256 design units a side round (360, 640).
+  EXPECT_FLOAT_EQ(in->clip.x, 232);
+  EXPECT_FLOAT_EQ(in->clip.y, 512);
+  EXPECT_FLOAT_EQ(in->clip.width, 256);
+  EXPECT_FLOAT_EQ(in->clip.height, 256);
+  EXPECT_EQ(find(list, above), nullptr);
+  const DrawCommand* other = find(list, plain);
+  ASSERT_NE(other, nullptr);
+  EXPECT_FLOAT_EQ(other->clip.height, list.size.y);
+  mask->SetEnabled(false);
+  EXPECT_NE(find(Build(), above), nullptr);
+}
+
 }  // namespace kvtest

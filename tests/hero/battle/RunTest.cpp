@@ -4,6 +4,7 @@
 
 #include "engine/core/App.h"
 #include "hero/battle/GamePage.h"
+#include "hero/battle/Qzstick.h"
 #include "player/PlayerInfo.h"
 
 namespace {
@@ -122,6 +123,32 @@ TEST_F(RunTest, TheSameSeedGivesTheSameRunAndAnotherSeedAnother) {
   };
   EXPECT_EQ(run(7), run(7));
   EXPECT_NE(run(7), run(8));
+}
+
+TEST_F(RunTest, PlayStartsWithTheJoystickShownAtItsHomeAndTheBonusHidesIt) {
+  Qz::Qzstick stick;
+  page.stickController = &stick;
+  const struct {
+    int mode;
+    int home;
+  } cases[] = {{0, 0}, {1, -40}};
+  for (const auto& k : cases) {
+    Qz::PlayerInfo::SetControlMode(k.mode);
+    stick.shown = false;
+    ASSERT_TRUE(page.InitGameHandler({1001}));
+    EXPECT_TRUE(stick.shown);
+    EXPECT_EQ(page.autoFireBtn.sprite, "autoFireOff");
+    stick.bgPos = {30, 30, 0};  // a touch moved the base
+    page.StartByTouch();
+    EXPECT_EQ(stick.offsetX, k.home) << k.mode;
+    EXPECT_EQ(stick.objectPos.x, k.home) << k.mode;
+    EXPECT_FLOAT_EQ(stick.bgPos.y, -46.6f) << "recentred";
+    EXPECT_EQ(page.autoFireBtn.sprite, "autoFireOn");
+    EXPECT_TRUE(page.pauseBtn.interactable);
+    page.startBonusTime();
+    EXPECT_FALSE(stick.shown) << "the bonus plays itself";
+  }
+  page.stickController = nullptr;
 }
 
 }  // namespace

@@ -82,6 +82,34 @@ TEST(Settle, RefillsBringIngredientsWhileABottomTargetIsOpen) {
   }
 }
 
+// The first fill brings ingredients as the refills do when the layout names a bottom target: at most
+// two, none on a chain's bottom, none without the target; the first board still has no match.
+TEST(Settle, TheFirstFillBringsIngredientsForAnOpenBottomTarget) {
+  for (int wanted : {0, 1, 5}) {
+    BoardLayout layout;
+    std::string error;
+    ASSERT_TRUE(ParseBoardText(". . . .\n. . . .\n. . . .\n. . . .", "", "", layout, error)) << error;
+    layout.colorLimit = 4;
+    layout.limit = 3;  // limit / 3 is 1: every chance taken
+    if (wanted > 0) {
+      BoardTarget t;
+      t.kind = BoardTarget::Bottom;
+      t.wanted = wanted;
+      layout.targets = {t};
+    }
+    engine::Random rng(12);
+    Match3Core core(layout, Design(), rng);
+    int ingredients = 0;
+    for (int sq = 0; sq < core.Cols() * core.Rows(); ++sq)
+      if (const Item* it = core.ItemOn(sq); it && it->type == ItemsTypes::INGREDIENT) {
+        ++ingredients;
+        EXPECT_NE(core.SquareAt(sq).orderInSequence, 0) << "wanted " << wanted;
+      }
+    EXPECT_EQ(ingredients, std::min(wanted, Match3Core::kIngredientSpawnAmount)) << "wanted " << wanted;
+    EXPECT_TRUE(core.GetCombines().empty());
+  }
+}
+
 TEST(Settle, TimedLevelsCarryAtMostTwoPlusTimePickUpsTakenWhenTheirItemGoes) {
   int seedsWithPickUps = 0;
   for (LIMIT kind : {LIMIT::TIME, LIMIT::MOVES}) {
