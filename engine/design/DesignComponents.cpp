@@ -73,6 +73,25 @@ bool LinkObject(Fields& f, const char* key, GameObject& from, Ref<GameObject>& o
   return true;
 }
 
+bool LinkObjects(Fields& f, const char* key, GameObject& from, std::vector<Ref<GameObject>>& out) {
+  std::vector<std::string> paths;
+  if (!f.Texts(key, paths)) return false;
+  if (paths.empty()) return true;
+  auto* target = &out;
+  GameObject* self = &from;
+  std::string field = key;
+  pool::Templates::Defer([target, self, paths, field](std::string& error) {
+    target->clear();
+    for (const std::string& path : paths) {
+      GameObject* found = FindByPath(*self, path);
+      if (!found) return error = field + " \"" + path + "\": no such object", false;
+      target->emplace_back(found);
+    }
+    return true;
+  });
+  return true;
+}
+
 void RegisterEngineComponents() {
   Register("RectTransform", [](GameObject& obj, Fields& f) {
     if (!f.Only({"size", "pivot"})) return false;

@@ -18,6 +18,7 @@ using engine::design::Fields;
 using engine::design::Link;
 using engine::design::LinkEach;
 using engine::design::LinkObject;
+using engine::design::LinkObjects;
 using engine::pool::Templates;
 
 void Register(const char* type, bool (*build)(GameObject&, Fields&)) {
@@ -25,25 +26,6 @@ void Register(const char* type, bool (*build)(GameObject&, Fields&)) {
     Fields f(j, error);
     return build(obj, f) && f.ok();
   });
-}
-
-bool Objects(Fields& f, const char* key, GameObject& from, std::vector<engine::Ref<GameObject>>& out) {
-  std::vector<std::string> paths;
-  if (!f.Texts(key, paths)) return false;
-  if (paths.empty()) return true;
-  auto* target = &out;
-  GameObject* self = &from;
-  std::string field = key;
-  Templates::Defer([target, self, paths, field](std::string& error) {
-    target->clear();
-    for (const std::string& path : paths) {
-      GameObject* found = engine::design::FindByPath(*self, path);
-      if (!found) return error = field + " \"" + path + "\": no such object", false;
-      target->emplace_back(found);
-    }
-    return true;
-  });
-  return true;
 }
 
 bool BuildSellPage(GameObject& obj, Fields& f) {
@@ -81,7 +63,7 @@ bool BuildStagePage(GameObject& obj, Fields& f) {
                "starWrapper", "playButtonImgs", "scrollView", "topNumsPageObject", "utilPage"}))
     return false;
   auto* p = obj.AddComponent<StagePage>();
-  return Objects(f, "gameButtonList", obj, p->gameButtonList) &&
+  return LinkObjects(f, "gameButtonList", obj, p->gameButtonList) &&
          LinkObject(f, "playButton", obj, p->playButton) && LinkObject(f, "backButton", obj, p->backButton) &&
          LinkObject(f, "playButtonBase", obj, p->playButtonBase) &&
          LinkObject(f, "backButtonBase", obj, p->backButtonBase) &&
@@ -128,8 +110,8 @@ bool BuildAllHeroPage(GameObject& obj, Fields& f) {
          LinkObject(f, "newHeroNewTemplate", obj, p->newHeroNewTemplate) &&
          LinkObject(f, "selectedHeroTemplate", obj, p->selectedHeroTemplate) &&
          LinkObject(f, "emptyHeroTemplate", obj, p->emptyHeroTemplate) &&
-         Objects(f, "heroPositions", obj, p->heroPositions) &&
-         Objects(f, "selectedHeroPositions", obj, p->selectedHeroPositions) &&
+         LinkObjects(f, "heroPositions", obj, p->heroPositions) &&
+         LinkObjects(f, "selectedHeroPositions", obj, p->selectedHeroPositions) &&
          Link(f, "solidLevel", obj, p->solidLevel) && Link(f, "blankLevel", obj, p->blankLevel) &&
          Link(f, "solidLevelGray", obj, p->solidLevelGray) &&
          Link(f, "blankLevelGray", obj, p->blankLevelGray) && LinkEach(f, "heroImgs", obj, p->heroImgs) &&

@@ -36,6 +36,7 @@ using engine::design::Fields;
 using engine::design::Link;
 using engine::design::LinkEach;
 using engine::design::LinkObject;
+using engine::design::LinkObjects;
 using engine::pool::Templates;
 
 void Register(const char* type, bool (*build)(GameObject&, Fields&)) {
@@ -98,26 +99,6 @@ bool BuildPageManager(GameObject& obj, Fields& f) {
       auto* page = t ? t->gameObject()->GetComponent<PageAnimation>() : nullptr;
       if (!page) return error = std::string("pages: no page \"") + name + "\" with a PageAnimation", false;
       pm->pageDict[i] = engine::Ref<PageAnimation>(page);
-    }
-    return true;
-  });
-  return true;
-}
-
-// A list of objects by their paths, resolved once the file is built.
-bool LinkObjects(Fields& f, const char* key, GameObject& from, std::vector<engine::Ref<GameObject>>& out) {
-  std::vector<std::string> paths;
-  if (!f.Texts(key, paths)) return false;
-  if (paths.empty()) return true;
-  auto* target = &out;
-  GameObject* self = &from;
-  std::string field = key;
-  Templates::Defer([target, self, paths, field](std::string& error) {
-    target->clear();
-    for (const std::string& path : paths) {
-      GameObject* found = engine::design::FindByPath(*self, path);
-      if (!found) return error = field + " \"" + path + "\": no such object", false;
-      target->emplace_back(found);
     }
     return true;
   });
