@@ -414,8 +414,10 @@ void PlayerInfo::SetFirstGamePlay(bool play) {
 void PlayerInfo::UpdateLoginInfo() {
   // Days are counted from the epoch, so the turn of a month is a new day like any other.
   int32_t today = static_cast<int32_t>(UtcDayNumber());
-  if (GetLastLoginTime() < today) SetAdAwardTimes(1);
-  SetLastLoginTime(today);
+  const int32_t last = GetLastLoginTime();
+  if (last < today) SetAdAwardTimes(1);
+  // Written only when it changes: the hub asks at every visit, and a write makes the next read decode.
+  if (last != today) SetLastLoginTime(today);
 }
 
 int32_t PlayerInfo::GetLastLoginTime() {
