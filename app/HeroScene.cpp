@@ -17,6 +17,7 @@
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TopNumsPage.h"
 #include "hero/pages/GameEndPage.h"
+#include "hero/pages/HeroTutorial.h"
 #include "hero/pages/PageWindow.h"
 #include "hero/pages/SceneFile.h"
 #include "hero/pages/SellPage.h"
@@ -121,7 +122,8 @@ Qz::PageManager* BuildHeroScene() {
     return nullptr;
   }
   if (engine::Transform* battle = hero->transform()->Find("Canvas/GAMEPAGE/GamePage")) {
-    Qz::AttachBattleScene(battle->gameObject());
+    if (Qz::GamePageScene* scene = Qz::AttachBattleScene(battle->gameObject()))
+      Qz::HeroTutorial::WireBattle(scene->page());
   } else {
     engine::Log::Error("hero scene: no Canvas/GAMEPAGE/GamePage; the battle page shows nothing");
   }

@@ -32,6 +32,11 @@ const char* UsageText() {
          "  --bot-level N      with --headless: a bot plays match-3 level N, picks seeded by --seed;\n"
          "                     prints the result line (exit 0) or \"no result\" after --frames (exit 3)\n"
          "  --bot random|hint  the bot's moves: random legal moves (the default) or the level's hints\n"
+         "  --bot-battle GAME[:STAGE]  headless: a bot plays one hero battle (\"1001\", \"1007:7\") to its\n"
+         "                     end; prints the battle line (outcome goal, dead or cap, and the hash) and\n"
+         "                     \"result win|loss\" with the run's gains (exit 0), or \"result none\" (exit "
+         "3)\n"
+         "  --record FILE      with --bot-battle: write the bot's touches as an input script (for --input)\n"
          "  --help             this text\n";
 }
 
@@ -100,6 +105,16 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         return false;
       }
       (arg == "--level" ? out.level : out.botLevel) = n;
+    } else if (arg == "--bot-battle") {
+      if (!value(v)) return false;
+      if (!ParseBotBattle(v, out.botBattle, error)) return false;
+    } else if (arg == "--record") {
+      if (!value(v)) return false;
+      if (!*v) {
+        error = "--record wants a file";
+        return false;
+      }
+      out.record = v;
     } else if (arg == "--bot") {
       if (!value(v)) return false;
       std::string kind = v;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BattleBot.h"
 #include "app/HeroScene.h"
 
 namespace engine {
@@ -30,10 +31,12 @@ struct Options {
   bool checkLevels = false;    // check the level files and exit
   std::string checkLevelsDir;  // their folder; "" the shipped ones
   std::vector<TapOption> taps;
-  HeroPageOption heroPage;  // --page: page name empty when not given
-  int level = 0;            // --level N: play match-3 level N (0: the game from its start)
-  int botLevel = 0;         // --bot-level N: a bot plays level N headless (0: none)
-  bool botHint = false;     // --bot hint: the bot plays the level's own hints (automatic play)
+  HeroPageOption heroPage;    // --page: page name empty when not given
+  int level = 0;              // --level N: play match-3 level N (0: the game from its start)
+  int botLevel = 0;           // --bot-level N: a bot plays level N headless (0: none)
+  bool botHint = false;       // --bot hint: the bot plays the level's own hints (automatic play)
+  BattleBotOption botBattle;  // --bot-battle GAME[:STAGE]: a bot plays one battle headless (gameId 0: none)
+  std::string record;         // --record FILE: the bot's touches written as an input script
 };
 
 // False with a one-line reason on a bad option.

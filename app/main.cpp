@@ -1,7 +1,11 @@
 // The kelvarrow binary: parses the command line, builds the App and runs it (app/Run.cpp).
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "app/BattleBot.h"
 #include "app/BattleHeadless.h"
 #include "app/Options.h"
 #include "engine/core/App.h"
@@ -19,10 +23,34 @@ int main(int argc, char** argv) {
   }
   engine::AppOptions appOptions;
   appOptions.seed = options.seed;
-  appOptions.headless = options.headless || options.botLevel > 0;
+  appOptions.headless = options.headless || options.botLevel > 0 || options.botBattle.gameId > 0;
   appOptions.dataDir = options.dataDir;
+  if (options.botBattle.gameId > 0 && options.dataDir.empty()) {
+    // Without a data folder the battle bot plays on a fresh one of its own, removed afterwards: a
+    // saved winning streak changes a run, so the same seed then gives the same lines, and no player's
+    // saves change.
+    std::string dir = (std::filesystem::temp_directory_path() / "kelvarrow-bot-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) {
+      std::fprintf(stderr, "kelvarrow: no temporary data folder for the bot\n");
+      return 1;
+    }
+    int rc = 0;
+    {
+      appOptions.dataDir = dir;
+      engine::App app(appOptions);
+      rc = kelvarrow::RunBattleBot(app, options.botBattle, options.frames, options.record, options.input,
+                                   options.screenshot);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return rc;
+  }
   engine::App app(appOptions);
   if (options.checkLevels) return kelvarrow::CheckLevels(options.checkLevelsDir);
+  // The battle bot plays headless, with or without --headless.
+  if (options.botBattle.gameId > 0)
+    return kelvarrow::RunBattleBot(app, options.botBattle, options.frames, options.record, options.input,
+                                   options.screenshot);
   if (options.headless && options.heroPage.page == "GAMEPAGE")
     return kelvarrow::RunBattleHeadless(app, options.heroPage, options.frames, options.input);
   // The bot plays headless, with or without --headless.

@@ -5,15 +5,47 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Step.h"
 #include "framework/kernel/RootModule.h"
 
 namespace engine {
 class GameObject;
-}
+class Transform;
+}  // namespace engine
 
 namespace Qz {
+
+// What the tutorial needs of its focus mask (the hero pages' mask provides it on the object tagged
+// "HideButton"): the prepared targets by tutorial index, the two hands, the next button and the guide
+// text, and the hole.
+class InstructMask {
+ public:
+  virtual ~InstructMask() = default;
+  virtual std::vector<engine::Ref<engine::GameObject>>& InstructButtons() = 0;
+  virtual engine::GameObject* HandButton() = 0;
+  virtual engine::GameObject* HandButton1() = 0;
+  virtual engine::GameObject* NextButton() = 0;
+  virtual engine::GameObject* GuideTextObject() = 0;
+  virtual void SetGuideText(const std::string& text) = 0;
+  virtual void AddNextListener(std::function<void()> listener) = 0;
+  virtual void FocusOnButton(engine::GameObject* button) = 0;
+  virtual void ClearFocus() = 0;
+};
+
+// What the tutorial reaches above the player state, filled in at start-up by the hero mode.
+struct InstructSlots {
+  // Starts the run of the battle page (the object named "GamePage"); false when there is none.
+  std::function<bool()> startBattleRun;
+  // The mask object, for a scene whose mask starts switched off (a tag search finds active objects only).
+  engine::Ref<engine::GameObject> maskObject;
+  static InstructSlots& Get();
+};
 
 class InstructModule : public BaseModule {
  public:
@@ -39,12 +71,51 @@ class InstructModule : public BaseModule {
   void SaveInstuctSteps(int32_t idx, int32_t step) { SetStep(idx, step); }
   int32_t GetInstuctSteps();
 
+  // Lifts instruct button i above the mask when it is the one due; false (the mask off) otherwise.
+  bool FirstShowInstruct(int inputIndex);
+  // Puts the button highlighted last back where it was and switches the mask off.
+  void SecondRemoveInstruct(int inputIndex);
+  // The first battles' hints: level 1 and 2 on button 9, level 3 on button 10 (ending the first play).
+  bool ShowInstructAtGame(int lv);
+  void RemoveGameInstruct(int lv);
+  // Brings the object tagged "NewHandAward" into view once the tutorial is over and hero 2001 is not owned.
+  void ShowNewHandAward();
+  bool ShowNewHandAwardGameEnd();
+  void ShowInstruct(int inputIndex);
+  bool HasFinishInstruct() const;
+  bool GetFirstFinishInstruct() const { return firstFinishInstruct; }
+  // The sum of the local positions of t and all its parents (logged by the highlight).
+  static engine::Vector3 GetGlobalPosition(engine::Transform* t);
+
+  // The hint texts of the first three battles.
+  static constexpr const char* kHintMove = "Drag to move \nPress to shoot";
+  static constexpr const char* kHintJump = "Drag to jump";
+  static constexpr const char* kHintBreak = "Try to break 10 pineapples";
+
+  InstructMask* mask();
+  size_t ButtonCount();
+  engine::GameObject* Button(int i);
+
   int32_t instructIndex = 0;
   bool newHandAward = false;
+  bool firstFinishInstruct = false;
+  engine::Ref<engine::Transform> lastParent;
+  engine::Vector3 lastPostion{};
 
  private:
+  void RefreshNewHandAward();
+  void SwitchOffButtons();
+  void SetMaskActive(bool on);
+  void PutBack(engine::GameObject* button);
+  void HandsAway();
+  // Shared first half of the highlight and the hint: b lifted under the mask in its place on screen.
+  engine::Step Lift(engine::Ref<engine::GameObject> b);
+  engine::Step Highlight(engine::Ref<engine::GameObject> b);
+  engine::Step Hint(engine::Ref<engine::GameObject> b, int lv);
+
   engine::Ref<engine::GameObject> mask_;
   bool hasMask_ = false;
+  bool nextBound_ = false;
 };
 
 }  // namespace Qz

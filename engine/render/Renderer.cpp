@@ -71,6 +71,7 @@ void Renderer::OnInput() {
   input.BeginFrame();
   if (backend_ && !backend_->Poll(input)) App::Current().Quit();
   if (script_) script_->Feed(input, App::Current().time().unscaledTime);
+  if (feeder_) feeder_(input, App::Current().time().unscaledTime);
 }
 
 void Renderer::OnRender() {

@@ -4,6 +4,7 @@
 // is read at the frame's input phase.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ class Renderer {
   void Build(DrawList& out) const;
 
   void SetInputScript(InputScript script);
+  // A program's own finger and keys (an automatic player), fed each frame after the script with the
+  // same unscaled time, so what it does goes the mouse's way and can be recorded as a script.
+  void SetInputFeeder(std::function<void(InputState&, double now)> feed) { feeder_ = std::move(feed); }
 
   // The current state drawn by the back end, encoded as PNG into `file`. False (logged) when there is
   // no back end or the file cannot be written.
@@ -64,6 +68,7 @@ class Renderer {
   bool keep_ = false;
   DrawList list_;
   std::optional<InputScript> script_;
+  std::function<void(InputState&, double)> feeder_;
   int presented_ = 0;
   int inputHook_ = 0;
   int renderHook_ = 0;

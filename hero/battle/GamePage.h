@@ -75,6 +75,13 @@ struct SpawnedItem {
   bool credited = false;            // the hero has had its gain
   double age = 0;                   // game seconds since the spawn
   bool shown = true;                // its picture, off during the blink's flashes
+  // Its object's throw (physics units per second): the spawn's, then, on the object's first start,
+  // the narrower one. `throws` counts them, so a scene sets the body moving once per throw.
+  float vx = 0, vy = 0;
+  int throws = 0;
+  int slot = -1;              // its object among the pooled objects of its template; -1 a copy
+  bool startPending = false;  // its object has not started yet
+  uint64_t id = 0;            // this life of the item (0: not yet on the board)
 };
 
 struct Touched {
@@ -373,6 +380,15 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   static bool ItemShownAt(double age);
   static constexpr double itemLife = 10.2;
   int itemsReturned = 0, itemsDestroyed = 0;
+  // A pick-up enters the board (GamePageItems.cpp): numbered, given an object of its template (the
+  // first free one, as "GamePageObjPool" hands them out; a copy its own), thrown; a heal item takes
+  // its heal from buff row 1.
+  SpawnedItem& SpawnItem(SpawnedItem item);
+  // The item of a life, or none once it is gone.
+  SpawnedItem* ItemById(uint64_t id);
+  // Objects that have not started yet start: their first throw (before the frame's step).
+  void StartItems();
+  static constexpr int itemInitXSpeed = 100, itemInitYSpeed = 300;
   void startBonusTime();
   void startBonus();
   void GameWin();
@@ -493,6 +509,9 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   // DIEOPTION [DieOptionType] or [DieOptionType, int]; another form is logged and changes nothing.
   void DieOptionHandler(NoticeID id, const NoticeArgs& objects);
   void resumeAll();
+  // ENDGAMEPAGE (nothing sends it): the run stops where it is, the hero out of play (health 10000, at
+  // (1000, 1000)), the buttons' click listeners gone.
+  void GameEndHandler();
   // Step i of the 60 of the death zoom, each 1/180 s of game time after the last.
   void DieZoomStep(int i);
   // The last stage a win can unlock: the last GameConf level row.
@@ -638,6 +657,7 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   void GetSurroundBlocksRec(int c, int r, std::vector<Block*>& lbs,
                             std::vector<std::vector<bool>>& visited) const;
   void AdvanceDelayedCalls(double dt);
+  void ClearButtonClicks();
   void HeroDeath();
   void HeroDeathCheck(int healthAfter);
   void PauseForPage();
@@ -660,6 +680,9 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   void RunShake(std::shared_ptr<std::vector<ShakeStepFn>> steps, size_t i, bool chained);
   std::vector<DelayedCall> delayed_;
   uint64_t runGeneration_ = 0;
+  // The item objects each template has made (whether each has started), in the order made.
+  std::map<std::string, std::vector<bool>> itemObjectsStarted_;
+  uint64_t lastItemId_ = 0;
   // Monsters, enemy shots, the boss and the laser: their frame (GamePageMonsters.cpp).
   void AdvanceEnemies(double dt);
   void RemoveMonster(Monster* m);

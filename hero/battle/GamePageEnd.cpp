@@ -100,14 +100,29 @@ void GamePage::gameEnd(int type) {
     if (GameEndInfo* pending = gains.PendingInfo()) pending->totalScore = patternCombineNum;
     playDieScale = false;
   }
-  for (BattleButton* b :
-       {&leftBtn, &rightBtn, &fireBtn, &jumpBtn, &skillBtn, &autoFireBtn, &gmBtn, &guideBtn})
-    b->clicks.clear();
+  ClearButtonClicks();
   if (info.isWin) {
     const auto saved = PlayerInfo::GetGameLv(1001);
     if ((!saved || saved->lv <= previousStage) && previousStage + 1 <= LastStage())
       PlayerInfo::SetGameLv(1001, previousStage + 1);
   }
+}
+
+void GamePage::ClearButtonClicks() {
+  // The pointer entries stay: only the click listeners go.
+  for (BattleButton* b :
+       {&leftBtn, &rightBtn, &fireBtn, &jumpBtn, &skillBtn, &autoFireBtn, &gmBtn, &guideBtn})
+    b->clicks.clear();
+}
+
+void GamePage::GameEndHandler() {
+  gameTick = 10000;
+  isPageRunning = false;
+  engine::Time::SetTimeScale(2);
+  hero.HeroGameEnd();
+  hero.SetHealth(10000);
+  hero.SetPosition({1000, 1000});
+  ClearButtonClicks();
 }
 
 void GamePage::delHero() {

@@ -17,6 +17,62 @@ const char* TagOf(const std::string& kind) {
 }
 }  // namespace
 
+SpawnedItem& GamePage::SpawnItem(SpawnedItem item) {
+  item.id = ++lastItemId_;
+  if (item.pooled) {
+    // The first object of the template that no live item holds; a new one when all are out.
+    std::vector<bool>& made = itemObjectsStarted_[item.templateName];
+    std::vector<bool> busy(made.size(), false);
+    for (const SpawnedItem& i : items)
+      if (i.active && i.pooled && i.templateName == item.templateName && i.slot >= 0)
+        busy[static_cast<size_t>(i.slot)] = true;
+    size_t slot = 0;
+    while (slot < busy.size() && busy[slot]) ++slot;
+    if (slot == made.size()) made.push_back(false);
+    item.slot = static_cast<int>(slot);
+    item.startPending = !made[slot];
+  } else {
+    item.startPending = true;  // a copy is a new object
+  }
+  // The spawn's throw: sideways up to 299 either way, up 30 to 299.
+  const int x = random.Range(0, 300);
+  const bool left = random.Range(0, 2) == 1;
+  const int y = random.Range(30, 300);
+  item.vx = static_cast<float>(left ? -x : x), item.vy = static_cast<float>(y);
+  ++item.throws;
+  if (item.templateName == "healItem") {
+    if (auto row = BuffInfo::GetData(1)) {
+      item.amount = row->healNum;
+    } else {
+      engine::Log::Error("GamePage: BuffInfo 1 (healNum) missing; the heal item keeps ", item.amount);
+    }
+  } else if (item.templateName == "wildItem") {
+    ArmWildItem(item);
+  }
+  items.push_back(std::move(item));
+  return items.back();
+}
+
+SpawnedItem* GamePage::ItemById(uint64_t id) {
+  for (SpawnedItem& i : items)
+    if (i.id == id && i.active) return &i;
+  return nullptr;
+}
+
+void GamePage::StartItems() {
+  for (SpawnedItem& item : items) {
+    if (!item.active || !item.startPending) continue;
+    item.startPending = false;
+    if (item.pooled) itemObjectsStarted_[item.templateName][static_cast<size_t>(item.slot)] = true;
+    // An object's own start throws it again, narrower: so its first life flies less far than the later.
+    const int x = random.Range(0, itemInitXSpeed);
+    const bool left = random.Range(0, 2) == 1;
+    const int y = random.Range(itemInitYSpeed / 10, itemInitYSpeed);
+    item.vx = static_cast<float>(left ? -x : x), item.vy = static_cast<float>(y);
+    ++item.throws;
+  }
+}
+
 void GamePage::ItemCollHandler(SpawnedItem& item, const Touched& other) {
   if (other.tag == blockTag && other.block && item.y < other.y) item.y = other.y + other.h;
   if (other.tag == heroTag && other.hero && item.active) ReturnItem(item);

@@ -96,7 +96,7 @@ void GamePage::GenerateAPattern(bool isFromSelf, bool cantFind, bool useCurrent)
           engine::Log::Error("ERROR: null buff generate in GenerateAPattern");
         } else {
           // The spawner's heal item is a copy of the template, not a pooled one.
-          items.push_back({"healItem", buff->healNum, x, static_cast<float>(blockTop), true, 0, 0, false});
+          SpawnItem({"healItem", buff->healNum, x, static_cast<float>(blockTop), true, 0, 0, false});
         }
       } else if (v > 400) {
         engine::Log::Error("ERROR: A unrecognized Pattern ID");

@@ -116,16 +116,14 @@ void GamePage::generateAwards(int count, float x, float y) {
         amount = gcInit.perEarnings;
       }
     }
-    items.push_back({kind, amount, x, y, true});
-    if (kind == "wildItem") ArmWildItem(items.back());
+    SpawnItem({kind, amount, x, y, true});
     if (isAutoCollect) collectAllJuice();
   }
 }
 
 void GamePage::generateWild(int count, float x, float y) {
   for (int i = 0; i < count; ++i) {
-    items.push_back({"wildItem", 1, x, y, true});
-    ArmWildItem(items.back());
+    SpawnItem({"wildItem", 1, x, y, true});
     if (isAutoCollect) collectAllJuice();
   }
 }

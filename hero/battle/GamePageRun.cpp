@@ -218,6 +218,7 @@ void GamePage::AdvanceDelayedCalls(double dt) {
 }
 
 void GamePage::Frame(double dt, double unscaledDt) {
+  StartItems();
   clock += dt;
   if (dt > 0) lastFrameDt_ = dt;
   gains.Advance(dt);

@@ -160,21 +160,6 @@ void GamePageScene::NotBuilt(const char* handler, NoticeID id) {
 }
 
 // ---- Handlers whose work lies with the hero, the monsters, the pick-ups and the end of a run ----
-void GamePageScene::HealItemCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("HealItemCollHandler", id);
-}
-void GamePageScene::WildItemCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("WildItemCollHandler", id);
-}
-void GamePageScene::CoinItemCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("CoinItemCollHandler", id);
-}
-void GamePageScene::DiamondItemCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("DiamondItemCollHandler", id);
-}
-void GamePageScene::FragItemCollHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("FragItemCollHandler", id);
-}
 void GamePageScene::FlyPointCollHandler(NoticeID, const NoticeArgs& items) {
   auto* fly = NoticeArg<GameObject*>(items, 0);
   auto* other = NoticeArg<GameObject*>(items, 1);
@@ -190,8 +175,8 @@ void GamePageScene::FlyPointCollHandler(NoticeID, const NoticeArgs& items) {
   ShowText("diamondBoardText", core_->diamondBoardText);
   ShowText("fragmentBoardText", core_->fragmentBoardText);
 }
-void GamePageScene::GameEndHandler(NoticeID id, const NoticeArgs&) {
-  NotBuilt("GameEndHandler", id);
+void GamePageScene::GameEndHandler(NoticeID, const NoticeArgs&) {
+  core_->GameEndHandler();
 }
 void GamePageScene::DieOptionHandler(NoticeID id, const NoticeArgs& objects) {
   core_->DieOptionHandler(id, objects);
@@ -379,6 +364,7 @@ void GamePageScene::ClearScene(bool forReborn) {
                           std::end(kRebornPools))
       pools_->DespawnAll(pool);
   }
+  itemViews_.clear();  // their objects go back to the pool above or away below
   if (!forReborn) {
     views_.clear();
     for (auto& [block, gun] : guns_)
@@ -499,6 +485,7 @@ void GamePageScene::SyncScene() {
   }
   PlaceBlasts();
   PlaceEffects();
+  ShowItems();
   ShowLooks();
 }
 

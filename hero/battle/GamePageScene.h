@@ -45,6 +45,7 @@ class Camera;
 namespace Qz {
 
 class BlockView;
+class BuffItem;
 class SceneEnemies;
 class SceneHero;
 
@@ -155,6 +156,15 @@ class GamePageScene : public PauseObject, public BlockEvents {
   void ReportBlockContact(engine::physics::Body& self, engine::physics::Body& other);
   void PlaceBlasts();
   void PlaceEffects();
+  // The pick-ups' objects (GamePageSceneItems.cpp).
+  void ShowItems();
+  void ItemContact(BuffItem* item, engine::GameObject* other);
+  struct ItemView {
+    engine::Ref<engine::GameObject> object;
+    int throws = 0;     // the rules' throws applied to its body
+    bool copy = false;  // not pooled: destroyed when done
+  };
+  std::map<uint64_t, ItemView> itemViews_;
   void ShowLooks();
   // The display at a run's set-up: the goal boards of the mode, the texts, the fruit quota's cells.
   void InitUI();

@@ -1,5 +1,8 @@
 #include "hero/battle/SceneHero.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/Armature.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/core/Log.h"
@@ -12,6 +15,7 @@
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
+#include "hero/battle/BuffItem.h"
 #include "hero/battle/SelfDestroy.h"
 
 namespace Qz {
@@ -181,6 +185,8 @@ Touched SceneHero::TouchedOf(GameObject& other) const {
   t.thorn = other.GetComponent<BlockThorn>() != nullptr;
   t.mire = other.GetComponent<BlockMire>() != nullptr;
   t.gas = other.GetComponent<BlockGas>() != nullptr;
+  if (auto* item = other.GetComponent<BuffItem>()) t.item = page_.ItemById(item->itemId);
+  t.hero = &other == hero_.get();
   return t;
 }
 
@@ -257,6 +263,17 @@ void SceneHero::Show(double dt) {
   if (p.y < kFloorTop + kRadius) {
     heroBody_->SetPosition({p.x, kFloorTop + kRadius});
     if (heroBody_->velocity().y < 0) heroBody_->SetVelocity({heroBody_->velocity().x, 0});
+    // Set back inside a block that landed on it, the next step would press it through the floor again
+    // (an even overlap pushes down): it stands on that column's landed blocks instead.
+    float top = kFloorTop + kRadius;
+    for (size_t c = 0; c < page_.blocks.size(); ++c) {
+      const int landed = page_.blockStopIndex[c];
+      // Its centre over the column's landed stack: that stack came down on it.
+      if (landed > 0 && std::fabs(page_.blocks[c][0]->x - p.x) < Block::kHeight / 2)
+        top =
+            std::max(top, page_.blocks[c][static_cast<size_t>(landed - 1)]->y + Block::kHeight / 2 + kRadius);
+    }
+    if (top > kFloorTop + kRadius) heroBody_->SetPosition({p.x, top});
   }
   if (auto* sprite = go->GetComponent<engine::render::SpriteRenderer>()) {
     sprite->flipX = page_.hero.wrapperTurned;

@@ -1,7 +1,12 @@
 #include "hero/pages/HeroTutorial.h"
 
 #include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "framework/kernel/RootModule.h"
+#include "hero/battle/GamePage.h"
+#include "hero/battle/GamePageScene.h"
+#include "hero/battle/PageManager.h"
 #include "player/InstructModule.h"
 
 namespace Qz {
@@ -34,6 +39,38 @@ bool HeroTutorial::FirstShow(int step) {
 
 void HeroTutorial::SecondRemove(int step) {
   if (auto& call = Get().secondRemoveInstruct) call(step);
+}
+
+void HeroTutorial::Install(engine::GameObject& heroScene) {
+  HeroTutorial& hooks = Get();
+  hooks.firstShowInstruct = [](int step) {
+    InstructModule* module = Module();
+    return module && module->FirstShowInstruct(step);
+  };
+  hooks.secondRemoveInstruct = [](int step) {
+    if (InstructModule* module = Module()) module->SecondRemoveInstruct(step);
+  };
+  if (engine::Transform* t = heroScene.transform()->Find("PageManager"))
+    if (auto* pm = t->gameObject()->GetComponent<PageManager>())
+      pm->firstShowInstruct = [](int step) { HeroTutorial::FirstShow(step); };
+  if (engine::Transform* t = heroScene.transform()->Find("Canvas/HideButton")) {
+    InstructSlots::Get().maskObject = t->gameObject();
+  } else {
+    engine::Log::Error("hero scene: no Canvas/HideButton; the tutorial has no mask");
+  }
+  InstructSlots::Get().startBattleRun = [] {
+    engine::GameObject* page = engine::GameObject::Find("GamePage");
+    auto* battle = page ? page->GetComponent<GamePageScene>() : nullptr;
+    if (!battle) return false;
+    battle->page().StartByTouch();
+    return true;
+  };
+}
+
+void HeroTutorial::WireBattle(GamePage& battle) {
+  battle.removeGameInstruct = [](int stage) {
+    if (InstructModule* module = Module()) module->RemoveGameInstruct(stage);
+  };
 }
 
 }  // namespace Qz

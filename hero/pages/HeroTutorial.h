@@ -1,12 +1,18 @@
 // What the menu pages ask of the hero tutorial: its index (the shared tutorial module's) and the two
-// calls that lift a page's button under the cover and let it go again. The tutorial fills the calls
-// when it is built; until then they do nothing (FirstShow answers false). One set per App.
+// calls that lift a page's button under the cover and let it go again. Install fills the calls with the
+// tutorial module's; until then they do nothing (FirstShow answers false). One set per App.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+namespace engine {
+class GameObject;
+}
+
 namespace Qz {
+
+class GamePage;
 
 struct HeroTutorial {
   std::function<bool(int step)> firstShowInstruct;
@@ -18,6 +24,11 @@ struct HeroTutorial {
   static void SaveIndex(int32_t index);
   static bool FirstShow(int step);
   static void SecondRemove(int step);
+  // Wires the tutorial module into the hero scene: the pages' calls, the switcher's first pointer at the
+  // logo's end, and the slot through which the third hint's next button starts the battle.
+  static void Install(engine::GameObject& heroScene);
+  // The battle page's touch that starts a run takes the in-battle hint away.
+  static void WireBattle(GamePage& battle);
 };
 
 }  // namespace Qz

@@ -90,6 +90,23 @@ void HideButton::FocusOn(engine::canvas::RectTransform* targetRect) {
   targetRect->gameObject()->SetActive(true);
 }
 
+void HideButton::SetGuideText(const std::string& text) {
+  if (guideText) guideText->SetText(text);
+}
+
+void HideButton::AddNextListener(std::function<void()> listener) {
+  auto* button = nextBtn ? nextBtn->GetComponent<engine::canvas::Button>() : nullptr;
+  if (!button) {
+    engine::Log::Error("HideButton: nextBtn has no button; its press does nothing");
+    return;
+  }
+  button->onClick.AddListener(std::move(listener));
+}
+
+void HideButton::FocusOnButton(engine::GameObject* button) {
+  FocusOn(button ? button->GetComponent<engine::canvas::RectTransform>() : nullptr);
+}
+
 void HideButton::SetButton(int index, engine::GameObject* btn) {
   if (index < 0) return;
   if (static_cast<size_t>(index) >= instructButtons.size())

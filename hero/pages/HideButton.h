@@ -12,10 +12,11 @@
 #include "engine/canvas/Text.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "player/InstructModule.h"
 
 namespace Qz {
 
-class HideButton : public engine::Cloneable<HideButton, engine::Behaviour> {
+class HideButton : public engine::Cloneable<HideButton, engine::Behaviour>, public InstructMask {
  public:
   static constexpr const char* kTag = "HideButton";
   static constexpr float kSmoothTime = 0.3f;
@@ -42,7 +43,17 @@ class HideButton : public engine::Cloneable<HideButton, engine::Behaviour> {
   void Update() override;
 
   void FocusOn(engine::canvas::RectTransform* targetRect);
-  void ClearFocus();
+  void ClearFocus() override;
+
+  // What the tutorial module uses.
+  std::vector<engine::Ref<engine::GameObject>>& InstructButtons() override { return instructButtons; }
+  engine::GameObject* HandButton() override { return handButton.get(); }
+  engine::GameObject* HandButton1() override { return handButton1.get(); }
+  engine::GameObject* NextButton() override { return nextBtn.get(); }
+  engine::GameObject* GuideTextObject() override { return guideText ? guideText->gameObject() : nullptr; }
+  void SetGuideText(const std::string& text) override;
+  void AddNextListener(std::function<void()> listener) override;
+  void FocusOnButton(engine::GameObject* button) override;
   void SetButton(int index, engine::GameObject* btn);
 
   // The hero pages' canvas (the object named "Canvas"), found on first use.

@@ -17,6 +17,7 @@
 #include "hero/battle/TopNumsPage.h"
 #include "hero/pages/GMSettingPage.h"
 #include "hero/pages/GameEndPage.h"
+#include "hero/pages/HeroTutorial.h"
 #include "hero/pages/HideButton.h"
 #include "hero/pages/HouseLevelUpPage.h"
 #include "hero/pages/LoadingPage.h"
@@ -375,7 +376,9 @@ const std::vector<std::string>& HeroSceneLookups() {
 
 GameObject* BuildHeroSceneFile() {
   RegisterHeroSceneComponents();
-  return Templates::BuildScene(kHeroSceneFile);
+  GameObject* scene = Templates::BuildScene(kHeroSceneFile);
+  if (scene) HeroTutorial::Install(*scene);
+  return scene;
 }
 
 }  // namespace Qz

@@ -138,6 +138,7 @@ void Item::InitItem() {
   SetJustCreated(false);
   holds = 0;
   segmentSquare_ = -2;
+  seenFrame_ = -1;
   dragThis = false;
   switchDirection = {};
   deltaPos = {};
@@ -467,6 +468,8 @@ void Item::Update() {
       ++holds;
       fallStarted = now;
       transform()->SetPosition({p.x, p.y, p3.z});
+      seenFrame_ = engine::Time::frameCount();
+      seenAt_ = p;
       return;
     }
     // Falls speed up along the design's curve, from the moment the fall began.
@@ -498,6 +501,8 @@ void Item::Update() {
     }
   }
   transform()->SetPosition({p.x, p.y, p3.z});
+  seenFrame_ = engine::Time::frameCount();  // the look ahead of the others sees it where it went
+  seenAt_ = p;
   if (path.empty()) {
     speed = 0;
     segmentSquare_ = -2;
@@ -564,6 +569,22 @@ void FieldBoard::Build(const Board::BoardLayout& layout, const Board::DesignData
       layer->transform()->SetParent(obj->transform(), false);
       squareLooks_[i] = AddSprite(layer, "", {0.94f, 0.94f}, kOrderLayer);
       ShowSquare(i);
+      // Walls on the right and lower sides (each wall once), and an arrow on an enter square.
+      for (Board::Cell2 side : {Board::kRight, Board::kDown}) {
+        if (!core_->IsDirectionRestricted(i, side)) continue;
+        auto* wall = engine::GameObject::Create("wall");
+        wall->transform()->SetParent(obj->transform(), false);
+        const bool right = side == Board::kRight;
+        wall->transform()->SetLocalPosition({right ? 0.5f : 0.0f, right ? 0.0f : -0.5f, 0});
+        AddSprite(wall, "Border", right ? Vector2{0.08f, 1.0f} : Vector2{1.0f, 0.08f}, kOrderLayerAbove);
+      }
+      if (sq.isEnterPoint) {
+        auto* arrow = engine::GameObject::Create("enter arrow");
+        arrow->transform()->SetParent(obj->transform(), false);
+        Vector2 d{static_cast<float>(sq.direction.x), static_cast<float>(-sq.direction.y)};
+        arrow->transform()->SetLocalPosition({-d.x * 0.42f, -d.y * 0.42f, 0});
+        AddSprite(arrow, "EnterArrow", {0.3f, 0.12f}, kOrderLayerAbove);
+      }
       // Teleport markers, turned the way their square falls.
       for (bool entrance : {true, false}) {
         if ((entrance ? sq.teleportDestination : sq.teleportOrigin) < 0) continue;
@@ -653,16 +674,27 @@ bool FieldBoard::AheadHolds(const Item& me, Vector2 p, Vector2 d) const {
   const Vector2 o{p.x - kBack * d.x, p.y - kBack * d.y};
   const Item* first = nullptr;
   float firstAt = 1e9f;
-  for (const Item* it : items_) {
+  // The widest disc of any kind bounds the look before an item's own radius is read.
+  float widest = 0;
+  for (const auto& t : design_->items) widest = std::max(widest, t.discRadius);
+  // The others where they stand: a world position taken once a frame, kept up as they move (not one
+  // per pair).
+  const int64_t frame = engine::Time::frameCount();
+  for (Item* it : items_) {
     if (it == &me || it->squareIndex < 0) continue;
-    Vector2 q = it->position();
-    float r = it->radius();
+    if (it->seenFrame_ != frame) {
+      it->seenFrame_ = frame;
+      it->seenAt_ = it->position();
+    }
+    Vector2 q = it->seenAt_;
     Vector2 w{q.x - o.x, q.y - o.y};
     float t = w.x * d.x + w.y * d.y;
     // Only what lies ahead counts: an item level with it or behind it never holds it (two items
     // holding each other would never move again).
-    if (t <= kBack + kArrive) continue;
+    if (t <= kBack + kArrive || t - widest > kLength) continue;
     float across = w.x * w.x + w.y * w.y - t * t;
+    if (across > widest * widest) continue;
+    float r = it->radius();
     if (across > r * r) continue;
     float half = std::sqrt(r * r - across);
     if (t + half < 0 || t - half > kLength) continue;
@@ -700,6 +732,7 @@ void FieldBoard::PlaceSpirals() {
     if (!c || c->type != ItemsTypes::SPIRAL || it->squareIndex < 0 || it->falling()) continue;
     Vector2 at = SquarePosition(it->squareIndex);
     it->transform()->SetPosition({at.x, at.y, it->transform()->position().z});
+    it->seenFrame_ = -1;
   }
 }
 

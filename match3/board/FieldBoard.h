@@ -164,6 +164,9 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   // plays one of the drop sounds.
   void Landed(float lastSegment);
   bool lifted_ = false;
+  friend class FieldBoard;
+  int64_t seenFrame_ = -1;  // the frame seenAt_ was taken in (the look ahead's cache)
+  engine::Vector2 seenAt_;
   engine::Step Wiggle(std::function<void()> callback);
   engine::Step BombFailedCor(engine::Vector2 endPos, float speed, std::function<void()> done);
   engine::Step IdleSquash(float speed);

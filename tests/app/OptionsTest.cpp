@@ -30,6 +30,12 @@ TEST(Options, ParsesOrRefusesWithOneLineReason) {
       {{"--tap", "A/b@-1"}, false, "--tap"},
       {{"--tap", "A/b@x"}, false, "--tap"},
       {{"--tap", "A/b@inf"}, false, "--tap"},
+      {{"--bot-battle", "1001"}, true, ""},
+      {{"--bot-battle", "1007:7", "--record", "r.json"}, true, ""},
+      {{"--bot-battle", "1007:"}, false, "--bot-battle wants GAME[:STAGE]"},
+      {{"--bot-battle", "x"}, false, "--bot-battle wants GAME[:STAGE]"},
+      {{"--bot-battle", "1001:0"}, false, "--bot-battle wants GAME[:STAGE]"},
+      {{"--record", ""}, false, "--record wants a file"},
   };
   for (const auto& c : cases) {
     std::vector<char*> argv{const_cast<char*>("kelvarrow")};

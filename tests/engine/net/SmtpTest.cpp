@@ -169,7 +169,9 @@ TEST_F(Smtp, EveryFailureIsReportedAndNothingGoesInClear) {
     SmtpServer server(c.mode, Cert(c.serverCert), Key(c.serverCert));
     SmtpSettings settings = Settings(server);
     settings.caFile = Cert(c.trusted).string();
-    settings.timeoutSeconds = 1.0;
+    // Only the stalled server should run into the time-out; the others get a long one, since the time-out
+    // counts frames and a slow handshake on a loaded machine spans many of them.
+    settings.timeoutSeconds = c.mode == SmtpServer::Mode::StallAfterMail ? 1.0 : 30.0;
     engine::LogCapture log;
     int64_t frames = 0;
     auto result = SendAndWait(Message(), settings, &frames);

@@ -108,12 +108,14 @@ TEST_F(BattleScene, ItsHandlersAreRegisteredOnceHoweverOftenThePageIsShown) {
   EXPECT_FALSE(NoticeUI::HasNotice(NoticeID::AWLBLOCKCOLL));
 }
 
-TEST_F(BattleScene, AHandlerNotBuiltHereLogsOnceARun) {
-  for (int i = 0; i < 3; ++i) NoticeUI::Broadcast(NoticeID::ENDGAMEPAGE, {});
-  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+TEST_F(BattleScene, TheLastHandlerBuiltEndsTheRunWithoutAWarning) {
+  // ENDGAMEPAGE was the last handler without its work: it now stops the run and logs nothing.
   NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
-  NoticeUI::Broadcast(NoticeID::ENDGAMEPAGE, {});
-  EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "a new run logs it again";
+  page().StartByTouch();
+  for (int i = 0; i < 3; ++i) NoticeUI::Broadcast(NoticeID::ENDGAMEPAGE, {});
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+  EXPECT_FALSE(page().isPageRunning);
+  EXPECT_EQ(page().hero.position().x, 1000);
 }
 
 TEST_F(BattleScene, TwoShotsOnOneBlockInOnePhysicsStepRemoveAndRewardItOnce) {

@@ -208,3 +208,24 @@ TEST_F(EndTest, ADieOptionOfAnotherKindChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EndTest, TheEndPageEventTakesTheHeroOutOfPlayAndKeepsOnlyTheButtonsPointerEntries) {
+  Run(LIMITEDMODE);
+  const size_t entries = page->fireBtn.entries.size();
+  ASSERT_FALSE(page->leftBtn.clicks.empty());
+  page->GameEndHandler();
+  EXPECT_FALSE(page->isPageRunning);
+  EXPECT_EQ(page->gameTick, 10000) << "no page change follows";
+  EXPECT_EQ(engine::Time::timeScale(), 2.0f);
+  EXPECT_EQ(page->hero.position().x, 1000);
+  EXPECT_EQ(page->hero.position().y, 1000);
+  EXPECT_TRUE(page->leftBtn.clicks.empty());
+  EXPECT_EQ(page->fireBtn.entries.size(), entries);
+  EXPECT_FALSE(page->runEnded) << "no result is built";
+  Frames(100);
+  EXPECT_FALSE(page->leftToResult || page->leftToHub);
+}
+
+}  // namespace

@@ -105,18 +105,20 @@ TEST_F(HitTest, DropsFollowTheScriptedRollsAndStopAtTheFirstMiss) {
   page.gcInit.healthProbability = 5, page.gcInit.wildProbability = 10, page.gcInit.fragProbability = 85;
   page.gcInit.perEarnings = 3;
   // Five blocks score 6 rolls at most: heal, wild, fragment (collected at once), then 85 ends them.
-  rnd.Script({0, 7, 50, 85});
+  // Each item's throw draws three more (sideways, its sign, upwards).
+  rnd.Script({0, 0, 0, 30, 7, 0, 0, 30, 50, 0, 0, 30, 85});
   page.generateAwards(5, 0, 0);
   ASSERT_EQ(page.items.size(), 2u);
   EXPECT_EQ(page.items[0].templateName, "healItem");
   EXPECT_EQ(page.items[1].templateName, "wildItem");
   EXPECT_EQ(page.fragNum, 3);
-  EXPECT_EQ(rnd.Position(), 4u);
+  EXPECT_EQ(rnd.Position(), 13u);
   // In the bonus phase fragments carry 1 up to the cap, then 0.
   page.bonusRule = Qz::GamePage::BONUS_LV;
   page.bonusEarnings = 2;
   page.fragNum = 0;
-  rnd.Script({20, 20, 20, 20, 99});
+  rnd.ClearScript();
+  rnd.Script({20, 0, 0, 30, 20, 0, 0, 30, 20, 0, 0, 30, 20, 0, 0, 30, 99});
   page.generateAwards(3, 0, 0);
   EXPECT_EQ(page.fragNum, 2);
   EXPECT_EQ(page.cacheBonusEarnings, 3);

@@ -201,6 +201,29 @@ TEST(FallView, TheFirstCellIsLightOnAnOddWidthAndDarkOnAnEvenOne) {
   }
 }
 
+// Squares falling against each other are drawn with one wall between them; enter squares with an
+// arrow; teleports with a marker at each end.
+TEST(FallView, WallsArrowsAndTeleportMarkersAreDrawnWhereTheBoardHasThem) {
+  engine::App app;
+  engine::Random logic(10);
+  // Opposite fall directions side by side or one above the other: (0,0) down has (1,0) up on its right
+  // and (0,1) up below it; (1,0) up has (2,0) and (1,1) down beside it; (0,1) up has (1,1) down.
+  FieldBoard* board = TimedBoard("r g b\ng b r\nb r g", "", "Ev ^ Ev\n^ v v@2,2\n> > v", logic);
+  auto count = [&](int col, int row, const std::string& name) {
+    auto* sq = Child(board->transform(), "square " + std::to_string(board->core().Index(col, row)));
+    return sq ? CountChildren(sq, name) : -1;
+  };
+  EXPECT_EQ(count(0, 0, "wall"), 2);  // right and below
+  EXPECT_EQ(count(1, 0, "wall"), 2);
+  EXPECT_EQ(count(0, 1, "wall"), 1);  // right only: a rightward fall below is no opposite
+  EXPECT_EQ(count(2, 1, "wall"), 0);
+  EXPECT_EQ(count(0, 0, "enter arrow"), 1);
+  EXPECT_EQ(count(2, 0, "enter arrow"), 1);
+  EXPECT_EQ(count(1, 0, "enter arrow"), 0);
+  EXPECT_EQ(count(2, 1, "teleport in"), 1);
+  EXPECT_EQ(count(2, 2, "teleport out"), 1);
+}
+
 // The level-loaded event puts every spiral back on its square.
 TEST(FallView, SpiralsStandOnTheirSquaresWhenTheLevelLoads) {
   engine::App app;

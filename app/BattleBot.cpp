@@ -1,0 +1,319 @@
+#include "app/BattleBot.h"
+
+#include <charconv>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Input.h"
+#include "engine/render/InputScript.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/sdl/Backends.h"
+#include "framework/kernel/NoticeUI.h"
+#include "hero/battle/GamePage.h"
+#include "hero/battle/GamePageScene.h"
+#include "hero/battle/PageType.h"
+
+namespace kelvarrow {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 45.0;
+constexpr int64_t kDefaultCap = 45 * 60 * 10;  // ten minutes of frames
+constexpr int64_t kEndCap = 45 * 60;           // frames allowed from the stop to the run's end
+constexpr float kRow = 17;                     // a landed line's pitch
+constexpr float kHalfBlock = Qz::Block::kHeight / 2;
+constexpr float kHeroRadius = 7;  // the hero's circle
+
+bool ParseInt(const std::string& s, int& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// A colour the run still asks for: a quota colour with blocks left in the fruit-quota mode, any fruit
+// elsewhere.
+bool Wanted(const Qz::GamePage& page, const Qz::Block& b) {
+  if (b.blockColor == Qz::HARD || b.blockColor <= 0) return false;
+  if (page.gameMode != Qz::LIMITEDMODE) return true;
+  for (const auto& [kind, count] : page.gcInit.limitedCondition)
+    if (kind == b.blockColor && count > 0) return true;
+  return false;
+}
+
+int Landed(const Qz::GamePage& page, int c) {
+  return page.blockStopIndex[static_cast<size_t>(c)];
+}
+
+}  // namespace
+
+bool ParseBotBattle(const std::string& text, BattleBotOption& out, std::string& error) {
+  out = {};
+  const size_t colon = text.find(':');
+  const std::string game = text.substr(0, colon);
+  bool ok = ParseInt(game, out.gameId) && out.gameId > 0;
+  if (ok && colon != std::string::npos) ok = ParseInt(text.substr(colon + 1), out.stage) && out.stage > 0;
+  if (!ok) {
+    error = "--bot-battle wants GAME[:STAGE] such as 1001 or 1007:7, not '" + text + "'";
+    out = {};
+  }
+  return ok;
+}
+
+BotFinger BattleBot::Decide(const Qz::GamePage& page) {
+  BotFinger f{true, kStickX, kStickY};
+  if (!started_) {
+    started_ = true;
+    return f;  // down at the stick's home: the run starts and the stick fires while held
+  }
+  const int n = Qz::GamePage::numCol;
+  const engine::Vector2 p = page.hero.position();
+  // The column the hero's centre is over.
+  const int hc = std::clamp(static_cast<int>(std::lround((p.x + 76) / kRow)), 0, n - 1);
+  // Standing on n landed lines the hero's centre is at 17 n - 38.
+  const int standing = std::max(0, static_cast<int>(std::lround((p.y + 38) / kRow)));
+  // A block falling in column c over the hero's head, close.
+  auto falling = [&](int c) {
+    if (c < 0 || c >= n) return false;
+    for (const Qz::Block* b : page.blocks[static_cast<size_t>(c)])
+      if (!b->isStop && b->y > p.y && b->y - kHalfBlock < p.y + kHeroRadius + 30) return true;
+    return false;
+  };
+
+  int dir = 0;
+  bool climb = false;
+  if (falling(hc) ||
+      (std::fabs(p.x - static_cast<float>(page.blockXVals[static_cast<size_t>(hc)])) > 4 &&
+       falling(p.x > static_cast<float>(page.blockXVals[static_cast<size_t>(hc)]) ? hc + 1 : hc - 1))) {
+    // Out from under it, to the lower free side; over it when that side is taller.
+    int best = -1;
+    for (int c : {hc - 1, hc + 1})
+      if (c >= 0 && c < n && !falling(c) && (best < 0 || Landed(page, c) < Landed(page, best))) best = c;
+    if (best >= 0) {
+      dir = best < hc ? -1 : 1;
+      climb = Landed(page, best) > Landed(page, hc);
+    }
+    target = best;
+  } else {
+    // The nearest place to stand: beside a column whose block at the hero's shooting height (the line
+    // of the stand's own height) has a wanted colour; any block there when none is wanted.
+    target = -1;
+    int face = 0, best = 1 << 20;
+    for (int s = 0; s < n; ++s) {
+      const int height = Landed(page, s);
+      for (int side : {-1, 1}) {
+        const int c = s + side;
+        if (c < 0 || c >= n || Landed(page, c) <= height) continue;
+        const Qz::Block* b = page.blocks[static_cast<size_t>(c)][static_cast<size_t>(height)];
+        if (b->blockColor == Qz::HARD) continue;
+        const int cost = std::abs(s - hc) * 4 + std::max(0, height - standing) + (Wanted(page, *b) ? 0 : 100);
+        if (cost < best) best = cost, target = s, face = side;
+      }
+    }
+    if (target >= 0) {
+      const float tx = static_cast<float>(page.blockXVals[static_cast<size_t>(target)]);
+      if (p.x < tx - 3)
+        dir = 1;
+      else if (p.x > tx + 3)
+        dir = -1;
+      else
+        dir = face;  // in place: push against the column to face it
+    } else {
+      dir = p.x < -20 ? 1 : p.x > 20 ? -1 : 0;  // nothing in reach: keep to the middle, firing
+    }
+    // A taller neighbour on the way: over it.
+    const int next = hc + dir;
+    climb = dir != 0 && target != hc && next >= 0 && next < n && Landed(page, next) > Landed(page, hc);
+  }
+  if (climb && jumpFrames_ == 0) jumpFrames_ = 6;
+  float ox = static_cast<float>(dir) * kPush, oy = 0;
+  if (jumpFrames_ > 0) {
+    --jumpFrames_;
+    oy = kPush;  // up-and-over: within the jump's cone and, with a side, the run's
+    ox = static_cast<float>(dir) * kPush * 0.5f;
+  }
+  f.x = kStickX + std::round(ox);
+  f.y = kStickY - std::round(oy);
+  return f;
+}
+
+void FingerRecorder::Add(double now, const BotFinger& f) {
+  if (f.down && !down_)
+    touches_.push_back({now, {f}});
+  else if (f.down)
+    touches_.back().points.push_back(f);
+  down_ = f.down;
+}
+
+std::string FingerRecorder::Json() const {
+  std::string out = "[\n";
+  char buf[128];
+  for (size_t i = 0; i < touches_.size(); ++i) {
+    const Touch& t = touches_[i];
+    std::snprintf(buf, sizeof buf, "  {\"at\": %.17g, ", t.at);
+    out += buf;
+    if (t.points.size() == 1) {
+      std::snprintf(buf, sizeof buf, "\"tap\": [%g, %g]}", t.points[0].x, t.points[0].y);
+      out += buf;
+    } else {
+      // One point a frame: the replay reaches point k after k frames.
+      out += "\"drag\": [";
+      for (size_t k = 0; k < t.points.size(); ++k) {
+        std::snprintf(buf, sizeof buf, "%s[%g, %g]", k ? ", " : "", t.points[k].x, t.points[k].y);
+        out += buf;
+      }
+      std::snprintf(buf, sizeof buf, "], \"duration\": %.17g}",
+                    static_cast<double>(t.points.size() - 1) * kFrame);
+      out += buf;
+    }
+    out += i + 1 < touches_.size() ? ",\n" : "\n";
+  }
+  out += "]\n";
+  return out;
+}
+
+int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames, const std::string& record,
+                 const std::string& input, const std::string& screenshot) {
+  using engine::render::InputState;
+  using engine::render::Renderer;
+  std::optional<engine::render::InputScript> script;
+  if (!input.empty()) {
+    std::string error;
+    script = engine::render::InputScript::Load(input, &error);
+    if (!script) {
+      std::fprintf(stderr, "kelvarrow: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  Renderer& renderer = Renderer::Get();
+  if (!screenshot.empty()) {
+    // Every frame drawn by the software back end, as a window would be; the last one kept.
+    std::string why;
+    auto software = engine::render::sdl::OpenSoftware(720, 1280, &why);
+    if (!software) {
+      std::fprintf(stderr, "kelvarrow: no software drawing (%s)\n", why.c_str());
+      return 1;
+    }
+    renderer.SetBackend(std::move(software), true);
+  }
+  // The battle page's own scene, as --page GAMEPAGE plays it headless.
+  engine::physics::PhysicsWorld::UseFixedStep(engine::physics::kBattleStep);
+  engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<engine::render::Camera>()->orthographicSize = 640;
+  engine::GameObject* pageObject = engine::GameObject::Create("GAMEPAGE");
+  Qz::GamePageScene* scene = Qz::BuildBattleScene(pageObject->transform());
+  if (!scene) {
+    std::fprintf(stderr, "kelvarrow: the battle scene does not build\n");
+    return 1;
+  }
+  Qz::GamePage& battle = scene->page();
+  // What the page asks of the pages around it: the continue offer (given up as its give-up button
+  // does: play resumes, 0.2 s later the answer) and the page that follows the run.
+  bool offered = false, leftForHub = false;
+  Qz::NoticeUI::RegisterNotice(
+      Qz::NoticeID::INITDIEPAGE,
+      Qz::NoticeCall::Of(&battle, 1, [&](Qz::NoticeID, const Qz::NoticeArgs&) { offered = true; }));
+  Qz::NoticeUI::RegisterNotice(Qz::NoticeID::CHANGEPAGE,
+                               Qz::NoticeCall::Of(&battle, 2, [&](Qz::NoticeID, const Qz::NoticeArgs& a) {
+                                 const auto* to = a.empty() ? nullptr : std::any_cast<Qz::PageType>(&a[0]);
+                                 if (to && *to == Qz::PageType::SELLPAGE) leftForHub = true;
+                               }));
+  Qz::NoticeArgs items{option.gameId};
+  if (option.stage > 0) items.emplace_back(option.stage);
+  Qz::NoticeUI::Broadcast(Qz::NoticeID::INITGAMEPAGE, items);
+  if (!battle.gcInit.gc || battle.gameLevel != option.gameId) {
+    std::fprintf(stderr, "kelvarrow: battle %d cannot start\n", option.gameId);
+    return 1;
+  }
+  BattleBot bot;
+  FingerRecorder recorder;
+  if (script) {
+    renderer.SetInputScript(std::move(*script));
+  } else {
+    renderer.SetInputFeeder([&](InputState& in, double now) {
+      const BotFinger f = bot.Decide(battle);
+      const engine::ui::Vec2 at{f.x, f.y};
+      if (f.down && !in.held())
+        in.PointerDown(at);
+      else if (f.down)
+        in.PointerMove(at);
+      else if (in.held())
+        in.PointerUp(at);
+      if (!record.empty()) recorder.Add(now, f);
+    });
+  }
+  engine::Time::SetTimeScale(1.5f);
+  const int64_t cap = frames > 0 ? frames : kDefaultCap;
+  double giveUpIn = -1;
+  const char* outcome = nullptr;
+  int64_t endFrames = 0;
+  bool ended = false;
+  for (int64_t i = 0; !ended; ++i) {
+    if (offered) {
+      offered = false;
+      battle.resumeAll();
+      giveUpIn = 0.2;
+    }
+    const double scale = engine::Time::timeScale();
+    app.Step(kFrame);
+    if (giveUpIn >= 0) {
+      giveUpIn -= scale * kFrame;
+      if (giveUpIn <= 1e-9) {
+        giveUpIn = -1;
+        Qz::NoticeUI::Broadcast(Qz::NoticeID::DIEOPTION, {Qz::DieOptionType::QUIT, 1});
+      }
+    }
+    if (!outcome) {
+      if (battle.bonusStarts > 0)
+        outcome = "goal";
+      else if (battle.hero.GetHealth() <= 0)
+        outcome = "dead";
+      else if (i + 1 >= cap)
+        outcome = "cap";
+      if (outcome) {
+        std::string columns;
+        for (size_t c = 0; c < battle.blocks.size(); ++c)
+          columns += (c ? "," : "") + std::to_string(battle.blocks[c].size());
+        std::printf("battle %d-%d outcome %s tick %d patterns %d blocks [%s] score %d hash %016" PRIx64
+                    " broken %d\n",
+                    battle.gameLevel, battle.previousStage, outcome, battle.tick, battle.patternCombineNum,
+                    columns.c_str(), battle.totalScore, battle.StateHash(), battle.hitBlockCount);
+        std::fflush(stdout);
+        if (std::string(outcome) == "cap") break;
+      }
+      continue;
+    }
+    // Played on to the run's end: a loss once the page leaves for the hub, a win once its gains are in.
+    const bool done = battle.runEnded && (battle.endInfo.isWin ? battle.gains.writes > 0 : leftForHub);
+    if (done || ++endFrames >= kEndCap) ended = true;
+  }
+  renderer.SetInputFeeder(nullptr);
+  if (!record.empty()) {
+    std::ofstream out(record, std::ios::binary);
+    out << recorder.Json();
+    if (!out) {
+      std::fprintf(stderr, "kelvarrow: cannot write %s\n", record.c_str());
+      return 2;
+    }
+  }
+  if (!screenshot.empty() && !renderer.SaveScreenshot(screenshot)) return 1;
+  if (!ended || !battle.runEnded) {
+    std::printf("result none\n");
+    return 3;
+  }
+  const Qz::GameEndInfo& r = battle.endInfo;
+  // The run's gains; only a won run's reach the player.
+  std::printf("result %s coins %d juice %d diamonds %d hash %016" PRIx64 "\n", r.isWin ? "win" : "loss",
+              r.coinInc, r.fragmentInc, r.diamondInc, battle.StateHash());
+  return 0;
+}
+
+}  // namespace kelvarrow

@@ -1,0 +1,82 @@
+// --headless --bot-battle GAME[:STAGE]: an automatic player plays one battle run on the battle page's
+// scene (as --headless --page GAMEPAGE does), through the pointer path only: one finger
+// held on the joystick from the first frame, moved as a thumb would. It walks to stand beside the
+// nearest column holding a block of a wanted colour at its shooting height, faces it and fires (the
+// joystick fires while held), climbs a taller neighbour with an up-and-over push, and jumps when a
+// falling block comes down over it. At the continue offer it gives up, as the offer's give-up button
+// does. Two lines go out:
+//   battle <game>-<stage> outcome goal|dead|cap tick T patterns P blocks [...] score S hash H broken B
+//   result win|loss coins C juice J diamonds D hash H   (or "result none" when the frame cap ends it)
+// The first at the first of: the bonus phase starts (goal), the hero's health reaches 0 (dead), the
+// frame cap; the second once the run has ended and a won run's gains are written. Exit 0 with a
+// result, 3 without. --record FILE writes the finger's path as an input script; --input FILE replays
+// one in place of the bot, with the same lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class App;
+}
+namespace Qz {
+class GamePage;
+}
+
+namespace kelvarrow {
+
+struct BattleBotOption {
+  int gameId = 0;  // 0: no bot
+  int stage = -1;  // absent: the run's first stage
+};
+
+// GAME[:STAGE]; false with a one-line reason.
+bool ParseBotBattle(const std::string& text, BattleBotOption& out, std::string& error);
+
+// Where the bot's finger is in a frame, in the UI root's design units (720 x 1280, y down).
+struct BotFinger {
+  bool down = false;
+  float x = 0, y = 0;
+  bool operator==(const BotFinger&) const = default;
+};
+
+class BattleBot {
+ public:
+  // The joystick's home on the design screen: the lower middle.
+  static constexpr float kStickX = 360, kStickY = 1150;
+  static constexpr float kPush = 30;  // how far the thumb pushes from where it went down
+
+  // The finger for this frame from the run's state. The first frame puts it down at the stick's home;
+  // later frames move it around that point.
+  BotFinger Decide(const Qz::GamePage& page);
+
+  // What the bot aims at (tests): the column it wants to stand in, -1 for none.
+  int target = -1;
+
+ private:
+  bool started_ = false;
+  int jumpFrames_ = 0;  // frames left of an up push
+};
+
+// Records a finger's frames as an input script: one drag per touch (a touch of one frame is a tap).
+class FingerRecorder {
+ public:
+  void Add(double now, const BotFinger& f);
+  // The script's JSON text; a touch still down at the end is closed where it is.
+  std::string Json() const;
+
+ private:
+  struct Touch {
+    double at;
+    std::vector<BotFinger> points;
+  };
+  std::vector<Touch> touches_;
+  bool down_ = false;
+};
+
+// With a screenshot file every frame is drawn by the software back end and the last one written.
+int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames, const std::string& record,
+                 const std::string& input, const std::string& screenshot = "");
+
+}  // namespace kelvarrow
