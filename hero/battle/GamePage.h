@@ -441,6 +441,13 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   std::function<void(int type)> endRun;
   // The stage level and progress of a score on level n (the menu pages' helpers); unset: 0.
   std::function<int(int n, int score)> stageLevelOf;
+  // The chapter's pattern goal (chapter n = game id - 1000); none set counts as 0.
+  std::function<int(int n)> totalScoreSettingOf;
+  // The pattern count over the goal on both score boards and the logo's goal line, at each start of play.
+  void UpdatePatternCombineNumShow();
+  int goalTextShows = 0;  // how many times the goal texts were written: the scene shows each new one
+  // The score hint is shown only on the player's very first battle (the saved battle counter was 0).
+  bool scoreInstructShown = false;
   std::function<float(int n, int score)> stageProgressOf;
 
   // ---- Run ----

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "hero/battle/GamePage.h"
 #include "player/PlayerInfo.h"
+#include "player/SaveKeys.h"
 
 namespace Qz {
 
@@ -49,6 +50,11 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   flyPoints.clear();
   gameLevel = gameID;
   gcInit.InitFromFile(gameLevel);
+  {
+    const int32_t played = ReadKey(Keys::Stage1PlayTimes);
+    scoreInstructShown = played == 0;
+    WriteKey(Keys::Stage1PlayTimes, played + 1);
+  }
   startY = gcInit.hasBottomThorn() ? startYThorn : startYNoThorn;
   tick = totalScore = stageScore = coinNum = diamondNum = fragNum = levelAccScore = 0;
   scoreBoardText = bigScoreBoardText = coinBoardText = diamondBoardText = fragmentBoardText = fragNumsText =
@@ -102,6 +108,8 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   ShowPropBG(props);
   InitColumns(startY);
   InitHero();
+  // The saved hand mode sets the stick's home and the fire mode; the lines below then stop the firing.
+  NoticeUI::Broadcast(NoticeID::CHANGECONTROLMODE, {PlayerInfo::GetControlMode()});
   pauseBtn.interactable = false;  // the run has not started
   hero.StopFire();
   if (stickController) stickController->shown = true;
@@ -129,7 +137,16 @@ void GamePage::startGame() {
   restartGame();
 }
 
+void GamePage::UpdatePatternCombineNumShow() {
+  const int goal = totalScoreSettingOf ? totalScoreSettingOf(gameLevel - 1000) : 0;
+  scoreBoardText = bigScoreBoardText = std::to_string(patternCombineNum) + "/" + std::to_string(goal);
+  const int n = gcInit.GetSectionLengthByLevelAndChapter(previousStage, section);
+  stageLogoLevelText = "Blast <color=#ff2727>" + std::to_string(n) + "</color> Fruits, You Will Win.";
+  ++goalTextShows;
+}
+
 void GamePage::restartGame() {
+  UpdatePatternCombineNumShow();
   ComputeHitBlockCount();
   isAutoCollect = true;
   hero.shown = true;

@@ -261,6 +261,7 @@ void GamePageScene::InitGameHandler(NoticeID, const NoticeArgs& items) {
     if (!pools_ || !pools_->Template(pool, name))
       engine::Log::Error("GamePage: pool ", pool, " has no template \"", name, "\"");
   ClearScene();
+  if (Transform* hint = Part("scoreInstruct")) hint->gameObject()->SetActive(core_->scoreInstructShown);
   InitUI();
   if (auto* top = AnimatorOf(Part("comboTopGO"))) top->Play("end");
   propsShown_.reset();  // the strip shows this run's props
@@ -475,6 +476,12 @@ void GamePageScene::SyncScene() {
       if (auto* fort = dynamic_cast<FortBlock*>(b)) fort->BindGun(nullptr);
       guns_.erase(b);
     }
+  }
+  if (core_->goalTextShows != goalTextsShown_) {
+    goalTextsShown_ = core_->goalTextShows;
+    ShowText("scoreBoardText", core_->scoreBoardText);
+    ShowText("bigScoreBoardText", core_->bigScoreBoardText);
+    ShowText("stageLogoLevelText", core_->stageLogoLevelText);
   }
   PlaceBlasts();
   PlaceEffects();

@@ -179,6 +179,7 @@ class GamePageScene : public PauseObject, public BlockEvents {
   static engine::anim::Animator* AnimatorOf(engine::Transform* t);
   int comboShowsPlayed_ = 0, comboLevelRisesPlayed_ = 0;
   std::optional<std::vector<int>> propsShown_;
+  int goalTextsShown_ = 0;
   void LeaveIfEnded();
   void PlaySound(const char* name);
   void ShowText(const std::string& name, const std::string& value);

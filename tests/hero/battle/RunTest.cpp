@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/io/Prefs.h"
 #include "hero/battle/GamePage.h"
 #include "hero/battle/Qzstick.h"
 #include "player/PlayerInfo.h"
+#include "player/SaveKeys.h"
 
 namespace {
 
@@ -37,6 +40,36 @@ TEST_F(RunTest, SetUpTakesTheGameIdAndTheStage) {
     Frames(1);
     EXPECT_TRUE(page.isPageRunning);
   }
+}
+
+TEST_F(RunTest, TheScoreHintShowsOnTheFirstBattleOnlyAndPlayShowsThePatternGoal) {
+  // A new player: never played a battle nor chose a prop.
+  engine::io::Prefs::Current().DeleteAll();
+  Qz::PlayerInfo::InitNewPlayer();
+  engine::LogCapture log;
+  page.totalScoreSettingOf = [](int n) { return 10 * n; };
+  const struct {
+    int32_t before;
+    bool hint;
+  } battles[] = {{0, true}, {1, false}, {7, false}};
+  for (const auto& b : battles) {
+    Qz::WriteKey(Qz::Keys::Stage1PlayTimes, b.before);
+    ASSERT_TRUE(page.InitGameHandler({1003, 2}));
+    EXPECT_EQ(page.scoreInstructShown, b.hint);
+    EXPECT_EQ(Qz::ReadKey(Qz::Keys::Stage1PlayTimes), b.before + 1);
+    EXPECT_EQ(page.scoreBoardText, "0");  // the goal shows only once play starts
+    page.StartByTouch();
+    const std::string goal = std::to_string(page.patternCombineNum) + "/30";
+    EXPECT_EQ(page.scoreBoardText, goal);
+    EXPECT_EQ(page.bigScoreBoardText, goal);
+    EXPECT_EQ(page.stageLogoLevelText,
+              "Blast <color=#ff2727>" +
+                  std::to_string(page.gcInit.GetSectionLengthByLevelAndChapter(page.previousStage, 0)) +
+                  "</color> Fruits, You Will Win.");
+  }
+  // A player who never counted a battle or chose a prop has nothing broken to report.
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "UsedProp"));
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Stage1PlayTimes"));
 }
 
 TEST_F(RunTest, BadSetUpRequestsLeaveThePageAsItWas) {
