@@ -36,13 +36,6 @@ bool Anchor(const std::string& name, canvas::TextAnchor& out) {
 
 using pool::Templates;
 
-void Register(const char* type, bool (*build)(GameObject&, Fields&)) {
-  Templates::RegisterComponent(type, [build](GameObject& obj, const json& j, std::string& error) {
-    Fields f(j, error);
-    return build(obj, f) && f.ok();
-  });
-}
-
 }  // namespace
 
 GameObject* FindByPath(GameObject& from, const std::string& path) {
@@ -90,6 +83,13 @@ bool LinkObjects(Fields& f, const char* key, GameObject& from, std::vector<Ref<G
     return true;
   });
   return true;
+}
+
+void Register(const char* type, bool (*build)(GameObject&, Fields&)) {
+  pool::Templates::RegisterComponent(type, [build](GameObject& obj, const json& j, std::string& error) {
+    Fields f(j, error);
+    return build(obj, f) && f.ok();
+  });
 }
 
 void RegisterEngineComponents() {

@@ -127,6 +127,10 @@ class Fields {
   bool ok_ = true;
 };
 
+// Registers a component builder by type name: the builder reads its fields through `Fields`, and
+// the file is refused when it fails or a field was wrong.
+void Register(const char* type, bool (*build)(GameObject&, Fields&));
+
 // An object named by a path: from the object itself ("Viewport/Content", "" the object), or, with a
 // leading "/", from the root of the file ("/Canvas/SHOPPAGE/back"). None when there is none.
 GameObject* FindByPath(GameObject& from, const std::string& path);

@@ -19,14 +19,7 @@ using engine::design::Link;
 using engine::design::LinkEach;
 using engine::design::LinkObject;
 using engine::design::LinkObjects;
-using engine::pool::Templates;
-
-void Register(const char* type, bool (*build)(GameObject&, Fields&)) {
-  Templates::RegisterComponent(type, [build](GameObject& obj, const nlohmann::json& j, std::string& error) {
-    Fields f(j, error);
-    return build(obj, f) && f.ok();
-  });
-}
+using engine::design::Register;
 
 bool BuildSellPage(GameObject& obj, Fields& f) {
   if (!f.Only({"heroButton",          "gameButton",        "shopButton",

@@ -37,14 +37,8 @@ using engine::design::Link;
 using engine::design::LinkEach;
 using engine::design::LinkObject;
 using engine::design::LinkObjects;
+using engine::design::Register;
 using engine::pool::Templates;
-
-void Register(const char* type, bool (*build)(GameObject&, Fields&)) {
-  Templates::RegisterComponent(type, [build](GameObject& obj, const nlohmann::json& j, std::string& error) {
-    Fields f(j, error);
-    return build(obj, f) && f.ok();
-  });
-}
 
 bool BuildPageManager(GameObject& obj, Fields& f) {
   if (!f.Only({"pages", "camera", "ColorBall", "LotteryBall", "GuidePage", "decorations", "logo"}))
