@@ -388,6 +388,9 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   SpawnedItem* ItemById(uint64_t id);
   // Objects that have not started yet start: their first throw (before the frame's step).
   void StartItems();
+  // A weighted item drop (the run configuration's item family) at the top of a random column; the
+  // heal item enters as a copy, as the pattern's. Nothing in a run calls it.
+  void GenerateBuffItem();
   static constexpr int itemInitXSpeed = 100, itemInitYSpeed = 300;
   void startBonusTime();
   void startBonus();
@@ -441,7 +444,8 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   std::function<void(int type)> endRun;
   // The stage level and progress of a score on level n (the menu pages' helpers); unset: 0.
   std::function<int(int n, int score)> stageLevelOf;
-  // The chapter's pattern goal (chapter n = game id - 1000); none set counts as 0.
+  // The chapter's pattern goal (chapter n = game id - 1000); none set shows 0. When set, a chapter
+  // run's end in the pattern mode caps the pattern count at it.
   std::function<int(int n)> totalScoreSettingOf;
   // The pattern count over the goal on both score boards and the logo's goal line, at each start of play.
   void UpdatePatternCombineNumShow();

@@ -71,6 +71,9 @@ void GamePage::gameEnd(int type) {
     // Only the time running out (an end of type 0) with the hero standing wins; the exit button after a
     // continue is a loss as in the other goal modes.
     outcome = (type == 0 && hero.GetHealth() > 0) ? 0 : 1;
+  } else if (gameMode == PATTERNNUMMODE && rowGameID < BONUS_LV && totalScoreSettingOf) {
+    // A chapter run's pattern count stops at the chapter's goal (the bonus patterns are not capped).
+    patternCombineNum = std::min(patternCombineNum, totalScoreSettingOf(rowGameID % 1000));
   }
   gcInit.getGamePlayTime();
   GameEndInfo info;
