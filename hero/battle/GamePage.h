@@ -320,6 +320,8 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   int spComboShownText = -1;  // 0 small, 1 middle, 2 large
   int bonusStarts = 0;        // times the bonus phase began (once a run)
   bool bonusShown = false, ribbonShown = false, heroShownBeforeBonus = true;
+  bool bonusMonkeyShown = false;  // the bonus art's monkey, until its end plays
+  int bonusEndPlays = 0;          // times the bonus art's "bonus_end" was started
 
   // ---- Board (columns, falling, landing, repair) ----
   void InitColumns(int startHeight);
@@ -393,6 +395,8 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   void GenerateBuffItem();
   static constexpr int itemInitXSpeed = 100, itemInitYSpeed = 300;
   void startBonusTime();
+  // 1.5 s into the bonus phase: the monkey goes, the bonus art plays its end.
+  void startBonusAnim();
   void startBonus();
   void GameWin();
   // A broken group while a boss is shown: the boss takes it; beaten, it goes (the third wins the run).

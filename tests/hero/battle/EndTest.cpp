@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "framework/kernel/NoticeUI.h"
 #include "hero/battle/GamePage.h"
 #include "hero/pages/UtilPage.h"
@@ -184,8 +185,10 @@ TEST_F(EndTest, GivingUpZoomsInWithinAQuarterOfThePage) {
   EXPECT_EQ(page->dieZoomSteps, 60);
   EXPECT_LT(page->dieZoomScale, 2.0f);
   EXPECT_GT(page->dieZoomScale, 1.9f);
-  EXPECT_LE(std::abs(page->pageX), 0.25f * 720);
-  EXPECT_LE(std::abs(page->pageY), 0.25f * 1280);
+  // A quarter of the page in the field units of the hero's place.
+  EXPECT_LE(std::abs(page->pageX), 0.25f * 720 / engine::physics::kPhysicsUnitsPerFieldUnit);
+  EXPECT_LE(std::abs(page->pageY), 0.25f * 1280 / engine::physics::kPhysicsUnitsPerFieldUnit);
+  EXPECT_GT(page->pageX, 0) << "the page moves against the hero's place";
   EXPECT_FALSE(page->playDieScale);
 }
 
