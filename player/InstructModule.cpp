@@ -80,15 +80,6 @@ size_t InstructModule::ButtonCount() {
   return m ? m->InstructButtons().size() : 0;
 }
 
-int32_t InstructModule::StepCount() {
-  InstructMask* m = mask();
-  if (!m) return 0;
-  const auto& list = m->InstructButtons();
-  size_t n = list.size();
-  while (n > 0 && !list[n - 1]) --n;
-  return static_cast<int32_t>(n);
-}
-
 engine::GameObject* InstructModule::Button(int i) {
   InstructMask* m = mask();
   if (!m || i < 0 || static_cast<size_t>(i) >= m->InstructButtons().size()) return nullptr;
@@ -141,7 +132,7 @@ void InstructModule::ShowHideLayer() {
 }
 
 bool InstructModule::HasFinishInstruct() const {
-  return instructIndex >= const_cast<InstructModule*>(this)->StepCount();
+  return instructIndex >= static_cast<int32_t>(const_cast<InstructModule*>(this)->ButtonCount());
 }
 
 engine::Vector3 InstructModule::GetGlobalPosition(engine::Transform* t) {
@@ -154,7 +145,7 @@ bool InstructModule::FirstShowInstruct(int inputIndex) {
   SetMaskActive(true);
   engine::Log::Debug("FirstShowInstruct ", instructIndex, " inputIndex ", inputIndex);
   engine::GameObject* b = ShownButton(inputIndex);
-  if (instructIndex >= StepCount() || inputIndex != instructIndex) {
+  if (instructIndex >= static_cast<int32_t>(ButtonCount()) || inputIndex != instructIndex) {
     SetMaskActive(false);
     return false;
   }
@@ -218,7 +209,7 @@ engine::Step InstructModule::Highlight(int index, engine::Ref<engine::GameObject
     SetActive(m->GuideTextObject(), false);
   }
   SaveInstructIndex(instructIndex + 1);
-  if (instructIndex == StepCount()) firstFinishInstruct = true;
+  if (instructIndex == static_cast<int32_t>(ButtonCount())) firstFinishInstruct = true;
 }
 
 void InstructModule::TakeParent(engine::GameObject* b) {
@@ -363,7 +354,7 @@ void InstructModule::ShowInstruct(int inputIndex) {
       lifted_ = {};
     }
   engine::GameObject* b = ShownButton(inputIndex);
-  if (inputIndex == instructIndex && instructIndex < StepCount() && b) {
+  if (inputIndex == instructIndex && instructIndex < static_cast<int32_t>(ButtonCount()) && b) {
     SetMaskActive(true);
     TakeParent(b);
     StartCoroutine(Highlight(inputIndex, engine::Ref<engine::GameObject>(b)));

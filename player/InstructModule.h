@@ -98,9 +98,6 @@ class InstructModule : public BaseModule {
 
   InstructMask* mask();
   size_t ButtonCount();
-  // The steps that pages light: the entries up to the last one that holds a target (trailing empty
-  // entries are not steps). The tutorial is finished once the index is past them.
-  int32_t StepCount();
   engine::GameObject* Button(int i);
   // Button i, or its alternate when that one is on the page showing and the entry's page is not.
   engine::GameObject* ShownButton(int i);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,47 @@ TEST_F(HeroTutorialScene, TheWalkThroughThePagesEndsPastTheLastLitButtonWithTheF
   }
   EXPECT_EQ(roster->battleButton->transform()->parent(), roster->transform());
   EXPECT_EQ(stage->playButton->transform()->parent(), stage->playButtonBase->transform());
+}
+
+// The scene's targets are the pages' own buttons, by step; the entries no page lights stay empty, the
+// roster's card button comes with its fill.
+TEST_F(HeroTutorialScene, TheTargetsAreThePagesOwnButtonsByStep) {
+  auto* hub = Of<SellPage>(PageType::SELLPAGE);
+  auto* roster = Of<AllHeroPage>(PageType::ALLHEROPAGE);
+  auto* detail = Of<HeroPage>(PageType::HEROPAGE);
+  auto* levelUp = Of<HeroLevelUpPage>(PageType::HEROLEVELUP);
+  auto* stage = Of<StagePage>(PageType::STAGEPAGE);
+  ASSERT_TRUE(hub && roster && detail && levelUp && stage);
+  struct Case {
+    GameObject* target;
+    GameObject* alternate;
+  };
+  const Case cases[] = {
+      {hub->gameButton.get(), nullptr},
+      {nullptr, nullptr},
+      {nullptr, nullptr},
+      {hub->heroButton.get(), nullptr},
+      {nullptr, nullptr},  // the first owned hero's card, made at the roster's fill
+      {detail->levelUpButton.get(), nullptr},
+      {levelUp->upgradeButton.get(), nullptr},
+      {detail->backButton.get(), nullptr},
+      {roster->battleButton.get(), stage->playButton.get()},  // the hub's game button leads to the stage
+      {stage->playButton.get(), nullptr},
+  };  // no target 10 (the third hint's): the steps end at 9
+  ASSERT_EQ(mask->instructButtons.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(mask->instructButtons[i].get(), cases[i].target);
+    GameObject* alternate = i < mask->instructAlternates.size() ? mask->instructAlternates[i].get() : nullptr;
+    EXPECT_EQ(alternate, cases[i].alternate);
+    if (cases[i].target) {
+      EXPECT_NE(cases[i].target->GetComponent<canvas::Button>(), nullptr);
+    }
+  }
+  tutorial->SaveInstructIndex(9);
+  EXPECT_FALSE(tutorial->HasFinishInstruct());
+  tutorial->SaveInstructIndex(10);
+  EXPECT_TRUE(tutorial->HasFinishInstruct());
 }
 
 }  // namespace
