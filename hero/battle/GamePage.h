@@ -456,6 +456,10 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   bool InitGameHandler(const std::vector<int>& items);
   void restartGame();
   void startGame();
+  // The first battle's guide, 3.3 s after its set-up: the stick shown, the guide played one-handed, and
+  // the tutorial's in-battle hint for the stage; the run waits for the guide button or a stick touch.
+  void startGuide();
+  int guideShows = 0;  // guides that showed their hint
   // After a continue: the page pool emptied, the hero back at half health (at least 1) and 50 above its
   // start, play resumed 0.1 s later. Landed and falling blocks stay.
   void InitForNextHero();
@@ -463,7 +467,7 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   // the board, its falling blocks and the debris stay. The scene follows by `rebornClears`.
   void clearAllGenerateForReborn();
   int rebornClears = 0;
-  // A touch on the start screen: the run starts now, and the pending timed start is dropped.
+  // A touch on the start screen: the run starts now, and the pending timed start or guide is dropped.
   void StartByTouch();
   bool leftToHub = false;
   bool leftToResult = false;
@@ -527,6 +531,7 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   std::array<float, 5> heartAlpha{1, 1, 1, 1, 1};
   bool heartsGreyed = false;
   std::function<void(int stage)> removeGameInstruct;  // the tutorial's RemoveGameInstruct
+  std::function<void(int stage)> showInstructAtGame;  // the tutorial's ShowInstructAtGame
   bool pageActive = true;                             // the page's object is active
   double screenHeightPx = 1280, screenWidthPx = 720;
   BattleButton leftBtn, rightBtn, jumpBtn, fireBtn, skillBtn, autoFireBtn, guideBtn, guide3Btn, pauseBtn,

@@ -43,6 +43,8 @@ class SceneEnemiesTest : public ::testing::Test {
     ASSERT_NE(scene, nullptr);
     NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
     page().StartByTouch();
+    // Play starts with the hero invincible for a while; these cases begin after it.
+    page().hero.invincibleTick = 0, page().hero.body->SetLayer(page().hero.origLayer);
     page().blockInterval = 1 << 30;  // the board is what a test lays
     page().tick = 1;
     Time::SetTimeScale(1.5f);
