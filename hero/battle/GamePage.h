@@ -495,7 +495,9 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   void InitHero();
   // Keyboard play: A and D run, K fires while held, J jumps (frame step 12).
   void KeyboardStep();
-  bool upShown = false, leftShown = false, rightShown = false;
+  // The stick's direction marks (up, left, right) that the control step and the hero's contacts show
+  // and hide: the stick controller's, or the page's own stand-in while it has none.
+  Qzstick& stick() { return stickController ? *stickController : looseStick_; }
   bool singleHandShown = true, twoHandShown = false;
   bool controlRepeating = false;  // the control step repeats from a Begin to the next End
   int controlWarnings = 0;
@@ -651,6 +653,7 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   int laserBlasts = 0;
 
  private:
+  Qzstick looseStick_;  // the marks' holder for a page without a stick controller (tests, tools)
   void Audio(const char* name) {
     if (playAudio) playAudio(name);
   }
