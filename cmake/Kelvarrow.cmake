@@ -97,9 +97,9 @@ function(kv_test_folder top)
     include(${f})
   endforeach()
   set(exe ${top}_tests)
-  add_executable(${exe} ${srcs} ${KV_TEST_EXTRA_SOURCES})
+  add_executable(${exe} ${srcs} ${KV_TEST_EXTRA_SOURCES} ${KV_ROOT}/tests/TestMain.cpp)
   target_include_directories(${exe} PRIVATE ${KV_ROOT} ${KV_ROOT}/tests)
-  target_link_libraries(${exe} PRIVATE ${KV_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE ${KV_TEST_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${exe} PRIVATE
     KV_FIXTURES_DIR="${KV_ROOT}/tests/fixtures"
     KV_RESOURCES_DIR="${KV_ROOT}/resources"
