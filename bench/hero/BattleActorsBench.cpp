@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "bench/SideBySide.h"
+#include "bench/hero/BattleBenchBoard.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -17,18 +18,6 @@
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 45.0;
-
-Qz::Block* Make(Qz::GamePage& page, int kind) {
-  Qz::Block* b = page.gameBlocks.Spawn(Qz::BlockTemplateName(kind));
-  b->events = &page;
-  b->Start();
-  b->blockType = kind;
-  b->SetColor(kind, 0);
-  b->health = 21;
-  b->bId = page.gcInit.bId++;
-  b->existLong = true;
-  return b;
-}
 
 void BM_BattleSceneStepWithActors(benchmark::State& state) {
   engine::Log::SetStderrLevel(engine::LogLevel::Error);
@@ -49,15 +38,7 @@ void BM_BattleSceneStepWithActors(benchmark::State& state) {
   page.StartByTouch();
   page.blockInterval = 1 << 30;  // no patterns: the board stays as laid
   page.tick = 1;
-  std::vector<Qz::Block*> falling;
-  for (int c = 0; c < 10; ++c) {
-    for (int i = 0; i < 10; ++i) page.PutBlock(c, Make(page, 1 + (c + i) % 4), true);
-    for (int i = 0; i < 10; ++i) {
-      Qz::Block* b = Make(page, 1 + i % 4);
-      page.PutBlock(c, b, false, 400.0f + 30 * i);
-      falling.push_back(b);
-    }
-  }
+  const std::vector<Qz::Block*> falling = bench::LayBattleBoard(page, 10);
   page.hero.bulletTime = 1e9f;  // the shots fly for the whole benchmark
   page.hero.SetPosition({0, 200});
   for (int i = 0; i < 30; ++i) page.HeroFireHandler(page.hero);
@@ -69,7 +50,7 @@ void BM_BattleSceneStepWithActors(benchmark::State& state) {
       state,
       [&] {
         // Falling blocks stay falling, shots in the air above the board, pick-ups young and aloft.
-        for (size_t i = 0; i < falling.size(); ++i) falling[i]->y = 400.0f + 30 * (i % 10);
+        bench::RaiseFallingBlocks(falling, 10);
         int k = 0;
         for (const auto& shot : page.Shots())
           if (shot->active()) shot->body->SetPosition({-70.0f + 4.5f * static_cast<float>(k++), 200});

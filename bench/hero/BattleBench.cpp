@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/SideBySide.h"
+#include "bench/hero/BattleBenchBoard.h"
 #include "engine/core/App.h"
 #include "hero/battle/GamePage.h"
 
@@ -12,38 +13,18 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 45.0;
 
-Qz::Block* Make(Qz::GamePage& page, int kind) {
-  Qz::Block* b = page.gameBlocks.Spawn(Qz::BlockTemplateName(kind));
-  b->events = &page;
-  b->Start();
-  b->blockType = kind;
-  b->SetColor(kind, 0);
-  b->health = 21;
-  b->bId = page.gcInit.bId++;
-  b->existLong = true;
-  return b;
-}
-
 void BM_BattleFrame(benchmark::State& state) {
   engine::App app;
   Qz::BattleRandom rnd(&app.random());
   Qz::GamePage page(rnd);
   page.InitColumns(-37);
-  std::vector<Qz::Block*> falling;
-  for (int c = 0; c < 10; ++c) {
-    for (int i = 0; i < 10; ++i) page.PutBlock(c, Make(page, 1 + (c + i) % 4), true);
-    for (int i = 0; i < 2; ++i) {
-      Qz::Block* b = Make(page, 1 + i);
-      page.PutBlock(c, b, false, 400.0f + 30 * i);
-      falling.push_back(b);
-    }
-  }
+  const std::vector<Qz::Block*> falling = bench::LayBattleBoard(page, 2);
   float sink = 0;
   auto result = bench::SideBySidePrepared(
       state,
       [&] {
         // Falling blocks stay falling: put back high up, outside the timed region.
-        for (size_t i = 0; i < falling.size(); ++i) falling[i]->y = 400.0f + 30 * (i % 2);
+        bench::RaiseFallingBlocks(falling, 2);
       },
       [&] {
         ++page.tick;
@@ -68,7 +49,7 @@ void BM_GroupSearches(benchmark::State& state) {
   Qz::GamePage page(rnd);
   page.InitColumns(-37);
   for (int c = 0; c < 10; ++c)
-    for (int i = 0; i < 9; ++i) page.PutBlock(c, Make(page, 1 + rnd.Range(0, 3)), true);
+    for (int i = 0; i < 9; ++i) page.PutBlock(c, bench::MakeBattleBlock(page, 1 + rnd.Range(0, 3)), true);
   size_t found = 0;
   auto result = bench::SideBySidePrepared(
       state, [] {},
@@ -103,15 +84,7 @@ void BM_BattleFrameWithHero(benchmark::State& state) {
   page.StartByTouch();
   page.blockInterval = 1 << 30;  // no patterns: the board stays as laid
   page.tick = 1;
-  std::vector<Qz::Block*> falling;
-  for (int c = 0; c < 10; ++c) {
-    for (int i = 0; i < 10; ++i) page.PutBlock(c, Make(page, 1 + (c + i) % 4), true);
-    for (int i = 0; i < 2; ++i) {
-      Qz::Block* b = Make(page, 1 + i);
-      page.PutBlock(c, b, false, 400.0f + 30 * i);
-      falling.push_back(b);
-    }
-  }
+  const std::vector<Qz::Block*> falling = bench::LayBattleBoard(page, 2);
   page.hero.bulletTime = 1e9f;  // the shots fly for the whole benchmark
   for (int i = 0; i < 30; ++i) page.HeroFireHandler(page.hero);
   page.hero.SetPosition({0, 200});  // clear of the blocks
@@ -121,7 +94,7 @@ void BM_BattleFrameWithHero(benchmark::State& state) {
   auto result = bench::SideBySidePrepared(
       state,
       [&] {
-        for (size_t i = 0; i < falling.size(); ++i) falling[i]->y = 400.0f + 30 * (i % 2);
+        bench::RaiseFallingBlocks(falling, 2);
         page.hero.SetPosition({0, 90});
       },
       [&] { page.Frame(kFrameSeconds * 1.5, kFrameSeconds); },

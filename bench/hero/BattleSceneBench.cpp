@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/SideBySide.h"
+#include "bench/hero/BattleBenchBoard.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -35,32 +36,13 @@ void BM_BattleSceneFrame(benchmark::State& state) {
   page.StartByTouch();
   page.blockInterval = 1 << 30;  // the board below is the whole load
   engine::Time::SetTimeScale(1.5f);
-  std::vector<Qz::Block*> falling;
-  auto make = [&](int kind) {
-    Qz::Block* b = page.gameBlocks.Spawn(Qz::BlockTemplateName(kind));
-    b->events = &page;
-    b->Start();
-    b->blockType = kind;
-    b->SetColor(kind, 0);
-    b->health = 21;
-    b->bId = page.gcInit.bId++;
-    b->existLong = true;
-    return b;
-  };
-  for (int c = 0; c < 10; ++c) {
-    for (int i = 0; i < 10; ++i) page.PutBlock(c, make(1 + (c + i) % 4), true);
-    for (int i = 0; i < 2; ++i) {
-      Qz::Block* b = make(1 + i);
-      page.PutBlock(c, b, false, 400.0f + 30 * i);
-      falling.push_back(b);
-    }
-  }
+  const std::vector<Qz::Block*> falling = bench::LayBattleBoard(page, 2);
   app.StepFrames(30, kFrameSeconds);  // the hero lands, every block has its object
   auto result = bench::SideBySidePrepared(
       state,
       [&] {
         // Falling blocks stay falling: put back high up, outside the timed region.
-        for (size_t i = 0; i < falling.size(); ++i) falling[i]->y = 400.0f + 30 * (i % 2);
+        bench::RaiseFallingBlocks(falling, 2);
       },
       [&] { app.Step(kFrameSeconds); }, [&] { page.Frame(kFrameSeconds * 1.5, kFrameSeconds); });
   if (page.CountBlockNum() != 120) state.SkipWithError("a block landed or left the board");

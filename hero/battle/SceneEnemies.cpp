@@ -10,41 +10,6 @@ namespace Qz {
 using engine::GameObject;
 using engine::Vector2;
 
-// A shot's body on its pooled object: places in the board's frame; switched off, it goes back to the
-// pool.
-class SceneEnemies::Body : public ActorBody {
- public:
-  Body(GameObject* go, engine::physics::Body* body, engine::Transform* frame, engine::pool::ScenePools* pools)
-      : go_(go), body_(body), frame_(frame), pools_(pools) {}
-  Vector2 position() const override {
-    const auto p = go_->transform()->position() - Origin();
-    return {p.x, p.y};
-  }
-  void SetPosition(Vector2 p) override {
-    const auto o = Origin();
-    go_->transform()->SetPosition({o.x + p.x, o.y + p.y, 0});
-  }
-  Vector2 velocity() const override { return body_->velocity(); }
-  void SetVelocity(Vector2 v) override { body_->SetVelocity(v); }
-  int layer() const override { return go_->layer(); }
-  void SetLayer(int l) override { go_->SetLayer(l); }
-  bool active() const override { return go_->activeSelf(); }
-  void SetActive(bool a) override {
-    if (a == go_->activeSelf()) return;
-    if (!a && pools_->Despawn("GamePageObjPool", go_)) return;
-    go_->SetActive(a);
-  }
-  Vector2 size() const override { return body_->size(); }
-  GameObject* object() const { return go_; }
-
- private:
-  engine::Vector3 Origin() const { return frame_ ? frame_->position() : engine::Vector3{}; }
-  GameObject* go_;
-  engine::physics::Body* body_;
-  engine::Transform* frame_;
-  engine::pool::ScenePools* pools_;
-};
-
 SceneEnemies::SceneEnemies(GamePage& page, engine::Transform* frame, engine::pool::ScenePools* pools)
     : page_(page), frame_(frame), pools_(pools) {
   page_.onEnemyShotSpawned = [this](EnemyBullet& b) { GiveShotObject(b); };
@@ -67,7 +32,7 @@ void SceneEnemies::GiveShotObject(EnemyBullet& shot) {
     engine::Log::Error("GamePage: the pool has no \"enemy bullet\" with a body; the enemy shot flies unseen");
     return;
   }
-  bodies_[&shot] = std::make_unique<Body>(go, body, frame_, pools_);
+  bodies_[&shot] = std::make_unique<SceneBody>(go, body, frame_, std::nullopt, pools_);
   shotOf_[go] = &shot;
   shot.body = bodies_[&shot].get();
   if (!wired_.insert(go).second) return;  // one report binding per pooled object

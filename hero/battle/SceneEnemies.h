@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "hero/battle/GamePage.h"
+#include "hero/battle/SceneBody.h"
 
 namespace engine::pool {
 class ScenePools;
@@ -30,12 +31,11 @@ class SceneEnemies {
   void Complete(const engine::GameObject& other, Touched& t) const;
 
  private:
-  class Body;
   void GiveShotObject(EnemyBullet& shot);
   GamePage& page_;
   engine::Transform* frame_;
   engine::pool::ScenePools* pools_;
-  std::map<const EnemyBullet*, std::unique_ptr<Body>> bodies_;
+  std::map<const EnemyBullet*, std::unique_ptr<SceneBody>> bodies_;
   std::map<const engine::GameObject*, EnemyBullet*> shotOf_;
   std::set<const engine::GameObject*> wired_;
 };

@@ -25,43 +25,6 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::physics::BodyKind;
 
-// An actor's body on its scene object: places in the board's frame (the hero's parent), the physics
-// body's velocity, the object's layer; a shot's object goes back to its pool when the shot does.
-class SceneHero::Body : public ActorBody {
- public:
-  Body(GameObject* go, engine::physics::Body* body, engine::Transform* frame, Vector2 size,
-       engine::pool::ScenePools* pools)
-      : go_(go), body_(body), frame_(frame), size_(size), pools_(pools) {}
-  Vector2 position() const override {
-    const auto p = go_->transform()->position() - Origin();
-    return {p.x, p.y};
-  }
-  void SetPosition(Vector2 p) override {
-    const auto o = Origin();
-    go_->transform()->SetPosition({o.x + p.x, o.y + p.y, 0});
-  }
-  Vector2 velocity() const override { return body_->velocity(); }
-  void SetVelocity(Vector2 v) override { body_->SetVelocity(v); }
-  int layer() const override { return go_->layer(); }
-  void SetLayer(int l) override { go_->SetLayer(l); }
-  bool active() const override { return go_->activeSelf(); }
-  void SetActive(bool a) override {
-    if (a == go_->activeSelf()) return;
-    if (!a && pools_ && pools_->Despawn("GamePageObjPool", go_)) return;
-    go_->SetActive(a);
-  }
-  Vector2 size() const override { return size_; }
-  GameObject* object() const { return go_; }
-
- private:
-  engine::Vector3 Origin() const { return frame_ ? frame_->position() : engine::Vector3{}; }
-  GameObject* go_;
-  engine::physics::Body* body_;
-  engine::Transform* frame_;
-  Vector2 size_;
-  engine::pool::ScenePools* pools_;
-};
-
 SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::ScenePools* pools,
                      std::function<engine::Transform*(const std::string&)> part)
     : page_(page), pools_(pools), parent_(parent), part_(std::move(part)) {
@@ -103,7 +66,7 @@ SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::Sc
                                     {"squat", 0.5f}, {"be_injured", 0.4f}, {"die", 1.0f}};
   display_ = std::make_unique<ArmatureDisplay>(armature_);
   hero_ = engine::Ref<GameObject>(go);
-  heroBody_ = std::make_unique<Body>(go, body, parent_, Vector2{2 * kRadius, 2 * kRadius}, nullptr);
+  heroBody_ = std::make_unique<SceneBody>(go, body, parent_, Vector2{2 * kRadius, 2 * kRadius}, nullptr);
   heroBody_->SetPosition(page_.hero.position());
   heroBody_->SetVelocity(page_.hero.GetVelocity());
   page_.hero.body = heroBody_.get();
@@ -155,7 +118,7 @@ void SceneHero::GiveShotObject(Bullet& shot) {
   }
   shotOf_.erase(shotBodies_.count(&shot) ? shotBodies_[&shot]->object() : nullptr);
   shotBodies_[&shot] =
-      std::make_unique<Body>(go, body, parent_, Vector2{shot.colliderW, shot.colliderH}, pools_);
+      std::make_unique<SceneBody>(go, body, parent_, Vector2{shot.colliderW, shot.colliderH}, pools_);
   shotOf_[go] = &shot;
   shot.body = shotBodies_[&shot].get();
   if (!wired_.insert(go).second) return;  // one report binding per pooled object

@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "hero/battle/GamePage.h"
 #include "hero/battle/Qzstick.h"
+#include "hero/battle/SceneBody.h"
 
 namespace engine::pool {
 class ScenePools;
@@ -63,13 +64,12 @@ class SceneHero {
   Qzstick stick;
 
  private:
-  class Body;
   void GiveShotObject(Bullet& shot);
   GamePage& page_;
   engine::pool::ScenePools* pools_;
   engine::Transform* parent_;
   engine::Ref<engine::GameObject> hero_;
-  std::unique_ptr<Body> heroBody_;
+  std::unique_ptr<SceneBody> heroBody_;
   engine::anim::ArmatureComponent* armature_ = nullptr;
   std::unique_ptr<ArmatureDisplay> display_;
   void MuzzleFlash(engine::Vector2 at);
@@ -77,7 +77,7 @@ class SceneHero {
   void ShowStick();
   engine::Ref<engine::render::SpriteRenderer> hpFill_;
   mutable engine::Ref<engine::render::Camera> camera_;
-  std::map<const Bullet*, std::unique_ptr<Body>> shotBodies_;
+  std::map<const Bullet*, std::unique_ptr<SceneBody>> shotBodies_;
   std::map<const engine::GameObject*, Bullet*> shotOf_;
   std::set<const engine::GameObject*> wired_;
   std::function<engine::Transform*(const std::string&)> part_;

@@ -8,6 +8,7 @@
 #include "hero/battle/PageType.h"
 #include "hero/pages/CardParts.h"
 #include "hero/pages/HeroTutorial.h"
+#include "hero/pages/SceneMarkers.h"
 #include "hero/pages/Util.h"
 #include "hero/pages/UtilPage.h"
 #include "player/HeroRules.h"
@@ -171,7 +172,7 @@ void AllHeroPage::SetPicture(GameObject* card, int imageIndex, float factor) {
 void AllHeroPage::DropGuideMarkers(GameObject* card, int index) {
   if (index == 0) return;
   for (GameObject* obj : CardParts::Walk(card))
-    if (obj->CompareTag(guideMarkerTag)) obj->SetActive(false);
+    if (obj->GetComponent<GuideObj>() || obj->CompareTag(guideMarkerTag)) obj->SetActive(false);
 }
 
 void AllHeroPage::InitOwnHeroInfoNew(const HeroLocalInfo& info, int index) {

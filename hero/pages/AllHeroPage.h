@@ -36,6 +36,7 @@ class AllHeroPage : public engine::Cloneable<AllHeroPage, PauseObject> {
   static constexpr const char* heroChooseTag = "HeroChooseButton";
   static constexpr const char* heroRemoveTag = "HeroRemoveButton";
   static constexpr const char* heroNameTag = "HeroName";
+  // Tutorial markers: objects with a GuideObj; an older file's markers carry only this tag.
   static constexpr const char* guideMarkerTag = "GuideObj";
   static constexpr size_t kSlots = 3;
 

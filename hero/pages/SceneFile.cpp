@@ -332,6 +332,7 @@ void RegisterHeroSceneComponents() {
     return true;
   });
   RegisterHubPageComponents();
+  RegisterAwardComponents();
   Register("FlyPoint", [](GameObject& obj, Fields& f) {
     if (!f.Only({})) return false;
     obj.AddComponent<FlyPoint>();

@@ -42,6 +42,12 @@
 //   "HideButton"     the focus mask (after its RectTransform and Image, which is the cover unless
 //                    coverImage names another): instructButtons, handButton, handButton1, nextBtn,
 //                    guideText, shade (four Images: above, below, left, right of the hole), diameter
+//   "NewHandAwardButton"  awardButton, audioManager, remainTime (the countdown Text), timeTotal (600)
+//   "NewHandAwardPage"    backButton, adButton, confirmButton, audioManager, confirmWindow, utilPage,
+//                         topNumsPageObject, newHandAwardButton; its object is tagged "NewHandAward"
+//   "QuitWindow"     components (Images), showText, fadingSpeed
+//   "Replay"         recordButton, previewButton, discardButton
+//   "GuideBox", "GuideObj"  (no fields) markers
 //
 // Paths as engine/design's FindByPath reads them ("/Canvas/HUBPAGE": from the file's root). Other
 // parts of the hero mode register their own components beside these (the battle page's file is
@@ -65,6 +71,8 @@ inline constexpr const char* kHeroSceneFile = "Hero/HeroScene";
 void RegisterHeroSceneComponents();
 // The hub's, the stage page's and the hero pages' (hero/pages/HubPagesScene.cpp).
 void RegisterHubPageComponents();
+// The new-player award's, the quit notice's and the markers' (hero/pages/AwardScene.cpp).
+void RegisterAwardComponents();
 
 // What the program looks up in the hero scene by name, from the scene's root (the file's root): a
 // test holds the shipped file to it.

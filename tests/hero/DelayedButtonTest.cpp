@@ -1,48 +1,27 @@
 // Delayed buttons of the hero pages, tapped where the shipped hero scene draws them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/canvas/Canvas.h"
-#include "engine/core/App.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/io/Prefs.h"
-#include "engine/render/DrawList.h"
-#include "engine/render/Input.h"
-#include "engine/render/Renderer.h"
 #include "framework/kernel/NoticeUI.h"
-#include "hero/battle/PageManager.h"
-#include "hero/pages/SceneFile.h"
 #include "hero/pages/Util.h"
+#include "tests/hero/HeroSceneFixture.h"
 
 namespace {
 
 using namespace engine;
 using namespace Qz;
 
-class DelayedButtons : public ::testing::Test {
+class DelayedButtons : public hero_test::HeroSceneFixture {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("kv-delayed-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    AppOptions options;
-    options.dataDir = dir.string();
-    app = std::make_unique<App>(options);
-    io::Prefs::Current().DeleteAll();
-    GameObject* scene = BuildHeroSceneFile();
-    ASSERT_NE(scene, nullptr);
-    scene->SetActive(true);
-    pm = scene->transform()->Find("PageManager")->gameObject()->GetComponent<PageManager>();
+    ASSERT_NO_FATAL_FAILURE(HeroSceneFixture::SetUp());
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SHOPPAGE});
     NoticeUI::RegisterNotice(NoticeID::CHANGEPAGE, NoticeCall::From([this](NoticeID, const NoticeArgs& a) {
                                if (NoticeArg<PageType>(a, 0) == PageType::SELLPAGE) ++toHub;
                              }));
-  }
-  void TearDown() override {
-    app.reset();
-    std::filesystem::remove_all(dir);
   }
   // A button on the shop page, 200 x 80 at (0, -400).
   GameObject* Button(const char* name) {
@@ -55,27 +34,7 @@ class DelayedButtons : public ::testing::Test {
     go->AddComponent<canvas::Button>();
     return go;
   }
-  // Where the window draws the object's image.
-  static ui::Vec2 DrawnCentre(GameObject* go) {
-    render::DrawList list;
-    render::Renderer::Get().Build(list);
-    for (auto& c : list.commands)
-      if (c.owner == go->GetComponent<canvas::Image>()) {
-        ui::Rect b = c.Bounds();
-        return {b.x + b.width / 2, b.y + b.height / 2};
-      }
-    ADD_FAILURE() << go->name() << " is not drawn";
-    return {};
-  }
-  static void Tap(ui::Vec2 at) {
-    render::InputState::Get().PointerDown(at);
-    render::InputState::Get().PointerUp(at);
-  }
-  void Frames(int n) { app->StepFrames(n, 1.0 / 45); }
 
-  std::filesystem::path dir;
-  std::unique_ptr<App> app;
-  PageManager* pm = nullptr;
   int toHub = 0;
 };
 

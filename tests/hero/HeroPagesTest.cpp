@@ -36,6 +36,7 @@
 #include "hero/pages/Util.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
+#include "tests/hero/HeroSceneFixture.h"
 
 namespace {
 
@@ -72,19 +73,10 @@ TEST(FieldText, ReadsOnlyWholeFiniteNumbersInTheCLocalesForm) {
   EXPECT_EQ(FieldText::Write(2.5f), "2.5");
 }
 
-class HeroPages : public ::testing::Test {
+class HeroPages : public hero_test::HeroSceneFixture {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("kv-heropages-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    AppOptions options;
-    options.dataDir = dir.string();
-    app = std::make_unique<App>(options);
-    io::Prefs::Current().DeleteAll();
-    GameObject* scene = BuildHeroSceneFile();
-    ASSERT_NE(scene, nullptr);
-    scene->SetActive(true);
-    pm = scene->transform()->Find("PageManager")->gameObject()->GetComponent<PageManager>();
+    ASSERT_NO_FATAL_FAILURE(HeroSceneFixture::SetUp());
     NoticeUI::RegisterNotice(NoticeID::CHANGEPAGE, NoticeCall::From([this](NoticeID, const NoticeArgs& a) {
                                changes.push_back(a);
                              }));
@@ -92,19 +84,7 @@ class HeroPages : public ::testing::Test {
         NoticeID::FINISHGAMEINSTRUCT,
         NoticeCall::From([this](NoticeID, const NoticeArgs& a) { starts.push_back(NoticeArg<int>(a, 0)); }));
   }
-  void TearDown() override {
-    app.reset();
-    std::filesystem::remove_all(dir);
-  }
-  template <class T>
-  T* PageOf(PageType type) {
-    return pm->Page(type)->gameObject()->GetComponent<T>();
-  }
-  void Frames(int n) { app->StepFrames(n, 1.0 / 45); }
 
-  std::filesystem::path dir;
-  std::unique_ptr<App> app;
-  PageManager* pm = nullptr;
   std::vector<NoticeArgs> changes;
   std::vector<int> starts;
 };
@@ -621,21 +601,6 @@ class FocusMask : public HeroPages {
     mask->SetActive(true);
     button->transform()->SetParent(mask->transform(), true);
     hide->FocusOn(button->GetComponent<canvas::RectTransform>());
-  }
-  static ui::Vec2 DrawnCentre(GameObject* go) {
-    render::DrawList list;
-    render::Renderer::Get().Build(list);
-    for (auto& c : list.commands)
-      if (c.owner == go->GetComponent<canvas::Image>()) {
-        ui::Rect b = c.Bounds();
-        return {b.x + b.width / 2, b.y + b.height / 2};
-      }
-    ADD_FAILURE() << go->name() << " is not drawn";
-    return {};
-  }
-  static void Tap(ui::Vec2 at) {
-    render::InputState::Get().PointerDown(at);
-    render::InputState::Get().PointerUp(at);
   }
   ShopPage* shop = nullptr;
   GameObject* mask = nullptr;

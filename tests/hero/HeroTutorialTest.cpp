@@ -244,8 +244,9 @@ TEST_F(HeroTutorialSteps, TheFirstBattlesGuideShowsTheHintUntilAStickTouchStarts
 }
 
 TEST_F(HeroTutorialSteps, TheAwardComesIntoViewOnlyAfterTheLastStepWhileHero2001IsNotOwned) {
-  GameObject* award = GameObject::Create("award");
-  award->SetTag("NewHandAward");
+  // The shipped award page carries the tag.
+  GameObject* award = GameObject::FindWithTag("NewHandAward");
+  ASSERT_NE(award, nullptr);
   struct Case {
     int32_t index;
     bool own2001;

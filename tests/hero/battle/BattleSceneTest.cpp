@@ -1,11 +1,9 @@
 // The battle page's scene: its handlers on the bus, blocks shown as bodies on the real contact layer,
 // contact reports turned into hits and blasts, the run's control zones and the fragment figure.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "config/BlockInfo.h"
 #include "config/PropData.h"
@@ -23,6 +21,7 @@
 #include "hero/battle/TrueBombHurt.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
+#include "tests/hero/battle/BattleSceneFixture.h"
 #include "tests/hero/battle/BoardText.h"
 #include "tests/hero/battle/TablesFixture.h"
 
@@ -33,38 +32,20 @@ using Qz::NoticeArgs;
 using Qz::NoticeID;
 using Qz::NoticeUI;
 
-constexpr double kFrame = 1.0 / 45.0;
+using battle_test::kFrame;
 
-class BattleScene : public ::testing::Test {
+class BattleScene : public battle_test::BattleSceneFixture {
  protected:
-  std::filesystem::path data = std::filesystem::temp_directory_path() /
-                               ("kv-battlescene-" + std::to_string(::getpid()) + "-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  App app{[this] {
-    AppOptions o;
-    o.resourcesDir = KV_RESOURCES_DIR;
-    o.dataDir = data.string();
-    return o;
-  }()};
   LogCapture log;
-  GameObject* pageObject = nullptr;
-  Qz::GamePageScene* scene = nullptr;
 
   void SetUp() override {
-    io::Prefs::Current().DeleteAll();
-    physics::PhysicsWorld::UseFixedStep(physics::kBattleStep);
-    pageObject = GameObject::Create("GAMEPAGE");
-    scene = Qz::BuildBattleScene(pageObject->transform());
-    ASSERT_NE(scene, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildScene());
     // A hero shot's power, as the hero's shots give it.
     scene->shotPower = [](GameObject& g) -> std::optional<int> {
       if (!g.CompareTag("Bullet")) return std::nullopt;
       return 1;
     };
   }
-  ~BattleScene() override { std::filesystem::remove_all(data); }
-
-  Qz::GamePage& page() { return scene->page(); }
 
   // A hero shot standing on the point, on the shots' layer.
   GameObject* Shot(float x, float y) {

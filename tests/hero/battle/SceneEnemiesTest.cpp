@@ -1,17 +1,10 @@
 // Enemy shots and blasts in the battle scene: a turret's shot flies on the contact layer, hurts the hero
 // once, passes on spent and goes back to its pool at the wall; a blast over the hero hurts it once.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-
-#include "engine/core/App.h"
-#include "engine/core/Time.h"
-#include "engine/io/Prefs.h"
-#include "engine/physics/Physics.h"
 #include "engine/pool/ScenePools.h"
 #include "hero/battle/BattleLayers.h"
-#include "hero/battle/GamePageScene.h"
+#include "tests/hero/battle/BattleSceneFixture.h"
 #include "tests/hero/battle/BoardText.h"
 
 namespace {
@@ -20,38 +13,17 @@ using namespace engine;
 using Qz::NoticeID;
 using Qz::NoticeUI;
 
-constexpr double kFrame = 1.0 / 45.0;
+using battle_test::kFrame;
 
-class SceneEnemiesTest : public ::testing::Test {
+class SceneEnemiesTest : public battle_test::BattleSceneFixture {
  protected:
-  std::filesystem::path data = std::filesystem::temp_directory_path() /
-                               ("kv-sceneenemies-" + std::to_string(::getpid()) + "-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  App app{[this] {
-    AppOptions o;
-    o.resourcesDir = KV_RESOURCES_DIR;
-    o.dataDir = data.string();
-    return o;
-  }()};
-  Qz::GamePageScene* scene = nullptr;
-
   void SetUp() override {
-    io::Prefs::Current().DeleteAll();
-    physics::PhysicsWorld::UseFixedStep(physics::kBattleStep);
-    GameObject* pageObject = GameObject::Create("GAMEPAGE");
-    scene = Qz::BuildBattleScene(pageObject->transform());
-    ASSERT_NE(scene, nullptr);
-    NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
-    page().StartByTouch();
-    // Play starts with the hero invincible for a while; these cases begin after it.
-    page().hero.invincibleTick = 0, page().hero.body->SetLayer(page().hero.origLayer);
-    page().blockInterval = 1 << 30;  // the board is what a test lays
-    page().tick = 1;
-    Time::SetTimeScale(1.5f);
+    ASSERT_NO_FATAL_FAILURE(BuildScene());
+    StartLevel();
+    PastStartInvincibility();
+    LaidBoardOnly();
     app.StepFrames(60, kFrame);  // the hero has landed on the floor
   }
-  ~SceneEnemiesTest() override { std::filesystem::remove_all(data); }
-  Qz::GamePage& page() { return scene->page(); }
 };
 
 TEST_F(SceneEnemiesTest, ATurretsShotHurtsTheHeroOnceAndEndsAtTheWall) {

@@ -1,22 +1,16 @@
 // The hero in the battle scene: its object and body beside the board, its contacts and shots through
 // the bus into the rules, the joystick under the finger and the keys.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
-#include "engine/core/App.h"
-#include "engine/core/Time.h"
-#include "engine/io/Prefs.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
-#include "hero/battle/GamePageScene.h"
 #include "hero/battle/SceneHero.h"
 #include "player/PlayerInfo.h"
+#include "tests/hero/battle/BattleSceneFixture.h"
 #include "tests/hero/battle/BoardText.h"
 
 namespace {
@@ -26,42 +20,22 @@ using Qz::NoticeArgs;
 using Qz::NoticeID;
 using Qz::NoticeUI;
 
-constexpr double kFrame = 1.0 / 45.0;
+using battle_test::kFrame;
 
-class SceneHeroTest : public ::testing::Test {
+class SceneHeroTest : public battle_test::BattleSceneFixture {
  protected:
-  std::filesystem::path data = std::filesystem::temp_directory_path() /
-                               ("kv-scenehero-" + std::to_string(::getpid()) + "-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  App app{[this] {
-    AppOptions o;
-    o.resourcesDir = KV_RESOURCES_DIR;
-    o.dataDir = data.string();
-    return o;
-  }()};
-  Qz::GamePageScene* scene = nullptr;
   int heroColls = 0;
 
   void SetUp() override {
-    io::Prefs::Current().DeleteAll();
-    physics::PhysicsWorld::UseFixedStep(physics::kBattleStep);
     GameObject* camera = GameObject::Create("Main Camera");  // the hero scene's camera
     camera->SetTag("MainCamera");
     camera->AddComponent<render::Camera>()->orthographicSize = 640;
-    GameObject* pageObject = GameObject::Create("GAMEPAGE");
-    scene = Qz::BuildBattleScene(pageObject->transform());
-    ASSERT_NE(scene, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildScene());
     NoticeUI::RegisterNotice(NoticeID::HEROCOLL,
                              Qz::NoticeCall::From([this](NoticeID, const NoticeArgs&) { ++heroColls; }));
-    NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
-    page().StartByTouch();
-    page().blockInterval = 1 << 30;  // the board is what a test lays
-    page().tick = 1;
-    Time::SetTimeScale(1.5f);
+    StartLevel();
+    LaidBoardOnly();
   }
-  ~SceneHeroTest() override { std::filesystem::remove_all(data); }
-  Qz::GamePage& page() { return scene->page(); }
-  void Frames(int n) { app.StepFrames(n, kFrame); }
 };
 
 TEST_F(SceneHeroTest, TheHeroLandsOnTheFloorOnceAndItsShotBreaksTheBlockItMeets) {

@@ -2,19 +2,13 @@
 // whatever the order of the two reports, the spawner's heal copy heals once and goes, and the two
 // throws of an item's object (the spawn's, then the narrower one of its first start).
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "config/BuffInfo.h"
-#include "engine/core/App.h"
 #include "engine/core/Log.h"
-#include "engine/io/Prefs.h"
-#include "engine/physics/Physics.h"
 #include "engine/pool/ScenePools.h"
 #include "hero/battle/BuffItem.h"
-#include "hero/battle/GamePageScene.h"
 #include "hero/battle/SceneHero.h"
+#include "tests/hero/battle/BattleSceneFixture.h"
 
 namespace {
 
@@ -23,36 +17,19 @@ using Qz::NoticeID;
 using Qz::NoticeUI;
 using Qz::SpawnedItem;
 
-constexpr double kFrame = 1.0 / 45.0;
+using battle_test::kFrame;
 
-class SceneItem : public ::testing::Test {
+class SceneItem : public battle_test::BattleSceneFixture {
  protected:
-  std::filesystem::path data = std::filesystem::temp_directory_path() /
-                               ("kv-sceneitem-" + std::to_string(::getpid()) + "-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  App app{[this] {
-    AppOptions o;
-    o.resourcesDir = KV_RESOURCES_DIR;
-    o.dataDir = data.string();
-    return o;
-  }()};
   LogCapture log;
-  Qz::GamePageScene* scene = nullptr;
 
   void SetUp() override {
-    io::Prefs::Current().DeleteAll();
-    physics::PhysicsWorld::UseFixedStep(physics::kBattleStep);
-    GameObject* pageObject = GameObject::Create("GAMEPAGE");
-    scene = Qz::BuildBattleScene(pageObject->transform());
-    ASSERT_NE(scene, nullptr);
-    NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
-    page().StartByTouch();
+    ASSERT_NO_FATAL_FAILURE(BuildScene());
+    StartLevel();
     // The hero resting on the floor.
     for (int i = 0; i < 30; ++i) app.Step(kFrame);
   }
-  ~SceneItem() override { std::filesystem::remove_all(data); }
 
-  Qz::GamePage& page() { return scene->page(); }
   // The item's object, or none.
   GameObject* ObjectOf(uint64_t id) {
     for (Qz::BuffItem* b : Object::FindObjectsOfType<Qz::BuffItem>(true))
