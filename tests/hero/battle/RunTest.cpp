@@ -193,6 +193,7 @@ TEST_F(RunTest, TheSameSeedGivesTheSameRunAndAnotherSeedAnother) {
 }
 
 TEST_F(RunTest, PlayStartsWithTheJoystickShownAtItsHomeAndTheBonusHidesIt) {
+  Qz::PlayerInfo::SetFirstGamePlay(false);  // the first battle keeps the stick for its guide
   Qz::Qzstick stick;
   page.stickController = &stick;
   const struct {
