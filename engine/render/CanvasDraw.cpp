@@ -159,11 +159,29 @@ Affine CanvasToDesign() {
   return m;
 }
 
+// A transform's world position, rotation and scale from one walk up its parents, computed as the
+// Transform's own getters compute them (each of which walks up again, once per level of each other).
+struct WorldPose {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale;
+  Vector3 Apply(const Vector3& local) const { return position + rotation * Vector3::Scale(scale, local); }
+};
+
+WorldPose PoseOf(const Transform& t) {
+  const Transform* parent = t.parent();
+  if (!parent) return {t.localPosition(), t.localRotation(), t.localScale()};
+  const WorldPose p = PoseOf(*parent);
+  return {p.Apply(t.localPosition()), p.rotation * t.localRotation(),
+          Vector3::Scale(p.scale, t.localScale())};
+}
+
 Affine GraphicToDesign(const canvas::Graphic& g, const Affine& canvasToDesign) {
-  const Transform* t = g.transform();
-  Vector3 o = t->TransformPoint({0, 0, 0});
-  Vector3 ux = t->TransformPoint({1, 0, 0}) - o;
-  Vector3 uy = t->TransformPoint({0, 1, 0}) - o;
+  // The same points as TransformPoint gives, from one walk instead of a walk per point and level.
+  const WorldPose pose = PoseOf(*g.transform());
+  Vector3 o = pose.Apply({0, 0, 0});
+  Vector3 ux = pose.Apply({1, 0, 0}) - o;
+  Vector3 uy = pose.Apply({0, 1, 0}) - o;
   Affine world{ux.x, ux.y, uy.x, uy.y, o.x, o.y};
   Affine flip{1, 0, 0, -1, 0, 0};
   return canvasToDesign * world * flip;

@@ -72,11 +72,31 @@ void SpriteMask::OnDisable() {
   m.erase(std::remove(m.begin(), m.end(), this), m.end());
 }
 
+Camera::~Camera() {
+  if (App::HasCurrent()) OnDisable();
+}
+
+void Camera::OnEnable() {
+  auto& c = Registry().cameras;
+  if (std::find(c.begin(), c.end(), this) == c.end()) c.push_back(this);
+}
+
+void Camera::OnDisable() {
+  auto& c = Registry().cameras;
+  c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+
 Camera* Camera::main() {
+  // Enable order is not the order the objects were made in: ties go to the earliest made, as a walk of
+  // every object would find them.
+  auto earlier = [](const Camera* a, const Camera* b) {
+    int ga = a->gameObject()->GetInstanceID(), gb = b->gameObject()->GetInstanceID();
+    return ga != gb ? ga < gb : a->GetInstanceID() < b->GetInstanceID();
+  };
   Camera* best = nullptr;
-  for (Camera* c : Object::FindObjectsOfType<Camera>()) {
+  for (Camera* c : Registry().cameras) {
     if (!c->isActiveAndEnabled() || !c->gameObject()->CompareTag("MainCamera")) continue;
-    if (!best || c->depth > best->depth) best = c;
+    if (!best || c->depth > best->depth || (c->depth == best->depth && earlier(c, best))) best = c;
   }
   return best;
 }

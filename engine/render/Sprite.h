@@ -77,6 +77,7 @@ class Camera : public Cloneable<Camera, Behaviour> {
  public:
   Camera() = default;
   Camera(const Camera& other) = default;
+  ~Camera() override;
 
   float orthographicSize = 5;
   float depth = 0;
@@ -86,8 +87,12 @@ class Camera : public Cloneable<Camera, Behaviour> {
   bool vignette = false;
   bool colorFringe = false;
 
-  // The enabled camera on an active object tagged "MainCamera"; the deepest if several; none if none.
+  // The enabled camera on an active object tagged "MainCamera"; the deepest if several (of equal depths
+  // the earliest made); none if none. Asked several times a frame, so it looks only at enabled cameras.
   static Camera* main();
+
+  void OnEnable() override;
+  void OnDisable() override;
 
   // The screen's (the window's pixels; 720 x 1280 headless).
   int pixelWidth() const;

@@ -43,6 +43,32 @@ TEST_F(SpriteTest, TheCameraMapsWorldAndScreenBothWays) {
   EXPECT_NEAR(camera->ScreenToWorldPoint({202.5f, 360, 0}).x, 2, 1e-4);
 }
 
+TEST_F(SpriteTest, TheMainCameraIsTheDeepestEnabledTaggedOneAndOfEqualDepthsTheEarliestMade) {
+  auto make = [](const char* tag, float depth) {
+    auto* go = engine::GameObject::Create("camera");
+    go->SetTag(tag);
+    auto* c = go->AddComponent<Camera>();
+    c->depth = depth;
+    return c;
+  };
+  Camera* untagged = make("Untagged", 5);
+  Camera* same = make("MainCamera", 0);  // made after the fixture's, at its depth
+  EXPECT_EQ(Camera::main(), camera);
+  // Switched off and on again, the first camera is the last enabled; it still wins the tie.
+  camera->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), same);
+  camera->SetEnabled(true);
+  EXPECT_EQ(Camera::main(), camera);
+  Camera* deep = make("MainCamera", 2);
+  EXPECT_EQ(Camera::main(), deep);
+  deep->gameObject()->SetActive(false);
+  EXPECT_EQ(Camera::main(), camera);
+  deep->gameObject()->SetActive(true);
+  engine::Object::DestroyImmediate(deep->gameObject());
+  EXPECT_EQ(Camera::main(), camera);
+  EXPECT_NE(Camera::main(), untagged);
+}
+
 TEST_F(SpriteTest, SpritesSortByLayerOrderAndDepthAndStayBelowTheUI) {
   SortingLayers::Set({"Default", "Item mask", "UI"});
   auto* masked = Sprite("masked", {2, 3, 0}, "Item mask", 0);
