@@ -27,16 +27,9 @@ void BM_BattleSceneStepWithActors(benchmark::State& state) {
   options.resourcesDir = KV_RESOURCES_DIR;
   options.headless = true;
   engine::App app(options);
-  engine::physics::PhysicsWorld::UseFixedStep(engine::physics::kBattleStep);
-  Qz::GamePageScene* scene = Qz::BuildBattleScene(engine::GameObject::Create("GAMEPAGE")->transform());
-  if (!scene) {
-    state.SkipWithError("the battle scene does not build");
-    return;
-  }
+  Qz::GamePageScene* scene = bench::StartStillBattle(state);
+  if (!scene) return;
   Qz::GamePage& page = scene->page();
-  Qz::NoticeUI::Broadcast(Qz::NoticeID::INITGAMEPAGE, {1001});
-  page.StartByTouch();
-  page.blockInterval = 1 << 30;  // no patterns: the board stays as laid
   page.tick = 1;
   const std::vector<Qz::Block*> falling = bench::LayBattleBoard(page, 10);
   page.hero.bulletTime = 1e9f;  // the shots fly for the whole benchmark

@@ -1,10 +1,17 @@
-// The board the battle benchmarks load: ten columns of ten landed blocks with falling ones above them.
+// The board the battle benchmarks load: ten columns of ten landed blocks with falling ones above them,
+// and the battle page's scene they load it on.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics.h"
+#include "framework/kernel/NoticeUI.h"
 #include "hero/battle/GamePage.h"
+#include "hero/battle/GamePageScene.h"
 
 namespace bench {
 
@@ -34,6 +41,21 @@ inline std::vector<Qz::Block*> LayBattleBoard(Qz::GamePage& page, int fallingPer
     }
   }
   return falling;
+}
+
+// The battle page's scene on the battle's physics step with level 1001 started and no patterns coming:
+// the board a benchmark lays is the whole load. None, and the benchmark skipped, when it does not build.
+inline Qz::GamePageScene* StartStillBattle(benchmark::State& state) {
+  engine::physics::PhysicsWorld::UseFixedStep(engine::physics::kBattleStep);
+  Qz::GamePageScene* scene = Qz::BuildBattleScene(engine::GameObject::Create("GAMEPAGE")->transform());
+  if (!scene) {
+    state.SkipWithError("the battle scene does not build");
+    return nullptr;
+  }
+  Qz::NoticeUI::Broadcast(Qz::NoticeID::INITGAMEPAGE, {1001});
+  scene->page().StartByTouch();
+  scene->page().blockInterval = 1 << 30;
+  return scene;
 }
 
 // Puts the falling blocks back where LayBattleBoard laid them, so that they stay falling.

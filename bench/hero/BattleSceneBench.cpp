@@ -22,19 +22,12 @@ void BM_BattleSceneFrame(benchmark::State& state) {
   engine::AppOptions options;
   options.resourcesDir = KV_RESOURCES_DIR;
   engine::App app(options);
-  engine::physics::PhysicsWorld::UseFixedStep(engine::physics::kBattleStep);
   engine::GameObject* camera = engine::GameObject::Create("Main Camera");
   camera->SetTag("MainCamera");
   camera->AddComponent<engine::render::Camera>()->orthographicSize = 640;
-  Qz::GamePageScene* scene = Qz::BuildBattleScene(engine::GameObject::Create("GAMEPAGE")->transform());
-  if (!scene) {
-    state.SkipWithError("the battle scene does not build");
-    return;
-  }
+  Qz::GamePageScene* scene = bench::StartStillBattle(state);
+  if (!scene) return;
   Qz::GamePage& page = scene->page();
-  Qz::NoticeUI::Broadcast(Qz::NoticeID::INITGAMEPAGE, {1001});
-  page.StartByTouch();
-  page.blockInterval = 1 << 30;  // the board below is the whole load
   engine::Time::SetTimeScale(1.5f);
   const std::vector<Qz::Block*> falling = bench::LayBattleBoard(page, 2);
   app.StepFrames(30, kFrameSeconds);  // the hero lands, every block has its object

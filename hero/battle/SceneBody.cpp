@@ -32,11 +32,16 @@ void SceneBody::SetLayer(int l) {
   go_->SetLayer(l);
 }
 bool SceneBody::active() const {
-  return go_->activeSelf();
+  return !returned_ && go_->activeSelf();
 }
 void SceneBody::SetActive(bool a) {
-  if (a == go_->activeSelf()) return;
-  if (!a && pools_ && pools_->Despawn("GamePageObjPool", go_)) return;
+  // Once back in its pool the object is the pool's: switched on again, the actor is handed another one
+  // (the pool may already have given this one to someone else).
+  if (returned_ || a == go_->activeSelf()) return;
+  if (!a && pools_ && pools_->Despawn("GamePageObjPool", go_)) {
+    returned_ = true;
+    return;
+  }
   go_->SetActive(a);
 }
 Vector2 SceneBody::size() const {

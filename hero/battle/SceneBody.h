@@ -1,6 +1,7 @@
 // An actor's body on its scene object, as the hero's and enemies' sides of the battle scene hand it to
 // the rules: places in the board's frame, the physics body's velocity, the object's layer; switched
-// off, a pooled object goes back to "GamePageObjPool".
+// off, a pooled object goes back to "GamePageObjPool" and the body is done with it (switching it on again
+// does nothing: the actor gets a new body).
 #pragma once
 
 #include <optional>
@@ -42,6 +43,7 @@ class SceneBody : public ActorBody {
   engine::Transform* frame_;
   std::optional<engine::Vector2> size_;
   engine::pool::ScenePools* pools_;
+  bool returned_ = false;  // switched off into its pool
 };
 
 }  // namespace Qz

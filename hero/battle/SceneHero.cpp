@@ -120,18 +120,32 @@ void SceneHero::GiveShotObject(Bullet& shot) {
   shotBodies_[&shot] =
       std::make_unique<SceneBody>(go, body, parent_, Vector2{shot.colliderW, shot.colliderH}, pools_);
   shotOf_[go] = &shot;
+  returnedInStep_.erase(go);
   shot.body = shotBodies_[&shot].get();
   if (!wired_.insert(go).second) return;  // one report binding per pooled object
   body->AddContactHandler([this](engine::physics::Body& self, engine::physics::Body& other) {
-    if (Bullet* s = ShotOf(self.gameObject()))
-      NoticeUI::Broadcast(NoticeID::BULLETCOLL, {s, other.gameObject()});
+    Bullet* s = LiveShotOf(self.gameObject());
+    if (!s) return;
+    NoticeUI::Broadcast(NoticeID::BULLETCOLL, {s, other.gameObject()});
+    if (!LiveShotOf(self.gameObject()))
+      returnedInStep_[self.gameObject()] = engine::physics::PhysicsWorld::Current().stepCount();
   });
 }
 
-Bullet* SceneHero::ShotOf(const GameObject* go) const {
+Bullet* SceneHero::LiveShotOf(const GameObject* go) const {
   auto it = shotOf_.find(go);
   if (it == shotOf_.end() || !it->second->active() || it->second->body->active() == false) return nullptr;
   return it->second;
+}
+
+Bullet* SceneHero::ShotOf(const GameObject* go) const {
+  if (Bullet* live = LiveShotOf(go)) return live;
+  auto returned = returnedInStep_.find(go);
+  if (returned == returnedInStep_.end() ||
+      returned->second != engine::physics::PhysicsWorld::Current().stepCount())
+    return nullptr;
+  auto it = shotOf_.find(go);
+  return it == shotOf_.end() ? nullptr : it->second;
 }
 
 Touched SceneHero::TouchedOf(GameObject& other) const {

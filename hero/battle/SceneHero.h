@@ -5,6 +5,7 @@
 // the other object into what the rules see (its tag, components, place and size).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,7 +58,9 @@ class SceneHero {
   void Show(double dt = 0);
   // What the rules see of the other object of a contact.
   Touched TouchedOf(engine::GameObject& other) const;
-  // The shot an object shows, or none.
+  // The shot that touched through an object: the one it shows, or the one it showed when that shot's own
+  // report of a touch returned it in this physics step (the other side's report of the same touch comes
+  // after it and still meets the shot); none else.
   Bullet* ShotOf(const engine::GameObject* go) const;
 
   engine::GameObject* object() const { return hero_.get(); }
@@ -79,6 +82,10 @@ class SceneHero {
   mutable engine::Ref<engine::render::Camera> camera_;
   std::map<const Bullet*, std::unique_ptr<SceneBody>> shotBodies_;
   std::map<const engine::GameObject*, Bullet*> shotOf_;
+  // The live shot an object shows, or none: a shot gone back reports no more touches of its own.
+  Bullet* LiveShotOf(const engine::GameObject* go) const;
+  // The objects whose shot went back in its own report, with that physics step.
+  std::map<const engine::GameObject*, int64_t> returnedInStep_;
   std::set<const engine::GameObject*> wired_;
   std::function<engine::Transform*(const std::string&)> part_;
   BattleButton* pressed_ = nullptr;

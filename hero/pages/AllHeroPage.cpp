@@ -32,15 +32,6 @@ int32_t Price(int32_t heroID) {
   return row ? row->price : 0;
 }
 
-void SetStars(GameObject* card, int lit, const engine::Ref<engine::canvas::Image>& solid,
-              const engine::Ref<engine::canvas::Image>& blank) {
-  auto stars = CardParts::StarImages(card);
-  for (size_t i = 0; i < stars.size(); ++i) {
-    const auto& from = static_cast<int>(i) <= lit ? solid : blank;
-    if (from) stars[i]->sprite = from->sprite;
-  }
-}
-
 }  // namespace
 
 void AllHeroPage::OnEnable() {
@@ -188,7 +179,7 @@ void AllHeroPage::InitOwnHeroInfoNew(const HeroLocalInfo& info, int index) {
   name->SetText(CardParts::HeroName(info.HeroID));
   if (!CardParts::FirstTagged(card, Util::HEROLEVELSTARSTAG))
     return engine::Log::Error("Error find heroLevelStarsGO");
-  SetStars(card, info.starLevel, solidLevel, blankLevel);
+  CardParts::LightStars(card, info.starLevel, solidLevel.get(), blankLevel.get());
   GameObject* infoButton = CardParts::LastButton(card, heroInfoTag);
   GameObject* detail = CardParts::LastButton(card, heroDetailTag);
   if (!detail) return engine::Log::Error("Error find hero detail button or selected or choose button");
@@ -226,7 +217,7 @@ void AllHeroPage::InitNewHeroInfo(int32_t heroID, int index) {
   name->SetText(CardParts::HeroName(heroID));
   if (!CardParts::FirstTagged(card, Util::HEROLEVELSTARSTAG))
     return engine::Log::Error("Error find heroLevelStarsGO");
-  SetStars(card, 1, solidLevelGray, blankLevelGray);
+  CardParts::LightStars(card, 1, solidLevelGray.get(), blankLevelGray.get());
   if (!CardParts::LastImage(card, heroImageTag)) return engine::Log::Error("Error find hero image");
   SetPicture(card, index, 1);
   GameObject* buy = CardParts::LastButton(card, heroInfoTag);

@@ -65,6 +65,15 @@ std::vector<engine::canvas::Image*> StarImages(engine::GameObject* root) {
   return out;
 }
 
+std::vector<engine::canvas::Image*> LightStars(engine::GameObject* root, int lit,
+                                               const engine::canvas::Image* solid,
+                                               const engine::canvas::Image* blank) {
+  std::vector<engine::canvas::Image*> stars = StarImages(root);
+  for (size_t i = 0; i < stars.size(); ++i)
+    if (const auto* from = static_cast<int>(i) <= lit ? solid : blank) stars[i]->sprite = from->sprite;
+  return stars;
+}
+
 engine::canvas::Text* FirstTextBelow(engine::GameObject* root) {
   for (engine::GameObject* obj : Walk(root))
     if (auto* text = obj->GetComponent<engine::canvas::Text>()) return text;

@@ -21,6 +21,11 @@ engine::canvas::Image* LastImage(engine::GameObject* root, const std::string& ta
 engine::GameObject* LastButton(engine::GameObject* root, const std::string& tag);
 // The star images: the first image tagged "heroLevelStars", then the images below it in order.
 std::vector<engine::canvas::Image*> StarImages(engine::GameObject* root);
+// The star images of the root: the first `lit` + 1 take the solid picture, the others the blank one (a
+// missing picture leaves them as they are). Returns them; none when the root has no stars.
+std::vector<engine::canvas::Image*> LightStars(engine::GameObject* root, int lit,
+                                               const engine::canvas::Image* solid,
+                                               const engine::canvas::Image* blank);
 // The first text on the object or below it (a button's label).
 engine::canvas::Text* FirstTextBelow(engine::GameObject* root);
 // A button's image and its first label take the colour.

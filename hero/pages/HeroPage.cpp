@@ -159,12 +159,8 @@ void HeroPage::TurnOn(engine::GameObject* button) {
 }
 
 void HeroPage::UpdateLevelStars(int32_t starLevel) {
-  auto stars = CardParts::StarImages(heroInfoWrap.get());
-  if (stars.empty()) return engine::Log::Error("Error find heroLevelStarsGO");
-  for (size_t i = 0; i < stars.size(); ++i) {
-    const auto& from = static_cast<int32_t>(i) <= starLevel ? solidLevel : blankLevel;
-    if (from) stars[i]->sprite = from->sprite;
-  }
+  if (CardParts::LightStars(heroInfoWrap.get(), starLevel, solidLevel.get(), blankLevel.get()).empty())
+    engine::Log::Error("Error find heroLevelStarsGO");
 }
 
 void HeroPage::StartAni() {

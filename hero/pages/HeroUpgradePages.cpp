@@ -281,14 +281,9 @@ void HeroStarUpPage::InitHeroInfo(const HeroLocalInfo& record) {
 }
 
 void HeroStarUpPage::UpdateLevelStars(int32_t starLevel, engine::GameObject* starWrap) {
-  auto stars = CardParts::StarImages(starWrap);
+  const auto stars = CardParts::LightStars(starWrap, starLevel, solidLevel.get(), blankLevel.get());
   if (stars.empty()) return engine::Log::Error("Error find heroLevelStarsGO");
-  for (size_t i = 0; i < stars.size(); ++i) {
-    const bool lit = static_cast<int32_t>(i) <= starLevel;
-    const auto& from = lit ? solidLevel : blankLevel;
-    if (from) stars[i]->sprite = from->sprite;
-    stars[i]->SetEnabled(lit);
-  }
+  for (size_t i = 0; i < stars.size(); ++i) stars[i]->SetEnabled(static_cast<int32_t>(i) <= starLevel);
 }
 
 void HeroStarUpPage::Upgrade() {
@@ -319,12 +314,8 @@ void HeroStarUpPage::ShowCheckWindow(const HeroLocalInfo& record) {
 }
 
 void HeroStarUpPage::UpdateCheckWindowLevelStars(int32_t starLevel) {
-  auto stars = CardParts::StarImages(confirmWindow.get());
-  if (stars.empty()) return engine::Log::Error("Error find heroLevelStarsGO");
-  for (size_t i = 0; i < stars.size(); ++i) {
-    const auto& from = static_cast<int32_t>(i) <= starLevel ? solidLevel : blankLevel;
-    if (from) stars[i]->sprite = from->sprite;
-  }
+  if (CardParts::LightStars(confirmWindow.get(), starLevel, solidLevel.get(), blankLevel.get()).empty())
+    engine::Log::Error("Error find heroLevelStarsGO");
 }
 
 void HeroStarUpPage::WindowConfirm() {

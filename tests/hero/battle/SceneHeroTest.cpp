@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Log.h"
+#include "engine/pool/ScenePools.h"
 #include "engine/render/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -36,6 +38,30 @@ class SceneHeroTest : public battle_test::BattleSceneFixture {
     StartLevel();
     LaidBoardOnly();
   }
+
+  // One press of the fire key.
+  void Fire() {
+    auto& in = render::InputState::Get();
+    in.BeginFrame();
+    in.KeyDown("K");
+    Frames(1);
+    in.BeginFrame();
+    in.KeyUp("K");
+  }
+  // The object of the shot in flight (none without one).
+  const GameObject* ShotObject() {
+    for (const auto& s : page().Shots())
+      if (s->active()) return dynamic_cast<Qz::SceneBody&>(*s->body).object();
+    return nullptr;
+  }
+  // The hero shots' objects switched on in the field.
+  int ShotObjectsInField() {
+    auto* pools = scene->Part("gamepagePoolMgrGo")->gameObject()->GetComponent<pool::ScenePools>();
+    int n = 0;
+    for (GameObject* g : pools->Objects("GamePageObjPool"))
+      n += g->activeSelf() && g->CompareTag(Qz::GamePage::bulletTag);
+    return n;
+  }
 };
 
 TEST_F(SceneHeroTest, TheHeroLandsOnTheFloorOnceAndItsShotBreaksTheBlockItMeets) {
@@ -53,6 +79,43 @@ TEST_F(SceneHeroTest, TheHeroLandsOnTheFloorOnceAndItsShotBreaksTheBlockItMeets)
   EXPECT_EQ(page().ActiveShots(), 0);
   EXPECT_EQ(page().hitBlockCount, 1);
   EXPECT_TRUE(page().blocks[0].empty());
+}
+
+// A returned shot fired again flies on the object it had, taken from the pool anew: no object of an
+// earlier flight is left in the field.
+TEST_F(SceneHeroTest, AShotFiredAgainTakesItsObjectFromThePoolAndLeavesNoneBehind) {
+  Frames(60);
+  const GameObject* first = nullptr;
+  for (int flight = 0; flight < 3; ++flight) {
+    Fire();
+    ASSERT_EQ(page().ActiveShots(), 1);
+    EXPECT_EQ(ShotObjectsInField(), 1) << flight;
+    if (flight == 0) first = ShotObject();
+    EXPECT_EQ(ShotObject(), first) << flight;
+    Frames(40);  // over an empty board the wall takes it back
+    EXPECT_EQ(page().ActiveShots(), 0) << flight;
+    EXPECT_EQ(ShotObjectsInField(), 0) << flight;
+  }
+}
+
+// A shot's pooled object may be older than the block's, and then the shot's own report of the touch comes
+// first and returns it: the block's report of the same touch still reads its power.
+TEST_F(SceneHeroTest, AShotOnAnObjectOlderThanTheBlocksStillBreaksIt) {
+  LogCapture log;
+  Frames(60);
+  Fire();  // over an empty board: the wall takes the shot back and its object waits in the pool
+  Frames(40);
+  ASSERT_EQ(page().ActiveShots(), 0);
+  battle_test::Lay(page(), "R1 . . . . . . . . .");
+  scene->SyncScene();
+  Fire();
+  ASSERT_EQ(page().ActiveShots(), 1);
+  ASSERT_LT(ShotObject()->GetInstanceID(), scene->ViewOf(page().blocks[0][0])->GetInstanceID());
+  Frames(30);
+  EXPECT_EQ(page().ActiveShots(), 0);
+  EXPECT_EQ(page().hitBlockCount, 1);
+  EXPECT_TRUE(page().blocks[0].empty());
+  EXPECT_FALSE(log.Contains("without a shot's power"));
 }
 
 TEST_F(SceneHeroTest, AShotFlashesAtTheMuzzleAndTheFigureShowsItsAnimation) {
