@@ -20,6 +20,10 @@ AudioManager* AudioManager::instance() {
   return engine::App::Current().Singleton<Current>().player.get();
 }
 
+void AudioManager::Play(AudioType type) {
+  if (AudioManager* player = instance()) player->PlayAudio(type);
+}
+
 void AudioManager::Awake() {
   engine::App::Current().Singleton<Current>().player = this;
 }

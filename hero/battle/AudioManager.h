@@ -19,6 +19,8 @@ class AudioManager : public engine::Cloneable<AudioManager, engine::Behaviour> {
  public:
   // The player made last; code outside the hero pages reaches it here.
   static AudioManager* instance();
+  // The sound on that player, when there is one (the pages' buttons and moments).
+  static void Play(AudioType type);
 
   int lastType = 0;
   int sameSoundTime = 0;

@@ -19,10 +19,6 @@ namespace {
 
 using engine::GameObject;
 
-void Play(AudioType type) {
-  if (AudioManager* audio = AudioManager::instance()) audio->PlayAudio(type);
-}
-
 bool Contains(const std::vector<int32_t>& list, int32_t id) {
   return std::find(list.begin(), list.end(), id) != list.end();
 }
@@ -79,7 +75,7 @@ void AllHeroPage::InitAnimator() {
 
 void AllHeroPage::InitButton() {
   Util::BindDelayedButton(this, backButton.get(), [] {
-    Play(AudioType::NOR_SET_BTN);
+    AudioManager::Play(AudioType::NOR_SET_BTN);
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
     NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
   });
@@ -87,7 +83,7 @@ void AllHeroPage::InitButton() {
     HeroTutorial::SecondRemove(9);
     const bool shown = HeroTutorial::FirstShow(9);
     engine::Log::Debug("-------isOk ", shown ? "True" : "False");
-    Play(AudioType::NOR_SET_BTN);
+    AudioManager::Play(AudioType::NOR_SET_BTN);
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::STAGEPAGE});
     if (shown)
       NoticeUI::Broadcast(NoticeID::INITSTAGEPAGE, {true});
@@ -188,7 +184,7 @@ void AllHeroPage::InitOwnHeroInfoNew(const HeroLocalInfo& info, int index) {
     HeroTutorial::SecondRemove(5);
     HeroTutorial::FirstShow(5);
     PlayerInfo::SetInstructAllHeroPageInfo(false);
-    Play(AudioType::HP_CLICKHERO);
+    AudioManager::Play(AudioType::HP_CLICKHERO);
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::HEROPAGE});
     NoticeUI::Broadcast(NoticeID::INITHEROPAGE, {record});
   });
@@ -272,14 +268,14 @@ void AllHeroPage::Choose(int32_t heroID) {
   auto list = PlayerInfo::GetHeroSelectList();
   // A full row, or a hero already chosen (a second press before the page was filled again).
   if (list.size() >= kSlots || Contains(list, heroID)) return;
-  Play(AudioType::HP_SELECTHERO);
+  AudioManager::Play(AudioType::HP_SELECTHERO);
   list.push_back(heroID);
   PlayerInfo::SetHeroSelectList(list);
   InitHeroInfo();
 }
 
 void AllHeroPage::Remove(int32_t heroID) {
-  Play(AudioType::HP_CANCELHERO);
+  AudioManager::Play(AudioType::HP_CANCELHERO);
   auto list = PlayerInfo::GetHeroSelectList();
   if (auto it = std::find(list.begin(), list.end(), heroID); it != list.end()) list.erase(it);
   PlayerInfo::SetHeroSelectList(list);
@@ -289,7 +285,7 @@ void AllHeroPage::Remove(int32_t heroID) {
 void AllHeroPage::Offer(int32_t heroID) {
   curCostNum = Price(heroID);
   curBuyHeroID = heroID;
-  Play(AudioType::HP_ASKBUY);
+  AudioManager::Play(AudioType::HP_ASKBUY);
   UtilPage::UpdateConfirmWindow(
       confirmWindow.get(),
       CardParts::LangRow(44) + " " + std::to_string(curCostNum) + " " + CardParts::LangRow(45),
@@ -299,7 +295,7 @@ void AllHeroPage::Offer(int32_t heroID) {
 }
 
 void AllHeroPage::Buy() {
-  Play(AudioType::NOR_BACKBTN);
+  AudioManager::Play(AudioType::NOR_BACKBTN);
   // The offer is checked again: a second press, or coins spent since the offer, buys nothing.
   const int32_t coins = PlayerInfo::GetCoinNum();
   if (!HeroRules::IsHeroId(curBuyHeroID) || PlayerInfo::GetCertainHeroLocalInfo(curBuyHeroID) ||
@@ -318,7 +314,7 @@ void AllHeroPage::Buy() {
 }
 
 void AllHeroPage::CloseWindow() {
-  Play(AudioType::NOR_BACKBTN);
+  AudioManager::Play(AudioType::NOR_BACKBTN);
   UtilPage::HideConfirmWindow(confirmWindow.get());
 }
 

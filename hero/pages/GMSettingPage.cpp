@@ -12,10 +12,6 @@
 namespace Qz {
 namespace {
 
-void Play(AudioType type) {
-  if (AudioManager* audio = AudioManager::instance()) audio->PlayAudio(type);
-}
-
 std::string TextOf(const engine::Ref<engine::canvas::InputField>& field) {
   return field ? field->text : std::string();
 }
@@ -72,12 +68,12 @@ void GMSettingPage::InitInfo() {
 void GMSettingPage::InitButton() {
   Util::BindPointerDown(SaveButton.get(), [this] { checkArgs(); });
   Util::BindDelayedButton(this, backButton.get(), [] {
-    Play(AudioType::NOR_BACKBTN);
+    AudioManager::Play(AudioType::NOR_BACKBTN);
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
     NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
   });
   Util::BindDelayedButton(this, SavePropertyButton.get(), [this] {
-    Play(AudioType::NOR_BACKBTN);
+    AudioManager::Play(AudioType::NOR_BACKBTN);
     SaveCoins();
   });
   Util::BindPointerDown(SaveSpeedButton.get(), [this] { SaveHero(); });
@@ -145,7 +141,7 @@ bool GMSettingPage::SaveHero() {
 }
 
 void GMSettingPage::ResumeGame() {
-  Play(AudioType::NOR_PAUSE_BTN);
+  AudioManager::Play(AudioType::NOR_PAUSE_BTN);
   PauseObject::ResumeAll();
   int level = gameCurLevel;
   StartCoroutine(Util::buttonDelay([level] {

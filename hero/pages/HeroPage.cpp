@@ -17,10 +17,6 @@
 namespace Qz {
 namespace {
 
-void Play(AudioType type) {
-  if (AudioManager* audio = AudioManager::instance()) audio->PlayAudio(type);
-}
-
 engine::anim::Animator* AnimatorOf(const engine::Ref<engine::GameObject>& obj) {
   return obj ? obj->GetComponent<engine::anim::Animator>() : nullptr;
 }
@@ -84,13 +80,13 @@ void HeroPage::InitButton() {
   Util::BindDelayedButton(this, backButton.get(), [] {
     HeroTutorial::SecondRemove(8);
     HeroTutorial::FirstShow(8);
-    Play(AudioType::NOR_BACKBTN);
+    AudioManager::Play(AudioType::NOR_BACKBTN);
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::ALLHEROPAGE});
     NoticeUI::Broadcast(NoticeID::INITALLHEROPAGE);
   });
   Util::BindDelayedButton(this, starUpButton.get(), [this] {
     PlayerInfo::SetInstructHeroPageStarup(false);
-    Play(AudioType::NOR_UP_BTN);
+    AudioManager::Play(AudioType::NOR_UP_BTN);
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::HEROSTARUP});
     NoticeUI::Broadcast(NoticeID::INITHEROSTARUPPAGE, {int{curHeroID}});
   });
@@ -98,7 +94,7 @@ void HeroPage::InitButton() {
     HeroTutorial::SecondRemove(6);
     HeroTutorial::FirstShow(6);
     PlayerInfo::SetInstructHeroPageLevelup(false);
-    Play(AudioType::NOR_UP_BTN);
+    AudioManager::Play(AudioType::NOR_UP_BTN);
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::HEROLEVELUP});
     NoticeUI::Broadcast(NoticeID::INITHEROLEVELUPPAGE, {int{curHeroID}});
   });

@@ -18,10 +18,6 @@
 namespace Qz {
 namespace {
 
-void Play(AudioType type) {
-  if (AudioManager* audio = AudioManager::instance()) audio->PlayAudio(type);
-}
-
 engine::anim::Animator* AnimatorOf(const engine::Ref<engine::GameObject>& obj) {
   return obj ? obj->GetComponent<engine::anim::Animator>() : nullptr;
 }
@@ -66,7 +62,7 @@ void HeroUpgradePage::InitHandler(NoticeID id, const NoticeArgs& args) {
 
 void HeroUpgradePage::InitButton() {
   Util::BindDelayedButton(this, backButton.get(), [this] {
-    Play(AudioType::NOR_BACKBTN);
+    AudioManager::Play(AudioType::NOR_BACKBTN);
     ReturnToDetail();
   });
   Util::BindDelayedButton(this, upgradeButton.get(), [this] { Upgrade(); });
@@ -108,7 +104,7 @@ void HeroUpgradePage::ShowWindow(const HeroLocalInfo& record) {
     confirmWindow->transform()->SetLocalPosition({0, 0, 0});
     if (auto* anim = confirmWindow->GetComponent<engine::anim::Animator>()) anim->Play("start");
   }
-  Play(AudioType::LSP_UPGRADEAWARD);
+  AudioManager::Play(AudioType::LSP_UPGRADEAWARD);
   SetPicture(checkHeroImg.get(), record.HeroID);
 }
 
@@ -194,7 +190,7 @@ void HeroLevelUpPage::InitHeroInfo(const HeroLocalInfo& record) {
 
 void HeroLevelUpPage::Upgrade() {
   HeroTutorial::SecondRemove(7);
-  Play(AudioType::NOR_UP_BTN);
+  AudioManager::Play(AudioType::NOR_UP_BTN);
   auto record = Record();
   if (!record) return;
   // Refused at the cap of the stars as at 25: the detail page turns its button off there too.
@@ -207,7 +203,7 @@ void HeroLevelUpPage::Upgrade() {
     if (resultInfo) resultInfo->SetText(kShort);
     return;
   }
-  Play(AudioType::LSP_UPGRADEBUTTON);
+  AudioManager::Play(AudioType::LSP_UPGRADEBUTTON);
   PlayerInfo::SetCoinNum(coins - levelUpCost);
   HeroRules::LevelUp(*record);
   PlayerInfo::SetCertainHeroLocalInfo(curHeroID, *record);
@@ -223,7 +219,7 @@ void HeroLevelUpPage::ShowCheckWindow(const HeroLocalInfo& record) {
 
 void HeroLevelUpPage::WindowConfirm() {
   HeroTutorial::FirstShow(7);
-  Play(AudioType::NOR_UP_BTN);
+  AudioManager::Play(AudioType::NOR_UP_BTN);
   if (confirmWindow) confirmWindow->transform()->SetLocalPosition({500, 500, 0});
   ReturnToDetail();
 }
@@ -287,7 +283,7 @@ void HeroStarUpPage::UpdateLevelStars(int32_t starLevel, engine::GameObject* sta
 }
 
 void HeroStarUpPage::Upgrade() {
-  Play(AudioType::NOR_UP_BTN);
+  AudioManager::Play(AudioType::NOR_UP_BTN);
   auto record = Record();
   if (!record) return;
   if (record->starLevel >= HeroRules::kMaxStarLevel) {
@@ -299,7 +295,7 @@ void HeroStarUpPage::Upgrade() {
     if (resultInfo) resultInfo->SetText(kShort);
     return;
   }
-  Play(AudioType::LSP_UPGRADEBUTTON);
+  AudioManager::Play(AudioType::LSP_UPGRADEBUTTON);
   PlayerInfo::SetCoinNum(coins - starUpCost);
   HeroRules::StarUp(*record);
   PlayerInfo::SetCertainHeroLocalInfo(curHeroID, *record);
@@ -319,7 +315,7 @@ void HeroStarUpPage::UpdateCheckWindowLevelStars(int32_t starLevel) {
 }
 
 void HeroStarUpPage::WindowConfirm() {
-  Play(AudioType::NOR_UP_BTN);
+  AudioManager::Play(AudioType::NOR_UP_BTN);
   if (confirmWindow) confirmWindow->transform()->SetLocalPosition({1500, 1500, 0});
   ReturnToDetail();
 }

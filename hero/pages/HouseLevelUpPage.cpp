@@ -16,10 +16,6 @@
 namespace Qz {
 namespace {
 
-void Play(AudioType type) {
-  if (AudioManager* audio = AudioManager::instance()) audio->PlayAudio(type);
-}
-
 std::string Row(int row) {
   auto info = LangInfo::GetData(row);
   return info ? info->lang[static_cast<size_t>(ValidLangType(PlayerInfo::GetLangType()))] : std::string();
@@ -72,7 +68,7 @@ void HouseLevelUpPage::InitInfo() {
 
 void HouseLevelUpPage::InitButton() {
   Util::BindDelayedButton(this, backButton.get(), [this] {
-    Play(AudioType::NOR_BACKBTN);
+    AudioManager::Play(AudioType::NOR_BACKBTN);
     UtilPage::HideConfirmWindow(confirmWindow.get());
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
     NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
@@ -92,7 +88,7 @@ void HouseLevelUpPage::InitButton() {
 void HouseLevelUpPage::Confirm() {
   const int32_t level = HouseLevel();
   if (level == kTopLevel) return;
-  Play(AudioType::NOR_BACKBTN);
+  AudioManager::Play(AudioType::NOR_BACKBTN);
   if (coins_ < levelCost) return;
   const int32_t next = level + 1;
   PlayerInfo::SetCoinNum(coins_ - levelCost);

@@ -10,10 +10,6 @@
 namespace Qz {
 namespace {
 
-void PlayBack() {
-  if (AudioManager* audio = AudioManager::instance()) audio->PlayAudio(AudioType::NOR_BACKBTN);
-}
-
 void Move(const engine::Ref<engine::GameObject>& obj, engine::Vector3 to) {
   if (obj) obj->transform()->SetLocalPosition(to);
 }
@@ -89,7 +85,7 @@ void LoadingPage::ShowFirstPlayInstruct(int cNum) {
 }
 
 void LoadingPage::Previous() {
-  PlayBack();
+  AudioManager::Play(AudioType::NOR_BACKBTN);
   HideAllInstruct();
   curInstruct -= 1;
   ShowInstruct(curInstruct);
@@ -99,7 +95,7 @@ void LoadingPage::Previous() {
 }
 
 void LoadingPage::Next() {
-  PlayBack();
+  AudioManager::Play(AudioType::NOR_BACKBTN);
   HideAllInstruct();
   curInstruct += 1;
   ShowInstruct(curInstruct);
@@ -111,7 +107,7 @@ void LoadingPage::Next() {
 }
 
 void LoadingPage::StartRun() {
-  PlayBack();
+  AudioManager::Play(AudioType::NOR_BACKBTN);
   HidePicture(instructPage.get());
   HideAllInstruct();
   Move(instructLeftBtn, {1000, 1000, 0});
@@ -140,7 +136,7 @@ void LoadingPage::DragHandler(NoticeID, const NoticeArgs& args) {
       break;
     case static_cast<int>(ControlAction::Drag):
       if (stickState == static_cast<int>(ControlAction::Begin)) {
-        PlayBack();
+        AudioManager::Play(AudioType::NOR_BACKBTN);
         if (curInstruct + 1 >= static_cast<int>(instructObjs.size())) {
           StartRun();
           return;

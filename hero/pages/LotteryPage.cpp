@@ -16,10 +16,6 @@
 namespace Qz {
 namespace {
 
-void Play(AudioType type) {
-  if (AudioManager* audio = AudioManager::instance()) audio->PlayAudio(type);
-}
-
 int32_t Lang() {
   return ValidLangType(PlayerInfo::GetLangType());
 }
@@ -66,7 +62,7 @@ void LotteryPage::InitHandler(NoticeID, const NoticeArgs&) {
 void LotteryPage::InitButton() {
   PlaceAdButton();
   Util::BindDelayedButton(this, backButton.get(), [] {
-    Play(AudioType::NOR_BACKBTN);
+    AudioManager::Play(AudioType::NOR_BACKBTN);
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
     NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
   });
@@ -119,7 +115,7 @@ void LotteryPage::InitPrize() {
 
 void LotteryPage::Draw() {
   if (canLottery) {
-    Play(AudioType::LP_START);
+    AudioManager::Play(AudioType::LP_START);
     StartCoroutine(ShowLotteryProcess());
   } else if (prizeText) {
     prizeText->SetText(Row(33));
@@ -129,7 +125,7 @@ void LotteryPage::Draw() {
 }
 
 engine::Step LotteryPage::ShowLotteryProcess() {
-  Play(AudioType::LP_START);
+  AudioManager::Play(AudioType::LP_START);
   int counter = kFlashes;
   int slot = 0;
   auto& rnd = engine::App::Current().random();
@@ -147,7 +143,7 @@ engine::Step LotteryPage::ShowLotteryProcess() {
       }
     }
     co_await engine::WaitSeconds{counter >= 6 ? 0.5 : 0.2};
-    Play(AudioType::LP_START);
+    AudioManager::Play(AudioType::LP_START);
     if (--counter <= 0) break;
   }
   if (slot >= static_cast<int>(itemNums.size())) {
@@ -156,7 +152,7 @@ engine::Step LotteryPage::ShowLotteryProcess() {
   }
   prizeIndex = itemNums[slot];
   if (prizeText) prizeText->SetText(prizeDes[prizeIndex]);
-  Play(AudioType::LP_INPROCESS);
+  AudioManager::Play(AudioType::LP_INPROCESS);
   Pay(prizeIndex, false);
   co_await engine::WaitSeconds{1};
   ShowConfirmWindow();
@@ -204,11 +200,11 @@ void LotteryPage::ShowConfirmWindow() {
     colorBarParticleObjs.emplace_back(copy);
   }
   if (utilPage) utilPage->ShowStarEffect(gameObject());
-  Play(AudioType::LP_SHOWAWARD);
+  AudioManager::Play(AudioType::LP_SHOWAWARD);
 }
 
 void LotteryPage::LeaveWindow() {
-  Play(AudioType::NOR_LP_HOME);
+  AudioManager::Play(AudioType::NOR_LP_HOME);
   if (confirmWindow) confirmWindow->transform()->SetLocalPosition({1000, 1000, 0});
   if (adButton) adButton->transform()->SetLocalPosition({27, -32, 0});
   for (auto& p : colorBarParticleObjs)
@@ -222,7 +218,7 @@ void LotteryPage::LeaveWindow() {
 }
 
 void LotteryPage::DoubleButton() {
-  Play(AudioType::NOR_LP_DOUBLE);
+  AudioManager::Play(AudioType::NOR_LP_DOUBLE);
   // No video is shown: the sounds are paused as before one, and nothing is paid.
   if (NetworkManager::HasNetwork()) PlayerInfo::PauseSoundLevel();
 }

@@ -21,12 +21,8 @@
 namespace Qz {
 namespace {
 
-void Play(AudioType type) {
-  if (AudioManager* audio = AudioManager::instance()) audio->PlayAudio(type);
-}
-
 void Go(PageType page, NoticeID init) {
-  Play(AudioType::SP_NORMALBUTTON);
+  AudioManager::Play(AudioType::SP_NORMALBUTTON);
   NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {page});
   NoticeUI::Broadcast(init);
 }
@@ -233,7 +229,7 @@ void SellPage::ExchangePass() {
 }
 
 void SellPage::Collect() {
-  Play(AudioType::SP_COLLECTCOIN);
+  AudioManager::Play(AudioType::SP_COLLECTCOIN);
   // The highest tier up to the house's whose juice the player has; none (less juice than tier 1
   // takes): nothing is exchanged and the exchange stays ready.
   const int32_t juice = PlayerInfo::GetFragmentNum();
@@ -333,7 +329,7 @@ void SellPage::FlyPointCollHandler(NoticeID, const NoticeArgs& args) {
   if (!point || !other) return;
   if (!other->CompareTag(coinBoardTag) || !point->CompareTag(coinFlyPointTag)) return;
   if (auto* anim = other->GetComponent<engine::anim::Animator>()) anim->Play("blink");
-  Play(AudioType::SP_COINFLY);
+  AudioManager::Play(AudioType::SP_COINFLY);
   point->transform()->SetParent(nullptr);
   engine::Object::Destroy(point);
   InitInfo();

@@ -9,10 +9,6 @@
 namespace Qz {
 namespace {
 
-void Play(AudioType type) {
-  if (AudioManager* audio = AudioManager::instance()) audio->PlayAudio(type);
-}
-
 void Go(PageType page, NoticeID init) {
   NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {page});
   NoticeUI::Broadcast(init);
@@ -68,21 +64,21 @@ void SettingPage::InitButton() {
   Util::BindDelayedButton(this, BGMButton.get(), [this] { ToggleMusic(); });
   Util::BindDelayedButton(this, soundButton.get(), [this] { NextSoundLevel(); });
   Util::BindDelayedButton(this, achievementButton.get(), [] {
-    Play(AudioType::NOR_SET_BTN);
+    AudioManager::Play(AudioType::NOR_SET_BTN);
     Go(PageType::ACHIVPAGE, NoticeID::INITACHIVPAGE);
   });
   Util::BindDelayedButton(this, langButton.get(), [] {
-    Play(AudioType::NOR_SET_BTN);
+    AudioManager::Play(AudioType::NOR_SET_BTN);
     Go(PageType::LANGPAGE, NoticeID::INITLANGPAGE);
   });
   Util::BindDelayedButton(this, aboutButton.get(), [] {
-    Play(AudioType::NOR_SET_BTN);
+    AudioManager::Play(AudioType::NOR_SET_BTN);
     Go(PageType::ABOUTPAGE, NoticeID::INITABOUTPAGE);
   });
   SetShown(recoverButton, false);
-  Util::BindDelayedButton(this, recoverButton.get(), [] { Play(AudioType::NOR_SET_BTN); });
+  Util::BindDelayedButton(this, recoverButton.get(), [] { AudioManager::Play(AudioType::NOR_SET_BTN); });
   Util::BindDelayedButton(this, backButton.get(), [] {
-    Play(AudioType::NOR_BACKBTN);
+    AudioManager::Play(AudioType::NOR_BACKBTN);
     Go(PageType::SELLPAGE, NoticeID::INITSELLPAGE);
   });
   // The chosen mode's own button does nothing at all, not even its sound.
@@ -98,14 +94,14 @@ void SettingPage::InitButton() {
 }
 
 void SettingPage::ToggleMusic() {
-  Play(AudioType::NOR_SET_BTN);
+  AudioManager::Play(AudioType::NOR_SET_BTN);
   int next = PlayerInfo::GetBGM() != 0 ? 0 : 1;
   PlayerInfo::SetBGM(next);
   ShowIcon(BGMButton.get(), BGMImages, next);
 }
 
 void SettingPage::NextSoundLevel() {
-  Play(AudioType::NOR_SET_BTN);
+  AudioManager::Play(AudioType::NOR_SET_BTN);
   int level = PlayerInfo::GetSoundLevel();
   int next = level == 0 || level == 1 ? 2 : 0;
   ShowIcon(soundButton.get(), soundImages, next);
@@ -117,7 +113,7 @@ bool SettingPage::TouchHandMode(int mode) {
 }
 
 void SettingPage::ApplyHandMode(int mode) {
-  Play(AudioType::NOR_SET_BTN);
+  AudioManager::Play(AudioType::NOR_SET_BTN);
   PlayerInfo::SetControlMode(mode);
   NoticeUI::Broadcast(NoticeID::CHANGECONTROLMODE, {mode});
   ShowHand(mode);
@@ -148,7 +144,7 @@ std::vector<engine::GameObject*> LangPage::LangButtons() const {
 
 void LangPage::InitButton() {
   Util::BindDelayedButton(this, backButton.get(), [] {
-    Play(AudioType::NOR_SET_BTN);
+    AudioManager::Play(AudioType::NOR_SET_BTN);
     Go(PageType::SETTINGPAGE, NoticeID::INITSETTINGPAGE);
   });
   auto buttons = LangButtons();
@@ -157,7 +153,7 @@ void LangPage::InitButton() {
 }
 
 void LangPage::ApplyLang(int lang) {
-  Play(AudioType::NOR_SET_BTN);
+  AudioManager::Play(AudioType::NOR_SET_BTN);
   PlayerInfo::SetLangType(lang);
   if (textManager) textManager->UpdateGlobalText(lang);
   UpdateLangButton();
@@ -183,7 +179,7 @@ void LangPage::UpdateLangButton() {
 
 void BackToSettingsPage::Start() {
   Util::BindDelayedButton(this, backButton.get(), [] {
-    Play(AudioType::NOR_BACKBTN);
+    AudioManager::Play(AudioType::NOR_BACKBTN);
     Go(PageType::SETTINGPAGE, NoticeID::INITSETTINGPAGE);
   });
 }

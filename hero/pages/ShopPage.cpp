@@ -16,10 +16,6 @@
 namespace Qz {
 namespace {
 
-void Play(AudioType type) {
-  if (AudioManager* audio = AudioManager::instance()) audio->PlayAudio(type);
-}
-
 void Tint(engine::GameObject* button, engine::canvas::Color c) {
   if (!button) return;
   if (auto* own = button->GetComponent<engine::canvas::Image>()) own->color = c;
@@ -101,7 +97,7 @@ void ShopPage::InitInfo() {
 
 void ShopPage::InitButton() {
   Util::BindDelayedButton(this, backButton.get(), [] {
-    Play(AudioType::NOR_BACKBTN);
+    AudioManager::Play(AudioType::NOR_BACKBTN);
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
     NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
   });
@@ -113,7 +109,7 @@ void ShopPage::InitButton() {
 }
 
 void ShopPage::FreeOffer() {
-  Play(AudioType::NOR_SHOP_BTN);
+  AudioManager::Play(AudioType::NOR_SHOP_BTN);
   curPurchaseNum = kOffers[0].coins;
   curCostNum = kOffers[0].diamonds;
   // No video is shown: the sounds are paused as before one, and no coins are given.
@@ -135,7 +131,7 @@ void ShopPage::FreeOfferReward(const std::string&, bool success) {
 }
 
 void ShopPage::OpenOffer(int index) {
-  Play(AudioType::NOR_SHOP_BTN);
+  AudioManager::Play(AudioType::NOR_SHOP_BTN);
   curPurchaseNum = kOffers[index].coins;
   curCostNum = kOffers[index].diamonds;
   UtilPage::UpdateConfirmWindow(confirmWindow.get(), std::to_string(curPurchaseNum), Text(41), Text(42),
@@ -144,12 +140,12 @@ void ShopPage::OpenOffer(int index) {
 }
 
 void ShopPage::CloseWindow() {
-  Play(AudioType::NOR_BACKBTN);
+  AudioManager::Play(AudioType::NOR_BACKBTN);
   UtilPage::HideConfirmWindow(confirmWindow.get());
 }
 
 void ShopPage::Purchase() {
-  Play(AudioType::NOR_SHOP_BTN);
+  AudioManager::Play(AudioType::NOR_SHOP_BTN);
   if (PlayerInfo::GetDiamondNum() < curCostNum) {
     if (windowDesText) {
       windowDesText->SetText(Text(43));
@@ -203,7 +199,7 @@ FlyPoint* ShopPage::AddDiamondFlyPoint(float x1, float y1) {
 }
 
 void ShopPage::AddCoinFlyPoints(int num) {
-  Play(AudioType::SP_COINBOMB);
+  AudioManager::Play(AudioType::SP_COINBOMB);
   GenerateEffect(effectGetCoinTemplate);
   auto& rnd = engine::App::Current().random();
   for (int i = 0; i < num; ++i) {
@@ -214,7 +210,7 @@ void ShopPage::AddCoinFlyPoints(int num) {
 }
 
 void ShopPage::AddDiamondFlyPoints(int num) {
-  Play(AudioType::SP_DIAMONDBOMB);
+  AudioManager::Play(AudioType::SP_DIAMONDBOMB);
   GenerateEffect(effectGetDiamondTemplate);
   auto& rnd = engine::App::Current().random();
   for (int i = 0; i < num; ++i) {
@@ -242,7 +238,7 @@ void ShopPage::FlyPointCollHandler(NoticeID, const NoticeArgs& args) {
   const bool diamond = other->CompareTag(diamondBoardTag) && point->CompareTag(diamondFlyPointTag);
   if (!coin && !diamond) return;
   if (auto* anim = other->GetComponent<engine::anim::Animator>()) anim->Play("blink");
-  Play(coin ? AudioType::SP_COINFLY : AudioType::SP_DIAMONDFLY);
+  AudioManager::Play(coin ? AudioType::SP_COINFLY : AudioType::SP_DIAMONDFLY);
   point->transform()->SetParent(nullptr);
   engine::Object::Destroy(point);
 }

@@ -13,14 +13,6 @@
 #include "player/PlayerInfo.h"
 
 namespace Qz {
-namespace {
-
-void Play(AudioType type) {
-  if (AudioManager* audio = AudioManager::instance()) audio->PlayAudio(type);
-}
-
-}  // namespace
-
 void StagePage::OnEnable() {
   NoticeUI::RegisterNotice(NoticeID::INITSTAGEPAGE, NoticeCall(this, &StagePage::InitHandler));
   NoticeUI::RegisterNotice(NoticeID::STAGEPAGEMIDSET, NoticeCall(this, &StagePage::MidchapterSet));
@@ -86,7 +78,7 @@ void StagePage::InitGameButton() {
     button->onClick.RemoveAllListeners();
     const int gameId = 1001 + static_cast<int>(i);
     button->onClick.AddListener([gameId] {
-      Play(AudioType::SP_FIGHT);
+      AudioManager::Play(AudioType::SP_FIGHT);
       NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::GAMEPAGE, gameId});
     });
   }
@@ -100,7 +92,7 @@ void StagePage::InitGameButton() {
     engine::Ref<engine::GameObject> ref(node);
     Util::BindDelayedButton(this, node, [this, ref] {
       if (!ref) return;
-      Play(AudioType::NOR_SET_BTN);
+      AudioManager::Play(AudioType::NOR_SET_BTN);
       const std::string& name = ref->name();
       selectLv = std::atoi(name.substr(name.rfind("lv") + 2).c_str());
       resetAllLv();
@@ -108,7 +100,7 @@ void StagePage::InitGameButton() {
   }
   resetAllLv();
   Util::BindDelayedButton(this, backButton.get(), [] {
-    Play(AudioType::NOR_SET_BTN);
+    AudioManager::Play(AudioType::NOR_SET_BTN);
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
     NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
   });
@@ -184,7 +176,7 @@ engine::Step StagePage::DelayShowLockWindow(int chapterNum) {
 void StagePage::PlayChapter1() {
   HeroTutorial::SecondRemove(2);
   if (midChapterNum == 1) PlayerInfo::SetStageUnlock(1, 1);
-  Play(AudioType::SP_FIGHT);
+  AudioManager::Play(AudioType::SP_FIGHT);
   if (PlayerInfo::GetStageUnlock(midChapterNum) != 1) return;
   NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::GAMEPAGE, 1000 + selectLv, selectLv});
 }
@@ -192,7 +184,7 @@ void StagePage::PlayChapter1() {
 void StagePage::PlayChapter() {
   HeroTutorial::SecondRemove(2);
   if (midChapterNum == 1) PlayerInfo::SetStageUnlock(1, 1);
-  Play(AudioType::SP_FIGHT);
+  AudioManager::Play(AudioType::SP_FIGHT);
   if (PlayerInfo::GetStageUnlock(midChapterNum) != 1) return;
   if (midChapterNum == 1)
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::GAMEPAGE, 1000 + selectLv, selectLv});

@@ -23,30 +23,22 @@
 #include "hero/pages/SceneFile.h"
 #include "player/HeroRules.h"
 #include "player/PlayerInfo.h"
+#include "tests/hero/HeroSceneFixture.h"
 
 namespace {
 
 using namespace engine;
 using namespace Qz;
 
-class HeroRoster : public ::testing::Test {
+class HeroRoster : public hero_test::HeroSceneFixture {
  protected:
+  void BeforeScene() override { PlayerInfo::InitNewPlayer(); }
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("kv-heroroster-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    AppOptions options;
-    options.dataDir = dir.string();
-    app = std::make_unique<App>(options);
-    io::Prefs::Current().DeleteAll();
-    PlayerInfo::InitNewPlayer();
-    GameObject* scene = BuildHeroSceneFile();
-    ASSERT_NE(scene, nullptr);
-    scene->SetActive(true);
-    pm = scene->transform()->Find("PageManager")->gameObject()->GetComponent<PageManager>();
-    roster = Of<AllHeroPage>(PageType::ALLHEROPAGE);
-    detail = Of<HeroPage>(PageType::HEROPAGE);
-    levelUp = Of<HeroLevelUpPage>(PageType::HEROLEVELUP);
-    starUp = Of<HeroStarUpPage>(PageType::HEROSTARUP);
+    ASSERT_NO_FATAL_FAILURE(HeroSceneFixture::SetUp());
+    roster = PageOf<AllHeroPage>(PageType::ALLHEROPAGE);
+    detail = PageOf<HeroPage>(PageType::HEROPAGE);
+    levelUp = PageOf<HeroLevelUpPage>(PageType::HEROLEVELUP);
+    starUp = PageOf<HeroStarUpPage>(PageType::HEROSTARUP);
     ASSERT_TRUE(roster && detail && levelUp && starUp);
     NoticeUI::RegisterNotice(NoticeID::CHANGEPAGE, NoticeCall::From([this](NoticeID, const NoticeArgs& a) {
                                changes.push_back(static_cast<int>(NoticeArg<PageType>(a, 0)));
@@ -56,15 +48,6 @@ class HeroRoster : public ::testing::Test {
                              }));
     Frames(1);
   }
-  void TearDown() override {
-    app.reset();
-    std::filesystem::remove_all(dir);
-  }
-  template <class T>
-  T* Of(PageType type) {
-    return pm->Page(type)->gameObject()->GetComponent<T>();
-  }
-  void Frames(int n) { app->StepFrames(n, 1.0 / 45); }
   static void Press(GameObject* button) {
     ASSERT_NE(button, nullptr);
     auto* trigger = button->GetComponent<canvas::EventTrigger>();
@@ -107,9 +90,6 @@ class HeroRoster : public ::testing::Test {
   }
   static int32_t Price(int32_t id) { return HeroInfo::GetData(id)->price; }
 
-  std::filesystem::path dir;
-  std::unique_ptr<App> app;
-  PageManager* pm = nullptr;
   AllHeroPage* roster = nullptr;
   HeroPage* detail = nullptr;
   HeroLevelUpPage* levelUp = nullptr;

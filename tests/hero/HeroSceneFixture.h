@@ -32,6 +32,7 @@ class HeroSceneFixture : public ::testing::Test {
     options.dataDir = dir.string();
     app = std::make_unique<engine::App>(options);
     engine::io::Prefs::Current().DeleteAll();
+    BeforeScene();
     engine::GameObject* scene = Qz::BuildHeroSceneFile();
     ASSERT_NE(scene, nullptr);
     scene->SetActive(true);
@@ -41,6 +42,8 @@ class HeroSceneFixture : public ::testing::Test {
     app.reset();
     std::filesystem::remove_all(dir);
   }
+  // What a test sets up on its App before the scene is built (the prefs are empty by then).
+  virtual void BeforeScene() {}
   template <class T>
   T* PageOf(Qz::PageType type) {
     return pm->Page(type)->gameObject()->GetComponent<T>();

@@ -21,6 +21,7 @@
 #include "hero/pages/SellPage.h"
 #include "hero/pages/StagePage.h"
 #include "player/PlayerInfo.h"
+#include "tests/hero/HeroSceneFixture.h"
 
 namespace {
 
@@ -32,22 +33,15 @@ struct RecordingPort : HubHomePort {
   void ShowHomeWindow(const std::string& name, Component* lists) override { shown.emplace_back(name, lists); }
 };
 
-class HubPages : public ::testing::Test {
+class HubPages : public hero_test::HeroSceneFixture {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("kv-hubpages-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    AppOptions options;
-    options.dataDir = dir.string();
-    app = std::make_unique<App>(options);
+  void BeforeScene() override {
     auto fake = std::make_unique<FakeClock>();
     clock = fake.get();
     app->SetClock(std::move(fake));
-    io::Prefs::Current().DeleteAll();
-    GameObject* scene = BuildHeroSceneFile();
-    ASSERT_NE(scene, nullptr);
-    scene->SetActive(true);
-    pm = scene->transform()->Find("PageManager")->gameObject()->GetComponent<PageManager>();
+  }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(HeroSceneFixture::SetUp());
     hub = pm->Page(PageType::SELLPAGE)->gameObject()->GetComponent<SellPage>();
     stage = pm->Page(PageType::STAGEPAGE)->gameObject()->GetComponent<StagePage>();
     ASSERT_NE(hub, nullptr);
@@ -61,11 +55,6 @@ class HubPages : public ::testing::Test {
       NoticeUI::RegisterNotice(
           id, NoticeCall::From([this](NoticeID i, const NoticeArgs&) { inits.push_back(i); }));
   }
-  void TearDown() override {
-    app.reset();
-    std::filesystem::remove_all(dir);
-  }
-  void Frames(int n) { app->StepFrames(n, 1.0 / 45); }
   // A touch: the button's pointer-down entry, as the canvas calls it.
   static void Press(GameObject* button) {
     ASSERT_NE(button, nullptr);
@@ -95,10 +84,7 @@ class HubPages : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dir;
-  std::unique_ptr<App> app;
   FakeClock* clock = nullptr;
-  PageManager* pm = nullptr;
   SellPage* hub = nullptr;
   StagePage* stage = nullptr;
   RecordingPort port;
