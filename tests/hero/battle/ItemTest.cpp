@@ -5,6 +5,7 @@
 
 #include "engine/core/App.h"
 #include "hero/battle/GamePage.h"
+#include "tests/hero/battle/StartedRunFixture.h"
 
 namespace {
 
@@ -12,17 +13,8 @@ using Qz::GamePage;
 using Qz::SpawnedItem;
 using Qz::Touched;
 
-class ItemTest : public ::testing::Test {
+class ItemTest : public battle_test::StartedRunFixture {
  protected:
-  engine::App app;
-  Qz::BattleRandom rnd{&app.random()};
-  GamePage page{rnd};
-  std::vector<std::string> sounds;
-  void SetUp() override {
-    ASSERT_TRUE(page.InitGameHandler({1001}));
-    page.StartByTouch();
-    page.playAudio = [this](const char* s) { sounds.push_back(s); };
-  }
   Touched HeroTouch() const {
     Touched t;
     t.tag = GamePage::heroTag, t.hero = true;

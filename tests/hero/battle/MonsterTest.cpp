@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "tests/hero/battle/BoardText.h"
+#include "tests/hero/battle/StartedRunFixture.h"
 
 namespace {
 
@@ -37,17 +38,8 @@ MonsterInfo Row(int attInterval = 0, const char* animation = "lv01-01") {
   return r;
 }
 
-class MonsterTest : public ::testing::Test {
+class MonsterTest : public battle_test::StartedRunFixture {
  protected:
-  engine::App app;
-  Qz::BattleRandom rnd{&app.random()};
-  GamePage page{rnd};
-  std::vector<std::string> sounds;
-  void SetUp() override {
-    ASSERT_TRUE(page.InitGameHandler({1001}));
-    page.StartByTouch();
-    page.playAudio = [this](const char* s) { sounds.push_back(s); };
-  }
   template <class M = Qz::MoveMonster>
   M* Place(float x, float y, const MonsterInfo& row = Row()) {
     auto m = std::make_unique<M>();
@@ -62,11 +54,6 @@ class MonsterTest : public ::testing::Test {
   static Touched Blast(int power) {
     Touched t;
     t.tag = GamePage::trueBombHurtTag, t.blast = true, t.blastPower = power;
-    return t;
-  }
-  static Touched Tagged(const char* tag) {
-    Touched t;
-    t.tag = tag;
     return t;
   }
   int Count(const char* sound) const {
