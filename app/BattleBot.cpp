@@ -21,6 +21,7 @@
 #include "hero/battle/GamePage.h"
 #include "hero/battle/GamePageScene.h"
 #include "hero/battle/PageType.h"
+#include "hero/pages/UtilPage.h"
 
 namespace kelvarrow {
 
@@ -215,6 +216,7 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
     return 1;
   }
   Qz::GamePage& battle = scene->page();
+  Qz::UtilPage::WireBattle(battle);  // the stage figures, as in the window
   // What the page asks of the pages around it: the continue offer (given up as its give-up button
   // does: play resumes, 0.2 s later the answer) and the page that follows the run.
   bool offered = false, leftForHub = false;

@@ -12,14 +12,16 @@
 #include "engine/render/InputScript.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/sdl/Backends.h"
 #include "framework/kernel/NoticeUI.h"
 #include "hero/battle/GamePage.h"
 #include "hero/battle/GamePageScene.h"
+#include "hero/pages/UtilPage.h"
 
 namespace kelvarrow {
 
-int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t frames,
-                      const std::string& input) {
+int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t frames, const std::string& input,
+                      const std::string& screenshot) {
   std::optional<engine::render::InputScript> script;
   if (!input.empty()) {
     std::string error;
@@ -28,6 +30,17 @@ int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t fram
       std::fprintf(stderr, "kelvarrow: %s\n", error.c_str());
       return 2;
     }
+  }
+  if (!screenshot.empty()) {
+    // Only the last frame is drawn, in memory, by the software back end (the drawing does not touch
+    // the run).
+    std::string why;
+    auto software = engine::render::sdl::OpenSoftware(720, 1280, &why);
+    if (!software) {
+      std::fprintf(stderr, "kelvarrow: no screenshot (%s)\n", why.c_str());
+      return 1;
+    }
+    engine::render::Renderer::Get().SetBackend(std::move(software), false);
   }
   // The battle page's own scene, as the window shows it inside the hero scene: the same component,
   // the same bodies, the same handlers on the bus; only nothing draws it.
@@ -42,6 +55,7 @@ int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t fram
     return 1;
   }
   Qz::GamePage& battle = scene->page();
+  Qz::UtilPage::WireBattle(battle);  // the stage figures, as in the window
   const int gameId = page.gameId > 0 ? page.gameId : 1001;
   Qz::NoticeArgs items{gameId};
   if (page.stage > 0) items.emplace_back(page.stage);
@@ -63,6 +77,8 @@ int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t fram
   std::printf("battle %d-%d tick %d patterns %d blocks [%s] score %d hash %016" PRIx64 " broken %d\n",
               battle.gameLevel, battle.previousStage, battle.tick, battle.patternCombineNum, columns.c_str(),
               battle.totalScore, battle.StateHash(), battle.hitBlockCount);
+  std::fflush(stdout);
+  if (!screenshot.empty() && !engine::render::Renderer::Get().SaveScreenshot(screenshot)) return 1;
   return 0;
 }
 

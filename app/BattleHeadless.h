@@ -2,7 +2,7 @@
 // --frames frames (2000 by default) and prints one line: "battle <game>-<stage> tick T patterns P blocks
 // [per-column counts] score S hash H". With --input FILE the script's keys (A, D, K, J) and its finger
 // (the joystick, at the lower middle of the screen) play the hero. The same seed and script give the same
-// hash.
+// hash. With --screenshot FILE the last frame is drawn in memory and written as a PNG.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,6 @@ class App;
 namespace kelvarrow {
 
 int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t frames,
-                      const std::string& input = "");
+                      const std::string& input = "", const std::string& screenshot = "");
 
 }  // namespace kelvarrow

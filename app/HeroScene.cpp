@@ -21,6 +21,7 @@
 #include "hero/pages/PageWindow.h"
 #include "hero/pages/SceneFile.h"
 #include "hero/pages/SellPage.h"
+#include "hero/pages/UtilPage.h"
 #include "home/TimeCtrl.h"
 
 namespace kelvarrow {
@@ -47,6 +48,26 @@ bool InitEventOf(Qz::PageType page, Qz::NoticeID& out) {
   return false;
 }
 
+// What a page opened by hand is told. The battle's two pages need a run: the pause page that of
+// GAMEID (1001) at STAGE (1), the result page a lost record of it with no gains (a won one would give
+// the player's life timer a life's wait back). The others open with no arguments, as their buttons
+// open them.
+Qz::NoticeArgs InitArgsOf(Qz::PageType page, const HeroPageOption& option) {
+  const int game = option.argCount >= 2 ? option.gameId : 1001;
+  const int stage = option.argCount >= 3 ? option.stage : 1;
+  if (page == Qz::PageType::PAUSEPAGE) return {game, stage};
+  if (page == Qz::PageType::GAMEENDPAGE) {
+    Qz::GameEndInfo record;
+    record.isWin = false;
+    record.curGameLevel = game;
+    record.chapterID = game % 1000;
+    record.selectLv = stage;
+    record.gameMode = Qz::UtilPage::GetGameMode(game - 1000);
+    return {record};
+  }
+  return {};
+}
+
 // Waits for the hub, then opens the page; from then on the hero page keeps the screen.
 class HeroPageLauncher : public engine::Behaviour {
  public:
@@ -69,7 +90,7 @@ class HeroPageLauncher : public engine::Behaviour {
     if (option.argCount >= 3) args.emplace_back(option.stage);
     Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, args);
     Qz::NoticeID init;
-    if (InitEventOf(page, init)) Qz::NoticeUI::Broadcast(init);
+    if (InitEventOf(page, init)) Qz::NoticeUI::Broadcast(init, InitArgsOf(page, option));
   }
 };
 
@@ -122,8 +143,10 @@ Qz::PageManager* BuildHeroScene() {
     return nullptr;
   }
   if (engine::Transform* battle = hero->transform()->Find("Canvas/GAMEPAGE/GamePage")) {
-    if (Qz::GamePageScene* scene = Qz::AttachBattleScene(battle->gameObject()))
+    if (Qz::GamePageScene* scene = Qz::AttachBattleScene(battle->gameObject())) {
       Qz::HeroTutorial::WireBattle(scene->page());
+      Qz::UtilPage::WireBattle(scene->page());
+    }
   } else {
     engine::Log::Error("hero scene: no Canvas/GAMEPAGE/GamePage; the battle page shows nothing");
   }

@@ -28,6 +28,8 @@ const char* UsageText() {
          "  --tap PATH@SECONDS click the window object at PATH (\"HomeWindow/Btn_20/lockBtn\") after\n"
          "                     SECONDS of play; repeatable\n"
          "  --page NAME[,GAMEID[,STAGE]]  open a hero-mode page (\"SHOPPAGE\") once its hub has shown\n"
+         "                     (PAUSEPAGE and GAMEENDPAGE: for GAMEID 1001 and STAGE 1 unless given;\n"
+         "                     with --headless, GAMEPAGE plays the battle alone for --frames frames)\n"
          "  --level N          play match-3 level N at once (drag an item onto a neighbour to swap)\n"
          "  --bot-level N      with --headless: a bot plays match-3 level N, picks seeded by --seed;\n"
          "                     prints the result line (exit 0) or \"no result\" after --frames (exit 3)\n"

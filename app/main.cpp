@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     return kelvarrow::RunBattleBot(app, options.botBattle, options.frames, options.record, options.input,
                                    options.screenshot);
   if (options.headless && options.heroPage.page == "GAMEPAGE")
-    return kelvarrow::RunBattleHeadless(app, options.heroPage, options.frames, options.input);
+    return kelvarrow::RunBattleHeadless(app, options.heroPage, options.frames, options.input,
+                                        options.screenshot);
   // The bot plays headless, with or without --headless.
   if (options.botLevel > 0) {
     return kelvarrow::RunLevelBot(app, options.botLevel, options.seed, options.frames, options.botHint);

@@ -169,6 +169,15 @@ std::shared_ptr<const BuffInfo> GameConfInit::GenerateACertainBuff(int buffID) c
   return nullptr;
 }
 
+std::shared_ptr<const BuffInfo> GameConfInit::GenerateABuff() {
+  int a = random_.Range(0, buffTotWeight);
+  for (size_t i = 0; i < buffInfo.size() && i < buffWeight.size(); ++i) {
+    a -= buffWeight[i];
+    if (a <= 0) return buffInfo[i]->buffID == 1 ? buffInfo[i] : nullptr;
+  }
+  return nullptr;
+}
+
 void GameConfInit::UseProps(const std::vector<int>& props) {
   for (int id : props) {
     auto row = PropData::GetData(id);

@@ -73,6 +73,10 @@ class GameConfInit {
   bool GenerateACertainMonster(int monsterID) const;
   // The heal item's row when the run keeps that item id, else null.
   std::shared_ptr<const BuffInfo> GenerateACertainBuff(int buffID) const;
+  // The weighted pick of the item family (a draw in [0, 1000) walked down the weights in order): the
+  // heal item's row when it falls on the heal entry; null when it falls on another kind or past the
+  // weights.
+  std::shared_ptr<const BuffInfo> GenerateABuff();
 
   void UseProps(const std::vector<int>& props);
   void RebackProp() { DamagePer = HeroSpeedPer = HeroFirePer = 1; }

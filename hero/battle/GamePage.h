@@ -320,6 +320,8 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   int spComboShownText = -1;  // 0 small, 1 middle, 2 large
   int bonusStarts = 0;        // times the bonus phase began (once a run)
   bool bonusShown = false, ribbonShown = false, heroShownBeforeBonus = true;
+  bool bonusMonkeyShown = false;  // the bonus art's monkey, until its end plays
+  int bonusEndPlays = 0;          // times the bonus art's "bonus_end" was started
 
   // ---- Board (columns, falling, landing, repair) ----
   void InitColumns(int startHeight);
@@ -388,8 +390,13 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   SpawnedItem* ItemById(uint64_t id);
   // Objects that have not started yet start: their first throw (before the frame's step).
   void StartItems();
+  // A weighted item drop (the run configuration's item family) at the top of a random column; the
+  // heal item enters as a copy, as the pattern's. Nothing in a run calls it.
+  void GenerateBuffItem();
   static constexpr int itemInitXSpeed = 100, itemInitYSpeed = 300;
   void startBonusTime();
+  // 1.5 s into the bonus phase: the monkey goes, the bonus art plays its end.
+  void startBonusAnim();
   void startBonus();
   void GameWin();
   // A broken group while a boss is shown: the boss takes it; beaten, it goes (the third wins the run).
@@ -441,7 +448,8 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   std::function<void(int type)> endRun;
   // The stage level and progress of a score on level n (the menu pages' helpers); unset: 0.
   std::function<int(int n, int score)> stageLevelOf;
-  // The chapter's pattern goal (chapter n = game id - 1000); none set counts as 0.
+  // The chapter's pattern goal (chapter n = game id - 1000); none set shows 0. When set, a chapter
+  // run's end in the pattern mode caps the pattern count at it.
   std::function<int(int n)> totalScoreSettingOf;
   // The pattern count over the goal on both score boards and the logo's goal line, at each start of play.
   void UpdatePatternCombineNumShow();

@@ -6,6 +6,7 @@
 #include "config/GameConf.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "hero/battle/GamePage.h"
 #include "hero/battle/PageType.h"
 #include "hero/battle/PauseObject.h"
@@ -17,7 +18,9 @@ namespace Qz {
 namespace {
 constexpr double kGainsWriteDelay = 3.0;  // game seconds between the end and the gains write
 constexpr int kDieZoomSteps = 60;
-constexpr float kPageWidth = 720, kPageHeight = 1280;
+// The page's size in the field units of the hero's place, which the zoom's offset follows.
+constexpr float kPageWidth = 720 / engine::physics::kPhysicsUnitsPerFieldUnit;
+constexpr float kPageHeight = 1280 / engine::physics::kPhysicsUnitsPerFieldUnit;
 }  // namespace
 
 void GainsWrite::Schedule(const GameEndInfo& info, double seconds) {
@@ -71,6 +74,9 @@ void GamePage::gameEnd(int type) {
     // Only the time running out (an end of type 0) with the hero standing wins; the exit button after a
     // continue is a loss as in the other goal modes.
     outcome = (type == 0 && hero.GetHealth() > 0) ? 0 : 1;
+  } else if (gameMode == PATTERNNUMMODE && rowGameID < BONUS_LV && totalScoreSettingOf) {
+    // A chapter run's pattern count stops at the chapter's goal (the bonus patterns are not capped).
+    patternCombineNum = std::min(patternCombineNum, totalScoreSettingOf(rowGameID % 1000));
   }
   gcInit.getGamePlayTime();
   GameEndInfo info;
@@ -160,6 +166,11 @@ void GamePage::DieZoomStep(int i) {
         waitForNextHero = false;
       },
       "dieZoomEnd");
+}
+
+void GamePage::startBonusAnim() {
+  bonusMonkeyShown = false;
+  ++bonusEndPlays;
 }
 
 void GamePage::resumeAll() {

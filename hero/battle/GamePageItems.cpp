@@ -53,6 +53,15 @@ SpawnedItem& GamePage::SpawnItem(SpawnedItem item) {
   return items.back();
 }
 
+void GamePage::GenerateBuffItem() {
+  const int c = random.Range(0, numCol);
+  auto buff = gcInit.GenerateABuff();
+  if (!buff) return;
+  const float x =
+      c < static_cast<int>(blockXVals.size()) ? static_cast<float>(blockXVals[c]) : -76.0f + 17.0f * c;
+  SpawnItem({"healItem", buff->healNum, x, static_cast<float>(blockTop), true, 0, 0, false});
+}
+
 SpawnedItem* GamePage::ItemById(uint64_t id) {
   for (SpawnedItem& i : items)
     if (i.id == id && i.active) return &i;

@@ -171,9 +171,9 @@ void GamePage::startBonusTime() {
   collectNum = fragNum;
   hero.shown = false;
   if (stickController) stickController->shown = false;  // the bonus plays itself
-  bonusShown = true;
+  bonusShown = bonusMonkeyShown = true;
   WaitSecond(
-      1.5, [] {}, "startBonusAnim");
+      1.5, [this] { startBonusAnim(); }, "startBonusAnim");
   isOnBonusChanged = true;
   ribbonShown = true;
   Audio("BONUSLOOP");

@@ -117,7 +117,7 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   comboTopNum = 0, comboTopText = "0";
   isAutoShoot = false;
   controlDir = 0;
-  bonusStarts = 0, gameWon = false, bonusShown = ribbonShown = false;
+  bonusStarts = 0, gameWon = false, bonusShown = ribbonShown = bonusMonkeyShown = false;
   isOnBonusChanged = false, bonusRule = 0;
   isPageRunning = false;
   leftToHub = leftToResult = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/anim/Animator.h"
 #include "engine/canvas/Canvas.h"
@@ -487,6 +488,7 @@ void GamePageScene::SyncScene() {
   PlaceEffects();
   ShowItems();
   ShowLooks();
+  ShowEnd();
 }
 
 void GamePageScene::PlaceEffects() {
@@ -737,7 +739,7 @@ void GamePageScene::LeaveIfEnded() {
   if (!core_->leftToResult && !core_->leftToHub) return;
   const bool win = core_->leftToResult;
   core_->leftToResult = core_->leftToHub = false;
-  transform()->SetLocalPosition({0, 0, 0});
+  RestoreZoom();
   if (win) {
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::GAMEENDPAGE});
     core_->endInfo.fragmentInc = ReadFragNums();
@@ -770,7 +772,9 @@ void GamePageScene::Update() {
   if (hero_) hero_->Show(engine::Time::deltaTime());
   LeaveIfEnded();
   // The field is drawn in its own units: while the page is shown the camera sees the field's height.
-  const bool shown = transform()->position().x == 0 && transform()->position().y == 0;
+  // A hidden page stands far off; the death zoom moves a shown one a little.
+  const engine::Vector3 at = transform()->position();
+  const bool shown = std::abs(at.x) < 1000 && std::abs(at.y) < 1000;
   if (shown != wasShown_) {
     wasShown_ = shown;
     if (auto* cam = MainCameraKept(camera_))

@@ -41,6 +41,9 @@ class Animator;
 namespace engine::render {
 class Camera;
 }
+namespace engine::canvas {
+class Text;
+}
 
 namespace Qz {
 
@@ -123,6 +126,9 @@ class GamePageScene : public PauseObject, public BlockEvents {
   engine::GameObject* ViewOf(const Block* block) const;
   // Shows the rules' state now (the frame does it after the rules' step).
   void SyncScene();
+  // A copy of the end text template under "allUI" with the template's layer, showing s (empty when
+  // none is given); none (logged) when the design lacks either.
+  engine::canvas::Text* generateEndTextObj(const std::string* s);
   // Objects by name under the page (the design file's names).
   engine::Transform* Part(const std::string& name) const;
 
@@ -181,6 +187,12 @@ class GamePageScene : public PauseObject, public BlockEvents {
   std::optional<std::vector<int>> propsShown_;
   int goalTextsShown_ = 0;
   void LeaveIfEnded();
+  // The bonus art and the death zoom as the rules have them (GamePageSceneEnd.cpp); the page change
+  // puts the view's scale and the page's place back.
+  void ShowEnd();
+  void RestoreZoom();
+  int zoomStepsShown_ = 0, bonusEndPlaysShown_ = 0;
+  engine::Vector3 zoomRestScale_ = engine::Vector3::one();
   void PlaySound(const char* name);
   void ShowText(const std::string& name, const std::string& value);
 

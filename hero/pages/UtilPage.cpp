@@ -123,6 +123,11 @@ int UtilPage::GetGameMode(int n) {
   return row ? row->gameMode : 0;
 }
 
+int UtilPage::GetGameTotalScoreSetting(int n) {
+  (void)GameConf::GetData(1000 + n);
+  return 0;
+}
+
 int UtilPage::ComputeStageLevel(int n, int score) {
   if (score > 0) (void)GameConf::GetData(1000 + n);
   return 0;
@@ -136,6 +141,12 @@ float UtilPage::ComputeStageProgress(int n, int score) {
 float UtilPage::ComputeTotalProgress(int n, int score) {
   if (score > 0) (void)GameConf::GetData(1000 + n);
   return 0;
+}
+
+void UtilPage::WireBattle(GamePage& battle) {
+  battle.stageLevelOf = &UtilPage::ComputeStageLevel;
+  battle.stageProgressOf = &UtilPage::ComputeStageProgress;
+  battle.totalScoreSettingOf = &UtilPage::GetGameTotalScoreSetting;
 }
 
 }  // namespace Qz

@@ -8,6 +8,7 @@
 #include "engine/canvas/Text.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "hero/battle/GamePage.h"
 #include "hero/battle/PageType.h"
 #include "hero/battle/TopNumsPage.h"
 #include "hero/pages/Util.h"
@@ -45,13 +46,17 @@ class UtilPage : public engine::Cloneable<UtilPage, engine::Behaviour> {
 
   // Stage figures of GameConf row 1000 + n.
   static int GetGameMode(int n);
-  static int GetGameTotalScoreSetting(int) { return 0; }
+  // The chapter's pattern goal: 0 for every chapter (the row is looked up, a missing one logged).
+  static int GetGameTotalScoreSetting(int n);
   static int ComputeStageLevel(int n, int score);
   static float ComputeStageProgress(int n, int score);
   static int ComputeStageRestPatternNum(int, int) { return 0; }
   static int ComputeStageRestTime(int, int timePlay) { return -timePlay; }
   static float ComputeStageAndTotalProgress(int, int) { return 0; }
   static float ComputeTotalProgress(int n, int score);
+
+  // The battle reads its stage figures (level, progress, the pattern goal) through these helpers.
+  static void WireBattle(GamePage& battle);
 };
 
 }  // namespace Qz

@@ -1,11 +1,15 @@
 // The end of a run: win or loss by mode, the stage unlock, the gains written once, the death protocol.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "framework/kernel/NoticeUI.h"
 #include "hero/battle/GamePage.h"
+#include "hero/pages/UtilPage.h"
 #include "player/PlayerInfo.h"
 #include "tests/player/PlayerTestSupport.h"
 
@@ -181,8 +185,10 @@ TEST_F(EndTest, GivingUpZoomsInWithinAQuarterOfThePage) {
   EXPECT_EQ(page->dieZoomSteps, 60);
   EXPECT_LT(page->dieZoomScale, 2.0f);
   EXPECT_GT(page->dieZoomScale, 1.9f);
-  EXPECT_LE(std::abs(page->pageX), 0.25f * 720);
-  EXPECT_LE(std::abs(page->pageY), 0.25f * 1280);
+  // A quarter of the page in the field units of the hero's place.
+  EXPECT_LE(std::abs(page->pageX), 0.25f * 720 / engine::physics::kPhysicsUnitsPerFieldUnit);
+  EXPECT_LE(std::abs(page->pageY), 0.25f * 1280 / engine::physics::kPhysicsUnitsPerFieldUnit);
+  EXPECT_GT(page->pageX, 0) << "the page moves against the hero's place";
   EXPECT_FALSE(page->playDieScale);
 }
 
@@ -197,6 +203,43 @@ TEST_F(EndTest, AnEndedRunIsNotContinued) {
   Frames(300);
   EXPECT_FALSE(page->isPageRunning);
   EXPECT_EQ(page->gains.writes, 0);
+}
+
+TEST_F(EndTest, APatternRunsCountStopsAtTheChaptersGoal) {
+  const struct {
+    const char* name;
+    int mode;
+    bool bonusRow;
+    std::function<int(int)> goal;
+    int count;
+  } cases[] = {
+      {"over the goal", Qz::PATTERNNUMMODE, false, [](int) { return 5; }, 5},
+      {"under the goal", Qz::PATTERNNUMMODE, false, [](int) { return 10; }, 7},
+      {"the bonus rows are not capped", Qz::PATTERNNUMMODE, true, [](int) { return 5; }, 7},
+      {"another mode", Qz::TIMEMODE, false, [](int) { return 5; }, 7},
+      {"the pages' goal", Qz::PATTERNNUMMODE, false, &UtilPage::GetGameTotalScoreSetting, 0},
+  };
+  std::vector<int> asked;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    page->totalScoreSettingOf = [&asked, goal = k.goal](int n) {
+      asked.push_back(n);
+      return goal(n);
+    };
+    Run(k.mode);
+    asked.clear();  // the goal shown at the start
+    if (k.bonusRow) {
+      ASSERT_TRUE(page->gcInit.InitFromFile(GamePage::BONUS_LV));
+    }
+    page->patternCombineNum = 7;
+    page->gameEnd(0);
+    EXPECT_EQ(page->endInfo.patternCombineNum, k.count);
+    EXPECT_EQ(page->endInfo.totalScore, k.count);
+    if (k.mode == Qz::PATTERNNUMMODE && !k.bonusRow) {
+      EXPECT_EQ(asked, std::vector<int>{1}) << "chapter 1's goal";
+    }
+    page->gains.Flush();
+  }
 }
 
 TEST_F(EndTest, ADieOptionOfAnotherKindChangesNothing) {

@@ -144,6 +144,30 @@ TEST_F(GameConfInitTest, WeightedPicksWalkTheWeightsInOrder) {
   EXPECT_EQ(pool.All().size(), made);
 }
 
+TEST_F(GameConfInitTest, TheItemPickWalksTheWeightsAndMakesOnlyTheHealItem) {
+  ASSERT_TRUE(gc.InitFromFile(1001));
+  auto heal = std::make_shared<const BuffInfo>(BuffInfo{1, "heal", 0, 0, 0, 2, 0, 0});
+  auto wild = std::make_shared<const BuffInfo>(BuffInfo{2, "wild", 0, 0, 0, 0, 5, 1});
+  const struct {
+    int draw;
+    bool heal;
+  } cases[] = {{0, true}, {600, true}, {601, false}, {900, false}, {901, false}, {999, false}};
+  for (auto k : cases) {
+    gc.buffInfo = {heal, wild};
+    gc.buffWeight = {600, 300};
+    rnd.Script({k.draw});
+    const uint64_t before = rnd.Position();
+    EXPECT_EQ(gc.GenerateABuff(), k.heal ? heal : nullptr) << k.draw;
+    EXPECT_EQ(rnd.Position(), before + 1) << "one draw, whatever comes";
+  }
+  // The shipped set: the heal item alone, weight 1000, so every draw makes it.
+  ASSERT_TRUE(gc.InitFromFile(1001));
+  rnd.Script({999});
+  auto made = gc.GenerateABuff();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->buffID, 1);
+}
+
 TEST_F(GameConfInitTest, EachBlockGetsTheNextIdAndItsFamilysTemplate) {
   ASSERT_TRUE(gc.InitFromFile(1001));
   Qz::Block* a = gc.GenerateACertainBlock(Qz::RED);

@@ -3,6 +3,7 @@
 // item kept on top of the block it touched.
 #include <gtest/gtest.h>
 
+#include "config/BuffInfo.h"
 #include "engine/core/App.h"
 #include "hero/battle/GamePage.h"
 #include "tests/hero/battle/StartedRunFixture.h"
@@ -91,6 +92,28 @@ TEST_F(ItemTest, ASpawnersHealItemHealsOnceAndIsDestroyedNotReturned) {
   EXPECT_EQ(page.hero.GetHealth(), 2);
   EXPECT_EQ(page.itemsDestroyed, 1);
   EXPECT_EQ(page.itemsReturned, 0);
+}
+
+TEST_F(ItemTest, AWeightedDropPutsAHealCopyAtTheTopOfTheDrawnColumn) {
+  const int heal = BuffInfo::GetData(1)->healNum;
+  const struct {
+    int column, draw, weight;
+    bool dropped;
+  } cases[] = {{3, 999, 1000, true}, {0, 0, 1000, true}, {9, 499, 500, true}, {5, 700, 500, false}};
+  for (auto k : cases) {
+    page.items.clear();
+    page.gcInit.buffWeight = {k.weight};
+    rnd.Script({k.column, k.draw});
+    page.GenerateBuffItem();
+    ASSERT_EQ(page.items.size(), k.dropped ? 1u : 0u) << k.column << " " << k.draw;
+    if (!k.dropped) continue;
+    const SpawnedItem& item = page.items[0];
+    EXPECT_EQ(item.templateName, "healItem");
+    EXPECT_EQ(item.x, -76 + 17 * k.column);
+    EXPECT_EQ(item.y, GamePage::blockTop);
+    EXPECT_FALSE(item.pooled) << "a copy of the template";
+    EXPECT_EQ(item.amount, heal);
+  }
 }
 
 TEST_F(ItemTest, AnItemUnderABlocksTopIsLiftedOntoIt) {
