@@ -11,6 +11,7 @@
 #include "framework/kernel/AppConst.h"
 #include "framework/kernel/Facade.h"
 #include "framework/kernel/NoticeUI.h"
+#include "framework/ui/PkgUIManager.h"
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/GamePageScene.h"
 #include "hero/battle/PageManager.h"
@@ -77,11 +78,17 @@ class HeroPageLauncher : public engine::Behaviour {
 
   void Update() override {
     if (!hubShown) return;
-    // The home windows give way, as the garden's "Go" does (and those the start-up opens later).
+    // The home windows give way, as the garden's "Go" does (and those the start-up opens later), and
+    // with them the cover that their opening put up: left up, it would swallow every tap on the pages.
     auto& root = engine::ui::GRoot::inst();
+    bool hid = false;
     for (engine::ui::Window* w : root.Windows())
-      if (!w->name.starts_with(Qz::PageWindow::kNamePrefix))
+      if (!w->name.starts_with(Qz::PageWindow::kNamePrefix)) {
         root.HideWindowImmediately(w);  // not a hero page's
+        hid = true;
+      }
+    if (hid)
+      if (auto* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager()) manager->HideCanvasMask();
     if (opened) return;
     opened = true;
     auto page = *Qz::PageTypeByName(option.page);

@@ -40,20 +40,22 @@ void InstructModule::Notify(RootModule::ModuleEvent ev, int) {
 
 void InstructModule::Init() {
   engine::Log::Debug("--------------------InstructModule init--------------------");
-  if (!hasMask_) {
-    engine::GameObject* mask = engine::GameObject::FindWithTag("HideButton");
-    if (!mask) mask = InstructSlots::Get().maskObject.get();
-    if (mask) {
-      mask->SetActive(false);
-      mask_ = engine::Ref<engine::GameObject>(mask);
-      hasMask_ = true;
-    }
-  }
+  FindMask();
   engine::Log::Debug("--------------------InstructModule init 111--------------------");
   if (StorageModule::HasStruct(StorageKey::InstructIndex)) instructIndex = ReadKey(Keys::InstructIndex);
   engine::Log::Debug("--------------------InstructModule init 222--------------------");
   RefreshNewHandAward();
   engine::Log::Debug("--------------------InstructModule init 333--------------------");
+}
+
+void InstructModule::FindMask() {
+  if (hasMask_) return;
+  engine::GameObject* mask = engine::GameObject::FindWithTag("HideButton");
+  if (!mask) mask = InstructSlots::Get().maskObject.get();
+  if (!mask) return;
+  mask->SetActive(false);
+  mask_ = engine::Ref<engine::GameObject>(mask);
+  hasMask_ = true;
 }
 
 void InstructModule::RefreshNewHandAward() {
@@ -67,6 +69,8 @@ void InstructModule::RefreshNewHandAward() {
 }
 
 InstructMask* InstructModule::mask() {
+  // A module made before the scene (a known player's: nothing calls Init again) finds it at first use.
+  FindMask();
   engine::GameObject* go = mask_.get();
   return go ? go->GetComponent<InstructMask>() : nullptr;
 }
@@ -82,14 +86,44 @@ engine::GameObject* InstructModule::Button(int i) {
   return m->InstructButtons()[static_cast<size_t>(i)].get();
 }
 
+engine::GameObject* InstructModule::ShownButton(int i) {
+  engine::GameObject* b = Button(i);
+  InstructMask* m = mask();
+  if (!m || i < 0 || static_cast<size_t>(i) >= m->InstructAlternates().size()) return b;
+  engine::GameObject* other = m->InstructAlternates()[static_cast<size_t>(i)].get();
+  // A page is showing when the target's parent is live: the pages switch off when they go.
+  auto onShownPage = [](engine::GameObject* go) {
+    engine::Transform* parent = go ? go->transform()->parent() : nullptr;
+    return parent && parent->gameObject()->activeInHierarchy();
+  };
+  if (other && !onShownPage(b) && onShownPage(other)) return other;
+  return b ? b : other;
+}
+
 void InstructModule::SetMaskActive(bool on) {
+  FindMask();
   if (engine::GameObject* go = mask_.get()) go->SetActive(on);
 }
 
 void InstructModule::SwitchOffButtons() {
-  if (InstructMask* m = mask())
-    for (auto& b : m->InstructButtons())
-      if (b) b->SetActive(false);
+  InstructMask* m = mask();
+  if (!m) return;
+  for (auto* list : {&m->InstructButtons(), &m->InstructAlternates()})
+    for (auto& b : *list) {
+      if (!b) continue;
+      // A step shown before the last one cleared keeps the first record: that is what the page had.
+      const bool kept = std::any_of(switchedOff_.begin(), switchedOff_.end(),
+                                    [&](const auto& entry) { return entry.first.get() == b.get(); });
+      if (!kept) switchedOff_.emplace_back(b, b->activeSelf());
+      b->SetActive(false);
+    }
+}
+
+void InstructModule::GiveBackButtons() {
+  // The targets are the pages' own buttons: left off, a page would lose them for good.
+  for (auto& [b, wasOn] : switchedOff_)
+    if (b) b->SetActive(wasOn);
+  switchedOff_.clear();
 }
 
 void InstructModule::ShowHideLayer() {
@@ -98,8 +132,7 @@ void InstructModule::ShowHideLayer() {
 }
 
 bool InstructModule::HasFinishInstruct() const {
-  InstructMask* m = const_cast<InstructModule*>(this)->mask();
-  return instructIndex >= static_cast<int32_t>(m ? m->InstructButtons().size() : 0);
+  return instructIndex >= static_cast<int32_t>(const_cast<InstructModule*>(this)->ButtonCount());
 }
 
 engine::Vector3 InstructModule::GetGlobalPosition(engine::Transform* t) {
@@ -111,39 +144,52 @@ engine::Vector3 InstructModule::GetGlobalPosition(engine::Transform* t) {
 bool InstructModule::FirstShowInstruct(int inputIndex) {
   SetMaskActive(true);
   engine::Log::Debug("FirstShowInstruct ", instructIndex, " inputIndex ", inputIndex);
-  engine::GameObject* b = Button(inputIndex);
+  engine::GameObject* b = ShownButton(inputIndex);
   if (instructIndex >= static_cast<int32_t>(ButtonCount()) || inputIndex != instructIndex) {
     SetMaskActive(false);
     return false;
   }
-  SwitchOffButtons();
-  SetMaskActive(true);
   if (!b) {
-    // An empty entry has nothing to lift: the step cannot be shown, the page goes on by itself.
+    // An empty entry has nothing to lift: the step cannot be shown, the page goes on by itself (checked
+    // before the others are switched off, so that they stay as they are).
     engine::Log::Error("InstructModule: instruct button ", inputIndex, " is not in the scene");
     SetMaskActive(false);
     return false;
   }
-  lastParent = b->transform()->parent();
-  StartCoroutine(Highlight(engine::Ref<engine::GameObject>(b)));
+  // A step whose caller cleared nothing (the roster's fill after the hub's hero button) would leave the
+  // last button under the mask for good: it goes back first.
+  PutBack();
+  SwitchOffButtons();
+  SetMaskActive(true);
+  TakeParent(b);
+  StartCoroutine(Highlight(inputIndex, engine::Ref<engine::GameObject>(b)));
   return true;
 }
 
-engine::Step InstructModule::Lift(engine::Ref<engine::GameObject> b) {
+engine::Step InstructModule::Lift(int index, engine::Ref<engine::GameObject>& b) {
   engine::Log::Debug("--------------------instructIndex ", instructIndex,
                      " hideButton.instructButtons.Count ", ButtonCount());
   if (b) b->SetActive(true);
   co_await engine::WaitSeconds{kStepWait};
+  // The page a button leads to shows by now: a target with an alternate lights the one on that page.
+  if (engine::GameObject* shown = ShownButton(index); shown && shown != b.get()) {
+    if (b) b->SetActive(false);
+    b = engine::Ref<engine::GameObject>(shown);
+    TakeParent(shown);
+  }
   if (!b || !mask_) co_return;
   engine::Log::Debug("globalPos  ", Str(GetGlobalPosition(b->transform())));
-  lastPostion = b->transform()->localPosition();
-  b->transform()->SetParent(mask_->transform(), true);
+  if (b->transform()->parent() != mask_->transform()) {  // shown again while lifted: its place is kept
+    lastPostion = b->transform()->localPosition();
+    b->transform()->SetParent(mask_->transform(), true);
+  }
+  lifted_ = b;
   b->SetActive(false);
   co_await engine::WaitSeconds{kStepWait};
 }
 
-engine::Step InstructModule::Highlight(engine::Ref<engine::GameObject> b) {
-  co_await Lift(b);
+engine::Step InstructModule::Highlight(int index, engine::Ref<engine::GameObject> b) {
+  co_await Lift(index, b);  // b lives in this frame, which waits for the lift
   InstructMask* m = mask();
   if (!b || !m) co_return;
   m->FocusOnButton(b.get());
@@ -166,10 +212,20 @@ engine::Step InstructModule::Highlight(engine::Ref<engine::GameObject> b) {
   if (instructIndex == static_cast<int32_t>(ButtonCount())) firstFinishInstruct = true;
 }
 
-void InstructModule::PutBack(engine::GameObject* button) {
-  if (!button || !lastParent) return;
+void InstructModule::TakeParent(engine::GameObject* b) {
+  if (b && !(mask_ && b->transform()->parent() == mask_->transform())) lastParent = b->transform()->parent();
+}
+
+void InstructModule::PutBack() {
+  engine::GameObject* button = lifted_.get();
+  // Only the button still under the mask goes back: a later remove (every stage play makes one) would
+  // otherwise move the button before the index under the parent of whatever was lifted last.
+  if (!button || !lastParent || !mask_ || button->transform()->parent() != mask_->transform()) return;
   button->transform()->SetParent(lastParent.get(), false);
   button->transform()->SetLocalPosition(lastPostion);
+  engine::Log::Debug(lastParent->gameObject()->name(), "<<<<last parent");
+  engine::Log::Debug(button->name(), "<<<<restore gameobject");
+  lifted_ = {};
 }
 
 void InstructModule::HandsAway() {
@@ -182,33 +238,35 @@ void InstructModule::HandsAway() {
 void InstructModule::SecondRemoveInstruct(int) {
   if (lastParent) {
     if (mask_) mask_->transform()->SetLocalPosition({0, 0, 0});
-    if (engine::GameObject* b = Button(instructIndex - 1)) {
-      PutBack(b);
-      engine::Log::Debug(lastParent->gameObject()->name(), "<<<<last parent");
-      engine::Log::Debug(b->name(), "<<<<restore gameobject");
-    }
+    PutBack();
     HandsAway();
   }
+  GiveBackButtons();
   SetMaskActive(false);
 }
 
 bool InstructModule::ShowInstructAtGame(int lv) {
+  const int index = lv < 3 ? 9 : 10;
+  engine::GameObject* b = ShownButton(index);
+  if (!b) {
+    // The shipped scene gives the third hint no target of its own (no page lights one).
+    engine::Log::Warning("InstructModule: the hint button of level ", lv, " is not in the scene");
+    SetMaskActive(false);
+    // The hint cannot show, but the guidance still ends where the hint would have ended it.
+    if (lv > 2) PlayerInfo::SetFirstGamePlay(false);
+    return true;
+  }
+  PutBack();
   SetMaskActive(true);
   SwitchOffButtons();
   SetMaskActive(true);
-  engine::GameObject* b = Button(lv < 3 ? 9 : 10);
-  if (!b) {
-    engine::Log::Error("InstructModule: the hint button of level ", lv, " is not in the scene");
-    SetMaskActive(false);
-    return true;
-  }
-  lastParent = b->transform()->parent();
-  StartCoroutine(Hint(engine::Ref<engine::GameObject>(b), lv));
+  TakeParent(b);
+  StartCoroutine(Hint(index, engine::Ref<engine::GameObject>(b), lv));
   return true;
 }
 
-engine::Step InstructModule::Hint(engine::Ref<engine::GameObject> b, int lv) {
-  co_await Lift(b);
+engine::Step InstructModule::Hint(int index, engine::Ref<engine::GameObject> b, int lv) {
+  co_await Lift(index, b);  // b lives in this frame, which waits for the lift
   InstructMask* m = mask();
   if (!b || !m) co_return;
   m->FocusOnButton(b.get());
@@ -259,14 +317,11 @@ engine::Step InstructModule::Hint(engine::Ref<engine::GameObject> b, int lv) {
 void InstructModule::RemoveGameInstruct(int lv) {
   if (lastParent) {
     if (mask_) mask_->transform()->SetLocalPosition({0, 0, 0});
-    if (lv >= 3) {
-      PutBack(Button(10));
-      SetActive(Button(9), true);
-    } else {
-      PutBack(Button(9));
-    }
+    PutBack();
+    if (lv >= 3) SetActive(Button(9), true);
     HandsAway();
   }
+  GiveBackButtons();
   SetMaskActive(false);
 }
 
@@ -294,12 +349,15 @@ bool InstructModule::ShowNewHandAwardGameEnd() {
 void InstructModule::ShowInstruct(int inputIndex) {
   engine::Log::Debug("inputIndex ", inputIndex, " instructIndex ", instructIndex);
   if (lastParent)
-    if (engine::GameObject* b = Button(instructIndex - 1)) b->transform()->SetParent(lastParent.get(), false);
-  engine::GameObject* b = Button(inputIndex);
+    if (engine::GameObject* b = lifted_.get()) {
+      b->transform()->SetParent(lastParent.get(), false);
+      lifted_ = {};
+    }
+  engine::GameObject* b = ShownButton(inputIndex);
   if (inputIndex == instructIndex && instructIndex < static_cast<int32_t>(ButtonCount()) && b) {
     SetMaskActive(true);
-    lastParent = b->transform()->parent();
-    StartCoroutine(Highlight(engine::Ref<engine::GameObject>(b)));
+    TakeParent(b);
+    StartCoroutine(Highlight(inputIndex, engine::Ref<engine::GameObject>(b)));
   } else {
     SetMaskActive(false);
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -28,6 +29,9 @@ class InstructMask {
  public:
   virtual ~InstructMask() = default;
   virtual std::vector<engine::Ref<engine::GameObject>>& InstructButtons() = 0;
+  // A second target for an index, on another page: lit in place of the entry when the entry's page is
+  // not the one showing and this one's is (mostly empty).
+  virtual std::vector<engine::Ref<engine::GameObject>>& InstructAlternates() = 0;
   virtual engine::GameObject* HandButton() = 0;
   virtual engine::GameObject* HandButton1() = 0;
   virtual engine::GameObject* NextButton() = 0;
@@ -95,6 +99,8 @@ class InstructModule : public BaseModule {
   InstructMask* mask();
   size_t ButtonCount();
   engine::GameObject* Button(int i);
+  // Button i, or its alternate when that one is on the page showing and the entry's page is not.
+  engine::GameObject* ShownButton(int i);
 
   int32_t instructIndex = 0;
   bool newHandAward = false;
@@ -104,16 +110,28 @@ class InstructModule : public BaseModule {
 
  private:
   void RefreshNewHandAward();
+  // Finds the mask once (the object tagged "HideButton", else the slot's) and switches it off.
+  void FindMask();
+  // Switches every target off while a step shows, keeping what each was; GiveBackButtons restores it
+  // when the step clears.
   void SwitchOffButtons();
+  void GiveBackButtons();
   void SetMaskActive(bool on);
-  void PutBack(engine::GameObject* button);
+  // The lifted button back under its parent in its place; none when nothing is lifted.
+  void PutBack();
+  // lastParent := b's parent, unless b is still lifted (its parent then is the mask, and taking that
+  // would keep it under the mask for good).
+  void TakeParent(engine::GameObject* b);
   void HandsAway();
-  // Shared first half of the highlight and the hint: b lifted under the mask in its place on screen.
-  engine::Step Lift(engine::Ref<engine::GameObject> b);
-  engine::Step Highlight(engine::Ref<engine::GameObject> b);
-  engine::Step Hint(engine::Ref<engine::GameObject> b, int lv);
+  // Shared first half of the highlight and the hint: target `index` (b, or its alternate on the page
+  // showing by then, left in b) lifted under the mask in its place on screen.
+  engine::Step Lift(int index, engine::Ref<engine::GameObject>& b);
+  engine::Step Highlight(int index, engine::Ref<engine::GameObject> b);
+  engine::Step Hint(int index, engine::Ref<engine::GameObject> b, int lv);
 
   engine::Ref<engine::GameObject> mask_;
+  engine::Ref<engine::GameObject> lifted_;
+  std::vector<std::pair<engine::Ref<engine::GameObject>, bool>> switchedOff_;
   bool hasMask_ = false;
   bool nextBound_ = false;
 };

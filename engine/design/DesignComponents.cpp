@@ -76,6 +76,10 @@ bool LinkObjects(Fields& f, const char* key, GameObject& from, std::vector<Ref<G
   pool::Templates::Defer([target, self, paths, field](std::string& error) {
     target->clear();
     for (const std::string& path : paths) {
+      if (path.empty()) {  // an entry left empty on purpose
+        target->emplace_back();
+        continue;
+      }
       GameObject* found = FindByPath(*self, path);
       if (!found) return error = field + " \"" + path + "\": no such object", false;
       target->emplace_back(found);

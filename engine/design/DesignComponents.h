@@ -139,7 +139,7 @@ GameObject* FindByPath(GameObject& from, const std::string& path);
 // that names nothing refuses the file. `out` must live as long as the build (a component's member).
 bool LinkObject(Fields& f, const char* key, GameObject& from, Ref<GameObject>& out);
 
-// The same for a list of paths: `out` gets one object per path, in order.
+// The same for a list of paths: `out` gets one object per path, in order; an entry "" stays empty.
 bool LinkObjects(Fields& f, const char* key, GameObject& from, std::vector<Ref<GameObject>>& out);
 
 // The same for a component of the named object; a missing component refuses the file too.

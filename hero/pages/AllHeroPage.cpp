@@ -114,16 +114,26 @@ void AllHeroPage::clearAllGenerate() {
 void AllHeroPage::InitHeroInfo() {
   clearAllGenerate();
   const auto owned = PlayerInfo::GetHeroLocalInfos();
+  GameObject* firstDetail = nullptr;  // the first owned hero's detail button
   for (size_t i = 0; i < heroList.size() && i < heroPositions.size(); ++i) {
     auto it = std::find_if(owned.begin(), owned.end(),
                            [&](const HeroLocalInfo& h) { return h.HeroID == heroList[i]; });
-    if (it != owned.end())
+    if (it != owned.end()) {
       InitOwnHeroInfoNew(*it, static_cast<int>(i));
-    else
+      engine::Transform* place = heroPositions[i] ? heroPositions[i]->transform() : nullptr;
+      if (!firstDetail && place && place->childCount() > 0)
+        firstDetail =
+            CardParts::LastButton(place->GetChild(place->childCount() - 1)->gameObject(), heroDetailTag);
+    } else {
       InitNewHeroInfo(heroList[i], static_cast<int>(i));
+    }
   }
   InitSelectedHeros();
-  if (HeroTutorial::Index() == 4) HeroTutorial::FirstShow(4);
+  if (HeroTutorial::Index() == 4) {
+    // The cards are made anew at each fill, so the step's target is handed over here.
+    HeroTutorial::SetTarget(4, firstDetail);
+    HeroTutorial::FirstShow(4);
+  }
 }
 
 GameObject* AllHeroPage::MakeCard(const engine::Ref<GameObject>& templ,

@@ -7,6 +7,7 @@
 #include "hero/battle/GamePage.h"
 #include "hero/battle/GamePageScene.h"
 #include "hero/battle/PageManager.h"
+#include "hero/pages/HideButton.h"
 #include "player/InstructModule.h"
 
 namespace Qz {
@@ -39,6 +40,13 @@ bool HeroTutorial::FirstShow(int step) {
 
 void HeroTutorial::SecondRemove(int step) {
   if (auto& call = Get().secondRemoveInstruct) call(step);
+}
+
+void HeroTutorial::SetTarget(int step, engine::GameObject* button) {
+  engine::GameObject* maskObject = InstructSlots::Get().maskObject.get();
+  auto* mask = maskObject ? maskObject->GetComponent<HideButton>() : nullptr;
+  if (!mask) return engine::Log::Error("HeroTutorial: no mask to take target ", step);
+  mask->SetButton(step, button);
 }
 
 void HeroTutorial::Install(engine::GameObject& heroScene) {

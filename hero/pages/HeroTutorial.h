@@ -24,6 +24,8 @@ struct HeroTutorial {
   static void SaveIndex(int32_t index);
   static bool FirstShow(int step);
   static void SecondRemove(int step);
+  // Makes `button` the mask's target of `step` (for a target that a page makes at run time).
+  static void SetTarget(int step, engine::GameObject* button);
   // Wires the tutorial module into the hero scene: the pages' calls, the switcher's first pointer at the
   // logo's end, and the slot through which the third hint's next button starts the battle.
   static void Install(engine::GameObject& heroScene);

@@ -23,6 +23,9 @@ class HideButton : public engine::Cloneable<HideButton, engine::Behaviour>, publ
 
   // Set in the scene.
   std::vector<engine::Ref<engine::GameObject>> instructButtons;
+  // By the same index: a target on another page, lit instead when that page is the one showing (the
+  // step whose callers lead to two different pages).
+  std::vector<engine::Ref<engine::GameObject>> instructAlternates;
   engine::Ref<engine::GameObject> handButton, handButton1, nextBtn;
   engine::Ref<engine::canvas::Text> guideText;
   // The cover: a full-screen image that takes the touches; its shade is drawn by the four strips.
@@ -47,6 +50,7 @@ class HideButton : public engine::Cloneable<HideButton, engine::Behaviour>, publ
 
   // What the tutorial module uses.
   std::vector<engine::Ref<engine::GameObject>>& InstructButtons() override { return instructButtons; }
+  std::vector<engine::Ref<engine::GameObject>>& InstructAlternates() override { return instructAlternates; }
   engine::GameObject* HandButton() override { return handButton.get(); }
   engine::GameObject* HandButton1() override { return handButton1.get(); }
   engine::GameObject* NextButton() override { return nextBtn.get(); }

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/Armature.h"
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/Text.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -71,6 +74,30 @@ Vector2 MarkSize(ItemsTypes t) {
 LevelManager* Manager() {
   return LevelManager::THIS();
 }
+
+// A number over a board object, on the engine's canvas (a canvas of its own, a hundredth of a world
+// unit to its unit): `size` and `at` in world units, the font in canvas units.
+engine::canvas::Text* AddLabel(engine::GameObject* parent, Vector2 at, Vector2 size, int fontSize) {
+  auto* holder = engine::GameObject::Create("Canvas");
+  holder->transform()->SetParent(parent->transform(), false);
+  holder->transform()->SetLocalPosition({at.x, at.y, 0});
+  holder->transform()->SetLocalScale({0.01f, 0.01f, 1});
+  holder->AddComponent<engine::canvas::Canvas>();
+  auto* obj = engine::GameObject::Create("label");
+  obj->transform()->SetParent(holder->transform(), false);
+  obj->AddComponent<engine::canvas::RectTransform>()->sizeDelta = {size.x * 100, size.y * 100};
+  auto* text = obj->AddComponent<engine::canvas::Text>();
+  text->SetAlignment(engine::canvas::TextAnchor::MiddleCenter);
+  text->SetFontSize(fontSize);
+  text->raycastTarget = false;  // the finger is for the items under it
+  return text;
+}
+
+// The bomb's number: a dark grey.
+constexpr engine::canvas::Color kTimerGrey{73 / 255.0f, 73 / 255.0f, 73 / 255.0f, 1};
+// The part of an animal layer plays this when its box opens; its length is the stand-in's own.
+constexpr const char* kBoxAnimation = "SolidAnimaBlockAn";
+constexpr float kBoxAnimationLength = 1.0f;
 
 }  // namespace
 
@@ -146,6 +173,9 @@ void Item::InitItem() {
   if (selectShow_) selectShow_->gameObject()->SetActive(false);
   tutorialUsable = false;
   Lift(false);
+  exploded = false;
+  timerShown_ = true;
+  if (timerLabel_) timerLabel_->color = kTimerGrey;
 }
 
 void Item::Lift(bool lifted) {
@@ -161,6 +191,7 @@ void Item::Lift(bool lifted) {
 void Item::SetJustCreated(bool value) {
   for (auto* r : gameObject()->GetComponentsInChildren<engine::render::SpriteRenderer>(true))
     r->sortingLayerName = lifted_ ? "UI" : value ? FieldBoard::kMaskLayer : "Default";
+  if (timerLabel_) timerLabel_->transform()->parent()->gameObject()->SetActive(ShowsTimer(value));
   justCreated = value;
 }
 
@@ -375,6 +406,29 @@ void Item::RefreshLook() {
       mark_->size = MarkSize(it->type);
     }
   }
+  if (it->type == ItemsTypes::TimeBomb && !timerLabel_) {
+    timerLabel_ = AddLabel(gameObject(), {0, 0}, {0.7f, 0.4f}, 30);
+    timerLabel_->color = kTimerGrey;
+  }
+  UpdateTimer();
+}
+
+bool Item::ShowsTimer(bool masked) const {
+  const Board::Item* it = field && field->built() ? field->core().ItemById(id) : nullptr;
+  return timerShown_ && !exploded && !masked && it && it->type == ItemsTypes::TimeBomb;
+}
+
+void Item::UpdateTimer() {
+  if (!timerLabel_) return;
+  const Board::Item* it = field && field->built() ? field->core().ItemById(id) : nullptr;
+  if (it && it->type == ItemsTypes::TimeBomb) timerLabel_->SetText(std::to_string(it->timer));
+  timerLabel_->transform()->parent()->gameObject()->SetActive(ShowsTimer(justCreated));
+}
+
+engine::GameObject* Item::wave() const {
+  for (int i = 0; i < transform()->childCount(); ++i)
+    if (engine::Transform* c = transform()->GetChild(i); c->gameObject()->name() == "wave") return c->gameObject();
+  return nullptr;
 }
 
 std::optional<int> Item::bombTimer() const {
@@ -386,6 +440,8 @@ std::optional<int> Item::bombTimer() const {
 void Item::ExlodeAnimation(bool hide, std::function<void()> done) {
   (void)hide;
   if (LevelManager* lm = Manager(); lm && lm->levelData) lm->levelData->limit = 0;
+  timerShown_ = false;
+  UpdateTimer();
   // The idle squash and wiggle would fight the growth and the shake.
   StopAllCoroutines();
   if (auto* animator = GetComponent<engine::anim::Animator>()) animator->SetEnabled(false);
@@ -429,6 +485,30 @@ engine::Step Item::BombFailedCor(Vector2 endPos, float speed, std::function<void
   for (auto* r : gameObject()->GetComponentsInChildren<engine::render::SpriteRenderer>(true))
     r->SetEnabled(false);
   exploded = true;
+  if (engine::GameObject* w = wave()) {
+    engine::Ref<engine::GameObject> ref(w);
+    engine::Transform* t = w->transform();
+    t->SetPosition({endPos.x, endPos.y, 0});
+    t->SetLocalScale(engine::Vector3::one());
+    for (auto* r : w->GetComponentsInChildren<engine::render::SpriteRenderer>(true)) {
+      r->SetEnabled(true);
+      r->sortingLayerName = "Default";
+      r->sortingOrder = kWaveOrder;
+    }
+    w->SetActive(true);
+    for (const float end = engine::Time::time() + kWaveTime; engine::Time::time() < end;) {
+      co_await engine::NextFixedStep{};
+      if (!ref) break;
+      const float dt = engine::Time::fixedDeltaTime();
+      const engine::Vector3 sc = t->localScale();
+      t->SetLocalScale({sc.x + kWaveGrowth * dt, sc.y + kWaveGrowth * dt, sc.z + kWaveGrowth * dt});
+      const engine::Vector3 at = t->position();
+      const engine::Vector3 ahead = t->forward();
+      t->SetPosition({at.x + ahead.x * kWaveDepth * dt, at.y + ahead.y * kWaveDepth * dt,
+                      at.z + ahead.z * kWaveDepth * dt});
+    }
+    if (ref) w->SetActive(false);
+  }
   if (done) done();
 }
 
@@ -547,6 +627,8 @@ void FieldBoard::Build(const Board::BoardLayout& layout, const Board::DesignData
   squares_.clear();
   for (auto* look : squareLooks_)
     if (look) engine::Object::Destroy(look->gameObject());
+  for (auto& box : boxes_) engine::Object::Destroy(box.root);
+  boxes_.clear();
   squareLooks_.assign(core_->Cols() * core_->Rows(), nullptr);
   for (int i = 0; i < core_->Cols() * core_->Rows(); ++i) {
     auto s = std::make_unique<Square>();
@@ -568,6 +650,11 @@ void FieldBoard::Build(const Board::BoardLayout& layout, const Board::DesignData
       auto* layer = engine::GameObject::Create("layer");
       layer->transform()->SetParent(obj->transform(), false);
       squareLooks_[i] = AddSprite(layer, "", {0.94f, 0.94f}, kOrderLayer);
+      for (int li : sq.layers)
+        if (core_->LayerAt(li).type == SquareTypes::SolidAnimalBlock) {
+          BuildAnimalBox(i, obj);
+          break;
+        }
       ShowSquare(i);
       // Walls on the right and lower sides (each wall once), and an arrow on an enter square.
       for (Board::Cell2 side : {Board::kRight, Board::kDown}) {
@@ -627,6 +714,14 @@ void FieldBoard::ShowSquare(int index) {
   if (!look) return;
   const Board::Layer* top = core_->TopLayer(index);
   bool shown = top && top->type != SquareTypes::EmptySquare;
+  // An animal box's layers are its parts; a layer grown there after it opened shows as any other.
+  for (AnimalBox& box : boxes_) {
+    if (box.square != index) continue;
+    ShowAnimalBox(box);
+    const int li = shown ? core_->SquareAt(index).layers.back() : -1;
+    for (const auto& part : box.parts)
+      if (part.first == li) shown = false;
+  }
   // A layer over several cells (a big block) shows once, from its main cell.
   const bool big = shown && (top->covers.size() > 1 || !(top->t.sizeInSquares == Board::Cell2{1, 1}));
   if (big && top->mainSquare != index) shown = false;
@@ -654,6 +749,83 @@ void FieldBoard::ShowSquare(int index) {
     t->SetLocalPosition({(w - 1) * 0.5f, -(h - 1) * 0.5f, 0});
     t->SetLocalEulerAngles({0, 0, 0});
   }
+}
+
+void FieldBoard::BuildAnimalBox(int square, engine::GameObject* squareObject) {
+  AnimalBox box;
+  box.square = square;
+  box.root = engine::GameObject::Create("animal box");
+  box.root->transform()->SetParent(squareObject->transform(), false);
+  const std::vector<int>& stack = core_->SquareAt(square).layers;
+  for (size_t k = 0; k < stack.size(); ++k) {
+    const Board::Layer& layer = core_->LayerAt(stack[k]);
+    auto* part = engine::GameObject::Create(std::string(NameOf(layer.type)));
+    part->transform()->SetParent(box.root->transform(), false);
+    // Nested, each layer inside the one below it and drawn over it, so the stack reads at a glance.
+    const float side = std::max(0.3f, 0.94f - 0.16f * static_cast<float>(k));
+    AddSprite(part, "Blocks/" + std::string(NameOf(layer.type)), {side, side},
+              (layer.t.aboveItem ? kOrderLayerAbove : kOrderLayer) + static_cast<int>(k));
+    if (layer.type == SquareTypes::SolidAnimalBlock)
+      part->AddComponent<engine::anim::ArmatureComponent>()->animation().lengths[kBoxAnimation] =
+          kBoxAnimationLength;
+    part->SetActive(false);
+    box.parts.emplace_back(stack[k], part);
+  }
+  // The hits left, on a plate at the foot of the box.
+  box.health = engine::GameObject::Create("health");
+  box.health->transform()->SetParent(box.root->transform(), false);
+  box.health->transform()->SetLocalPosition({0, -0.3f, 0});
+  AddSprite(box.health, "AnimalHealth", {0.46f, 0.28f}, kOrderLayerAbove + 1);
+  box.label = AddLabel(box.health, {0, 0}, {0.46f, 0.28f}, 22);
+  box.health->SetActive(false);
+  // Hidden while the level is being prepared: its intro, or the wait for the tutorial, opens it.
+  LevelManager* lm = Manager();
+  box.revealed = !(lm && lm->gameStatus() == GameState::PrepareGame);
+  boxes_.push_back(std::move(box));
+}
+
+void FieldBoard::ShowAnimalBox(AnimalBox& box) {
+  const Board::Square& sq = core_->SquareAt(box.square);
+  box.label->SetText(std::to_string(sq.health));
+  if (!box.revealed) return;
+  bool animal = false;
+  for (auto& [li, part] : box.parts) {
+    const Board::Layer& layer = core_->LayerAt(li);
+    part->SetActive(layer.alive);
+    animal |= layer.alive && layer.type == SquareTypes::SolidAnimalBlock;
+  }
+  box.health->SetActive(animal);
+}
+
+void FieldBoard::RevealAnimalBoxes() {
+  if (!core_) return;
+  for (AnimalBox& box : boxes_) {
+    if (box.revealed) continue;
+    box.revealed = true;
+    ShowAnimalBox(box);
+  }
+}
+
+const FieldBoard::AnimalBox* FieldBoard::AnimalBoxAt(int square) const {
+  for (const AnimalBox& box : boxes_)
+    if (box.square == square) return &box;
+  return nullptr;
+}
+
+std::vector<engine::GameObject*> FieldBoard::AnimalBoxParts(int square) const {
+  std::vector<engine::GameObject*> parts;
+  if (const AnimalBox* box = AnimalBoxAt(square))
+    for (const auto& part : box->parts) parts.push_back(part.second);
+  return parts;
+}
+
+engine::GameObject* FieldBoard::AnimalHealthDisplay(int square) const {
+  const AnimalBox* box = AnimalBoxAt(square);
+  return box ? box->health : nullptr;
+}
+
+void FieldBoard::UpdateBombLabels() {
+  for (Item* it : items_) it->UpdateTimer();
 }
 
 bool FieldBoard::AheadHolds(const Item& me, Vector2 p, Vector2 d) const {
@@ -739,11 +911,16 @@ void FieldBoard::PlaceSpirals() {
 void FieldBoard::OnEnable() {
   if (!levelLoadedSub_)
     levelLoadedSub_ = LevelManager::Events().OnLevelLoaded.Add([this] { PlaceSpirals(); });
+  // Past the intro (or without one) every box shows.
+  if (!waitTutorialSub_)
+    waitTutorialSub_ = LevelManager::Events().OnWaitForTutorial.Add([this] { RevealAnimalBoxes(); });
 }
 
 void FieldBoard::OnDisable() {
   if (levelLoadedSub_) LevelManager::Events().OnLevelLoaded.Remove(levelLoadedSub_);
   levelLoadedSub_ = 0;
+  if (waitTutorialSub_) LevelManager::Events().OnWaitForTutorial.Remove(waitTutorialSub_);
+  waitTutorialSub_ = 0;
 }
 
 void FieldBoard::CreateField() {
@@ -1268,11 +1445,16 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
     }
   }
   MeetStarTargets();
-  if (turnEnded) TurnEnded();
+  if (turnEnded) {
+    UpdateBombLabels();
+    TurnEnded();
+  }
 }
 
 void FieldBoard::AddBombTurns(int turns) {
-  if (core_) core_->AddBombTurns(turns);
+  if (!core_) return;
+  core_->AddBombTurns(turns);
+  UpdateBombLabels();
 }
 
 void FieldBoard::ShowEffect(const BoardEvent& e) {

@@ -39,6 +39,9 @@
 namespace engine::render {
 class SpriteRenderer;
 }
+namespace engine::canvas {
+class Text;
+}
 
 namespace Fernlace::Scripts::Core {
 
@@ -107,12 +110,23 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   void Lift(bool lifted);
   bool lifted() const { return lifted_; }
   std::optional<int> bombTimer() const override;
-  // Given up at 0: the level's limit becomes 0; the bomb grows to 1.3 x on its way to the world origin
-  // (speed 10, none within 0.5 of it), shakes for kBombShake s, its sound plays and it vanishes, then
-  // `done` runs. The core keeps its item: the level is over.
+  // Given up at 0: the level's limit becomes 0 and the number goes; the bomb grows to 1.3 x on its way
+  // to the world origin (speed 10, none within 0.5 of it), shakes for kBombShake s, its sound plays and
+  // it vanishes; its wave (the child "wave", when the template has one) then shows at the origin for
+  // kWaveTime s, growing by kWaveGrowth a second in scale and going kWaveDepth a second deeper along
+  // its own z, each fixed step; then `done` runs. The core keeps its item: the level is over.
   void ExlodeAnimation(bool hide, std::function<void()> done) override;
   static constexpr float kBombShake = 1.0f;
+  static constexpr float kWaveTime = 1.0f;
+  static constexpr float kWaveGrowth = 25.0f;
+  static constexpr float kWaveDepth = 150.0f;
+  static constexpr int kWaveOrder = 15;
   bool exploded = false;  // its body is gone
+  // A time bomb's turns left, as the core has them, written on a canvas among its children in grey;
+  // hidden while the bomb enters the board masked (the canvas knows no mask) and once it explodes.
+  void UpdateTimer();
+  engine::canvas::Text* timerLabel() const { return timerLabel_; }
+  engine::GameObject* wave() const;
   // It becomes a bonus item of `type` (NextType, then ChangeType(none, true, false)).
   void BecomeBonus(ItemsTypes type) override;
   void BeginDrag(engine::Vector2 mousePosition) override;
@@ -158,6 +172,9 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::render::SpriteRenderer* mark_ = nullptr;
   engine::render::SpriteRenderer* selectShow_ = nullptr;
   engine::render::SpriteRenderer* plusTime_ = nullptr;
+  engine::canvas::Text* timerLabel_ = nullptr;
+  bool timerShown_ = true;  // false once the bomb goes off
+  bool ShowsTimer(bool masked) const;
   int segmentSquare_ = -2;        // the square of the waypoint the current segment heads for
   engine::Vector2 segmentStart_;  // where the current segment began
   // The fall's end: the animator's "stop"; a landing after a last segment longer than half a cell
@@ -245,6 +262,27 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   bool IsSettled() const override;
   void AddBombTurns(int turns) override;
 
+  // An animal box as the board shows it: a part per layer of its square (bottom first, each named
+  // after its kind; the animal layers carry the "SolidAnimaBlockAn" armature) and the health display
+  // (`health`, the square's hits left as a number). Built hidden while the level is being prepared:
+  // the intro shows the parts 0.2 s apart and then the health (FlyToTarget::SetFlyToBox); a box the
+  // intro did not open shows at once when the level waits for its tutorial. Once shown, a part goes
+  // with its layer and the health display with the last animal layer.
+  struct AnimalBox {
+    int square = -1;
+    engine::GameObject* root = nullptr;
+    std::vector<std::pair<int, engine::GameObject*>> parts;  // the core's layer, its object
+    engine::GameObject* health = nullptr;
+    engine::canvas::Text* label = nullptr;
+    bool revealed = false;
+  };
+  const AnimalBox* AnimalBoxAt(int square) const;
+  // The parts of the square's box, bottom first (what the intro shows one by one); none without one.
+  std::vector<engine::GameObject*> AnimalBoxParts(int square) const;
+  engine::GameObject* AnimalHealthDisplay(int square) const;
+  // Every box not shown yet shows now, as its layers and health stand.
+  void RevealAnimalBoxes();
+
   // The idle hint's groups: the items not being destroyed, by their square's fall chain; the groups in
   // order of the highest `orderInSequence` of their squares, highest first, ties in the order their
   // first items come in the item list.
@@ -298,6 +336,11 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   std::vector<engine::render::SpriteRenderer*> squareLooks_;  // the top layer's sprite per square
   engine::GameObject* mask_ = nullptr;                        // the window of the masked layer
   int levelLoadedSub_ = 0;
+  int waitTutorialSub_ = 0;
+  std::vector<AnimalBox> boxes_;
+  void BuildAnimalBox(int square, engine::GameObject* squareObject);
+  void ShowAnimalBox(AnimalBox& box);
+  void UpdateBombLabels();
   std::vector<Item*> items_;  // live item objects, in creation order
   float wait_ = 0;            // seconds before the core's next step
   bool landingWait_ = false;  // after the running falls: waitAfterFall + 0.2 s

@@ -161,7 +161,8 @@ engine::Step LevelStage::AnimalIntro(std::function<void()> done) {
     if (done) done();
     co_return;
   }
-  fly->SetFlyToBox(b->SquarePosition(animal), sprite, {}, nullptr, std::move(done));
+  fly->SetFlyToBox(b->SquarePosition(animal), sprite, b->AnimalBoxParts(animal), b->AnimalHealthDisplay(animal),
+                   std::move(done));
 }
 
 void LevelStage::RestartIdleItemsDirection() {
@@ -237,6 +238,17 @@ engine::GameObject* MakeItemTemplate(const std::string& name, bool withBody) {
     auto* body = engine::GameObject::Create("Sprite");
     body->transform()->SetParent(obj->transform(), false);
     body->AddComponent<engine::anim::Animator>();
+  }
+  if (name == NameOf(ItemsTypes::TimeBomb)) {
+    // The blast wave of a bomb that goes off (switched on by its explosion).
+    auto* wave = engine::GameObject::Create("wave");
+    wave->transform()->SetParent(obj->transform(), false);
+    auto* r = wave->AddComponent<engine::render::SpriteRenderer>();
+    r->sprite = "BombWave";
+    r->size = {0.5f, 0.5f};
+    r->color = {1, 0.85f, 0.6f, 0.5f};
+    r->sortingOrder = Item::kWaveOrder;
+    wave->SetActive(false);
   }
   return obj;
 }

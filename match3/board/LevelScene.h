@@ -84,7 +84,8 @@ struct LevelScene {
 };
 
 // An item's template for a pool: an Item with its animator and, `withBody`, the animated body (a child
-// "Sprite" with an animator of its own). Inactive.
+// "Sprite" with an animator of its own); a time bomb's also carries its blast wave (a child "wave",
+// switched off). Inactive.
 engine::GameObject* MakeItemTemplate(const std::string& name, bool withBody);
 // Builds the level's objects in the active scene (with the item pools of the design data); `draw` false
 // leaves the boards without sprites.

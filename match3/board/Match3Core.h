@@ -243,6 +243,8 @@ class Match3Core {
   CrossList CrossNeighbours(int sq) const;
   const Layer* TopLayer(int sq) const;
   int LayerCount(int sq) const { return static_cast<int>(squares_[sq].layers.size()); }
+  // A layer by its index in a square's stack (Square::layers); gone layers stay readable, not alive.
+  const Layer& LayerAt(int layer) const { return layers_[layer]; }
   bool IsNone(int sq) const { return squares_[sq].type == SquareTypes::NONE; }
   bool CanGoInto(int sq) const { return squares_[sq].top & Square::kIn; }
   bool CanGoOut(int sq) const { return squares_[sq].top & Square::kOut; }

@@ -1,8 +1,11 @@
 // The hero tutorial on the shipped hero scene's mask: a step lifts its button in place under the
-// cover with a hand and puts it back; the first battles' hints; the award's show.
+// cover with a hand and puts it back; the first battles' hints; the award's show; the walk of a new
+// player from the logo's end through the pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,13 +14,24 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Prefs.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Input.h"
+#include "engine/render/Renderer.h"
+#include "framework/kernel/NoticeUI.h"
 #include "framework/kernel/RootModule.h"
 #include "framework/storage/StorageModule.h"
 #include "hero/battle/GamePage.h"
+#include "hero/battle/PageManager.h"
 #include "hero/battle/Qzstick.h"
+#include "hero/pages/AllHeroPage.h"
+#include "hero/pages/CardParts.h"
+#include "hero/pages/HeroPage.h"
 #include "hero/pages/HeroTutorial.h"
+#include "hero/pages/HeroUpgradePages.h"
 #include "hero/pages/HideButton.h"
 #include "hero/pages/SceneFile.h"
+#include "hero/pages/SellPage.h"
+#include "hero/pages/StagePage.h"
 #include "player/InstructModule.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
@@ -118,6 +132,24 @@ TEST_F(HeroTutorialSteps, OnlyTheDueStepLiftsItsButtonInPlaceUnderTheCoverAndThe
   EXPECT_EQ(mask->handButton->transform()->localPosition(), Vector3(-5000, 0, 0));
   EXPECT_EQ(mask->handButton1->transform()->localPosition(), Vector3(-5000, 0, 0));
   EXPECT_FALSE(Mask()->activeSelf());
+}
+
+TEST_F(HeroTutorialSteps, TargetsAreOffOnlyWhileAStepShowsAndANewStepPutsTheLastLiftedButtonBack) {
+  Button(2)->SetActive(false);  // a page's button that is hidden of itself
+  tutorial->SaveInstructIndex(3);
+  ASSERT_TRUE(tutorial->FirstShowInstruct(3));
+  Frames(3);
+  // The roster's fill lights step 4 with nothing cleared in between.
+  ASSERT_TRUE(tutorial->FirstShowInstruct(4));
+  Frames(3);
+  EXPECT_EQ(Button(3)->transform()->parent(), holder->transform());
+  EXPECT_EQ(Button(4)->transform()->parent(), Mask()->transform());
+  for (int i : {0, 3, 10}) EXPECT_FALSE(Button(i)->activeSelf()) << i;
+  tutorial->SecondRemoveInstruct(5);
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(Button(i)->activeSelf(), i != 2) << i;  // each as its page had it
+    EXPECT_EQ(Button(i)->transform()->parent(), holder->transform()) << i;
+  }
 }
 
 TEST_F(HeroTutorialSteps, StepNineShowsTheSecondHandAndTheGuideText) {
@@ -266,6 +298,198 @@ TEST_F(HeroTutorialSteps, TheAwardComesIntoViewOnlyAfterTheLastStepWhileHero2001
     tutorial->ShowNewHandAward();
     EXPECT_EQ(award->transform()->localPosition() == Vector3(0, 0, 0), c.shown);
   }
+}
+
+// The shipped hero scene as the game starts it, the logo's end included, played by taps on the screen.
+class HeroTutorialScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("kv-herotutorialscene-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    AppOptions options;
+    options.dataDir = dir.string();
+    app = std::make_unique<App>(options);
+    io::Prefs::Current().DeleteAll();
+    GameObject* scene = BuildHeroSceneFile();
+    ASSERT_NE(scene, nullptr);
+    scene->SetActive(true);
+    pm = scene->transform()->Find("PageManager")->gameObject()->GetComponent<PageManager>();
+    mask = scene->transform()->Find("Canvas/HideButton")->gameObject()->GetComponent<HideButton>();
+    ASSERT_TRUE(pm && mask);
+    Frames(130);  // the logo's 0.5 s, then the sequence's 2 s
+    tutorial = RootModule::Instance()->GetModule<InstructModule>();
+    ASSERT_NE(tutorial, nullptr);
+  }
+  void TearDown() override {
+    app.reset();
+    std::filesystem::remove_all(dir);
+  }
+  template <class T>
+  T* Of(PageType type) {
+    return pm->Page(type)->gameObject()->GetComponent<T>();
+  }
+  void Frames(int n) { app->StepFrames(n, 1.0 / 45); }
+  // A tap where the button is drawn, then the press's 0.2 s delay and a step's two short waits.
+  void Tap(GameObject* button) {
+    ASSERT_NE(button, nullptr);
+    render::DrawList list;
+    render::Renderer::Get().Build(list);
+    const auto* image = button->GetComponent<canvas::Image>();
+    auto drawn = std::find_if(list.commands.begin(), list.commands.end(),
+                              [&](const auto& c) { return image && c.owner == image; });
+    ASSERT_NE(drawn, list.commands.end()) << button->name() << " is not drawn";
+    const ui::Rect b = drawn->Bounds();
+    const ui::Vec2 at{b.x + b.width / 2, b.y + b.height / 2};
+    render::InputState::Get().PointerDown(at);
+    render::InputState::Get().PointerUp(at);
+    Frames(15);
+  }
+  bool Lifted(GameObject* b) { return b && b->transform()->parent() == mask->gameObject()->transform(); }
+  static int32_t SavedIndex() { return StorageModule::LoadStructDef<int32_t>(StorageKey::InstructIndex, -1); }
+
+  std::filesystem::path dir;
+  std::unique_ptr<App> app;
+  PageManager* pm = nullptr;
+  HideButton* mask = nullptr;
+  InstructModule* tutorial = nullptr;
+};
+
+TEST_F(HeroTutorialScene, TheWalkThroughThePagesEndsPastTheLastLitButtonWithTheFirstPlayOver) {
+  auto* hub = Of<SellPage>(PageType::SELLPAGE);
+  auto* roster = Of<AllHeroPage>(PageType::ALLHEROPAGE);
+  auto* detail = Of<HeroPage>(PageType::HEROPAGE);
+  auto* levelUp = Of<HeroLevelUpPage>(PageType::HEROLEVELUP);
+  auto* stage = Of<StagePage>(PageType::STAGEPAGE);
+  ASSERT_TRUE(hub && roster && detail && levelUp && stage);
+  // Step 0 at the logo's end; every other target is off while it shows.
+  ASSERT_EQ(SavedIndex(), 1);
+  EXPECT_TRUE(Lifted(hub->gameButton.get()));
+  EXPECT_FALSE(hub->heroButton->activeSelf());
+  // The player record is made and the home tutorial, whose chapters share the index, clears the step
+  // and moves the index on to 4.
+  PlayerInfo::InitNewPlayer();
+  tutorial->SecondRemoveInstruct(0);
+  tutorial->SaveInstructIndex(4);
+  EXPECT_TRUE(hub->heroButton->activeSelf());  // given back, not lost with the step
+  EXPECT_FALSE(Lifted(hub->gameButton.get()));
+
+  // Each lit button is the only one a tap reaches; its press puts it back and lights the next page's.
+  Tap(hub->heroButton.get());
+  // The roster hands over the detail button of the first owned hero's card, made at its fill.
+  GameObject* cardDetail = mask->instructButtons[4].get();
+  ASSERT_NE(cardDetail, nullptr);
+  EXPECT_TRUE(cardDetail->CompareTag(roster->heroDetailTag));
+  EXPECT_TRUE(Lifted(cardDetail));
+  EXPECT_EQ(SavedIndex(), 5);
+  Tap(roster->backButton.get());  // under the cover: swallowed
+  EXPECT_EQ(SavedIndex(), 5);
+  struct Step {
+    GameObject* tap;
+    GameObject* lit;  // what the next step lights
+    int32_t index;    // saved after it
+  };
+  Tap(cardDetail);
+  EXPECT_TRUE(cardDetail->transform()->IsChildOf(roster->heroPositions[0]->transform()));  // back in its card
+  EXPECT_TRUE(Lifted(detail->levelUpButton.get()));
+  EXPECT_EQ(SavedIndex(), 6);
+  const Step steps[] = {
+      {detail->levelUpButton.get(), levelUp->upgradeButton.get(), 7},
+      {levelUp->upgradeButton.get(), nullptr, 7},  // the level-up; its window lights nothing
+      {levelUp->windowConfirmButton.get(), detail->backButton.get(), 8},
+      {detail->backButton.get(), roster->battleButton.get(), 9},
+      {roster->battleButton.get(), stage->playButton.get(), 10},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.tap->name());
+    Tap(step.tap);
+    EXPECT_FALSE(Lifted(step.tap));
+    if (step.lit) {
+      EXPECT_TRUE(Lifted(step.lit));
+    }
+    EXPECT_EQ(mask->gameObject()->activeSelf(), step.lit != nullptr);
+    EXPECT_EQ(SavedIndex(), step.index);
+  }
+  EXPECT_EQ(PlayerInfo::GetCertainHeroLocalInfo(1001)->normalLevel, 2);  // paid by the tutorial
+  // Step 9: the second hand and the guide text.
+  EXPECT_TRUE(mask->handButton1->activeSelf());
+  EXPECT_TRUE(mask->guideText->gameObject()->activeSelf());
+  EXPECT_TRUE(tutorial->HasFinishInstruct());
+  EXPECT_TRUE(tutorial->GetFirstFinishInstruct());
+
+  Tap(stage->playButton.get());
+  EXPECT_EQ(stage->playButton->transform()->parent(), stage->playButtonBase->transform());
+  EXPECT_FALSE(mask->gameObject()->activeSelf());
+  // The first battles' hints, as the battle page shows and removes them; the third ends the first play
+  // (the scene has no target for it: it ends the first play all the same).
+  for (int lv = 1; lv <= 3; ++lv) {
+    SCOPED_TRACE(lv);
+    EXPECT_TRUE(PlayerInfo::GetFirstGamePlay());
+    tutorial->ShowInstructAtGame(lv);
+    Frames(3);
+    EXPECT_EQ(Lifted(stage->playButton.get()), lv < 3);
+    tutorial->RemoveGameInstruct(lv);
+    EXPECT_FALSE(mask->gameObject()->activeSelf());
+  }
+  EXPECT_FALSE(PlayerInfo::GetFirstGamePlay());
+  EXPECT_EQ(SavedIndex(), 10);
+  EXPECT_TRUE(tutorial->HasFinishInstruct());
+  // The next play from the hub (as the result page leads back): its remove leaves every page's buttons
+  // where they belong, each switched on as before.
+  NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
+  NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
+  Frames(1);
+  Tap(hub->gameButton.get());
+  Tap(stage->playButton.get());
+  for (GameObject* b :
+       {hub->gameButton.get(), hub->heroButton.get(), roster->battleButton.get(), detail->backButton.get(),
+        detail->levelUpButton.get(), levelUp->upgradeButton.get(), stage->playButton.get()}) {
+    SCOPED_TRACE(b->name());
+    EXPECT_FALSE(Lifted(b));
+    EXPECT_TRUE(b->activeSelf());
+  }
+  EXPECT_EQ(roster->battleButton->transform()->parent(), roster->transform());
+  EXPECT_EQ(stage->playButton->transform()->parent(), stage->playButtonBase->transform());
+}
+
+// The scene's targets are the pages' own buttons, by step; the entries no page lights stay empty, the
+// roster's card button comes with its fill.
+TEST_F(HeroTutorialScene, TheTargetsAreThePagesOwnButtonsByStep) {
+  auto* hub = Of<SellPage>(PageType::SELLPAGE);
+  auto* roster = Of<AllHeroPage>(PageType::ALLHEROPAGE);
+  auto* detail = Of<HeroPage>(PageType::HEROPAGE);
+  auto* levelUp = Of<HeroLevelUpPage>(PageType::HEROLEVELUP);
+  auto* stage = Of<StagePage>(PageType::STAGEPAGE);
+  ASSERT_TRUE(hub && roster && detail && levelUp && stage);
+  struct Case {
+    GameObject* target;
+    GameObject* alternate;
+  };
+  const Case cases[] = {
+      {hub->gameButton.get(), nullptr},
+      {nullptr, nullptr},
+      {nullptr, nullptr},
+      {hub->heroButton.get(), nullptr},
+      {nullptr, nullptr},  // the first owned hero's card, made at the roster's fill
+      {detail->levelUpButton.get(), nullptr},
+      {levelUp->upgradeButton.get(), nullptr},
+      {detail->backButton.get(), nullptr},
+      {roster->battleButton.get(), stage->playButton.get()},  // the hub's game button leads to the stage
+      {stage->playButton.get(), nullptr},
+  };  // no target 10 (the third hint's): the steps end at 9
+  ASSERT_EQ(mask->instructButtons.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(mask->instructButtons[i].get(), cases[i].target);
+    GameObject* alternate = i < mask->instructAlternates.size() ? mask->instructAlternates[i].get() : nullptr;
+    EXPECT_EQ(alternate, cases[i].alternate);
+    if (cases[i].target) {
+      EXPECT_NE(cases[i].target->GetComponent<canvas::Button>(), nullptr);
+    }
+  }
+  tutorial->SaveInstructIndex(9);
+  EXPECT_FALSE(tutorial->HasFinishInstruct());
+  tutorial->SaveInstructIndex(10);
+  EXPECT_TRUE(tutorial->HasFinishInstruct());
 }
 
 }  // namespace

@@ -348,6 +348,40 @@ TEST(LevelScene, TheAnimalIntroCallsBackWhenTheAnimalLandsOrAtOnceWithoutAnAnima
   }
 }
 
+// An animal box is shut while the level is prepared; the animal's flight into it opens it part by part
+// and then shows its health, before the level waits for its tutorial.
+TEST(LevelScene, AnAnimalBoxIsShutWhileTheLevelIsPreparedAndOpenOnceItWaitsForItsTutorial) {
+  engine::App app(Seeded(3));
+  LevelScene scene = BuildLevelScene(true);
+  app.StepFrames(1);
+  ASSERT_TRUE(StartLevel(*scene.manager, 2));
+  auto* board = dynamic_cast<FieldBoard*>(scene.manager->field());
+  ASSERT_NE(board, nullptr);
+  std::vector<engine::GameObject*> parts;
+  engine::GameObject* health = nullptr;
+  for (int sq = 0; sq < board->core().Cols() * board->core().Rows() && parts.empty(); ++sq) {
+    parts = board->AnimalBoxParts(sq);
+    health = board->AnimalHealthDisplay(sq);
+  }
+  ASSERT_FALSE(parts.empty());
+  ASSERT_NE(health, nullptr);
+  auto shown = [&] {
+    int n = 0;
+    for (auto* p : parts) n += p->activeSelf();
+    return n;
+  };
+  EXPECT_EQ(shown(), 0);
+  EXPECT_FALSE(health->activeSelf());
+  bool waited = false;
+  const int sub = LevelManager::Events().OnWaitForTutorial.Add([&] {
+    waited = true;
+    EXPECT_EQ(shown(), static_cast<int>(parts.size()));
+    EXPECT_TRUE(health->activeSelf());
+  });
+  EXPECT_TRUE(RunUntil(app, [&] { return waited; }, 600));
+  LevelManager::Events().OnWaitForTutorial.Remove(sub);
+}
+
 // A level in Playing; `prepare` may change the scene's pools before they fill.
 struct Played {
   std::unique_ptr<engine::App> app;

@@ -1,13 +1,19 @@
 // The timed object layer against the instant core: for one seed and move list both end with the same
 // board, score and moves, and every item object stands on the square the core has it on.
+#include <algorithm>
 #include <sstream>
 
 #include "BoardSupport.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "match3/board/FieldBoard.h"
 #include "match3/board/LevelLayout.h"
+#include "match3/board/LevelScene.h"
 #include "match3/levels/LevelLoader.h"
+#include "match3/services/ObjectPooler.h"
 
 namespace board_test {
 namespace {
@@ -407,6 +413,149 @@ TEST(TimedBoard, ABombGainsTurnsThroughTheBoardAndGoesOffAfterItsShake) {
   EXPECT_NEAR(at.y, -2, 1e-4);
   app.StepFrames(60);
   EXPECT_EQ(done, 1);
+}
+
+}  // namespace
+}  // namespace board_test
+
+namespace board_test {
+namespace {
+
+// What the frame draws, as the main camera sees the scene: picture names, and "text N" per label.
+std::vector<std::string> Drawn() {
+  engine::render::DrawList list;
+  engine::render::Renderer::Get().Build(list);
+  std::vector<std::string> out;
+  for (const auto& c : list.commands) {
+    if (!c.name.empty()) out.push_back(c.name);
+    for (const auto& r : c.runs) out.push_back("text " + r.text);
+  }
+  return out;
+}
+
+template <typename F>
+bool RunUntil(engine::App& app, F done, int cap) {
+  for (int f = 0; f < cap && !done(); ++f) app.StepFrames(1);
+  return done();
+}
+
+int CountOf(const std::vector<std::string>& drawn, const std::string& what) {
+  return static_cast<int>(std::count(drawn.begin(), drawn.end(), what));
+}
+
+void AddCamera() {
+  auto* cam = engine::GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform()->SetPosition({1.5f, -1, -10});
+  cam->AddComponent<engine::render::Camera>();
+}
+
+// The bomb's number is the core's count of turns left, through turn ends and added turns; when the bomb
+// goes off the number goes, and its wave shows at the origin, grows, and goes before the callback.
+TEST(TimedBoard, ABombShowsTheCoresTurnsLeftAndItsWaveWhenItGoesOff) {
+  engine::App app;
+  AddCamera();
+  auto* templates = engine::GameObject::Create("templates");
+  templates->SetActive(false);
+  auto* pooler = engine::GameObject::Create("ObjectPooler")->AddComponent<Fernlace::Scripts::Core::ObjectPooler>();
+  for (const char* pool : {"Item", "TimeBomb"}) {
+    auto* t = Fernlace::Scripts::Core::MakeItemTemplate(pool, true);
+    t->transform()->SetParent(templates->transform(), false);
+    pooler->AddItem({t, pool, 4, true});
+  }
+  app.StepFrames(1);
+  BoardLayout layout;
+  std::string error;
+  // Swapping squares 1 and 5 clears the two top rows; the bomb stays.
+  ASSERT_TRUE(ParseBoardText("r g r b\ng r g y\nb y b pT", "", "", layout, error)) << error;
+  layout.bombTimer = 2;
+  engine::Random logic(5);
+  auto* board = engine::GameObject::Create("Field")->AddComponent<FieldBoard>();
+  board->Build(layout, Design(), logic, Match3Core::Fill::Exact);
+  Fernlace::Scripts::Core::Item* bomb = nullptr;
+  for (auto* item : board->GetItems())
+    if (item->bombTimer()) bomb = dynamic_cast<Fernlace::Scripts::Core::Item*>(item);
+  ASSERT_NE(bomb, nullptr);
+  ASSERT_NE(bomb->wave(), nullptr);
+  const uint32_t id = bomb->id;
+  app.StepFrames(1);
+  EXPECT_EQ(CountOf(Drawn(), "text 2"), 1);
+
+  ASSERT_EQ(board->Swap({1, 5}), SwapResult::Accepted);
+  ASSERT_TRUE(RunUntilSettled(app, board, 20000));
+  ASSERT_NE(board->core().ItemById(id), nullptr);
+  EXPECT_EQ(board->core().ItemById(id)->timer, 1);
+  app.StepFrames(1);
+  EXPECT_EQ(CountOf(Drawn(), "text 1"), 1);
+  static_cast<Fernlace::Scripts::Core::IFieldBoard*>(board)->AddBombTurns(5);
+  app.StepFrames(1);
+  auto drawn = Drawn();
+  EXPECT_EQ(CountOf(drawn, "text 6"), 1);
+  EXPECT_EQ(CountOf(drawn, "text 1"), 0);
+  EXPECT_EQ(CountOf(drawn, "BombWave"), 0);
+
+  int done = 0;
+  static_cast<Fernlace::Scripts::Core::IItem*>(bomb)->ExlodeAnimation(false, [&] { ++done; });
+  app.StepFrames(1);
+  EXPECT_EQ(CountOf(Drawn(), "text 6"), 0);
+  ASSERT_TRUE(RunUntil(app, [&] { return bomb->exploded; }, 200));
+  engine::Transform* wave = bomb->wave()->transform();
+  EXPECT_TRUE(bomb->wave()->activeInHierarchy());
+  EXPECT_NEAR(wave->position().x, 0, 1e-4);
+  EXPECT_NEAR(wave->position().y, 0, 1e-4);
+  EXPECT_EQ(CountOf(Drawn(), "BombWave"), 1);
+  // Half its time on: 25 a second bigger, 150 a second deeper (a fixed step either way).
+  app.StepFrames(30);
+  const float step = engine::Time::fixedDeltaTime();
+  EXPECT_NEAR(wave->localScale().x, 1 + 25 * 0.5f, 25 * step + 1e-3);
+  EXPECT_NEAR(wave->position().z, 150 * 0.5f, 150 * step + 1e-3);
+  EXPECT_EQ(done, 0);
+  ASSERT_TRUE(RunUntil(app, [&] { return done == 1; }, 40));
+  EXPECT_FALSE(bomb->wave()->activeSelf());
+  EXPECT_EQ(CountOf(Drawn(), "BombWave"), 0);
+}
+
+// The box shows a part per layer it still has and its hits left, as the core has them after each hit
+// (a horizontal line through its row is one hit).
+TEST(TimedBoard, AnAnimalBoxShowsTheLayersAndHealthTheCoreLeavesIt) {
+  struct Case {
+    int animalHealth;
+    const char* layers;
+    int parts;        // drawn after the hit
+    const char* shown;  // the number drawn after the hit, "" for none
+  } cases[] = {
+      {9, "2A", 2, "8"},  // a layer goes every third hit
+      {2, "2A", 1, "1"},  // a layer a hit
+      {1, "A", 0, ""},    // the last layer goes, and the number with it
+  };
+  for (const Case& c : cases) {
+    engine::App app;
+    AddCamera();
+    BoardLayout layout;
+    std::string error;
+    ASSERT_TRUE(ParseBoardText(". rH g b\ng b y r\nb y r g", std::string(c.layers) + " . . .\n. . . .\n. . . .",
+                               "", layout, error))
+        << error;
+    layout.animalHealth = c.animalHealth;
+    engine::Random logic(5);
+    auto* board = engine::GameObject::Create("Field")->AddComponent<FieldBoard>();
+    board->Build(layout, Design(), logic, Match3Core::Fill::Exact);
+    const int layers = board->core().LayerCount(0);
+    app.StepFrames(1);
+    auto before = Drawn();
+    EXPECT_EQ(CountOf(before, "Blocks/SolidAnimalBlock"), layers) << c.layers;
+    EXPECT_EQ(CountOf(before, "text " + std::to_string(c.animalHealth)), 1) << c.layers;
+
+    ASSERT_TRUE(board->Detonate(1));
+    ASSERT_TRUE(RunUntilSettled(app, board, 20000));
+    EXPECT_EQ(board->core().SquareAt(0).health, std::max(0, c.animalHealth - 1));
+    app.StepFrames(1);
+    auto after = Drawn();
+    EXPECT_EQ(CountOf(after, "Blocks/SolidAnimalBlock"), c.parts) << c.animalHealth;
+    EXPECT_EQ(CountOf(after, "text " + std::to_string(c.animalHealth)), 0) << c.animalHealth;
+    if (*c.shown) EXPECT_EQ(CountOf(after, std::string("text ") + c.shown), 1) << c.animalHealth;
+    EXPECT_EQ(CountOf(after, "AnimalHealth"), *c.shown ? 1 : 0) << c.animalHealth;
+  }
 }
 
 }  // namespace
