@@ -50,8 +50,8 @@ class NewHandAward : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
   // A start of the game on the data folder (a fresh player the first time), the hub shown, the tutorial
-  // with eleven steps at its saved index; time runs at scale 1 so that a second of the clock is one of
-  // game time.
+  // with eleven steps (or the scene's own targets) at its saved index; time runs at scale 1 so that a
+  // second of the clock is one of game time.
   void Start(bool fresh) {
     app.reset();
     AppOptions options;
@@ -70,11 +70,8 @@ class NewHandAward : public ::testing::Test {
     ASSERT_NE(scene, nullptr);
     scene->SetActive(true);
     pm = scene->transform()->Find("PageManager")->gameObject()->GetComponent<PageManager>();
-    scene->transform()
-        ->Find("Canvas/HideButton")
-        ->gameObject()
-        ->GetComponent<HideButton>()
-        ->instructButtons.assign(11, {});
+    mask = scene->transform()->Find("Canvas/HideButton")->gameObject()->GetComponent<HideButton>();
+    if (!sceneTargets) mask->instructButtons.assign(11, {});
     tutorial = RootModule::Instance()->GetModule<InstructModule>();
     ASSERT_NE(tutorial, nullptr);
     tutorial->Init();
@@ -120,6 +117,8 @@ class NewHandAward : public ::testing::Test {
   std::filesystem::path dir;
   std::unique_ptr<App> app;
   FakeClock* clock = nullptr;
+  bool sceneTargets = false;
+  HideButton* mask = nullptr;
   PageManager* pm = nullptr;
   InstructModule* tutorial = nullptr;
   NewHandAwardButton* button = nullptr;
@@ -158,6 +157,22 @@ TEST_F(NewHandAward, TheOfferShowsAtTheTutorialsEndForTenMinutesOfTheClockAndThe
   Second();
   Second();
   EXPECT_EQ(Label(), "00:10:00");
+}
+
+TEST_F(NewHandAward, WithTheShippedTutorialTheOfferWaitsUntilTheIndexIsPastTheLastTarget) {
+  sceneTargets = true;
+  Start(true);
+  const int32_t targets = static_cast<int32_t>(mask->instructButtons.size());
+  ASSERT_GT(targets, 3) << "the shipped mask lists the tutorial's targets";
+  for (int32_t index : {3, targets - 1}) {
+    tutorial->SaveInstructIndex(index);
+    Second();
+    EXPECT_TRUE(Hidden()) << "at step " << index << " of " << targets;
+    EXPECT_EQ(Label(), "00:10:00");
+  }
+  tutorial->SaveInstructIndex(targets);
+  Frames(1);
+  EXPECT_TRUE(Shown());
 }
 
 TEST_F(NewHandAward, OwningHero2001HidesTheButtonInTheNextFrameForGood) {
