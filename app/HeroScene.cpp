@@ -11,7 +11,7 @@
 #include "framework/kernel/AppConst.h"
 #include "framework/kernel/Facade.h"
 #include "framework/kernel/NoticeUI.h"
-#include "framework/ui/PkgUIManager.h"
+#include "framework/kernel/RootModule.h"
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/GamePageScene.h"
 #include "hero/battle/PageManager.h"
@@ -24,6 +24,7 @@
 #include "hero/pages/SellPage.h"
 #include "hero/pages/UtilPage.h"
 #include "home/TimeCtrl.h"
+#include "player/InstructModule.h"
 
 namespace kelvarrow {
 namespace {
@@ -79,7 +80,8 @@ class HeroPageLauncher : public engine::Behaviour {
   void Update() override {
     if (!hubShown) return;
     // The home windows give way, as the garden's "Go" does (and those the start-up opens later), and
-    // with them the cover that their opening put up: left up, it would swallow every tap on the pages.
+    // with them the cover that their opening put up: left up, it would swallow every tap on the pages
+    // (a tutorial step showing keeps its own).
     auto& root = engine::ui::GRoot::inst();
     bool hid = false;
     for (engine::ui::Window* w : root.Windows())
@@ -88,7 +90,8 @@ class HeroPageLauncher : public engine::Behaviour {
         hid = true;
       }
     if (hid)
-      if (auto* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager()) manager->HideCanvasMask();
+      if (Qz::RootModule* modules = Qz::RootModule::Instance())
+        if (auto* tutorial = modules->GetModule<Qz::InstructModule>()) tutorial->WindowGone();
     if (opened) return;
     opened = true;
     auto page = *Qz::PageTypeByName(option.page);

@@ -103,6 +103,16 @@ engine::GameObject* InstructModule::ShownButton(int i) {
 void InstructModule::SetMaskActive(bool on) {
   FindMask();
   if (engine::GameObject* go = mask_.get()) go->SetActive(on);
+  if (!on) stepShowing_ = holeOpen_ = false;
+}
+
+void InstructModule::WindowGone() {
+  if (!stepShowing_) return HideHideLayer();
+  SetMaskActive(true);
+  InstructMask* m = mask();
+  if (!holeOpen_ || !m || !lifted_) return;  // the step's own highlight opens the hole yet
+  m->FocusOnButton(lifted_.get());
+  SetActive(m->GuideTextObject(), guideOn_);
 }
 
 void InstructModule::SwitchOffButtons() {
@@ -162,6 +172,8 @@ bool InstructModule::FirstShowInstruct(int inputIndex) {
   SwitchOffButtons();
   SetMaskActive(true);
   TakeParent(b);
+  stepShowing_ = true;
+  holeOpen_ = false;
   StartCoroutine(Highlight(inputIndex, engine::Ref<engine::GameObject>(b)));
   return true;
 }
@@ -208,8 +220,16 @@ engine::Step InstructModule::Highlight(int index, engine::Ref<engine::GameObject
     SetActive(hand1, false);
     SetActive(m->GuideTextObject(), false);
   }
+  NoteHoleOpen();
   SaveInstructIndex(instructIndex + 1);
   if (instructIndex == static_cast<int32_t>(ButtonCount())) firstFinishInstruct = true;
+}
+
+void InstructModule::NoteHoleOpen() {
+  holeOpen_ = stepShowing_;
+  InstructMask* m = mask();
+  engine::GameObject* text = m ? m->GuideTextObject() : nullptr;
+  guideOn_ = text && text->activeSelf();
 }
 
 void InstructModule::TakeParent(engine::GameObject* b) {
@@ -261,6 +281,8 @@ bool InstructModule::ShowInstructAtGame(int lv) {
   SwitchOffButtons();
   SetMaskActive(true);
   TakeParent(b);
+  stepShowing_ = true;
+  holeOpen_ = false;
   StartCoroutine(Hint(index, engine::Ref<engine::GameObject>(b), lv));
   return true;
 }
@@ -310,6 +332,7 @@ engine::Step InstructModule::Hint(int index, engine::Ref<engine::GameObject> b, 
       });
     }
   }
+  NoteHoleOpen();
   if (lv > 2) PlayerInfo::SetFirstGamePlay(false);
   engine::Log::Debug("lv>>>>>>>>", lv);
 }
@@ -357,6 +380,8 @@ void InstructModule::ShowInstruct(int inputIndex) {
   if (inputIndex == instructIndex && instructIndex < static_cast<int32_t>(ButtonCount()) && b) {
     SetMaskActive(true);
     TakeParent(b);
+    stepShowing_ = true;
+    holeOpen_ = false;
     StartCoroutine(Highlight(inputIndex, engine::Ref<engine::GameObject>(b)));
   } else {
     SetMaskActive(false);

@@ -62,6 +62,10 @@ class InstructModule : public BaseModule {
   void ShowHideLayer();
   // Hides the mask.
   void HideHideLayer();
+  // A window that opened over the pages went away without closing itself (the binary hides the home
+  // windows at once over a hero page): its cover goes with it, unless a step shows, which gets its
+  // mask and hole back.
+  void WindowGone();
 
   int32_t GetInstructIndex() const { return instructIndex; }
   void SetInstructIndex(int32_t index);
@@ -116,7 +120,10 @@ class InstructModule : public BaseModule {
   // when the step clears.
   void SwitchOffButtons();
   void GiveBackButtons();
+  // Off also ends the step showing: nothing is lit under a mask that is off.
   void SetMaskActive(bool on);
+  // The step's hole is open: what WindowGone gives back (with the guide text as the step left it).
+  void NoteHoleOpen();
   // The lifted button back under its parent in its place; none when nothing is lifted.
   void PutBack();
   // lastParent := b's parent, unless b is still lifted (its parent then is the mask, and taking that
@@ -133,6 +140,9 @@ class InstructModule : public BaseModule {
   engine::Ref<engine::GameObject> lifted_;
   std::vector<std::pair<engine::Ref<engine::GameObject>, bool>> switchedOff_;
   bool hasMask_ = false;
+  bool stepShowing_ = false;
+  bool holeOpen_ = false;
+  bool guideOn_ = false;
   bool nextBound_ = false;
 };
 

@@ -152,6 +152,35 @@ TEST_F(HeroTutorialSteps, TargetsAreOffOnlyWhileAStepShowsAndANewStepPutsTheLast
   }
 }
 
+// A window over the pages opens its cover (no hole) and is hidden at once, as the binary hides the home
+// windows over a hero page: with no step the cover goes; a step keeps its mask, hole and guide text.
+TEST_F(HeroTutorialSteps, AWindowHiddenAtOnceTakesItsCoverAndAStepShowingKeepsItsHole) {
+  struct Case {
+    const char* what;
+    int step;  // -1: none
+    int framesBefore;
+  };
+  for (const Case& c : {Case{"no step", -1, 0}, Case{"a step just begun", 4, 0}, Case{"a step shown", 4, 3},
+                        Case{"step nine shown", 9, 3}}) {
+    SCOPED_TRACE(c.what);
+    if (c.step >= 0) {
+      tutorial->SaveInstructIndex(c.step);
+      ASSERT_TRUE(tutorial->FirstShowInstruct(c.step));
+    }
+    Frames(c.framesBefore);
+    tutorial->ShowHideLayer();
+    tutorial->WindowGone();
+    Frames(3);
+    EXPECT_EQ(Mask()->activeSelf(), c.step >= 0);
+    if (c.step >= 0) {
+      EXPECT_EQ(Button(c.step)->transform()->parent(), Mask()->transform());
+      EXPECT_GT(mask->material->GetFloat("_SliderX"), 0.1f);  // the hole is open again
+      EXPECT_EQ(mask->guideText->gameObject()->activeSelf(), c.step == 9);
+    }
+    tutorial->SecondRemoveInstruct(0);
+  }
+}
+
 TEST_F(HeroTutorialSteps, StepNineShowsTheSecondHandAndTheGuideText) {
   tutorial->SaveInstructIndex(8);
   ASSERT_TRUE(tutorial->FirstShowInstruct(8));
