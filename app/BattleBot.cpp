@@ -7,21 +7,18 @@
 #include <fstream>
 #include <optional>
 
+#include "app/BattleHeadless.h"
 #include "engine/core/App.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Input.h"
 #include "engine/render/InputScript.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Sprite.h"
 #include "engine/render/sdl/Backends.h"
 #include "framework/kernel/NoticeUI.h"
 #include "hero/battle/GamePage.h"
 #include "hero/battle/GamePageScene.h"
 #include "hero/battle/PageType.h"
-#include "hero/pages/UtilPage.h"
 
 namespace kelvarrow {
 
@@ -205,18 +202,9 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
     renderer.SetBackend(std::move(software), true);
   }
   // The battle page's own scene, as --page GAMEPAGE plays it headless.
-  engine::physics::PhysicsWorld::UseFixedStep(engine::physics::kBattleStep);
-  engine::GameObject* camera = engine::GameObject::Create("Main Camera");
-  camera->SetTag("MainCamera");
-  camera->AddComponent<engine::render::Camera>()->orthographicSize = 640;
-  engine::GameObject* pageObject = engine::GameObject::Create("GAMEPAGE");
-  Qz::GamePageScene* scene = Qz::BuildBattleScene(pageObject->transform());
-  if (!scene) {
-    std::fprintf(stderr, "kelvarrow: the battle scene does not build\n");
-    return 1;
-  }
+  Qz::GamePageScene* scene = BuildHeadlessBattle();
+  if (!scene) return 1;
   Qz::GamePage& battle = scene->page();
-  Qz::UtilPage::WireBattle(battle);  // the stage figures, as in the window
   // What the page asks of the pages around it: the continue offer (given up as its give-up button
   // does: play resumes, 0.2 s later the answer) and the page that follows the run.
   bool offered = false, leftForHub = false;

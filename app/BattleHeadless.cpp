@@ -20,6 +20,21 @@
 
 namespace kelvarrow {
 
+Qz::GamePageScene* BuildHeadlessBattle() {
+  engine::physics::PhysicsWorld::UseFixedStep(engine::physics::kBattleStep);
+  engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<engine::render::Camera>()->orthographicSize = 640;
+  engine::GameObject* pageObject = engine::GameObject::Create("GAMEPAGE");
+  Qz::GamePageScene* scene = Qz::BuildBattleScene(pageObject->transform());
+  if (!scene) {
+    std::fprintf(stderr, "kelvarrow: the battle scene does not build\n");
+    return nullptr;
+  }
+  Qz::UtilPage::WireBattle(scene->page());  // the stage figures, as in the window
+  return scene;
+}
+
 int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t frames, const std::string& input,
                       const std::string& screenshot) {
   std::optional<engine::render::InputScript> script;
@@ -42,20 +57,10 @@ int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t fram
     }
     engine::render::Renderer::Get().SetBackend(std::move(software), false);
   }
-  // The battle page's own scene, as the window shows it inside the hero scene: the same component,
-  // the same bodies, the same handlers on the bus; only nothing draws it.
-  engine::physics::PhysicsWorld::UseFixedStep(engine::physics::kBattleStep);
-  engine::GameObject* camera = engine::GameObject::Create("Main Camera");
-  camera->SetTag("MainCamera");
-  camera->AddComponent<engine::render::Camera>()->orthographicSize = 640;
-  engine::GameObject* pageObject = engine::GameObject::Create("GAMEPAGE");
-  Qz::GamePageScene* scene = Qz::BuildBattleScene(pageObject->transform());
-  if (!scene) {
-    std::fprintf(stderr, "kelvarrow: the battle scene does not build\n");
-    return 1;
-  }
+  // Only nothing draws it (but the last frame, for a screenshot).
+  Qz::GamePageScene* scene = BuildHeadlessBattle();
+  if (!scene) return 1;
   Qz::GamePage& battle = scene->page();
-  Qz::UtilPage::WireBattle(battle);  // the stage figures, as in the window
   const int gameId = page.gameId > 0 ? page.gameId : 1001;
   Qz::NoticeArgs items{gameId};
   if (page.stage > 0) items.emplace_back(page.stage);

@@ -35,14 +35,16 @@ bool SceneBody::active() const {
   return !returned_ && go_->activeSelf();
 }
 void SceneBody::SetActive(bool a) {
-  // Once back in its pool the object is the pool's: switched on again, the actor is handed another one
-  // (the pool may already have given this one to someone else).
-  if (returned_ || a == go_->activeSelf()) return;
-  if (!a && pools_ && pools_->Despawn("GamePageObjPool", go_)) {
-    returned_ = true;
+  if (!pools_) {
+    if (a != go_->activeSelf()) go_->SetActive(a);
     return;
   }
-  go_->SetActive(a);
+  // A pooled object is switched on by its pool's spawn alone: an actor switched on again is handed a new
+  // body, and this object may already be someone else's. Switched off, it goes back once (unless the pool
+  // has taken it back already) and the body is done with it.
+  if (a || returned_) return;
+  returned_ = true;
+  if (go_->activeSelf() && !pools_->Despawn("GamePageObjPool", go_)) go_->SetActive(false);
 }
 Vector2 SceneBody::size() const {
   return size_ ? *size_ : body_->size();

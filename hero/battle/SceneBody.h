@@ -1,7 +1,7 @@
 // An actor's body on its scene object, as the hero's and enemies' sides of the battle scene hand it to
 // the rules: places in the board's frame, the physics body's velocity, the object's layer; switched
-// off, a pooled object goes back to "GamePageObjPool" and the body is done with it (switching it on again
-// does nothing: the actor gets a new body).
+// off, a pooled object goes back to "GamePageObjPool" and the body is done with it (only the pool switches
+// a pooled object on: an actor switched on again gets a new body).
 #pragma once
 
 #include <optional>

@@ -116,7 +116,17 @@ void SceneHero::GiveShotObject(Bullet& shot) {
     engine::Log::Error("GamePage: the pool has no shot \"", name, "\" with a body; the shot flies unseen");
     return;
   }
-  shotOf_.erase(shotBodies_.count(&shot) ? shotBodies_[&shot]->object() : nullptr);
+  // The object may still be held by a shot whose object a run's clearing took back while it flew: that
+  // shot flies on unseen, and its end leaves the object to this one.
+  if (auto held = shotOf_.find(go); held != shotOf_.end() && held->second != &shot) {
+    Bullet* other = held->second;
+    other->body = &other->stubBody;
+    shotBodies_.erase(other);
+  }
+  // This shot's last object is no longer its own.
+  if (auto last = shotBodies_.find(&shot); last != shotBodies_.end())
+    if (auto it = shotOf_.find(last->second->object()); it != shotOf_.end() && it->second == &shot)
+      shotOf_.erase(it);
   shotBodies_[&shot] =
       std::make_unique<SceneBody>(go, body, parent_, Vector2{shot.colliderW, shot.colliderH}, pools_);
   shotOf_[go] = &shot;

@@ -98,6 +98,36 @@ TEST_F(SceneHeroTest, AShotFiredAgainTakesItsObjectFromThePoolAndLeavesNoneBehin
   }
 }
 
+// A run begun while a shot flies takes that shot's object back; the next run's shot is handed it by the
+// pool and keeps it to the wall, however the earlier shot's flight ends.
+TEST_F(SceneHeroTest, AShotFlyingWhenARunBeginsLeavesItsObjectToTheNextRunsShot) {
+  Frames(60);
+  Fire();
+  ASSERT_EQ(page().ActiveShots(), 1);
+  Qz::Bullet* earlier = nullptr;
+  for (const auto& s : page().Shots())
+    if (s->active()) earlier = s.get();
+  const GameObject* object = ShotObject();
+  StartLevel();
+  LaidBoardOnly();
+  EXPECT_EQ(ShotObjectsInField(), 0);
+  earlier->existTime = 100;  // it flies on while the hero lands again
+  Frames(60);
+  ASSERT_TRUE(earlier->active());
+  Fire();
+  ASSERT_EQ(page().ActiveShots(), 2);
+  EXPECT_EQ(ShotObjectsInField(), 1);
+  earlier->existTime = 0.05f;  // its flight ends at its next step
+  Frames(2);
+  EXPECT_FALSE(earlier->active());
+  ASSERT_EQ(page().ActiveShots(), 1);
+  EXPECT_EQ(ShotObject(), object);
+  EXPECT_EQ(ShotObjectsInField(), 1);
+  Frames(40);
+  EXPECT_EQ(page().ActiveShots(), 0);  // the wall took it back
+  EXPECT_EQ(ShotObjectsInField(), 0);
+}
+
 // A shot's pooled object may be older than the block's, and then the shot's own report of the touch comes
 // first and returns it: the block's report of the same touch still reads its power.
 TEST_F(SceneHeroTest, AShotOnAnObjectOlderThanTheBlocksStillBreaksIt) {
