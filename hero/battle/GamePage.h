@@ -464,6 +464,10 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   bool InitGameHandler(const std::vector<int>& items);
   void restartGame();
   void startGame();
+  // The first battle's guide, 3.3 s after its set-up: the stick shown, the guide played one-handed, and
+  // the tutorial's in-battle hint for the stage; the run waits for the guide button or a stick touch.
+  void startGuide();
+  int guideShows = 0;  // guides that showed their hint
   // After a continue: the page pool emptied, the hero back at half health (at least 1) and 50 above its
   // start, play resumed 0.1 s later. Landed and falling blocks stay.
   void InitForNextHero();
@@ -471,7 +475,7 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   // the board, its falling blocks and the debris stay. The scene follows by `rebornClears`.
   void clearAllGenerateForReborn();
   int rebornClears = 0;
-  // A touch on the start screen: the run starts now, and the pending timed start is dropped.
+  // A touch on the start screen: the run starts now, and the pending timed start or guide is dropped.
   void StartByTouch();
   bool leftToHub = false;
   bool leftToResult = false;
@@ -499,7 +503,9 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   void InitHero();
   // Keyboard play: A and D run, K fires while held, J jumps (frame step 12).
   void KeyboardStep();
-  bool upShown = false, leftShown = false, rightShown = false;
+  // The stick's direction marks (up, left, right) that the control step and the hero's contacts show
+  // and hide: the stick controller's, or the page's own stand-in while it has none.
+  Qzstick& stick() { return stickController ? *stickController : looseStick_; }
   bool singleHandShown = true, twoHandShown = false;
   bool controlRepeating = false;  // the control step repeats from a Begin to the next End
   int controlWarnings = 0;
@@ -535,6 +541,7 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   std::array<float, 5> heartAlpha{1, 1, 1, 1, 1};
   bool heartsGreyed = false;
   std::function<void(int stage)> removeGameInstruct;  // the tutorial's RemoveGameInstruct
+  std::function<void(int stage)> showInstructAtGame;  // the tutorial's ShowInstructAtGame
   bool pageActive = true;                             // the page's object is active
   double screenHeightPx = 1280, screenWidthPx = 720;
   BattleButton leftBtn, rightBtn, jumpBtn, fireBtn, skillBtn, autoFireBtn, guideBtn, guide3Btn, pauseBtn,
@@ -654,6 +661,7 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   int laserBlasts = 0;
 
  private:
+  Qzstick looseStick_;  // the marks' holder for a page without a stick controller (tests, tools)
   void Audio(const char* name) {
     if (playAudio) playAudio(name);
   }

@@ -49,7 +49,7 @@ void GamePage::HeroDeathCheck(int healthAfter) {
 // ---- Contacts ----
 
 void GamePage::HeroCollHandler(Hero& h, const Touched& t) {
-  upShown = false;
+  stick().upShown = false;
   if (h.GetHeroIsDie()) return;
   const float fruitDamage = gcInit.gc ? gcInit.gc->fruitDamage : 1.0f;
   const engine::Vector2 heroSize = h.body->size();
@@ -224,20 +224,21 @@ void GamePage::HandleControlHandler(NoticeID, const NoticeArgs& objects) {
 }
 
 void GamePage::HandleUIControl() {
+  Qzstick& marks = stick();
   if (controlDir == 1) {
-    rightShown = true, leftShown = false;
+    marks.rightShown = true, marks.leftShown = false;
     hero.MoveRight();
     hero.KeepMove();
   } else if (controlDir == -1) {
-    rightShown = false, leftShown = true;
+    marks.rightShown = false, marks.leftShown = true;
     hero.MoveLeft();
     hero.KeepMove();
   } else {
-    rightShown = leftShown = false;
+    marks.rightShown = marks.leftShown = false;
     hero.StopMove();
   }
   if (isJump) {
-    upShown = true;
+    marks.upShown = true;
     hero.Jump();
     isJump = false;
   }

@@ -121,14 +121,40 @@ bool GamePage::InitGameHandler(const std::vector<int>& args) {
   isOnBonusChanged = false, bonusRule = 0;
   isPageRunning = false;
   leftToHub = leftToResult = false;
-  WaitSecond(
-      3.3, [this] { startGame(); }, "startGame");
+  if (PlayerInfo::GetFirstGamePlay()) {
+    // The first battle: the stick comes back with the guide.
+    if (stickController) stickController->shown = false;
+    WaitSecond(
+        3.3, [this] { startGuide(); }, "startGuide");
+  } else {
+    WaitSecond(
+        3.3, [this] { startGame(); }, "startGame");
+  }
   return true;
 }
 
 void GamePage::StartByTouch() {
-  std::erase_if(delayed_, [](const DelayedCall& d) { return d.name == "startGame"; });
+  // A guide still to come would otherwise show its hint over the running play.
+  std::erase_if(delayed_,
+                [](const DelayedCall& d) { return d.name == "startGame" || d.name == "startGuide"; });
   startGame();
+}
+
+void GamePage::startGuide() {
+  if (stickController) stickController->shown = true;
+  if (!PlayerInfo::GetFirstGamePlay()) return;
+  isAutoShoot = false;
+  const bool twoHands = PlayerInfo::GetControlMode() != 0;
+  if (twoHands) hero.StopFire();
+  if (stickController) {
+    stickController->SetOffset(twoHands ? -40 : 0);
+    stickController->UpdateStickPosToCenter();
+  }
+  // The guide is played one-handed, and the player keeps that mode.
+  PlayerInfo::SetControlMode(0);
+  NoticeUI::Broadcast(NoticeID::CHANGECONTROLMODE, {0});
+  ++guideShows;
+  if (showInstructAtGame) showInstructAtGame(previousStage);
 }
 
 void GamePage::startGame() {
@@ -159,6 +185,8 @@ void GamePage::restartGame() {
     stickController->UpdateStickPosToCenter();
     stickController->shown = true;
   }
+  // Every start gives the hero a while out of harm's way (and of fire) while the board settles.
+  hero.Invincible();
   pauseBtn.interactable = true;
   if (fireImages.size() > 1) autoFireBtn.sprite = fireImages[0];
   isOnBonusChanged = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/anim/Armature.h"
 #include "engine/canvas/Canvas.h"
@@ -299,6 +300,16 @@ void SceneHero::ShowStick() {
   const engine::Vector3 base = stick.objectPos + stick.bgPos;
   place("bg", base);
   place("stick", base + stick.stickPos);
+  // The direction marks ride on the base ring; each shows what the stick is asking for.
+  if (engine::Transform* ring = joystick->Find("bg")) {
+    const std::pair<const char*, bool> marks[] = {{"up", stick.upShown},
+                                                  {"left", stick.leftShown},
+                                                  {"down", stick.downShown},
+                                                  {"right", stick.rightShown}};
+    for (const auto& [name, shown] : marks)
+      if (engine::Transform* t = ring->Find(name); t && t->gameObject()->activeSelf() != shown)
+        t->gameObject()->SetActive(shown);
+  }
 }
 
 }  // namespace Qz

@@ -76,6 +76,9 @@ void HeroTutorial::Install(engine::GameObject& heroScene) {
 }
 
 void HeroTutorial::WireBattle(GamePage& battle) {
+  battle.showInstructAtGame = [](int stage) {
+    if (InstructModule* module = Module()) module->ShowInstructAtGame(stage);
+  };
   battle.removeGameInstruct = [](int stage) {
     if (InstructModule* module = Module()) module->RemoveGameInstruct(stage);
   };

@@ -29,7 +29,8 @@ struct HeroTutorial {
   // Wires the tutorial module into the hero scene: the pages' calls, the switcher's first pointer at the
   // logo's end, and the slot through which the third hint's next button starts the battle.
   static void Install(engine::GameObject& heroScene);
-  // The battle page's touch that starts a run takes the in-battle hint away.
+  // The first battle's guide shows the in-battle hint; the battle page's touch that starts the run
+  // takes it away.
   static void WireBattle(GamePage& battle);
 };
 

@@ -44,7 +44,14 @@ class GameEndPageTest : public HeroPageScene {
   // A run of the game and stage as the stage page starts it, played until it has started.
   void StartRun(int game, int stage) {
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::GAMEPAGE, game, stage});
-    for (int i = 0; i < 400 && !core().isPageRunning; ++i) Frames(1);
+    WaitForPlay();
+  }
+  // The frames until play has started; a first battle's guide waits for the player's touch.
+  void WaitForPlay() {
+    for (int i = 0; i < 400 && !core().isPageRunning; ++i) {
+      Frames(1);
+      if (core().guideShows > 0 && !core().isPageRunning) core().StartByTouch();
+    }
     ASSERT_TRUE(core().isPageRunning);
   }
   // A won end, then the frames until the battle page has opened the result page.
@@ -213,8 +220,7 @@ TEST_F(GameEndPageTest, AWonRestartOfGame1007Stage7FromThePausePageShowsItsStage
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(Qz::NoticeArg<int>(starts[0], 0), 1007);
   EXPECT_EQ(Qz::NoticeArg<int>(starts[0], 1), 7);
-  for (int i = 0; i < 400 && !core().isPageRunning; ++i) Frames(1);
-  ASSERT_TRUE(core().isPageRunning);
+  WaitForPlay();
   WinAndWaitForTheResult();
   EXPECT_EQ(page->stageText->text(), "7-7");
   ASSERT_TRUE(PlayerInfo::GetGameLv(1001));

@@ -20,7 +20,9 @@
 #include "framework/kernel/NoticeUI.h"
 #include "framework/kernel/RootModule.h"
 #include "framework/storage/StorageModule.h"
+#include "hero/battle/GamePage.h"
 #include "hero/battle/PageManager.h"
+#include "hero/battle/Qzstick.h"
 #include "hero/pages/AllHeroPage.h"
 #include "hero/pages/CardParts.h"
 #include "hero/pages/HeroPage.h"
@@ -249,6 +251,57 @@ TEST_F(HeroTutorialSteps, TheThirdHintsNextButtonStartsTheRunOnceHoweverOftenThe
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(Button(10)->transform()->parent(), holder->transform());
   EXPECT_FALSE(Mask()->activeSelf());
+}
+
+// The first battle waits for the player: 3.3 s after its set-up the stick comes back, the guide is set
+// one-handed and the tutorial's hint shows; a stick touch takes the hint away and starts the run. A
+// touch before the guide starts the run at once and no hint shows later; a later battle has no guide.
+TEST_F(HeroTutorialSteps, TheFirstBattlesGuideShowsTheHintUntilAStickTouchStartsTheRun) {
+  struct Case {
+    const char* what;
+    bool firstBattle;
+    int touchAtFrame;  // -1: none before the guide
+    bool guide;
+  };
+  for (const Case& c :
+       {Case{"first battle", true, -1, true}, Case{"touched before the guide", true, 20, false},
+        Case{"a later battle", false, -1, false}}) {
+    SCOPED_TRACE(c.what);
+    BattleRandom rnd{&app->random()};
+    GamePage page{rnd};
+    Qzstick stick;
+    page.stickController = &stick;
+    HeroTutorial::WireBattle(page);
+    auto touch = [&] {
+      page.HandleControlHandler(NoticeID::HANDLE_CONTROL, {ControlAction::Begin, 30.0f, Vector3{0, 0, 0}});
+    };
+    PlayerInfo::SetFirstGamePlay(c.firstBattle);
+    PlayerInfo::SetControlMode(1);
+    const Vector3 local = Button(9)->transform()->localPosition();
+    ASSERT_TRUE(page.InitGameHandler({1001, 2}));
+    EXPECT_EQ(stick.shown, !c.firstBattle);
+    for (int f = 0; f < 150; ++f) {  // 3.3 s of 1/45 s frames
+      if (f == c.touchAtFrame) touch();
+      page.Frame(1.0 / 45);
+    }
+    Frames(3);  // the hint's short waits
+    EXPECT_TRUE(stick.shown);
+    EXPECT_EQ(page.guideShows, c.guide ? 1 : 0);
+    EXPECT_EQ(page.isPageRunning, !c.guide);
+    EXPECT_EQ(Mask()->activeSelf(), c.guide);
+    EXPECT_EQ(Button(9)->transform()->parent() == Mask()->transform(), c.guide);
+    EXPECT_EQ(PlayerInfo::GetControlMode(), c.guide ? 0 : 1);  // the guide is played one-handed
+    if (c.guide) {
+      EXPECT_EQ(mask->guideText->text(), "Drag to jump");
+      touch();
+      EXPECT_TRUE(page.isPageRunning);
+      EXPECT_FALSE(Mask()->activeSelf());
+      EXPECT_EQ(Button(9)->transform()->parent(), holder->transform());
+      EXPECT_EQ(Button(9)->transform()->localPosition(), local);
+    }
+    for (int f = 0; f < 200; ++f) page.Frame(1.0 / 45);
+    EXPECT_EQ(page.guideShows, c.guide ? 1 : 0);  // nothing of the guide comes back over the play
+  }
 }
 
 TEST_F(HeroTutorialSteps, TheAwardComesIntoViewOnlyAfterTheLastStepWhileHero2001IsNotOwned) {

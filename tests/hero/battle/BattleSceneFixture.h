@@ -54,6 +54,11 @@ class BattleSceneFixture : public ::testing::Test {
     Qz::NoticeUI::Broadcast(Qz::NoticeID::INITGAMEPAGE, {1001});
     page().StartByTouch();
   }
+  // Play starts with the hero invincible for a while; cases about hits begin after it.
+  void PastStartInvincibility() {
+    page().hero.invincibleTick = 0;
+    page().hero.body->SetLayer(page().hero.origLayer);
+  }
   // The board is what a test lays, and the clock runs at a run's pace.
   void LaidBoardOnly() {
     page().blockInterval = 1 << 30;

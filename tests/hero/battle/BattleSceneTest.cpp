@@ -413,6 +413,21 @@ TEST_F(BattleScene, TheStripShowsTheRunsPropsOnlyAndHidesWithNone) {
   EXPECT_FLOAT_EQ(page().gcInit.HeroSpeedPer, 1 + PropData::GetData(102)->value) << "the prop took effect";
 }
 
+// The score hint is part of the design file and shows on the very first battle only, with its text.
+TEST_F(BattleScene, TheScoreHintShowsOnTheFirstBattleOnly) {
+  Transform* hint = scene->Part("scoreInstruct");
+  ASSERT_NE(hint, nullptr);
+  auto* text = hint->Find("text")->gameObject()->GetComponent<canvas::Text>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_FALSE(text->text().empty());
+  for (const auto& [played, shown] : {std::pair{0, true}, std::pair{1, false}}) {
+    Qz::WriteKey(Qz::Keys::Stage1PlayTimes, played);
+    NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});
+    scene->SyncScene();
+    EXPECT_EQ(hint->gameObject()->activeInHierarchy(), shown) << played;
+  }
+}
+
 TEST_F(BattleScene, TheNextHerosFieldLosesItsPickUpsAndShotsButKeepsTheBoardAndItsDebris) {
   Time::SetTimeScale(1.5f);
   NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {1001});

@@ -133,7 +133,7 @@ TEST_F(ControlTest, TheControlStepRunsOnceAFrameFromBeginToEnd) {
   Frames(1);
   EXPECT_TRUE(page.hero.isMoving);
   EXPECT_EQ(page.hero.GetDirect(), page.hero.faceRight);
-  EXPECT_TRUE(page.rightShown);
+  EXPECT_TRUE(page.stick().rightShown);
   EXPECT_TRUE(page.hero.isFiring);
   Control(ControlAction::Drag, 0, 0, 30);
   Frames(1);

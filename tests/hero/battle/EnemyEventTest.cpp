@@ -26,6 +26,8 @@ class EnemyEventTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(page.InitGameHandler({1001}));
     page.StartByTouch();
+    // Play starts with the hero invincible for a while; these cases begin after it.
+    page.hero.invincibleTick = 0, page.hero.body->SetLayer(page.hero.origLayer);
     page.playAudio = [this](const char* s) { sounds.push_back(s); };
   }
   static Touched Tagged(const char* tag) {

@@ -25,6 +25,7 @@ class RunTest : public ::testing::Test {
 };
 
 TEST_F(RunTest, SetUpTakesTheGameIdAndTheStage) {
+  Qz::PlayerInfo::SetFirstGamePlay(false);  // past the first battle's guide: play starts by itself
   const struct {
     std::vector<int> items;
     int stage;
@@ -94,6 +95,39 @@ TEST_F(RunTest, ATouchStartDropsTheTimedStart) {
   EXPECT_TRUE(page.isPageRunning);
 }
 
+// Play starts with the hero invincible for its interval: on its own layer, hits cost nothing and it does
+// not fire in the first quarter; then it is back on its layer and a hit costs health again.
+TEST_F(RunTest, EveryStartOfPlayMakesTheHeroInvincibleUntilItsIntervalEnds) {
+  Qz::PlayerInfo::SetFirstGamePlay(false);
+  ASSERT_TRUE(page.InitGameHandler({1001}));
+  page.blockInterval = 1 << 30;  // no blocks to meet
+  Frames(10);
+  Qz::Hero& hero = page.hero;
+  EXPECT_FALSE(hero.isInvincible());  // the set-up alone does not
+  EXPECT_EQ(hero.body->layer(), hero.origLayer);
+  page.StartByTouch();
+  const int interval = hero.invincibleInterval;
+  ASSERT_EQ(interval, 100);
+  const int full = hero.GetHealth();
+  for (int frame = 0; frame < interval - 1; ++frame) {
+    ASSERT_TRUE(hero.isInvincible()) << frame;
+    ASSERT_EQ(hero.body->layer(), hero.invLayer) << frame;
+    ASSERT_EQ(hero.DecHealth(1, false), full) << frame;
+    if (frame < interval / 4) {
+      hero.fireTick = hero.fireInterval;
+      hero.Fire();
+      ASSERT_EQ(page.ActiveShots(), 0) << frame;
+    }
+    page.Frame(kFrame);
+  }
+  EXPECT_FALSE(hero.isInvincible());
+  EXPECT_EQ(hero.body->layer(), hero.origLayer);
+  hero.fireTick = hero.fireInterval;
+  hero.Fire();
+  EXPECT_EQ(page.ActiveShots(), 1);
+  EXPECT_EQ(hero.DecHealth(1, false), full - 1);
+}
+
 TEST_F(RunTest, PatternsComeOnTheFirstFrameAndThenEveryInterval) {
   ASSERT_TRUE(page.InitGameHandler({1001}));
   page.StartByTouch();
@@ -159,6 +193,7 @@ TEST_F(RunTest, TheSameSeedGivesTheSameRunAndAnotherSeedAnother) {
 }
 
 TEST_F(RunTest, PlayStartsWithTheJoystickShownAtItsHomeAndTheBonusHidesIt) {
+  Qz::PlayerInfo::SetFirstGamePlay(false);  // the first battle keeps the stick for its guide
   Qz::Qzstick stick;
   page.stickController = &stick;
   const struct {

@@ -20,6 +20,7 @@ class SceneEnemiesTest : public battle_test::BattleSceneFixture {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(BuildScene());
     StartLevel();
+    PastStartInvincibility();
     LaidBoardOnly();
     app.StepFrames(60, kFrame);  // the hero has landed on the floor
   }

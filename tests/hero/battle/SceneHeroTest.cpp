@@ -2,9 +2,13 @@
 // the bus into the rules, the joystick under the finger and the keys.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/pool/ScenePools.h"
 #include "engine/render/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "hero/battle/SceneHero.h"
 #include "player/PlayerInfo.h"
@@ -304,6 +308,51 @@ TEST_F(SceneHeroTest, TheShadowTheHealthBarAndTheJoystickShowTheirState) {
   in.PointerUp({400, 1100});
   Frames(1);
   EXPECT_NEAR(designOf("stick").x, designOf("bg").x, 0.01);  // back to the centre of its base
+}
+
+// The stick's direction marks ride on its base: a drag that runs draws that side's mark only, one that
+// jumps draws the up mark, and lifting the finger takes every mark off the screen.
+TEST_F(SceneHeroTest, TheStickDrawsTheMarkOfWhatItAsksForUntilTheFingerLifts) {
+  Frames(60);
+  Transform* ring = scene->Part("joystick")->Find("bg");
+  render::Renderer& renderer = render::Renderer::Get();
+  auto drawn = [&] {
+    render::DrawList list;
+    renderer.Build(list);
+    std::string marks;
+    for (const char* name : {"up", "left", "down", "right"}) {
+      const auto* sprite = ring->Find(name)->gameObject()->GetComponent<render::SpriteRenderer>();
+      for (const auto& c : list.commands)
+        if (c.owner == sprite) {
+          EXPECT_EQ(c.name, std::string("Hero/stick_") + name);
+          marks += marks.empty() ? name : std::string(" ") + name;
+        }
+    }
+    return marks;
+  };
+  // The finger goes through the renderer's input, which starts every frame afresh.
+  std::function<void(render::InputState&)> finger;
+  renderer.SetInputFeeder([&](render::InputState& in, double) {
+    if (finger) finger(in);
+    finger = nullptr;
+  });
+  auto step = [&](std::function<void(render::InputState&)> f) {
+    finger = std::move(f);
+    Frames(1);
+  };
+  step([](render::InputState& in) { in.PointerDown({360, 1150}); });
+  EXPECT_EQ(drawn(), "");
+  const struct {
+    float dx, dy;
+    const char* marks;
+  } drags[] = {{30, 0, "right"}, {-30, 0, "left"}, {0, -30, "up"}};
+  for (const auto& d : drags) {
+    step([&](render::InputState& in) { in.PointerMove({360 + d.dx, 1150 + d.dy}); });
+    EXPECT_EQ(drawn(), d.marks) << d.dx << "," << d.dy;
+  }
+  step([](render::InputState& in) { in.PointerUp({360, 1120}); });
+  EXPECT_EQ(drawn(), "");
+  renderer.SetInputFeeder(nullptr);
 }
 
 }  // namespace

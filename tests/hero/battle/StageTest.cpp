@@ -47,6 +47,8 @@ class StageTest : public ::testing::Test {
     page = &scene->page();
     Qz::NoticeUI::Broadcast(Qz::NoticeID::INITGAMEPAGE, {1001});
     page->StartByTouch();
+    // Play starts with the hero invincible for a while; these cases begin after it.
+    page->hero.invincibleTick = 0, page->hero.body->SetLayer(page->hero.origLayer);
     page->blockInterval = 100000;  // no patterns: the board is what a test lays
     page->tick = 1;
     engine::Time::SetTimeScale(1.5f);
