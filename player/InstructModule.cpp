@@ -200,15 +200,21 @@ engine::Step InstructModule::Lift(int index, engine::Ref<engine::GameObject>& b)
   co_await engine::WaitSeconds{kStepWait};
 }
 
+InstructMask* InstructModule::FocusOnLifted(engine::GameObject* b) {
+  InstructMask* m = mask();
+  if (!b || !m) return nullptr;
+  m->FocusOnButton(b);
+  b->SetActive(true);
+  Place(m->HandButton(), b->transform(), {180, -75, 0});
+  return m;
+}
+
 engine::Step InstructModule::Highlight(int index, engine::Ref<engine::GameObject> b) {
   co_await Lift(index, b);  // b lives in this frame, which waits for the lift
-  InstructMask* m = mask();
-  if (!b || !m) co_return;
-  m->FocusOnButton(b.get());
-  b->SetActive(true);
+  InstructMask* m = FocusOnLifted(b.get());
+  if (!m) co_return;
   engine::GameObject* hand = m->HandButton();
   engine::GameObject* hand1 = m->HandButton1();
-  Place(hand, b->transform(), {180, -75, 0});
   if (instructIndex == 9) {
     if (hand) hand->transform()->SetLocalPosition({25, -25, 0});
     SetActive(hand, false);
@@ -289,14 +295,11 @@ bool InstructModule::ShowInstructAtGame(int lv) {
 
 engine::Step InstructModule::Hint(int index, engine::Ref<engine::GameObject> b, int lv) {
   co_await Lift(index, b);  // b lives in this frame, which waits for the lift
-  InstructMask* m = mask();
-  if (!b || !m) co_return;
-  m->FocusOnButton(b.get());
-  b->SetActive(true);
+  InstructMask* m = FocusOnLifted(b.get());
+  if (!m) co_return;
   engine::GameObject* hand = m->HandButton();
   engine::GameObject* hand1 = m->HandButton1();
   engine::GameObject* text = m->GuideTextObject();
-  Place(hand, b->transform(), {180, -75, 0});
   SetActive(m->NextButton(), false);
   if (lv == 1) {
     if (hand) hand->transform()->SetLocalPosition({25, -25, 0});

@@ -133,6 +133,8 @@ class InstructModule : public BaseModule {
   // Shared first half of the highlight and the hint: target `index` (b, or its alternate on the page
   // showing by then, left in b) lifted under the mask in its place on screen.
   engine::Step Lift(int index, engine::Ref<engine::GameObject>& b);
+  // The mask's hole on a lifted button, the button on and the hand beside it; null without a mask.
+  InstructMask* FocusOnLifted(engine::GameObject* b);
   engine::Step Highlight(int index, engine::Ref<engine::GameObject> b);
   engine::Step Hint(int index, engine::Ref<engine::GameObject> b, int lv);
 

@@ -36,6 +36,7 @@
 #include "player/InstructModule.h"
 #include "player/PlayerInfo.h"
 #include "tests/framework/startup/UpdateServer.h"
+#include "tests/hero/HeroSceneFixture.h"
 
 extern char** environ;
 
@@ -77,16 +78,8 @@ class HeroTutorialApp : public ::testing::Test {
   void Frames(int n) { app->StepFrames(n, 1.0 / 45); }
   // A tap where the button is drawn, then the press's 0.2 s delay and a step's two short waits.
   void Tap(GameObject* button) {
-    render::DrawList list;
-    render::Renderer::Get().Build(list);
-    const auto* image = button->GetComponent<canvas::Image>();
-    auto drawn = std::find_if(list.commands.begin(), list.commands.end(),
-                              [&](const auto& c) { return image && c.owner == image; });
-    ASSERT_NE(drawn, list.commands.end()) << button->name() << " is not drawn";
-    const ui::Rect b = drawn->Bounds();
-    const ui::Vec2 at{b.x + b.width / 2, b.y + b.height / 2};
-    render::InputState::Get().PointerDown(at);
-    render::InputState::Get().PointerUp(at);
+    ASSERT_NE(button, nullptr);
+    hero_test::HeroSceneFixture::Tap(hero_test::HeroSceneFixture::DrawnCentre(button));
     Frames(15);
   }
   bool Lifted(GameObject* b) { return b->transform()->parent() == mask->gameObject()->transform(); }

@@ -35,6 +35,7 @@
 #include "player/InstructModule.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
+#include "tests/hero/HeroSceneFixture.h"
 
 namespace Qz {
 namespace {
@@ -361,16 +362,7 @@ class HeroTutorialScene : public ::testing::Test {
   // A tap where the button is drawn, then the press's 0.2 s delay and a step's two short waits.
   void Tap(GameObject* button) {
     ASSERT_NE(button, nullptr);
-    render::DrawList list;
-    render::Renderer::Get().Build(list);
-    const auto* image = button->GetComponent<canvas::Image>();
-    auto drawn = std::find_if(list.commands.begin(), list.commands.end(),
-                              [&](const auto& c) { return image && c.owner == image; });
-    ASSERT_NE(drawn, list.commands.end()) << button->name() << " is not drawn";
-    const ui::Rect b = drawn->Bounds();
-    const ui::Vec2 at{b.x + b.width / 2, b.y + b.height / 2};
-    render::InputState::Get().PointerDown(at);
-    render::InputState::Get().PointerUp(at);
+    hero_test::HeroSceneFixture::Tap(hero_test::HeroSceneFixture::DrawnCentre(button));
     Frames(15);
   }
   bool Lifted(GameObject* b) { return b && b->transform()->parent() == mask->gameObject()->transform(); }
