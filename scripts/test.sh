@@ -11,4 +11,5 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_BENCH=ON "${launcher[@]}"
 cmake --build "$build" --parallel "$jobs"
 cd "$build"
-ctest --output-on-failure --parallel "$jobs" --timeout 600 "$@"
+# The replay drawn frame by frame in software takes about 200 s alone and much longer on a busy machine.
+ctest --output-on-failure --parallel "$jobs" --timeout 900 "$@"
