@@ -327,6 +327,8 @@ void GamePage::InitHero() {
                                "buttonDelay");
                          }}});
   auto guide = [this] {
+    // Only a run still waiting for its start: a tap in play would restart it, the hero invincible anew.
+    if (pauseBtn.interactable) return;
     if (previousStage >= 3) PlayerInfo::SetFirstGamePlay(false);
     if (removeGameInstruct) removeGameInstruct(previousStage);
     StartByTouch();

@@ -193,6 +193,25 @@ TEST_F(ControlTest, FiveSetUpsLeaveOneBindingPerButton) {
   EXPECT_FALSE(page.hero.isMoving);
 }
 
+// The guide buttons start a run that waits for its start; in play they change nothing, so tapping them
+// does not restart the run and renew the hero's start invincibility.
+TEST_F(ControlTest, TheGuideButtonsStartAWaitingRunOnlyAndLeavePlayAsItIs) {
+  for (Qz::BattleButton* btn : {&page.guideBtn, &page.guide3Btn}) {
+    for (const bool waiting : {true, false}) {
+      Qz::PlayerInfo::SetFirstGamePlay(true);
+      ASSERT_TRUE(page.InitGameHandler({1001, 3}));
+      if (!waiting) page.StartByTouch();
+      page.hero.invincibleTick = 0;
+      page.hero.body->SetLayer(page.hero.origLayer);
+      btn->PointerDown();
+      EXPECT_TRUE(page.isPageRunning) << waiting;
+      EXPECT_TRUE(page.pauseBtn.interactable) << waiting;
+      EXPECT_EQ(page.hero.isInvincible(), waiting) << "only a start makes the hero invincible";
+      EXPECT_EQ(Qz::PlayerInfo::GetFirstGamePlay(), !waiting) << "the third stage's guide ends the first play";
+    }
+  }
+}
+
 TEST_F(ControlTest, OneGameMasterTouchOpensThePageOnceWithTheHero) {
   std::vector<NoticeArgs> opened;
   Qz::NoticeUI::RegisterNotice(NoticeID::INITGMPAGE, Qz::NoticeCall::From([&](NoticeID, const NoticeArgs& a) {
