@@ -50,7 +50,8 @@ class HeroSceneFixture : public ::testing::Test {
   }
   void Frames(int n) { app->StepFrames(n, 1.0 / 45); }
 
-  // Where the window draws the object's image.
+ public:
+  // Where the window draws the object's image (also for tests on a fixture of their own).
   static engine::ui::Vec2 DrawnCentre(engine::GameObject* go) {
     engine::render::DrawList list;
     engine::render::Renderer::Get().Build(list);
@@ -67,6 +68,7 @@ class HeroSceneFixture : public ::testing::Test {
     engine::render::InputState::Get().PointerUp(at);
   }
 
+ protected:
   std::filesystem::path dir;
   std::unique_ptr<engine::App> app;
   Qz::PageManager* pm = nullptr;
