@@ -1,6 +1,7 @@
 #include "player/InstructModule.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -98,6 +99,14 @@ engine::GameObject* InstructModule::ShownButton(int i) {
   };
   if (other && !onShownPage(b) && onShownPage(other)) return other;
   return b ? b : other;
+}
+
+bool InstructModule::OnScreen(engine::GameObject* go) {
+  FindMask();
+  const engine::Vector3 at = go->transform()->position();
+  const engine::Vector3 origin = mask_ ? mask_->transform()->position() : engine::Vector3{};
+  // The page switcher parks hidden pages 10000 away; a shown page's buttons sit around the mask.
+  return std::abs(at.x - origin.x) < kOnScreen && std::abs(at.y - origin.y) < kOnScreen;
 }
 
 void InstructModule::SetMaskActive(bool on) {
@@ -274,9 +283,12 @@ void InstructModule::SecondRemoveInstruct(int) {
 bool InstructModule::ShowInstructAtGame(int lv) {
   const int index = lv < 3 ? 9 : 10;
   engine::GameObject* b = ShownButton(index);
-  if (!b) {
-    // The shipped scene gives the third hint no target of its own (no page lights one).
-    engine::Log::Warning("InstructModule: the hint button of level ", lv, " is not in the scene");
+  if (!b || !OnScreen(b)) {
+    // The shipped scene gives the third hint no target of its own (no page lights one). A target on a
+    // page parked away from the battle would put the hole off the screen, and the mask would swallow the
+    // touch that starts the run: the hint does not show.
+    engine::Log::Warning("InstructModule: the hint button of level ", lv,
+                         b ? " is not on the screen" : " is not in the scene");
     SetMaskActive(false);
     // The hint cannot show, but the guidance still ends where the hint would have ended it.
     if (lv > 2) PlayerInfo::SetFirstGamePlay(false);

@@ -105,6 +105,9 @@ class InstructModule : public BaseModule {
   engine::GameObject* Button(int i);
   // Button i, or its alternate when that one is on the page showing and the entry's page is not.
   engine::GameObject* ShownButton(int i);
+  // Whether the object is within the screen around the mask (not on a page parked away).
+  bool OnScreen(engine::GameObject* go);
+  static constexpr float kOnScreen = 1000;
 
   int32_t instructIndex = 0;
   bool newHandAward = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Input.h"
@@ -440,14 +442,14 @@ TEST_F(HeroTutorialScene, TheWalkThroughThePagesEndsPastTheLastLitButtonWithTheF
   Tap(stage->playButton.get());
   EXPECT_EQ(stage->playButton->transform()->parent(), stage->playButtonBase->transform());
   EXPECT_FALSE(mask->gameObject()->activeSelf());
-  // The first battles' hints, as the battle page shows and removes them; the third ends the first play
-  // (the scene has no target for it: it ends the first play all the same).
+  // The first battles' hints, as the battle page shows and removes them: their target is on the stage page,
+  // parked away during the battle, so none covers it; the third ends the first play all the same.
   for (int lv = 1; lv <= 3; ++lv) {
     SCOPED_TRACE(lv);
     EXPECT_TRUE(PlayerInfo::GetFirstGamePlay());
     tutorial->ShowInstructAtGame(lv);
     Frames(3);
-    EXPECT_EQ(Lifted(stage->playButton.get()), lv < 3);
+    EXPECT_FALSE(Lifted(stage->playButton.get()));
     tutorial->RemoveGameInstruct(lv);
     EXPECT_FALSE(mask->gameObject()->activeSelf());
   }
@@ -511,6 +513,25 @@ TEST_F(HeroTutorialScene, TheTargetsAreThePagesOwnButtonsByStep) {
   EXPECT_FALSE(tutorial->HasFinishInstruct());
   tutorial->SaveInstructIndex(10);
   EXPECT_TRUE(tutorial->HasFinishInstruct());
+}
+
+// In a battle the stage page is parked away: its play button would put the hole off the screen and the
+// mask would swallow the touch that starts the run. The hint stays off; the third still ends the first play.
+TEST_F(HeroTutorialScene, AHintWhoseTargetIsOnAPageParkedAwayLeavesTheBattleUncovered) {
+  auto* stage = Of<StagePage>(PageType::STAGEPAGE);
+  ASSERT_TRUE(stage);
+  ASSERT_GT(std::abs(stage->playButton->transform()->position().x), 1000.0f) << "the stage page is not parked";
+  for (int lv = 1; lv <= 3; ++lv) {
+    SCOPED_TRACE(lv);
+    engine::LogCapture log;
+    EXPECT_TRUE(PlayerInfo::GetFirstGamePlay());
+    EXPECT_TRUE(tutorial->ShowInstructAtGame(lv));
+    Frames(3);
+    EXPECT_FALSE(mask->gameObject()->activeSelf());
+    EXPECT_FALSE(Lifted(stage->playButton.get()));
+    EXPECT_TRUE(log.Contains(lv < 3 ? "is not on the screen" : "is not in the scene"));
+  }
+  EXPECT_FALSE(PlayerInfo::GetFirstGamePlay());
 }
 
 }  // namespace
