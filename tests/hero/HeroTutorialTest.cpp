@@ -44,18 +44,12 @@ namespace {
 
 using namespace engine;
 
-class HeroTutorialSteps : public ::testing::Test {
+class HeroTutorialSteps : public hero_test::HeroSceneFixture {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("kv-herotutorial-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    AppOptions options;
-    options.dataDir = dir.string();
-    app = std::make_unique<App>(options);
-    io::Prefs::Current().DeleteAll();
-    scene = BuildHeroSceneFile();
-    ASSERT_NE(scene, nullptr);
-    scene->SetActive(true);
+    HeroSceneFixture::SetUp();
+    if (HasFatalFailure()) return;
+    scene = pm->transform()->root()->gameObject();
     mask = scene->transform()->Find("Canvas/HideButton")->gameObject()->GetComponent<HideButton>();
     ASSERT_NE(mask, nullptr);
     // Eleven small targets on a page of their own, so that the test knows where each was.
@@ -77,17 +71,10 @@ class HeroTutorialSteps : public ::testing::Test {
     ASSERT_NE(tutorial, nullptr);
     tutorial->Init();
   }
-  void TearDown() override {
-    app.reset();
-    std::filesystem::remove_all(dir);
-  }
-  void Frames(int n) { app->StepFrames(n, 1.0 / 45); }
   GameObject* Button(int i) { return mask->instructButtons[size_t(i)].get(); }
   GameObject* Mask() { return mask->gameObject(); }
   static int32_t SavedIndex() { return StorageModule::LoadStructDef<int32_t>(StorageKey::InstructIndex, -1); }
 
-  std::filesystem::path dir;
-  std::unique_ptr<App> app;
   GameObject* scene = nullptr;
   GameObject* holder = nullptr;
   HideButton* mask = nullptr;
@@ -333,46 +320,31 @@ TEST_F(HeroTutorialSteps, TheAwardComesIntoViewOnlyAfterTheLastStepWhileHero2001
 }
 
 // The shipped hero scene as the game starts it, the logo's end included, played by taps on the screen.
-class HeroTutorialScene : public ::testing::Test {
+class HeroTutorialScene : public hero_test::HeroSceneFixture {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("kv-herotutorialscene-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    AppOptions options;
-    options.dataDir = dir.string();
-    app = std::make_unique<App>(options);
-    io::Prefs::Current().DeleteAll();
-    GameObject* scene = BuildHeroSceneFile();
-    ASSERT_NE(scene, nullptr);
-    scene->SetActive(true);
-    pm = scene->transform()->Find("PageManager")->gameObject()->GetComponent<PageManager>();
+    HeroSceneFixture::SetUp();
+    if (HasFatalFailure()) return;
+    GameObject* scene = pm->transform()->root()->gameObject();
     mask = scene->transform()->Find("Canvas/HideButton")->gameObject()->GetComponent<HideButton>();
     ASSERT_TRUE(pm && mask);
     Frames(130);  // the logo's 0.5 s, then the sequence's 2 s
     tutorial = RootModule::Instance()->GetModule<InstructModule>();
     ASSERT_NE(tutorial, nullptr);
   }
-  void TearDown() override {
-    app.reset();
-    std::filesystem::remove_all(dir);
-  }
   template <class T>
   T* Of(PageType type) {
-    return pm->Page(type)->gameObject()->GetComponent<T>();
+    return PageOf<T>(type);
   }
-  void Frames(int n) { app->StepFrames(n, 1.0 / 45); }
   // A tap where the button is drawn, then the press's 0.2 s delay and a step's two short waits.
   void Tap(GameObject* button) {
     ASSERT_NE(button, nullptr);
-    hero_test::HeroSceneFixture::Tap(hero_test::HeroSceneFixture::DrawnCentre(button));
+    HeroSceneFixture::Tap(DrawnCentre(button));
     Frames(15);
   }
   bool Lifted(GameObject* b) { return b && b->transform()->parent() == mask->gameObject()->transform(); }
   static int32_t SavedIndex() { return StorageModule::LoadStructDef<int32_t>(StorageKey::InstructIndex, -1); }
 
-  std::filesystem::path dir;
-  std::unique_ptr<App> app;
-  PageManager* pm = nullptr;
   HideButton* mask = nullptr;
   InstructModule* tutorial = nullptr;
 };
