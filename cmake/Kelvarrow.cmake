@@ -100,11 +100,15 @@ function(kv_test_folder top)
   add_executable(${exe} ${srcs} ${KV_TEST_EXTRA_SOURCES} ${KV_ROOT}/tests/TestMain.cpp)
   target_include_directories(${exe} PRIVATE ${KV_ROOT} ${KV_ROOT}/tests)
   target_link_libraries(${exe} PRIVATE ${KV_TEST_DEPS} GTest::gtest GTest::gmock)
-  target_compile_definitions(${exe} PRIVATE
-    KV_FIXTURES_DIR="${KV_ROOT}/tests/fixtures"
-    KV_RESOURCES_DIR="${KV_ROOT}/resources"
-    KV_SOURCE_DIR="${KV_ROOT}"
-    ${KV_TEST_DEFINITIONS})
+  # The checkout's paths reach the tests through TestMain.cpp alone (tests/TestPaths.h), so the
+  # other objects do not depend on where the checkout lies.
+  target_compile_options(${exe} PRIVATE -include ${KV_ROOT}/tests/TestPaths.h)
+  set_property(SOURCE ${KV_ROOT}/tests/TestMain.cpp DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY COMPILE_DEFINITIONS
+    KV_TEST_FIXTURES_DIR="${KV_ROOT}/tests/fixtures"
+    KV_TEST_RESOURCES_DIR="${KV_ROOT}/resources")
+  if(KV_TEST_DEFINITIONS)
+    target_compile_definitions(${exe} PRIVATE ${KV_TEST_DEFINITIONS})
+  endif()
   if(KV_TEST_BUILD_DEPS)
     add_dependencies(${exe} ${KV_TEST_BUILD_DEPS})
   endif()

@@ -10,6 +10,13 @@
 #include <string>
 #include <system_error>
 
+#include "TestPaths.h"
+
+namespace kv_test {
+const char* FixturesDir() { return KV_TEST_FIXTURES_DIR; }
+const char* ResourcesDir() { return KV_TEST_RESOURCES_DIR; }
+}  // namespace kv_test
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   std::error_code ec;

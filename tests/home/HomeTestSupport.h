@@ -81,7 +81,7 @@ class HomeTest : public ::testing::Test {
     engine::io::Prefs::Current().DeleteAll();
     Opened().clear();
 
-    auto port = std::make_unique<Qz::Match3StandIn>(KV_FIXTURES_DIR "/home");
+    auto port = std::make_unique<Qz::Match3StandIn>(KV_FIXTURES_DIR + "/home");
     match3_ = port.get();
     Qz::SetMatch3Port(std::move(port));
 

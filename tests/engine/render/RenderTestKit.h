@@ -43,7 +43,7 @@ inline constexpr const char* kDrawFixture = R"({
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(UIPackage::AddPackage(KV_RESOURCES_DIR "/PkgUI/Public.json"), nullptr);
+    ASSERT_NE(UIPackage::AddPackage(KV_RESOURCES_DIR + "/PkgUI/Public.json"), nullptr);
     ASSERT_NE(UIPackage::AddPackageFromText(kDrawFixture, "draw fixture"), nullptr);
   }
   Window* Open(const char* package, const char* component) {

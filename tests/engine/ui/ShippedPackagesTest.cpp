@@ -20,7 +20,7 @@ TEST(ShippedPackagesTest, EveryPackageLoadsAndEveryReferenceResolves) {
   UIPackage::SetResourceRoot(KV_RESOURCES_DIR);
   engine::LogCapture log;
   std::vector<UIPackage*> packages;
-  for (auto& entry : std::filesystem::directory_iterator(KV_RESOURCES_DIR "/PkgUI")) {
+  for (auto& entry : std::filesystem::directory_iterator(KV_RESOURCES_DIR + "/PkgUI")) {
     if (entry.path().extension() != ".json") continue;
     UIPackage* pkg = UIPackage::AddPackage("PkgUI/" + entry.path().stem().string());
     ASSERT_NE(pkg, nullptr) << entry.path();

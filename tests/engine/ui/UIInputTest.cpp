@@ -7,7 +7,7 @@ class UIInputTest : public UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
-    ASSERT_NE(UIPackage::AddPackage(KV_FIXTURES_DIR "/ui/Drawn.json"), nullptr);
+    ASSERT_NE(UIPackage::AddPackage(KV_FIXTURES_DIR + "/ui/Drawn.json"), nullptr);
     win.SetContentPane(UIPackage::CreateComponent("Drawn", "Screen"));
     win.Show();
     pane = win.contentPane();

@@ -9,7 +9,7 @@ class UILookTest : public UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
-    ASSERT_NE(UIPackage::AddPackage(KV_FIXTURES_DIR "/ui/Drawn.json"), nullptr);
+    ASSERT_NE(UIPackage::AddPackage(KV_FIXTURES_DIR + "/ui/Drawn.json"), nullptr);
     win.SetContentPane(UIPackage::CreateComponent("Drawn", "Screen"));
     win.MakeFullScreen();
     win.Show();

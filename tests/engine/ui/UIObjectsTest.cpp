@@ -5,7 +5,7 @@
 namespace kvtest {
 
 TEST_F(UITest, PackageIsReadOnceAndBuildsTheDescribedTree) {
-  EXPECT_EQ(UIPackage::AddPackage(KV_FIXTURES_DIR "/ui/Kit"), UIPackage::GetByName("Kit"));
+  EXPECT_EQ(UIPackage::AddPackage(KV_FIXTURES_DIR + "/ui/Kit"), UIPackage::GetByName("Kit"));
   EXPECT_EQ(UIPackage::readCount(), 1);
 
   auto main = Main();
@@ -40,7 +40,7 @@ TEST_F(UITest, PackageIsReadOnceAndBuildsTheDescribedTree) {
 
 TEST_F(UITest, BadPackagesAndUnknownNamesFailWithALogLine) {
   engine::LogCapture log;
-  EXPECT_EQ(UIPackage::AddPackage(KV_FIXTURES_DIR "/ui/Missing"), nullptr);
+  EXPECT_EQ(UIPackage::AddPackage(KV_FIXTURES_DIR + "/ui/Missing"), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot read"));
 
   struct Case {

@@ -25,7 +25,7 @@ using namespace engine::ui;
 
 class UITest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(UIPackage::AddPackage(KV_FIXTURES_DIR "/ui/Kit.json"), nullptr); }
+  void SetUp() override { ASSERT_NE(UIPackage::AddPackage(KV_FIXTURES_DIR + "/ui/Kit.json"), nullptr); }
   std::unique_ptr<GComponent> Main() { return UIPackage::CreateComponent("Kit", "Main"); }
 
   engine::App app;

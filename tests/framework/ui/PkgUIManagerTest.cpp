@@ -130,7 +130,7 @@ class PkgUIManagerTest : public ::testing::Test {
   PkgUIManagerTest() {
     RegisterTestWindows();
     J() = Journal();
-    UIPackage::SetResourceRoot(KV_FIXTURES_DIR "/ui");
+    UIPackage::SetResourceRoot(KV_FIXTURES_DIR + "/ui");
   }
   // The manager as the start-up makes it: a component of "GameMain" entered in the facade.
   static PkgUIManager* MakeManager() {
@@ -173,7 +173,7 @@ TEST_F(PkgUIManagerTest, BackStackScenarios) {
   for (const Scenario& s : scenarios) {
     engine::App fresh;
     J() = Journal();
-    UIPackage::SetResourceRoot(KV_FIXTURES_DIR "/ui");
+    UIPackage::SetResourceRoot(KV_FIXTURES_DIR + "/ui");
     PkgUIManager& m = *MakeManager();
     std::istringstream ops(s.ops);
     std::string op;
@@ -419,7 +419,7 @@ TEST_F(PkgUIManagerTest, AlertOpensFromTheShippedPackageAndRunsOnlyTheNewestActi
   Window* dlg = nullptr;
   {
     // A dialog open at the same time is closed by the alert's buttons.
-    UIPackage::SetResourceRoot(KV_FIXTURES_DIR "/ui");
+    UIPackage::SetResourceRoot(KV_FIXTURES_DIR + "/ui");
     dlg = mgr.ShowPopUp("SettingView");
     UIPackage::SetResourceRoot(KV_RESOURCES_DIR);
   }
