@@ -26,6 +26,9 @@ TEST_F(HomeWindowTest, ANewPlayerSeesNoSlotAGoButtonAndTheBedAsTheFreeDrawerEntr
   ASSERT_TRUE(Tap(home, "Btn_shua"));
   EXPECT_EQ(PageOf(home, "DePUSH"), 1);
   for (int k = 1; k <= 9; ++k) EXPECT_EQ(PageOf(home, "push" + std::to_string(k)), k == 2 ? 0 : 2) << k;
+  // The offered bed's row says what it costs; a locked slot's says it is locked.
+  EXPECT_EQ(TextOf(home, "Btn_221"), "Bed: unlock for " + std::to_string(bed->Price));
+  EXPECT_EQ(TextOf(home, "Btn_111"), "Chair (locked)");
 }
 
 TEST_F(HomeWindowTest, TheBedBoughtByTappingItsLockAndPayButtons) {
