@@ -1,4 +1,5 @@
 #include "app/GameMain.h"
+#include "app/HeroScene.h"
 #include "app/MainScene.h"
 #include "app/Match3Game.h"
 #include "app/Match3Home.h"
@@ -46,6 +47,8 @@ void BuildGame(engine::App& app) {
   // The main scene's start object runs the start-up road: unpacking, update, login, hand-over.
   app.scenes().Register("Main", [] { BuildMainScene(); });
   app.scenes().LoadScene("Main");
+  // The hero mode stands in the same game, reached by the garden's and pier's battles.
+  AddHeroScene();
   QuitOnBack(app);
 }
 
