@@ -152,4 +152,56 @@ TEST_F(OneSceneGame, ABattleSendsTheHomeAwayAtItsRateAndALossBringsItBack) {
   EXPECT_EQ(Lines("game init"), 1);
 }
 
+// Every window the code opens by its type name, as the source spells it.
+std::set<std::string> WindowNamesOpenedInCode() {
+  const fs::path repo = fs::path(KV_RESOURCES_DIR).parent_path();
+  const std::regex call(R"re((ShowWnd|ShowPopUp)\(\s*"([A-Za-z]+)")re");
+  std::set<std::string> names;
+  for (const char* layer : {"framework", "config", "player", "home", "match3", "hero", "app"})
+    for (const auto& entry : fs::recursive_directory_iterator(repo / layer)) {
+      if (entry.path().extension() != ".cpp") continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string code = text.str();
+      for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it)
+        names.insert((*it)[2]);
+    }
+  return names;
+}
+
+TEST_F(OneSceneGame, EveryWindowTheCodeOpensByNameIsRegisteredAndOpens) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
+  const std::set<std::string> names = WindowNamesOpenedInCode();
+  ASSERT_GT(names.size(), 10u);
+  Start();
+  ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(ui::WindowTypes::Has(name));
+    EXPECT_NE(Windows()->ShowWnd(name, "", {}, "", ""), nullptr);
+    Frames(2);
+    Windows()->DisShowWnd(name);
+  }
+}
+
+// The rating prompt of level 9: the tree house's first showing opens the window, once; the next start
+// does not.
+TEST_F(OneSceneGame, LevelNinesRatingWindowOpensOnceAcrossStarts) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
+  Start();
+  ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
+  EXPECT_FALSE(Showing("RateWindow"));
+  Qz::PlayerInfo::SetGameLv(1001, 9);
+  for (bool opens : {true, false}) {
+    SCOPED_TRACE(opens ? "the first start at level 9" : "the next start");
+    app.reset();
+    Start();
+    ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
+    Frames(10);
+    EXPECT_EQ(Showing("RateWindow"), opens);
+    EXPECT_EQ(io::Prefs::Current().GetInt("Rate", 0), 1);
+  }
+}
+
 }  // namespace
