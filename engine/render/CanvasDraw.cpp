@@ -187,6 +187,28 @@ Affine GraphicToDesign(const canvas::Graphic& g, const Affine& canvasToDesign) {
   return canvasToDesign * world * flip;
 }
 
+namespace {
+
+// What an input field holds, over its box: the text, and the caret while it has the focus.
+void AppendFieldText(DrawList& out, DrawCommand c, const canvas::InputField& field) {
+  std::string shown = field.text + (field.isFocused() ? "|" : "");
+  if (shown.empty()) return;
+  c.kind = DrawKind::Text;
+  c.name.clear();
+  c.file.clear();
+  c.outline = {};
+  c.color = {40, 40, 40, 255};
+  const float inset = std::min(8.0f, c.rect.width / 4);
+  c.rect = {c.rect.x + inset, c.rect.y, std::max(0.0f, c.rect.width - 2 * inset), c.rect.height};
+  c.runs = {TextRun{shown, c.color, static_cast<int>(std::clamp(c.rect.height * 0.5f, 12.0f, 32.0f))}};
+  c.align = HAlign::Left;
+  c.valign = VAlign::Middle;
+  c.wrap = false;
+  out.commands.push_back(std::move(c));
+}
+
+}  // namespace
+
 void AppendCanvas(DrawList& out) {
   const Affine view = CanvasToDesign();
   const Rect screen{0, 0, out.size.x, out.size.y};
@@ -230,7 +252,10 @@ void AppendCanvas(DrawList& out) {
     } else {
       c.kind = DrawKind::FillRect;  // an image without a sprite: its colour
     }
+    const auto* field = g->GetComponent<canvas::InputField>();
+    DrawCommand box = c;
     out.commands.push_back(std::move(c));
+    if (field && field->isActiveAndEnabled()) AppendFieldText(out, std::move(box), *field);
   }
 }
 
@@ -256,6 +281,9 @@ bool CanvasPointer::Down(Vec2 design) {
   auto& state = Pointer();
   state.pressed = {};
   canvas::Graphic* hit = CanvasHitTest(design);
+  // A field under the finger takes the focus; anywhere else drops it.
+  auto* field = hit ? hit->GetComponent<canvas::InputField>() : nullptr;
+  canvas::InputField::Focus(field && field->interactable && field->isActiveAndEnabled() ? field : nullptr);
   GameObject* target = hit ? canvas::PointerTargetOf(hit->gameObject()) : nullptr;
   if (!target) return false;
   state.pressed = Ref<GameObject>(target);
