@@ -189,6 +189,19 @@ Affine GraphicToDesign(const canvas::Graphic& g, const Affine& canvasToDesign) {
 
 namespace {
 
+// The canvas's objects worth a look: an object whose pivot stands more than two screens off the
+// screen is a page parked away, left out with everything below it, so a parked page costs its root
+// alone. Drawing and hit tests walk the same objects.
+std::vector<canvas::Graphic*> GraphicsNearTheScreen(const Affine& view) {
+  auto& root = ui::GRoot::inst();
+  const float w = root.width(), h = root.height();
+  return canvas::GraphicsInPaintersOrder([&](Transform* t) {
+    const Vector3 at = t->position();
+    const Vec2 p = view.Apply({at.x, at.y});
+    return p.x > -2 * w && p.x < 3 * w && p.y > -2 * h && p.y < 3 * h;
+  });
+}
+
 // What an input field holds, over its box: the text, and the caret while it has the focus.
 void AppendFieldText(DrawList& out, DrawCommand c, const canvas::InputField& field) {
   std::string shown = field.text + (field.isFocused() ? "|" : "");
@@ -213,7 +226,7 @@ void AppendCanvas(DrawList& out) {
   const Affine view = CanvasToDesign();
   const Rect screen{0, 0, out.size.x, out.size.y};
   auto& pictures = PictureFiles::Get();
-  for (canvas::Graphic* g : canvas::GraphicsInPaintersOrder()) {
+  for (canvas::Graphic* g : GraphicsNearTheScreen(view)) {
     const auto* r = g->GetComponent<canvas::RectTransform>();
     if (!r || g->color.a <= 0) continue;
     DrawCommand c;
@@ -263,7 +276,7 @@ canvas::Graphic* CanvasHitTest(Vec2 design) {
   const Affine view = CanvasToDesign();
   auto& root = ui::GRoot::inst();
   if (design.x < 0 || design.y < 0 || design.x >= root.width() || design.y >= root.height()) return nullptr;
-  auto graphics = canvas::GraphicsInPaintersOrder();
+  auto graphics = GraphicsNearTheScreen(view);
   for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
     canvas::Graphic* g = *it;
     const auto* r = g->GetComponent<canvas::RectTransform>();
