@@ -473,6 +473,16 @@ TEST_F(HomeWindowTest, TheFirstShowingOpensTheRatingPromptOrThePreLevelDialog) {
   }
 }
 
+// The prompt is kept for a later showing while its window cannot open (a build without it).
+TEST_F(HomeWindowTest, ARatingPromptThatCannotOpenIsOfferedAgain) {
+  PlayerInfo::SetGameLv(1001, 9);
+  PlayerInfo::SetCurrentMapName("HomeWindow");
+  engine::ui::WindowTypes::Unregister("RateWindow");
+  OpenHome();
+  EXPECT_EQ(Opened()["RateWindow"], 0);
+  EXPECT_EQ(engine::io::Prefs::Current().GetInt("Rate", 0), 0);
+}
+
 TEST_F(HomeWindowTest, TheLevelStartedIsTheCounterAtMost100) {
   struct Case {
     int level;  // 0: no record
