@@ -5,11 +5,14 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "engine/core/App.h"
+#include "engine/net/Download.h"
 #include "engine/net/Http.h"
 #include "engine/net/LoopbackServer.h"
 #include "framework/util/Util.h"
@@ -24,6 +27,23 @@ class UpdateServer {
       std::string path = req.matches[1];
       ++fetched[path];
       if (path == "files.txt") return res.set_content(list, "text/plain");
+      if (stalled.count(path)) {
+        // One byte of a 1000-byte body, then silence until the server's Release().
+        return res.set_content_provider(1000, "application/octet-stream",
+                                        [this](size_t, size_t, httplib::DataSink& sink) {
+                                          sink.write("x", 1);
+                                          server.Hold();
+                                          return false;
+                                        });
+      }
+      if (auto lie = oversized.find(path); lie != oversized.end()) {
+        // Far more than the list says, in chunks of 64 KiB, for as long as the reader takes them.
+        return res.set_content_provider(lie->second, "application/octet-stream",
+                                        [](size_t, size_t, httplib::DataSink& sink) {
+                                          static const std::string chunk(64 << 10, 'L');
+                                          return sink.write(chunk.data(), chunk.size());
+                                        });
+      }
       auto it = served.find(path);
       if (it == served.end()) {
         res.status = 404;
@@ -51,14 +71,22 @@ class UpdateServer {
   std::string list;
   std::map<std::string, std::string> served;
   std::map<std::string, int> fetched;
+  std::set<std::string> stalled;              // paths that send a byte and then nothing
+  std::map<std::string, uint64_t> oversized;  // paths that send this many bytes, whatever the list says
 };
 
-// Frames of dt until pred holds (or a limit of frames), letting the transfers in flight move between them.
+// Frames of dt until pred holds (or a limit of frames), letting the transfers in flight move between them:
+// while a download is in flight a frame waits for it (up to 20 ms of real time), as the headless
+// game does, so the frames' clock (which the update's deadline reads) does not race far ahead of
+// the transfers.
 template <class Pred>
 bool StepFramesUntil(engine::App& app, Pred pred, double dt = 1.0 / 60.0, int maxFrames = 20000) {
   for (int i = 0; i < maxFrames; ++i) {
     if (pred()) return true;
     engine::net::WaitForHttpActivity(2);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    while (engine::net::ActiveDownloads() > 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     std::this_thread::yield();
     app.Step(dt);
   }
