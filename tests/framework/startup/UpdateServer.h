@@ -1,6 +1,8 @@
 // The update server the road's tests run on loopback: "files.txt" answers `list`, any other path the
 // file of that name in `served` (404 when there is none), and every request is counted by path. A
-// fixture that answers the list itself registers its own "/files.txt" handler before ServeFiles().
+// path in `stalled` ("files.txt" too) sends one byte and then nothing; one in `oversized` sends that
+// many bytes. A fixture that answers the list itself registers its own "/files.txt" handler before
+// ServeFiles().
 #pragma once
 
 #include <stdlib.h>
@@ -26,7 +28,6 @@ class UpdateServer {
       std::lock_guard lock(mutex);
       std::string path = req.matches[1];
       ++fetched[path];
-      if (path == "files.txt") return res.set_content(list, "text/plain");
       if (stalled.count(path)) {
         // One byte of a 1000-byte body, then silence until the server's Release().
         return res.set_content_provider(1000, "application/octet-stream",
@@ -44,6 +45,7 @@ class UpdateServer {
                                           return sink.write(chunk.data(), chunk.size());
                                         });
       }
+      if (path == "files.txt") return res.set_content(list, "text/plain");
       auto it = served.find(path);
       if (it == served.end()) {
         res.status = 404;
