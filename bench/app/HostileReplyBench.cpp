@@ -66,10 +66,9 @@ Run RunBinary(const std::string& url, const fs::path& data) {
 void BM_HostileLoginMemory(benchmark::State& state) {
   const std::string bomb = kvtest::GzipOfZeros(1ull << 30);
   kvtest::LoopbackServer hostile, normal;
-  hostile.server().Post("/api/v2/user/login", [&bomb](const httplib::Request&, httplib::Response& res) {
-    res.set_header("Content-Encoding", "gzip");
-    res.set_content(bomb, "application/json");
-  });
+  hostile.server().Post(
+      "/api/v2/user/login",
+      [answer = kvtest::GzipAnswer(bomb)](const httplib::Request&, httplib::Response& res) { answer(res); });
   normal.server().Post("/api/v2/user/login", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(R"({"errCode":0,"data":{"diamond":5,"juice":300,"level":3,"usedDecoraItem":{"1":2}}})",
                     "application/json");

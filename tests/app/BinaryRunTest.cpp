@@ -120,10 +120,7 @@ TEST_F(BinaryRunTest, AClimbingListIsRefusedAndTheRoadHandsOver) {
 // list says. The binary refuses both in a line each, keeps its lines short and reaches the home.
 TEST_F(BinaryRunTest, AHostileServerIsRefusedAndTheBinaryReachesTheHome) {
   const std::string bomb = kvtest::GzipOfZeros(1ull << 30);
-  answerLogin = [&bomb](httplib::Response& res) {
-    res.set_header("Content-Encoding", "gzip");
-    res.set_content(bomb, "application/json");
-  };
+  answerLogin = kvtest::GzipAnswer(bomb);
   list = "big.bin|" + BaseFramework::Util::md5("12345") + "|5\n";
   oversized = {{"big.bin", 1ull << 30}};
   ASSERT_EQ(Run(), 0) << output.substr(0, 4000);

@@ -46,22 +46,14 @@ TEST_F(HostileServerTest, EachAttackIsRefusedInOneLineAndTheHomeIsReached) {
        {},
        "(reply too large: over 262144 bytes); the player is built from the local saves"},
       {"a login of 50 MB",
-       [](httplib::Response& res) {
-         res.set_content_provider(50 << 20, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
-           static const std::string chunk(64 << 10, ' ');
-           return sink.write(chunk.data(), chunk.size());
-         });
-       },
+       kvtest::BlanksAnswer(50 << 20),
        "",
        {},
        {},
        {},
        "(reply too large: over 262144 bytes); the player is built from the local saves"},
       {"a login of gzip inflating to 1 GiB",
-       [&bomb](httplib::Response& res) {
-         res.set_header("Content-Encoding", "gzip");
-         res.set_content(bomb, "application/json");
-       },
+       kvtest::GzipAnswer(bomb),
        "",
        {},
        {},

@@ -79,20 +79,8 @@ TEST_F(HostileReplyTest, ARefusedLoginIsOneLineAndTheLocalBuildOnce) {
        "the reply is refused unread (nested deeper than 64 levels)"},
       {"200,000 deep", json(R"({"errCode":0,"data":)" + kvtest::Nested(200000) + "}"),
        "(reply too large: over 262144 bytes)"},
-      {"50 MB announced",
-       [](httplib::Response& res) {
-         res.set_content_provider(50 << 20, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
-           static const std::string chunk(64 << 10, ' ');
-           return sink.write(chunk.data(), chunk.size());
-         });
-       },
-       "(reply too large: over 262144 bytes)"},
-      {"1 MB of gzip inflating to 1 GiB",
-       [&bomb](httplib::Response& res) {
-         res.set_header("Content-Encoding", "gzip");
-         res.set_content(bomb, "application/json");
-       },
-       "(reply too large: over 262144 bytes)"},
+      {"50 MB announced", kvtest::BlanksAnswer(50 << 20), "(reply too large: over 262144 bytes)"},
+      {"1 MB of gzip inflating to 1 GiB", kvtest::GzipAnswer(bomb), "(reply too large: over 262144 bytes)"},
       {"a redirect to a good reply",
        [this](httplib::Response& res) { res.set_redirect(server.Url("/good")); }, "(HTTP/1.1 302 Found)"},
   };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/net/LoopbackServer.h"
@@ -41,6 +42,24 @@ inline std::string GzipOfZeros(uint64_t n) {
 // depth nested arrays: "[[...]]".
 inline std::string Nested(size_t depth) {
   return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// An answer of a gzip stream (Content-Encoding set), as made by GzipOfZeros; the stream must outlive it.
+inline std::function<void(httplib::Response&)> GzipAnswer(const std::string& stream) {
+  return [&stream](httplib::Response& res) {
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content(stream, "application/json");
+  };
+}
+
+// An answer of `bytes` blanks, announced by its Content-Length and sent 64 KiB at a time.
+inline std::function<void(httplib::Response&)> BlanksAnswer(size_t bytes) {
+  return [bytes](httplib::Response& res) {
+    res.set_content_provider(bytes, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
+      static const std::string chunk(64 << 10, ' ');
+      return sink.write(chunk.data(), chunk.size());
+    });
+  };
 }
 
 // Serves path with a Content-Length of `declared` bytes but sends `first` and then holds the
