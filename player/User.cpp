@@ -13,6 +13,7 @@
 #include "framework/kernel/Facade.h"
 #include "framework/kernel/NoticeUI.h"
 #include "framework/net/HttpManager.h"
+#include "framework/net/ReplyLimits.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
 #include "player/Services.h"
@@ -117,9 +118,9 @@ std::optional<engine::serial::OrderedMap<int32_t, V>> MapMember(const Json& obj,
     auto key = DecimalKey(k);
     std::optional<V> value = read(v);
     if (!key || !value) {
-      engine::Log::Error("LoginData: the entry \"", k,
-                         "\": ", v.dump(-1, ' ', false, Json::error_handler_t::replace), " of \"", name,
-                         "\" is not readable; dropped");
+      engine::Log::Error("LoginData: the entry \"", BaseFramework::Excerpt(k), "\": ",
+                         BaseFramework::Excerpt(v.dump(-1, ' ', false, Json::error_handler_t::replace)),
+                         " of \"", name, "\" is not readable; dropped");
       continue;
     }
     out[*key] = std::move(*value);
@@ -176,8 +177,14 @@ BaseFramework::HttpManager* Http() {
 
 std::unique_ptr<User::LoginData> User::ParseLoginData(const std::string& jsonStr,
                                                       std::unique_ptr<LoginData>* partial) {
+  if (std::string why = BaseFramework::JsonTooDeep(jsonStr, BaseFramework::JsonMaxDepth()); !why.empty())
+    throw std::runtime_error("the login data is refused unread: " + why);
   Json j = Json::parse(jsonStr, nullptr, false);
   if (j.is_discarded()) throw std::runtime_error("the login data is not JSON");
+  return ParseLoginData(j, partial);
+}
+
+std::unique_ptr<User::LoginData> User::ParseLoginData(const Json& j, std::unique_ptr<LoginData>* partial) {
   if (!j.is_object()) throw std::runtime_error("the login data is not a JSON object");
   auto data = std::make_unique<LoginData>();
   Member(j, "uniqueIdentifer", data->uniqueIdentifer);
@@ -199,10 +206,25 @@ std::unique_ptr<User::LoginData> User::ParseLoginData(const std::string& jsonStr
 }
 
 void User::InitWithLoginData(const std::string& jsonStr) {
+  std::string refused = BaseFramework::JsonTooDeep(jsonStr, BaseFramework::JsonMaxDepth());
+  Json data = refused.empty() ? Json::parse(jsonStr, nullptr, false) : Json(Json::value_t::discarded);
+  if (!refused.empty())
+    refused = "the login data is refused unread: " + refused;
+  else if (data.is_discarded())
+    refused = "the login data is not JSON";
+  ApplyLoginData(data, refused);
+}
+
+void User::InitWithLoginData(const Json& data) {
+  ApplyLoginData(data, "");
+}
+
+void User::ApplyLoginData(const Json& data, const std::string& refused) {
   try {
+    if (!refused.empty()) throw std::runtime_error(refused);
     std::unique_ptr<LoginData> partial;
     try {
-      loginData = ParseLoginData(jsonStr, &partial);
+      loginData = ParseLoginData(data, &partial);
     } catch (const std::exception& e) {
       if (!partial) throw;
       // Readable data without its slot usage: the server knows no decorations, as with an empty map.
@@ -308,7 +330,7 @@ void User::SyncData() {
       [number](const std::string& c, const std::string& data) {
         User& user = User::GetInstance();
         if (number != user.syncNumber) {
-          engine::Log::Debug("SyncCallback>>>>>>>>", data);
+          engine::Log::Debug("SyncCallback>>>>>>>>", BaseFramework::Excerpt(data));
           engine::Log::Debug("SyncCallback: the reply of sync ", number, " is older than sync ",
                              user.syncNumber, "; ignored");
           return;
@@ -319,7 +341,11 @@ void User::SyncData() {
 }
 
 void User::SyncCallback(const std::string&, const std::string& data) {
-  engine::Log::Debug("SyncCallback>>>>>>>>", data);
+  engine::Log::Debug("SyncCallback>>>>>>>>", BaseFramework::Excerpt(data));
+  if (std::string why = BaseFramework::RefuseReply(data); !why.empty()) {
+    engine::Log::Error("SyncCallback: the reply is refused unread (", why, "); nothing changes");
+    return;
+  }
   Json j = Json::parse(data, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return;
   auto code = j.find("errCode");
