@@ -427,7 +427,8 @@ void Item::UpdateTimer() {
 
 engine::GameObject* Item::wave() const {
   for (int i = 0; i < transform()->childCount(); ++i)
-    if (engine::Transform* c = transform()->GetChild(i); c->gameObject()->name() == "wave") return c->gameObject();
+    if (engine::Transform* c = transform()->GetChild(i); c->gameObject()->name() == "wave")
+      return c->gameObject();
   return nullptr;
 }
 
@@ -938,12 +939,29 @@ void FieldBoard::BindTargets(const std::shared_ptr<LevelData>& record) {
   core_->SetTargets(Board::TargetsFromLevel(level));
   level_ = record;
   std::weak_ptr<Board::Match3Core> core = core_;
+  std::weak_ptr<LevelData> weakLevel = record;
+  // Each board counts its own field: the level's count sums the fields, the sub-level's reads the
+  // field being played.
+  const size_t field = static_cast<size_t>(
+      std::clamp(data_.subLevel - 1, 0, std::max(0, static_cast<int>(level.fields.size()) - 1)));
   for (size_t i = 0; i < level.TargetCounters.size(); ++i) {
     TargetCounter& c = level.TargetCounters[i];
     if (c.targetLevel.setCount != SetCount::FromLevel) continue;
-    c.countFromBoard = [core, i](const TargetCounter& self, bool) {
+    if (c.fieldCounts.size() <= field) c.fieldCounts.resize(field + 1);
+    c.fieldCounts[field] = [core, i] {
       auto k = core.lock();
-      return k && i < k->Targets().size() ? k->TargetRemaining(static_cast<int>(i)) : self.count;
+      return k && i < k->Targets().size() ? k->TargetRemaining(static_cast<int>(i)) : 0;
+    };
+    c.countFromBoard = [weakLevel](const TargetCounter& self, bool subLevel) {
+      if (subLevel) {
+        auto l = weakLevel.lock();
+        const size_t at = l ? static_cast<size_t>(std::max(0, l->currentSublevelIndex)) : 0;
+        return at < self.fieldCounts.size() && self.fieldCounts[at] ? self.fieldCounts[at]() : 0;
+      }
+      int sum = 0;
+      for (const auto& f : self.fieldCounts)
+        if (f) sum += f();
+      return sum;
     };
     c.count = c.Savecount = c.preCount = c.GetCountForSquares(false);
   }

@@ -15,6 +15,7 @@
 #include "match3/board/LevelBot.h"
 #include "match3/board/LevelScene.h"
 #include "match3/board/Tutorial.h"
+#include "match3/menus/WinSequence.h"
 #include "match3/services/ObjectPooler.h"
 
 namespace board_test {
@@ -378,7 +379,8 @@ TEST(LevelScene, AnAnimalBoxIsShutWhileTheLevelIsPreparedAndOpenOnceItWaitsForIt
     EXPECT_EQ(shown(), static_cast<int>(parts.size()));
     EXPECT_TRUE(health->activeSelf());
   });
-  EXPECT_TRUE(RunUntil(app, [&] { return waited; }, 600));
+  EXPECT_TRUE(RunUntil(
+      app, [&] { return waited; }, 600));
   LevelManager::Events().OnWaitForTutorial.Remove(sub);
 }
 
@@ -507,6 +509,59 @@ TEST(LevelScene, AReshuffleHoldsPlayForASecondAndAHalfThenScalesTheItemsBackIn) 
   p.app->StepFrames(20);
   for (IItem* i : p.board->GetItems()) EXPECT_FLOAT_EQ(i->component()->transform()->localScale().x, 1);
   ExpectEveryItemShown(p.board);
+}
+
+// Every solid block on the board broken, as the level's moves would.
+void BreakSolidBlocks(FieldBoard& board) {
+  Board::Match3Core& core = board.core();
+  for (int sq = 0; sq < core.Cols() * core.Rows(); ++sq)
+    for (int hits = 0; hits < 8 && core.TopLayer(sq) && core.TopLayer(sq)->type == SquareTypes::SolidBlock;
+         ++hits) {
+      core.NewHitRound();
+      core.DestroyBlock(sq, true);
+    }
+}
+
+TEST(LevelScene, ATwoFieldLevelCountsEachFieldFliesToTheSecondAndIsWonThere) {
+  engine::App app(Seeded(7));
+  LevelScene scene = BuildLevelScene(false);
+  app.StepFrames(1);
+  LevelManager* lm = scene.manager;
+  lm->flow = std::make_shared<WinFlow>(lm->flow);  // as the game's scene has it
+  ASSERT_TRUE(StartLevel(*lm, 30));
+  ASSERT_EQ(lm->GetLastSubLevel(), 2);
+  int changed = 0;
+  LevelManager::Events().OnSublevelChanged.Add([&] { ++changed; });
+  ASSERT_TRUE(ReachPlaying(app, lm, 3000));
+  auto* first = dynamic_cast<FieldBoard*>(lm->boards()[0]);
+  auto* second = dynamic_cast<FieldBoard*>(lm->boards()[1]);
+  const TargetCounter& blocks = lm->levelData->TargetCounters.front();
+  const int onFirst = blocks.GetCountForSquares(true);
+  ASSERT_GT(onFirst, 0);
+  ASSERT_GT(blocks.GetCountForSquares(false), onFirst) << "the level counts both fields";
+
+  // Field 1 cleared: its own count is met, the level's is not; the turn's end flies on.
+  BreakSolidBlocks(*first);
+  EXPECT_TRUE(lm->levelData->IsTargetReachedSublevel());
+  EXPECT_FALSE(lm->levelData->IsTotalTargetReached());
+  ASSERT_EQ(first->Swap(first->core().LegalMoves().front()), Board::SwapResult::Accepted);
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() == GameState::ChangeSubLevel; }, 1200));
+  EXPECT_EQ(lm->CurrentSubLevel(), 2);
+  EXPECT_EQ(lm->levelData->currentSublevelIndex, 1);
+  EXPECT_EQ(lm->field(), second);
+  EXPECT_FALSE(lm->levelData->IsTargetReachedSublevel()) << "the second field counts for itself";
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() == GameState::Playing; }, 1200));
+  EXPECT_EQ(changed, 1);
+  EXPECT_NEAR(scene.camera->transform()->position().x, second->GetFieldRect().center().x, 1e-3);
+
+  BreakSolidBlocks(*second);
+  ASSERT_EQ(second->Swap(second->core().LegalMoves().front()), Board::SwapResult::Accepted);
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() == GameState::PreWinAnimations; }, 1200));
+  EXPECT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() == GameState::Win; }, 6000));
 }
 
 TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
