@@ -274,6 +274,20 @@ void Item::BecomeBonus(ItemsTypes type) {
   field->SetType(*this, type, true, false);
 }
 
+void Item::Destroy() {
+  field->DestroyItem(*this);
+}
+
+void Item::Check(IItem* partner) {
+  auto* other = dynamic_cast<Item*>(partner);
+  field->DestroyItem(*this, other && other->field == field ? other : nullptr);
+}
+
+bool Item::destroying() const {
+  const Board::Item* it = field->core().ItemById(id);
+  return !it || !it->alive || it->destroying;
+}
+
 void Item::BeginDrag(Vector2 mousePosition) {
   dragThis = true;
   mousePos = mousePosition;
@@ -1245,6 +1259,16 @@ bool FieldBoard::Detonate(int square) {
   return true;
 }
 
+bool FieldBoard::DestroyItem(Item& item, const Item* exploder) {
+  const Board::Item* it = core_ ? core_->ItemById(item.id) : nullptr;
+  if (!it || !it->alive || it->destroying || it->square < 0) return false;
+  const Board::Item* by = exploder ? core_->ItemById(exploder->id) : nullptr;
+  core_->DestroyItemAt(it->square, true, by && by->alive ? by->square : -1);
+  if (LevelManager* lm = Manager()) lm->findMatchesStarted = true;
+  Show(core_->TakeEvents());
+  return true;
+}
+
 bool FieldBoard::Reshuffle() {
   if (!IsSettled()) return false;
   bool done = core_->NoMatches();
@@ -1296,6 +1320,12 @@ void FieldBoard::TurnEnded() {
   if (!playing || !moved) return;
   lm->flow->StartHintSearch();
   LevelManager::Events().OnTurnEnd.Raise();
+  // The core's capped reshuffle left no move (it said so): the level cannot go on. Met targets still
+  // win; otherwise it is lost, with no continue onto a board nobody can play.
+  if (!core_->HasLegalMove() && lm->levelData && !lm->levelData->IsTotalTargetReached()) {
+    lm->SetGameStatus(GameState::GameOver);
+    return;
+  }
   lm->CheckWinLose();
   // A turn that left no move reshuffled the board (the core did it at the turn end).
   ShowReshuffleIfAny();

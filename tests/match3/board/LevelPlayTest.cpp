@@ -9,13 +9,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/io/Prefs.h"
 #include "engine/render/Sprite.h"
+#include "match3/board/BoardText.h"
 #include "match3/board/FieldBoard.h"
 #include "match3/board/GameBlocker.h"
 #include "match3/board/LevelBot.h"
 #include "match3/board/LevelScene.h"
 #include "match3/board/Tutorial.h"
 #include "match3/menus/WinSequence.h"
+#include "match3/services/Match3Random.h"
 #include "match3/services/ObjectPooler.h"
 
 namespace board_test {
@@ -564,13 +567,80 @@ TEST(LevelScene, ATwoFieldLevelCountsEachFieldFliesToTheSecondAndIsWonThere) {
       app, [&] { return lm->gameStatus() == GameState::Win; }, 6000));
 }
 
+bool IsBonus(ItemsTypes t) {
+  return t == ItemsTypes::MULTICOLOR || t == ItemsTypes::MARMALADE || t == ItemsTypes::PACKAGE ||
+         t == ItemsTypes::VERTICAL_STRIPED || t == ItemsTypes::HORIZONTAL_STRIPED;
+}
+
+TEST(LevelScene, AWinWithMovesLeftSendsATrailPerMoveAndItsBlastsScoreBeforeTheStars) {
+  engine::App app(Seeded(11));
+  LevelScene scene = BuildLevelScene(false);
+  app.StepFrames(1);
+  LevelManager* lm = scene.manager;
+  lm->flow = std::make_shared<WinFlow>(lm->flow);
+  ASSERT_TRUE(StartLevel(*lm, 4));
+  ASSERT_TRUE(ReachPlaying(app, lm, 3000));
+  auto* board = dynamic_cast<FieldBoard*>(lm->field());
+  // A colour bomb left on the board goes off too, on a colour of the board.
+  auto items = board->GetRandomItems(1);
+  ASSERT_EQ(items.size(), 1u);
+  items.front()->BecomeBonus(ItemsTypes::MULTICOLOR);
+  lm->levelData->limit = 7;
+  const int before = lm->Score;
+  // The first star lies beyond what the board holds now: only the blasts can bring it.
+  lm->levelData->star1 = before + 1;
+  lm->levelData->star2 = lm->levelData->star3 = 1 << 30;
+  lm->stars = 0;
+  std::vector<int> limits{7};
+  lm->SetGameStatus(GameState::PreWinAnimations);
+  EXPECT_NE(engine::GameObject::Find("TapToSkip(Clone)"), nullptr) << "the skip hint shows";
+  for (int f = 0; f < 60 * 60 && lm->gameStatus() != GameState::Win; ++f) {
+    app.StepFrames(1);
+    if (limits.back() != lm->levelData->limit) limits.push_back(lm->levelData->limit);
+  }
+  ASSERT_EQ(lm->gameStatus(), GameState::Win);
+  EXPECT_EQ(WinSequence::TrailsSent(), 7);
+  EXPECT_EQ(limits, (std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0})) << "one move less per landing";
+  EXPECT_GT(lm->Score, before + 7 * 50) << "each striped item and the bomb cleared their lines and colour";
+  EXPECT_EQ(lm->stars, 1);
+  EXPECT_EQ(engine::io::Prefs::Current().GetInt("Level.004.StarsCount", 0), 1) << "stored after the blasts";
+  for (IItem* item : board->GetItems()) EXPECT_FALSE(IsBonus(item->currentType())) << "every bonus went off";
+  EXPECT_TRUE(board->IsSettled());
+}
+
+TEST(LevelScene, ATurnThatLeavesNoMoveTheReshuffleCanMendLosesTheLevelWithOneError) {
+  engine::App app(Seeded(5));
+  engine::LogCapture log;
+  LevelScene scene = BuildLevelScene(false);
+  app.StepFrames(1);
+  LevelManager* lm = scene.manager;
+  ASSERT_TRUE(StartLevel(*lm, 4));
+  ASSERT_TRUE(ReachPlaying(app, lm, 3000));
+  // A board that does not regenerate and has nothing falling in: its one move leaves none.
+  auto* board = dynamic_cast<FieldBoard*>(lm->field());
+  Board::BoardLayout layout;
+  std::string error;
+  ASSERT_TRUE(Board::ParseBoardText("r r g r\ng b y b", "", "", layout, error)) << error;
+  for (auto& cell : layout.cells) cell.enterSquare = false;
+  layout.noRegenLevel = true;
+  board->Build(layout, *board->design(), Match3Random::Logic(), Board::Match3Core::Fill::Exact);
+  ASSERT_EQ(board->core().LegalMoves().size(), 1u);
+  ASSERT_EQ(board->Swap(board->core().LegalMoves().front()), Board::SwapResult::Accepted);
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() != GameState::Playing; }, 600));
+  EXPECT_EQ(lm->gameStatus(), GameState::GameOver) << NameOf(lm->gameStatus());
+  int said = 0;
+  for (const auto& e : log.Entries()) said += e.message.find("no move on the board") != std::string::npos;
+  EXPECT_EQ(said, 1);
+}
+
 TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
   // The final board of three seeds on level 1, played through the whole level and its tutorial
   // (decision 24).
   struct Case {
     uint64_t seed;
     uint64_t hash;
-  } cases[] = {{1, 0x694f7ffee0e9cd92ull}, {2, 0x44e613860897653cull}, {3, 0x5511ba356bbf5aeaull}};
+  } cases[] = {{1, 0xe84aba14f7d88e65ull}, {2, 0xee5c19c436394c44ull}, {3, 0x80097da2493b4f44ull}};
   for (const Case& c : cases) {
     LevelBotResult first, again;
     for (LevelBotResult* r : {&first, &again}) {
@@ -578,6 +648,8 @@ TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
       LevelBotOptions o;
       o.level = 1;
       o.seed = c.seed;
+      // The game's win sequence: the result comes once the moves left have gone off.
+      o.setUp = [](LevelScene& s) { s.manager->flow = std::make_shared<WinFlow>(s.manager->flow); };
       *r = PlayLevelBot(o);
     }
     ASSERT_TRUE(first.decided) << c.seed << ": " << first.summary;
