@@ -78,6 +78,9 @@ class AnimationEventManager {
   // ---- PreFailed (the offer menu's second component) ----
   void SetFailed();
   void SetBombFailed();
+  // The continue offer's terms on its buttons: "FailedCount" ("+" and the moves or seconds it gives),
+  // "FailedPrice" (its price in diamonds).
+  void ShowContinueTerms();
   void Continue();
   // Give up: with time bombs at 0 they go off first, and the level ends when the chosen one has.
   void Close();
