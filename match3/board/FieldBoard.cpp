@@ -1458,6 +1458,11 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
         [[fallthrough]];
       }
       case BoardEvent::Destroy: {
+        if (e.scoreColor >= 0)
+          if (LevelManager* lm = Manager()) {
+            Vector2 at = SquarePosition(e.square);
+            lm->ShowPopupScore(kItemScore, {at.x, at.y, -0.3f}, e.scoreColor);
+          }
         auto pos = std::find_if(items_.begin(), items_.end(), [&](Item* it) { return it->id == e.item; });
         if (pos != items_.end()) {
           Item* gone = *pos;

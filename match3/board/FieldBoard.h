@@ -245,6 +245,7 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   // Told once when every target is met and the last counted object has landed.
   std::function<void()> onTargetsReached;
   static constexpr float kTargetFly = 0.5f;
+  static constexpr int kItemScore = 10;  // what each destroyed item scores
 
   const Board::Match3Core& core() const { return *core_; }
   Board::Match3Core& core() { return *core_; }

@@ -200,6 +200,7 @@ struct BoardEvent {
   bool side = false;
   EffectKind effect = LineH;
   float delay = 0;
+  int scoreColor = -1;  // Destroy of a matched item: its colour, for its floating score (-1: none)
 };
 
 enum class SwapResult { Invalid, Refused, Accepted };
@@ -421,6 +422,7 @@ class Match3Core {
   void SetJelly(int sq);
   void SpreadJellyOver(const std::vector<int>& squares);
   // effects (Effects.cpp)
+  bool scoringBunch_ = false;  // the bunch of a match is being destroyed
   struct PendingEffect {
     int slot;
     uint32_t id;

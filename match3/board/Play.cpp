@@ -291,7 +291,9 @@ void Match3Core::DestroyItem(int slot, bool byEffect, int exploder, float at) {
     StopDestroy(slot);
     return;
   }
-  Emit({BoardEvent::Destroy, items_[slot].id, 0, -1, sq});
+  BoardEvent gone{BoardEvent::Destroy, items_[slot].id, 0, -1, sq};
+  if (scoringBunch_) gone.scoreColor = std::max(0, items_[slot].color);
+  Emit(gone);
   FreeItem(slot);
 }
 
@@ -386,8 +388,11 @@ void Match3Core::RemoveLayer(int sq) {
 void Match3Core::DestroyBunch() {
   auto bunch = std::move(pending_);
   pending_.clear();
+  // A match's items show their score where they were; what their effects destroy does not.
+  scoringBunch_ = true;
   for (auto [slot, id] : bunch)
     if (items_[slot].alive && items_[slot].id == id) DestroyItem(slot, false);
+  scoringBunch_ = false;
   if (!swapBunch_) {
     RunEffects();
     return;

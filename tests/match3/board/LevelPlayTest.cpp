@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -632,6 +633,35 @@ TEST(LevelScene, ATurnThatLeavesNoMoveTheReshuffleCanMendLosesTheLevelWithOneErr
   int said = 0;
   for (const auto& e : log.Entries()) said += e.message.find("no move on the board") != std::string::npos;
   EXPECT_EQ(said, 1);
+}
+
+TEST(LevelScene, AMatchShowsEachItemsScoreWhereItWas) {
+  engine::App app(Seeded(5));
+  LevelScene scene = BuildLevelScene(true);
+  app.StepFrames(1);
+  LevelManager* lm = scene.manager;
+  ASSERT_NE(lm->popupScore, nullptr);
+  ASSERT_TRUE(StartLevel(*lm, 4));
+  ASSERT_TRUE(ReachPlaying(app, lm, 3000));
+  auto* board = dynamic_cast<FieldBoard*>(lm->field());
+  ASSERT_EQ(board->Swap(board->core().LegalMoves().front()), Board::SwapResult::Accepted);
+  engine::GameObject* popup = nullptr;
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return (popup = engine::GameObject::Find("PopupScore(Clone)")) != nullptr; }, 60));
+  auto* text = popup->GetComponentInChildren<engine::canvas::Text>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), "10");
+  // Close to a square of the board, and gone shortly after.
+  const Vector3 at = popup->transform()->position();
+  const Vector2 origin = board->GetPosition();
+  EXPECT_NEAR(at.x - origin.x, std::round(at.x - origin.x), 1e-3);
+  EXPECT_TRUE(RunUntil(
+      app,
+      [&] {
+        return engine::GameObject::Find("PopupScore(Clone)") == nullptr ||
+               lm->gameStatus() != GameState::Playing;
+      },
+      600));
 }
 
 TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
