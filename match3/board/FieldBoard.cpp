@@ -1287,6 +1287,7 @@ void FieldBoard::ShowReshuffleIfAny() {
 engine::Step FieldBoard::ShowReshuffle() {
   if (LevelManager* lm = Manager()) {
     lm->SetDragBlocked(true);
+    lm->menus->ShowNoMoreMatches();
     lm->SetGameStatus(GameState::RegenLevel);
   }
   for (Item* it : items_) it->transform()->SetLocalScale(engine::Vector3::zero());

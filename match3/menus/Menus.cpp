@@ -375,7 +375,8 @@ void AnimationEventManager::SetFailed() {
   if (auto* p0 = Child("Banner/Panel0")) p0->visible = true;
   if (auto* p1 = Child("Banner/Panel1")) p1->visible = false;
   const bool timed = lm && lm->levelData && lm->levelData->limitType == LIMIT::TIME;
-  if (auto* img = Child("Banner/Panel0/Image")) img->SetIcon(timed ? "ui://Match3/limit_time" : "ui://Match3/limit_moves");
+  if (auto* img = Child("Banner/Panel0/Image"))
+    img->SetIcon(timed ? "ui://Match3/limit_time" : "ui://Match3/limit_moves");
   if (auto* title = Child("Banner/Panel0/title")) title->SetText(timed ? "Out of time!" : "Out of moves!");
   ShowContinueTerms();
 }
@@ -697,6 +698,10 @@ void Match3Menus::ShowPreFailed(bool bomb) {
   if (!m) return;
   bomb ? m->SetBombFailed() : m->SetFailed();
   m->SetShown(true);
+}
+void Match3Menus::ShowNoMoreMatches() {
+  if (auto* s = SoundBase::Instance()) s->PlayOneShot(s->noMatch);
+  if (auto* m = M("NoMoreMatches")) m->SetShown(true);
 }
 void Match3Menus::ShowMenuFailed() {
   if (auto* m = M("MenuFailed")) m->SetShown(true);

@@ -116,7 +116,7 @@ class MenuReference : public engine::Behaviour {
       "PrePlay",   "PreCompleteBanner", "MenuComplete", "MenuFailed", "PreFailed",
       "BoostShop", "GemsShop",          "Tutorials",    "Settings",   "GetProp",
       "RealyQuit", "GetAnima",          "MenuPause",    "MenuPlay",   "MenuPreGameOver",
-      "LiveShop",  "BoostInfo",         "Reward",       "Rate"};
+      "LiveShop",  "BoostInfo",         "Reward",       "Rate",       "NoMoreMatches"};
 
   // The menu of that object name; none (logged) when the package has no such component.
   AnimationEventManager* Menu(const std::string& name) const;
@@ -157,6 +157,7 @@ class Match3Menus : public ILevelMenus {
   void ShowMenuComplete() override;
   void ShowMenuPause() override;
   bool ReallyQuitShown() override;
+  void ShowNoMoreMatches() override;
 };
 
 }  // namespace Fernlace::Scripts::Core

@@ -61,8 +61,9 @@ bool ReachPlaying(engine::App& app, LevelManager* lm, int cap) {
 // The banner's port, noting when it is asked for.
 class NotedMenus : public ILevelMenus {
  public:
-  int shown = 0;
+  int shown = 0, noMoreMatches = 0;
   double at = -1;
+  void ShowNoMoreMatches() override { ++noMoreMatches; }
   void ShowPrePlay() override {
     ++shown;
     at = engine::Time::timeAsDouble();
@@ -498,8 +499,11 @@ TEST(LevelScene, AReshuffleHoldsPlayForASecondAndAHalfThenScalesTheItemsBackIn) 
   ASSERT_NE(p.board, nullptr);
   LevelManager* lm = p.scene.manager;
   std::string before = p.board->core().ItemsText();
+  auto menus = std::make_shared<NotedMenus>();
+  lm->menus = menus;
   p.scene.manager->flow->NoMatches();
   EXPECT_EQ(lm->gameStatus(), GameState::RegenLevel);
+  EXPECT_EQ(menus->noMoreMatches, 1) << "the banner says why";
   EXPECT_TRUE(lm->DragBlocked());
   EXPECT_NE(p.board->core().ItemsText(), before);
   int frames = 0;

@@ -144,6 +144,16 @@ TEST_F(MenusTest, TheContinueOfferSaysWhatRanOutAndWhatTheContinueGivesForItsPri
   }
 }
 
+TEST_F(MenusTest, TheNoMoreMatchesBannerShowsWhileTheBoardIsReshuffledAndHidesItself) {
+  Play(Level(20));
+  lm->menus->ShowNoMoreMatches();
+  ASSERT_TRUE(M("NoMoreMatches")->shown());
+  Seconds(1.4f);
+  EXPECT_TRUE(M("NoMoreMatches")->shown());
+  Seconds(0.2f);
+  EXPECT_FALSE(M("NoMoreMatches")->shown());
+}
+
 TEST_F(MenusTest, TheVideoContinueIsOfferedOnlyWithinTheAllowance) {
   lm->DebugSettings.AdGoOnTimes = 1;
   Play(Level(20));
