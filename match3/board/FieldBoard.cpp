@@ -21,6 +21,7 @@
 #include "match3/services/Match3Random.h"
 #include "match3/services/ObjectPooler.h"
 #include "match3/services/SoundBase.h"
+#include "match3/services/WorldLabel.h"
 #include "player/StatsModule.h"
 
 namespace Fernlace::Scripts::Core {
@@ -73,24 +74,6 @@ Vector2 MarkSize(ItemsTypes t) {
 
 LevelManager* Manager() {
   return LevelManager::THIS();
-}
-
-// A number over a board object, on the engine's canvas (a canvas of its own, a hundredth of a world
-// unit to its unit): `size` and `at` in world units, the font in canvas units.
-engine::canvas::Text* AddLabel(engine::GameObject* parent, Vector2 at, Vector2 size, int fontSize) {
-  auto* holder = engine::GameObject::Create("Canvas");
-  holder->transform()->SetParent(parent->transform(), false);
-  holder->transform()->SetLocalPosition({at.x, at.y, 0});
-  holder->transform()->SetLocalScale({0.01f, 0.01f, 1});
-  holder->AddComponent<engine::canvas::Canvas>();
-  auto* obj = engine::GameObject::Create("label");
-  obj->transform()->SetParent(holder->transform(), false);
-  obj->AddComponent<engine::canvas::RectTransform>()->sizeDelta = {size.x * 100, size.y * 100};
-  auto* text = obj->AddComponent<engine::canvas::Text>();
-  text->SetAlignment(engine::canvas::TextAnchor::MiddleCenter);
-  text->SetFontSize(fontSize);
-  text->raycastTarget = false;  // the finger is for the items under it
-  return text;
 }
 
 // The bomb's number: a dark grey.
@@ -421,7 +404,7 @@ void Item::RefreshLook() {
     }
   }
   if (it->type == ItemsTypes::TimeBomb && !timerLabel_) {
-    timerLabel_ = AddLabel(gameObject(), {0, 0}, {0.7f, 0.4f}, 30);
+    timerLabel_ = AddWorldLabel(gameObject(), {0, 0}, {0.7f, 0.4f}, 30);
     timerLabel_->color = kTimerGrey;
   }
   UpdateTimer();
@@ -791,7 +774,7 @@ void FieldBoard::BuildAnimalBox(int square, engine::GameObject* squareObject) {
   box.health->transform()->SetParent(box.root->transform(), false);
   box.health->transform()->SetLocalPosition({0, -0.3f, 0});
   AddSprite(box.health, "AnimalHealth", {0.46f, 0.28f}, kOrderLayerAbove + 1);
-  box.label = AddLabel(box.health, {0, 0}, {0.46f, 0.28f}, 22);
+  box.label = AddWorldLabel(box.health, {0, 0}, {0.46f, 0.28f}, 22);
   box.health->SetActive(false);
   // Hidden while the level is being prepared: its intro, or the wait for the tutorial, opens it.
   LevelManager* lm = Manager();

@@ -4,7 +4,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Curve.h"
-#include "engine/canvas/Canvas.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,6 +18,7 @@
 #include "match3/services/LevelEvents.h"
 #include "match3/services/Match3Random.h"
 #include "match3/services/ObjectPooler.h"
+#include "match3/services/WorldLabel.h"
 
 namespace Fernlace::Scripts::Core {
 
@@ -282,17 +282,7 @@ class ScoreText : public engine::Cloneable<ScoreText, engine::Behaviour>, public
 engine::GameObject* MakePopupScore() {
   auto* popup = engine::GameObject::Create("PopupScore");
   popup->AddComponent<ScoreText>();
-  auto* holder = engine::GameObject::Create("Canvas");
-  holder->transform()->SetParent(popup->transform(), false);
-  holder->transform()->SetLocalScale({0.01f, 0.01f, 1});
-  holder->AddComponent<engine::canvas::Canvas>();
-  auto* obj = engine::GameObject::Create("text");
-  obj->transform()->SetParent(holder->transform(), false);
-  obj->AddComponent<engine::canvas::RectTransform>()->sizeDelta = {100, 50};
-  auto* text = obj->AddComponent<engine::canvas::Text>();
-  text->SetAlignment(engine::canvas::TextAnchor::MiddleCenter);
-  text->SetFontSize(36);
-  text->raycastTarget = false;
+  AddWorldLabel(popup, {0, 0}, {1, 0.5f}, 36);
   popup->SetActive(false);
   return popup;
 }

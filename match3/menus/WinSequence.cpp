@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/canvas/Canvas.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -18,6 +17,7 @@
 #include "match3/menus/Menus.h"
 #include "match3/services/CameraFit.h"
 #include "match3/services/Match3Random.h"
+#include "match3/services/WorldLabel.h"
 #include "match3/store/InitScript.h"
 
 namespace Fernlace::Scripts::Core {
@@ -62,16 +62,7 @@ engine::GameObject* MakeTapToSkip() {
     const engine::Vector3 at = cam->transform()->position();
     hint->transform()->SetPosition({at.x, at.y - cam->orthographicSize * 0.62f, -1});
   }
-  hint->transform()->SetLocalScale({0.01f, 0.01f, 1});
-  hint->AddComponent<engine::canvas::Canvas>();
-  auto* label = engine::GameObject::Create("label");
-  label->transform()->SetParent(hint->transform(), false);
-  label->AddComponent<engine::canvas::RectTransform>()->sizeDelta = {400, 60};
-  auto* text = label->AddComponent<engine::canvas::Text>();
-  text->SetAlignment(engine::canvas::TextAnchor::MiddleCenter);
-  text->SetFontSize(36);
-  text->raycastTarget = false;
-  text->SetText("Tap to skip");
+  AddWorldLabel(hint, {0, 0}, {4, 0.6f}, 36)->SetText("Tap to skip");
   return hint;
 }
 
