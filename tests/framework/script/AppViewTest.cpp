@@ -92,6 +92,13 @@ TEST_F(AppViewTest, TheSandboxRefusesWhatAScriptMayNotDoAndTheHostGoesOn) {
       {"a memory bomb", "local t = {} while true do t[#t + 1] = string.rep('x', 1024) end",
        "not enough memory"},
       {"string.rep past the cap", "local s = string.rep('x', 1 << 30)", "not enough memory"},
+      {"a pattern bomb", "string.rep('a', 300):find('.-.-.-b')", "instruction budget exceeded"},
+      {"a finaliser that never ends",
+       "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+       "instruction budget exceeded"},
+      {"a finaliser's memory bomb",
+       "setmetatable({}, {__gc = function() local s = string.rep('x', 200 << 20) end}) collectgarbage()",
+       "not enough memory"},
   };
   int n = 0;
   for (const auto& c : cases) {
