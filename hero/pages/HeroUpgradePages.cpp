@@ -183,7 +183,7 @@ void HeroLevelUpPage::InitHeroInfo(const HeroLocalInfo& record) {
   if (HeroTutorial::Index() == 7 && !tutorialGrantGiven) {
     // The tutorial pays for the level-up it asks for, once.
     tutorialGrantGiven = true;
-    PlayerInfo::SetCoinNum(PlayerInfo::GetCoinNum() + levelUpCost);
+    PlayerInfo::SetCoinNum(Qz::AddClamped(PlayerInfo::GetCoinNum(), levelUpCost));
   }
   ButtonLook(coins < levelUpCost || n >= Cap(record));
 }
