@@ -111,6 +111,22 @@ TEST_F(AppViewTest, TheSandboxRefusesWhatAScriptMayNotDoAndTheHostGoesOn) {
   }
 }
 
+// Finalisers a script left behind run when the state goes with its App, under the budget and the
+// cap: one logged error each, and the App's end is reached.
+TEST_F(AppViewTest, TheHostGoesWithItsAppWhateverFinalisersTheScriptLeft) {
+  WriteEntry("function onMessage(name, body) assert(load(body))() end");
+  main->AddComponent<AppView>();
+  Send("PlatformMessage",
+       "setmetatable({}, {__gc = function() while true do end end}) "
+       "setmetatable({}, {__gc = function() local s = string.rep('x', 200 << 20) end})");
+  app.reset();
+  size_t finalisers = 0;
+  for (const auto& e : log.Entries())
+    finalisers += e.level == LogLevel::Error && e.message.rfind("lua: __gc: ", 0) == 0;
+  EXPECT_EQ(finalisers, 2u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "instruction budget exceeded"));
+}
+
 TEST_F(AppViewTest, RequireServesChunkNamesWithASlashOnly) {
   WriteChunk("a/b.lua", "return { answer = 42 }");
   WriteChunk("ab.lua", "return { answer = 0 }");
