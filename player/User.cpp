@@ -106,6 +106,16 @@ void Member(const Json& obj, const char* name, T& out) {
   }
 }
 
+// A member whose absence the reader must tell from its default.
+template <class T>
+void Member(const Json& obj, const char* name, std::optional<T>& out) {
+  T value{};
+  auto it = obj.find(name);
+  if (it == obj.end() || it->is_null()) return;
+  Member(obj, name, value);
+  out = value;
+}
+
 // A map member keyed by decimal text; a bad entry is dropped, the rest kept. Absent: none.
 template <class V, class Read>
 std::optional<engine::serial::OrderedMap<int32_t, V>> MapMember(const Json& obj, const char* name,
@@ -322,12 +332,13 @@ void User::SyncData() {
     return;
   }
   BaseFramework::HttpPostData form;
+  const int32_t sentDiamonds = PlayerInfo::GetDiamondNum();
   for (auto& [k, v] : SyncForm()) form.emplace_back(k, v);
   uint64_t number = ++syncNumber;
   const char* cmd = BaseFramework::HttpCMD::UserUpdateArchive;
   http->HttpPost(
       base + cmd, cmd,
-      [number](const std::string& c, const std::string& data) {
+      [number, sentDiamonds](const std::string& c, const std::string& data) {
         User& user = User::GetInstance();
         if (number != user.syncNumber) {
           engine::Log::Debug("SyncCallback>>>>>>>>", BaseFramework::Excerpt(data));
@@ -335,12 +346,19 @@ void User::SyncData() {
                              user.syncNumber, "; ignored");
           return;
         }
-        user.SyncCallback(c, data);
+        user.SyncCallback(c, data, sentDiamonds);
       },
       nullptr, form, 10, false, false);
 }
 
-void User::SyncCallback(const std::string&, const std::string& data) {
+// Decision: the server's diamond count is a delta against the count this sync sent.
+// While a sync is in flight the player may spend or earn; setting the reply as it stands would undo
+// that (100 sent, spent to 40, the reply 100 gives 100 back; earnings in flight vanish the same way).
+// So the count becomes now + (reply - sent), held to 0..INT32_MAX. With no local change that is the
+// server's count, so the server still wins; a correction by the server still lands; nothing done in
+// flight is undone; the form is unchanged. Ignoring a reply whenever the count changed was rejected:
+// it would drop a correction each time the player acted. Only the newest sync's reply counts.
+void User::SyncCallback(const std::string&, const std::string& data, std::optional<int32_t> sent) {
   engine::Log::Debug("SyncCallback>>>>>>>>", BaseFramework::Excerpt(data));
   if (std::string why = BaseFramework::RefuseReply(data); !why.empty()) {
     engine::Log::Error("SyncCallback: the reply is refused unread (", why, "); nothing changes");
@@ -360,7 +378,9 @@ void User::SyncCallback(const std::string&, const std::string& data) {
     engine::Log::Error("SyncCallback: the server's diamond count ", *diamond, " is negative; not stored");
     return;
   }
-  PlayerInfo::SetDiamondNum(*diamond);
+  const int32_t now = PlayerInfo::GetDiamondNum();
+  const int64_t delta = int64_t{*diamond} - sent.value_or(now);
+  PlayerInfo::SetDiamondNum(std::max(0, AddClamped(now, delta)));
 }
 
 }  // namespace Qz

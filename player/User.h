@@ -34,7 +34,7 @@ class User {
     std::string uniqueIdentifer;
     int64_t serverTime = 0;
     int32_t diamond = 0;
-    int32_t juice = 0;
+    std::optional<int32_t> juice;  // absent when the reply carried none
     int32_t life = 0;
     int32_t level = 0;
     std::optional<IntMap> props;  // absent when the reply carried none
@@ -74,8 +74,11 @@ class User {
   void ServerDec2LocalDec();
   // Sends the archive to the game server (nothing without one: setting "webUrl" empty).
   void SyncData();
-  // The reply of the newest sync: a reply {"errCode":0,"diamond":n} stores n (not when negative).
-  void SyncCallback(const std::string& cmd, const std::string& data);
+  // The reply of the newest sync, which sent the count `sent`: a reply {"errCode":0,"diamond":n}
+  // (n not negative) moves the count by n - sent, within 0..INT32_MAX. Without `sent` the count
+  // is taken as unchanged since the sync, so n is stored.
+  void SyncCallback(const std::string& cmd, const std::string& data,
+                    std::optional<int32_t> sent = std::nullopt);
 
   // The form SyncData posts, in order.
   std::vector<std::pair<std::string, std::string>> SyncForm();

@@ -308,7 +308,7 @@ void AnimationEventManager::PayWin() {
   auto row = EarningData::GetData(key);
   if (!row) Log::Error("EarningData has no row ", key, ": the win pays no juice");
   lm->Juice = row ? row->earning : 0;
-  Qz::PlayerInfo::SetFragmentNum(Qz::PlayerInfo::GetFragmentNum() + lm->Juice);
+  Qz::PlayerInfo::SetFragmentNum(Qz::AddClamped(Qz::PlayerInfo::GetFragmentNum(), lm->Juice));
   if (auto* juice = Child("Image/juice")) juice->SetText("+" + std::to_string(lm->Juice));
   if (auto* stats = Stats())
     stats->OnGameEndEvent(lm->currentLevel, lm->Score, 1, lm->levelData ? lm->levelData->limit : 0);
