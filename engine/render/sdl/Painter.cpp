@@ -1,9 +1,12 @@
 #include "engine/render/sdl/Painter.h"
 
+#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/image/Texture.h"
@@ -88,8 +91,8 @@ Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 Painter::~Painter() {
-  for (auto& [k, t] : textures_)
-    if (t) SDL_DestroyTexture(t);
+  for (auto& [k, e] : textures_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
   for (auto& [k, e] : text_)
     if (e.texture) SDL_DestroyTexture(e.texture);
 }
@@ -173,43 +176,134 @@ void Painter::Line(const DrawCommand& c, float scale) {
   Fill(quad, c.transform, scale, color);
 }
 
-SDL_Texture* Painter::TextureFor(const std::string& file, bool grayed) {
-  auto key = std::make_pair(file, grayed);
-  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-  SDL_Texture* texture = nullptr;
-  auto bytes = io::ReadFileBytes(file);
+namespace {
+
+bool IsSvg(const std::string& file) {
+  if (file.size() < 4) return false;
+  std::string ext = file.substr(file.size() - 4);
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext == ".svg";
+}
+
+// A side in pixels as SVG pictures are rasterised: whole steps, so a picture that grows a little
+// keeps its texture.
+int SvgSide(float pixels) {
+  int steps = static_cast<int>(std::ceil(std::max(pixels, 1.0f) / Painter::kSvgStep));
+  return std::min(steps * Painter::kSvgStep, Painter::kMaxSvgSide);
+}
+
+// Straight RGBA rows turned to the grey of the same brightness, when asked.
+void GrayRows(std::vector<uint8_t>& rows, bool grayed) {
+  if (!grayed) return;
+  for (size_t i = 0; i + 3 < rows.size(); i += 4) {
+    uint8_t y = static_cast<uint8_t>((299 * rows[i] + 587 * rows[i + 1] + 114 * rows[i + 2]) / 1000);
+    rows[i] = rows[i + 1] = rows[i + 2] = y;
+  }
+}
+
+}  // namespace
+
+SDL_Texture* Painter::MakeTexture(const PictureKey& key) {
+  std::vector<uint8_t> rows;
+  int w = 0, h = 0;
   std::string error;
-  auto picture = bytes ? image::Decode(*bytes, image::PixelFormat::RGBA32, &error) : std::nullopt;
-  if (!picture) {
-    // Logged once: the failure is kept in the cache, and the picture draws as its placeholder.
-    Log::Warning("picture \"", file, "\" cannot be read", error.empty() ? "" : " (" + error + ")");
-  } else {
-    int w = picture->width(), h = picture->height();
-    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
-    const auto& data = picture->data();
-    // The engine keeps rows from the bottom; SDL wants the top row first.
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* src = data.data() + static_cast<size_t>(h - 1 - y) * w * 4;
-      uint8_t* dst = rows.data() + static_cast<size_t>(y) * w * 4;
-      for (int x = 0; x < w; ++x) {
-        uint8_t r = src[x * 4], g = src[x * 4 + 1], b = src[x * 4 + 2];
-        if (grayed) r = g = b = static_cast<uint8_t>((299 * r + 587 * g + 114 * b) / 1000);
-        dst[x * 4] = r, dst[x * 4 + 1] = g, dst[x * 4 + 2] = b, dst[x * 4 + 3] = src[x * 4 + 3];
+  if (IsSvg(key.file)) {
+    auto bytes = io::ReadFileBytes(key.file);
+    SDL_Surface* raster = nullptr;
+    if (bytes) {
+      SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+      raster = rw ? IMG_LoadSizedSVG_RW(rw, key.width, key.height) : nullptr;
+      if (rw) SDL_RWclose(rw);
+      if (!raster) error = IMG_GetError();
+    }
+    SDL_Surface* rgba = raster ? SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    if (raster) SDL_FreeSurface(raster);
+    if (rgba) {
+      w = rgba->w, h = rgba->h;
+      rows.resize(static_cast<size_t>(w) * h * 4);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(rows.data() + static_cast<size_t>(y) * w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(w) * 4);
+      SDL_FreeSurface(rgba);
+      bool blank = true;
+      for (size_t i = 3; i < rows.size() && blank; i += 4) blank = rows[i] == 0;
+      if (blank) {
+        rows.clear();
+        error = "it draws nothing";
       }
     }
-    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (texture) {
-      SDL_UpdateTexture(texture, nullptr, rows.data(), w * 4);
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      ++stats_.texturesLoaded;
+  } else {
+    auto bytes = io::ReadFileBytes(key.file);
+    auto picture = bytes ? image::Decode(*bytes, image::PixelFormat::RGBA32, &error) : std::nullopt;
+    if (picture) {
+      w = picture->width(), h = picture->height();
+      rows.resize(static_cast<size_t>(w) * h * 4);
+      const auto& data = picture->data();
+      // The engine keeps rows from the bottom; SDL wants the top row first.
+      for (int y = 0; y < h; ++y)
+        std::memcpy(rows.data() + static_cast<size_t>(y) * w * 4,
+                    data.data() + static_cast<size_t>(h - 1 - y) * w * 4, static_cast<size_t>(w) * 4);
     }
   }
-  textures_[key] = texture;
+  if (rows.empty()) {
+    // Logged once: the file is not tried again, and its pictures draw as their placeholders.
+    unreadable_.insert(key.file);
+    Log::Warning("picture \"", key.file, "\" cannot be read", error.empty() ? "" : " (" + error + ")");
+    return nullptr;
+  }
+  GrayRows(rows, key.grayed);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!texture) return nullptr;
+  SDL_UpdateTexture(texture, nullptr, rows.data(), w * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  ++stats_.texturesLoaded;
+  return texture;
+}
+
+SDL_Texture* Painter::TextureFor(const std::string& file, float pixelWidth, float pixelHeight, bool grayed) {
+  if (unreadable_.count(file)) return nullptr;
+  PictureKey key{file, 0, 0, grayed};
+  if (IsSvg(file) && pixelWidth > 0 && pixelHeight > 0) {
+    key.width = SvgSide(pixelWidth);
+    key.height = SvgSide(pixelHeight);
+  }
+  if (auto it = textures_.find(key); it != textures_.end()) {
+    textureAge_.splice(textureAge_.begin(), textureAge_, it->second.age);
+    return it->second.texture;
+  }
+  SDL_Texture* texture = MakeTexture(key);
+  if (!texture) return nullptr;
+  int w = 0, h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  PictureEntry entry{texture, static_cast<int64_t>(w) * h * 4, {}};
+  stats_.textureBytes += entry.bytes;
+  // The least recently drawn go first; the one just made always stays.
+  while (stats_.textureBytes > kTextureBudget && !textureAge_.empty()) {
+    auto old = textures_.find(textureAge_.back());
+    stats_.textureBytes -= old->second.bytes;
+    SDL_DestroyTexture(old->second.texture);
+    textures_.erase(old);
+    textureAge_.pop_back();
+    ++stats_.texturesDropped;
+  }
+  textureAge_.push_front(key);
+  entry.age = textureAge_.begin();
+  textures_.emplace(std::move(key), entry);
   return texture;
 }
 
 void Painter::Picture(const DrawCommand& c, float scale) {
-  SDL_Texture* texture = c.file.empty() ? nullptr : TextureFor(c.file, c.grayed);
+  // The size it covers on the screen, for pictures drawn at the size they are shown.
+  const float unitX = std::hypot(c.transform.a, c.transform.b) * scale;
+  const float unitY = std::hypot(c.transform.c, c.transform.d) * scale;
+  const float partW = c.source.width > 0 ? c.source.width : 1,
+              partH = c.source.height > 0 ? c.source.height : 1;
+  SDL_Texture* texture = c.file.empty() ? nullptr
+                                        : (c.nineSlice ? TextureFor(c.file, 0, 0, c.grayed)
+                                                       : TextureFor(c.file, c.rect.width * unitX / partW,
+                                                                    c.rect.height * unitY / partH, c.grayed));
   if (!texture) {
     // A file that would not load draws as the placeholder of its name, tinted.
     Rgba fill = c.file.empty() ? c.color : Multiply(PlaceholderColor(c.name), c.color);

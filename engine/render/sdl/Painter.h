@@ -1,5 +1,5 @@
 // Paints a draw list with an SDL renderer: shapes as triangles (so turned and scaled objects draw
-// right), pictures as textures loaded once per file (placeholders as rounded shapes), text through
+// right), pictures as textures (placeholders as rounded shapes), text through
 // SDL_ttf with each glyph run rendered once and kept (keyed by text, pixel size and style; the colour
 // is applied when drawn, so one run serves every colour).
 #pragma once
@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -34,9 +35,20 @@ class Painter {
   struct Stats {
     int64_t textHits = 0;
     int64_t textMisses = 0;
-    int64_t texturesLoaded = 0;
+    int64_t texturesLoaded = 0;   // pictures decoded or rasterised
+    int64_t texturesDropped = 0;  // made room for others
+    int64_t textureBytes = 0;     // kept now
   };
   const Stats& stats() const { return stats_; }
+
+  // A picture file's texture: PNG and JPEG once per file, SVG rasterised at the on-screen size in
+  // pixels (each side rounded up to kSvgStep, at most kMaxSvgSide). Kept by (file, size, grayed), the
+  // least recently drawn dropped beyond kTextureBudget bytes. Null for a file that cannot be drawn
+  // (one warning; the caller draws the placeholder).
+  SDL_Texture* TextureFor(const std::string& file, float pixelWidth, float pixelHeight, bool grayed);
+  static constexpr int kSvgStep = 16;
+  static constexpr int kMaxSvgSide = 1024;
+  static constexpr int64_t kTextureBudget = 64ll * 1024 * 1024;
   // How many rendered glyph runs are kept at most; the least recently drawn go first.
   static constexpr size_t kTextCacheSize = 1024;
 
@@ -69,13 +81,26 @@ class Painter {
   void Underline(const DrawCommand& c, float scale, const PlacedText& p, float y, float h, int size,
                  Rgba color);
   void Vignette(const DrawCommand& c, float scale);
-  SDL_Texture* TextureFor(const std::string& file, bool grayed);
   const TextEntry* GlyphRun(const std::string& text, int pixelSize, int style);
 
   SDL_Renderer* renderer_;
   Fonts fonts_;
   SDL_Rect clip_{0, 0, -1, -1};
-  std::map<std::pair<std::string, bool>, SDL_Texture*> textures_;
+  struct PictureKey {
+    std::string file;
+    int width = 0, height = 0;  // 0: the file's own size
+    bool grayed = false;
+    auto operator<=>(const PictureKey&) const = default;
+  };
+  struct PictureEntry {
+    SDL_Texture* texture = nullptr;
+    int64_t bytes = 0;
+    std::list<PictureKey>::iterator age;
+  };
+  SDL_Texture* MakeTexture(const PictureKey& key);
+  std::map<PictureKey, PictureEntry> textures_;
+  std::list<PictureKey> textureAge_;  // most recently drawn first
+  std::set<std::string> unreadable_;  // files that failed: warned once, never tried again
   std::unordered_map<TextKey, TextEntry, TextKeyHash> text_;
   std::list<TextKey> textAge_;  // most recently drawn first
   std::unordered_map<TextKey, int, TextKeyHash> widths_;
