@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Pictures.h"
+#include "engine/render/sdl/Backends.h"
 #include "engine/render/sdl/Painter.h"
 
 namespace {
@@ -213,6 +214,62 @@ TEST_F(ArtFolder, KeptTexturesStayWithinTheirBudget) {
   EXPECT_EQ(stats.texturesLoaded, 30);
   EXPECT_GE(stats.texturesDropped, 2);
   EXPECT_LE(stats.textureBytes, sdl::Painter::kTextureBudget);
+}
+
+// The software back end fills and blends in its target's memory itself; it must give the pixels the
+// renderer gives: opaque and see-through fills, pictures shown smaller than their texture, tinted,
+// see-through and greyed, and rounded placeholders.
+TEST_F(ArtFolder, TheSoftwareTargetDrawsAsTheRendererDoes) {
+  Write("Art/red.svg", kRedSquare);
+  Write("Art/dot.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><circle cx="32" cy="32" r="24" )"
+        R"(fill="#20c040"/></svg>)");
+  Start();
+  DrawList list;
+  list.size = {400, 300};
+  auto fill = [&](Rect r, Rgba color, float radius = 0) {
+    DrawCommand& c = list.Add(DrawKind::FillRect);
+    c.rect = r, c.clip = {0, 0, 400, 300}, c.color = color, c.radius = radius;
+  };
+  fill({0, 0, 400, 300}, {30, 60, 200, 255});
+  fill({20, 20, 150, 100}, {250, 200, 20, 255}, 18);
+  fill({0, 150, 400, 60}, {0, 0, 0, 128});
+  AddPicture(list, "a", (dir_ / "Art" / "red.svg").string(), {200, 20, 70, 70});
+  AddPicture(list, "b", (dir_ / "Art" / "dot.svg").string(), {280, 20, 70, 70}).color = {255, 255, 255, 120};
+  AddPicture(list, "c", (dir_ / "Art" / "dot.svg").string(), {200, 140, 90, 90}, true);
+  AddPicture(list, "d", (dir_ / "Art" / "red.svg").string(), {300, 140, 90, 90}).color = {128, 255, 128, 255};
+  AddPicture(list, "e", "", {40, 200, 120, 80}).color = PlaceholderColor("e");
+  for (auto& c : list.commands) c.clip = {0, 0, 400, 300};
+
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  {
+    sdl::Painter painter(renderer);  // no target: the renderer draws everything
+    painter.Draw(list);
+    SDL_RenderFlush(renderer);
+  }
+  std::string why;
+  auto software = sdl::OpenSoftware(400, 300, &why);
+  ASSERT_TRUE(software) << why;
+  auto shot = software->Capture(list);
+  ASSERT_TRUE(shot);
+  int off = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+      auto q = shot->GetPixel(x, 299 - y);
+      const int got[3] = {static_cast<int>(q.r * 255 + 0.5f), static_cast<int>(q.g * 255 + 0.5f),
+                          static_cast<int>(q.b * 255 + 0.5f)};
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(got[k] - p[k]) > 8) {
+          ++off;
+          break;
+        }
+    }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  // Nearest texels where the renderer filters a little differently at a picture's edge: a few.
+  EXPECT_LE(off, 400 * 300 / 200) << off << " pixels differ";
 }
 
 }  // namespace
