@@ -98,8 +98,8 @@ Painter::~Painter() {
   pixels_.clear();
   for (auto& [k, e] : text_)
     if (e.texture) SDL_DestroyTexture(e.texture);
-  for (auto& [k, t] : shapes_)
-    if (t) SDL_DestroyTexture(t);
+  for (auto& [k, shape] : shapes_)
+    if (shape.texture) SDL_DestroyTexture(shape.texture);
 }
 
 void Painter::SetClip(const ui::Rect& clip, float scale) {
@@ -178,8 +178,8 @@ void Painter::Covered(const std::vector<SDL_Point>& tris, Rgba color) {
   if (it == shapes_.end()) {
     if (shapes_.size() >= kShapeCacheSize || shapeBytes_ > kShapeBudget) {
       // Shapes of many sizes and places (a tween, say) start the cache afresh rather than grow it.
-      for (auto& [k, t] : shapes_)
-        if (t) SDL_DestroyTexture(t);
+      for (auto& [k, shape] : shapes_)
+        if (shape.texture) SDL_DestroyTexture(shape.texture);
       shapes_.clear();
       shapeBytes_ = 0;
     }
@@ -215,18 +215,45 @@ void Painter::Covered(const std::vector<SDL_Point>& tris, Rgba color) {
           if (in) pixels[static_cast<size_t>(y) * w + x] = argb;
         }
     }
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (texture) {
-      SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      shapeBytes_ += static_cast<int64_t>(w) * h * 4;
+    Shape shape;
+    shapeBytes_ += static_cast<int64_t>(w) * h * 4;
+    if (target_) {
+      // The software target fills it itself, run by run: no texture, nothing queued with the
+      // renderer. Runs of the same columns on rows one under another are one rectangle.
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w;) {
+          if (pixels[static_cast<size_t>(y) * w + x] != argb) {
+            ++x;
+            continue;
+          }
+          int end = x;
+          while (end < w && pixels[static_cast<size_t>(y) * w + end] == argb) ++end;
+          auto same = std::find_if(shape.runs.begin(), shape.runs.end(), [&](const SDL_Rect& r) {
+            return r.x == x && r.w == end - x && r.y + r.h == y;
+          });
+          if (same != shape.runs.end())
+            ++same->h;
+          else
+            shape.runs.push_back({x, y, end - x, 1});
+          x = end;
+        }
+      }
+    } else {
+      shape.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+      if (shape.texture) {
+        SDL_UpdateTexture(shape.texture, nullptr, pixels.data(), w * 4);
+        SDL_SetTextureBlendMode(shape.texture, SDL_BLENDMODE_BLEND);
+      }
     }
-    it = shapes_.emplace(std::move(key), texture).first;
+    it = shapes_.emplace(std::move(key), std::move(shape)).first;
   }
-  if (!it->second) return;
+  if (target_) {
+    for (const SDL_Rect& r : it->second.runs) FillPixels({x0 + r.x, y0 + r.y, r.w, r.h}, color);
+    return;
+  }
+  if (!it->second.texture) return;
   const SDL_Rect at{x0, y0, w, h};
-  SDL_RenderCopy(renderer_, it->second, nullptr, &at);
+  SDL_RenderCopy(renderer_, it->second.texture, nullptr, &at);
 }
 
 void Painter::Rects(std::vector<SDL_Rect> rects, Rgba color) {
@@ -255,13 +282,13 @@ void Painter::FillPixels(const SDL_Rect& r, Rgba c) {
   uint8_t* const pixels = static_cast<uint8_t*>(target_->pixels);
   if (c.a == 255) {
     if (x0 == 0 && w == target_->w && pitch == w * 4) {
-      // Whole rows lie end to end: one store of them all.
-      SDL_memset4(pixels + static_cast<ptrdiff_t>(y0) * pitch, argb, static_cast<size_t>(w) * h);
+      // Whole rows lie end to end: one run of them all.
+      uint32_t* start = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y0) * pitch);
+      std::fill_n(start, static_cast<size_t>(w) * h, argb);
       return;
     }
     for (int y = y0; y < y0 + h; ++y)
-      SDL_memset4(pixels + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(x0) * 4, argb,
-                  static_cast<size_t>(w));
+      std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + x0, w, argb);
     return;
   }
   // Over what is there, as the renderer blends: each channel (src * a + dst * (255 - a)) / 255, two
@@ -589,6 +616,8 @@ SDL_Texture* Painter::TextureFor(const std::string& file, float pixelWidth, floa
     auto old = textures_.find(textureAge_.back());
     stats_.textureBytes -= old->second.bytes;
     pixels_.erase(old->second.texture);
+    sized_.clear();  // a new texture may take the dropped one's address
+    sizedBytes_ = 0;
     SDL_DestroyTexture(old->second.texture);
     textures_.erase(old);
     textureAge_.pop_back();
@@ -600,50 +629,86 @@ SDL_Texture* Painter::TextureFor(const std::string& file, float pixelWidth, floa
   return texture;
 }
 
-void Painter::BlitPixels(const Pixels& from, const ui::Rect& part, const SDL_FRect& to, Rgba tint) {
+void Painter::BlitPixels(SDL_Texture* id, const Pixels& from, const ui::Rect& part, const SDL_FRect& to,
+                         Rgba tint) {
   // Nearest texel, blended over the target as the renderer blends: the software renderer's own
   // scaled, blended copy is many times slower.
   SDL_RenderFlush(renderer_);
   const int x0 = static_cast<int>(std::floor(to.x)), y0 = static_cast<int>(std::floor(to.y));
   const int x1 = static_cast<int>(std::floor(to.x + to.w)), y1 = static_cast<int>(std::floor(to.y + to.h));
-  if (x1 <= x0 || y1 <= y0 || from.w <= 0 || from.h <= 0) return;
+  if (x1 <= x0 || y1 <= y0 || from.w <= 0 || from.h <= 0 || x1 - x0 > 4096 || y1 - y0 > 4096) return;
   SDL_Rect area{0, 0, target_->w, target_->h};
   if (clip_.w >= 0 && !SDL_IntersectRect(&area, &clip_, &area)) return;
   const int cx0 = std::max(x0, area.x), cx1 = std::min(x1, area.x + area.w);
   const int cy0 = std::max(y0, area.y), cy1 = std::min(y1, area.y + area.h);
   if (cx1 <= cx0 || cy1 <= cy0) return;
-  // The texel column of each pixel, worked out once for all rows.
-  const double u0 = part.x * from.w, v0 = part.y * from.h;
-  const double du = part.width * from.w / (x1 - x0), dv = part.height * from.h / (y1 - y0);
-  const int texW = from.w, texH = from.h, width = cx1 - cx0;
-  columns_.resize(static_cast<size_t>(width));
-  for (int x = 0; x < width; ++x)
-    columns_[x] = std::clamp(static_cast<int>(u0 + (cx0 - x0 + x + 0.5) * du), 0, texW - 1);
-  const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  const int w = x1 - x0, h = y1 - y0;
+  // The picture at the size shown and tinted, kept with its runs: what is opaque is copied, what is
+  // clear skipped, and only the edges between are blended.
+  std::string key(sizeof id + sizeof part + 2 * sizeof(int) + sizeof tint, '\0');
+  char* k = key.data();
+  std::memcpy(k, &id, sizeof id), k += sizeof id;
+  std::memcpy(k, &part, sizeof part), k += sizeof part;
+  std::memcpy(k, &w, sizeof w), k += sizeof w;
+  std::memcpy(k, &h, sizeof h), k += sizeof h;
+  std::memcpy(k, &tint, sizeof tint);
+  auto found = sized_.find(key);
+  if (found == sized_.end()) {
+    if (sized_.size() >= kShapeCacheSize || sizedBytes_ > kShapeBudget) {
+      sized_.clear();
+      sizedBytes_ = 0;
+    }
+    Sized made;
+    made.argb.resize(static_cast<size_t>(w) * h);
+    const double u0 = part.x * from.w, v0 = part.y * from.h;
+    const double du = part.width * from.w / w, dv = part.height * from.h / h;
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    auto times = [](uint32_t x, uint32_t t) { return ((x * t + 128) * 257) >> 16; };  // x * t / 255
+    columns_.resize(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+      columns_[x] = std::clamp(static_cast<int>(u0 + (x + 0.5) * du), 0, from.w - 1);
+    for (int y = 0; y < h; ++y) {
+      const int ty = std::clamp(static_cast<int>(v0 + (y + 0.5) * dv), 0, from.h - 1);
+      const uint32_t* src = from.argb.data() + static_cast<size_t>(ty) * from.w;
+      uint32_t* out = made.argb.data() + static_cast<size_t>(y) * w;
+      int runStart = -1, runKind = 0;  // 1 opaque, 2 blended
+      for (int x = 0; x <= w; ++x) {
+        int kind = 0;
+        if (x < w) {
+          uint32_t t = src[columns_[x]];
+          if (!plain)
+            t = (times(t >> 24, tint.a) << 24) | (times((t >> 16) & 0xFF, tint.r) << 16) |
+                (times((t >> 8) & 0xFF, tint.g) << 8) | times(t & 0xFF, tint.b);
+          out[x] = t;
+          const uint32_t a = t >> 24;
+          kind = a == 0 ? 0 : (a == 255 ? 1 : 2);
+        }
+        if (kind != runKind) {
+          if (runKind) made.runs.push_back({y, runStart, x, runKind == 2});
+          runStart = x;
+          runKind = kind;
+        }
+      }
+    }
+    sizedBytes_ += static_cast<int64_t>(made.argb.size()) * 4;
+    found = sized_.emplace(std::move(key), std::move(made)).first;
+  }
+  const Sized& sized = found->second;
   uint8_t* const pixels = static_cast<uint8_t*>(target_->pixels);
   const int pitch = target_->pitch;
-  const int* const cols = columns_.data();
-  const uint32_t* const texels = from.argb.data();
-  for (int y = cy0; y < cy1; ++y) {
-    const int ty = std::clamp(static_cast<int>(v0 + (y - y0 + 0.5) * dv), 0, texH - 1);
-    const uint32_t* src = texels + static_cast<size_t>(ty) * texW;
-    uint32_t* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + cx0;
-    for (int x = 0; x < width; ++x) {
-      uint32_t s = src[cols[x]];
-      uint32_t a = s >> 24;
-      if (!plain) {
-        // x * t / 255 as a multiply and a shift.
-        auto times = [](uint32_t x, uint32_t t) { return ((x * t + 128) * 257) >> 16; };
-        a = times(a, tint.a);
-        s = (times((s >> 16) & 0xFF, tint.r) << 16) | (times((s >> 8) & 0xFF, tint.g) << 8) |
-            times(s & 0xFF, tint.b);
-      }
-      if (a == 0) continue;
-      if (a == 255) {
-        row[x] = 0xFF000000u | s;
-        continue;
-      }
-      const uint32_t d = row[x], na = 255 - a;
+  for (const Run& run : sized.runs) {
+    const int y = y0 + run.y;
+    if (y < cy0 || y >= cy1) continue;
+    const int a0 = std::max(x0 + run.x0, cx0), a1 = std::min(x0 + run.x1, cx1);
+    if (a1 <= a0) continue;
+    const uint32_t* src = sized.argb.data() + static_cast<size_t>(run.y) * w + (a0 - x0);
+    uint32_t* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + a0;
+    if (!run.blend) {
+      std::memcpy(row, src, static_cast<size_t>(a1 - a0) * 4);
+      continue;
+    }
+    for (int x = 0; x < a1 - a0; ++x) {
+      const uint32_t s = src[x], a = s >> 24, d = row[x], na = 255 - a;
       uint32_t rb = (d & 0x00FF00FFu) * na + (s & 0x00FF00FFu) * a + 0x00800080u;
       uint32_t ag = ((d >> 8) & 0x00FF00FFu) * na + ((0xFFu << 16) | ((s >> 8) & 0xFFu)) * a + 0x00800080u;
       rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
@@ -678,7 +743,7 @@ void Painter::Picture(const DrawCommand& c, float scale) {
   if (target_ && !c.nineSlice && Upright(c.transform)) {
     if (auto it = pixels_.find(texture); it != pixels_.end()) {
       Flush();
-      return BlitPixels(it->second, s, PixelRect(c.transform, r, scale), tint);
+      return BlitPixels(texture, it->second, s, PixelRect(c.transform, r, scale), tint);
     }
   }
   int tw = 0, th = 0;

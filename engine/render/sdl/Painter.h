@@ -125,7 +125,17 @@ class Painter {
     int w = 0, h = 0;
     std::vector<uint32_t> argb;  // straight alpha, top row first
   };
-  void BlitPixels(const Pixels& from, const ui::Rect& part, const SDL_FRect& to, Rgba tint);
+  void BlitPixels(SDL_Texture* id, const Pixels& from, const ui::Rect& part, const SDL_FRect& to, Rgba tint);
+  struct Run {
+    int y, x0, x1;
+    bool blend;  // edges: blended; else opaque, copied
+  };
+  struct Sized {
+    std::vector<uint32_t> argb;  // the picture at the size shown, tinted
+    std::vector<Run> runs;       // its pixels that are not clear, row by row
+  };
+  std::unordered_map<std::string, Sized> sized_;  // by texture, part, size and tint
+  int64_t sizedBytes_ = 0;
   std::unordered_map<SDL_Texture*, Pixels> pixels_;  // for the software target
   std::vector<int> columns_;
   std::map<PictureKey, PictureEntry> textures_;
@@ -134,7 +144,11 @@ class Painter {
   std::unordered_map<TextKey, TextEntry, TextKeyHash> text_;
   std::list<TextKey> textAge_;  // most recently drawn first
   std::unordered_map<TextKey, int, TextKeyHash> widths_;
-  std::unordered_map<std::string, SDL_Texture*> shapes_;  // by the triangles' whole-pixel offsets
+  struct Shape {
+    SDL_Texture* texture = nullptr;  // drawn by the renderer
+    std::vector<SDL_Rect> runs;      // or, for the software target, the rectangles it covers
+  };
+  std::unordered_map<std::string, Shape> shapes_;  // by the triangles' whole-pixel offsets
   int64_t shapeBytes_ = 0;
   std::unordered_map<std::string, std::vector<PlacedText>> layouts_;
   std::vector<SDL_Vertex> pending_;
