@@ -6,7 +6,11 @@
 #include "config/InstructConf.h"
 #include "config/StoryLine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/GList.h"
+#include "engine/ui/GRoot.h"
 #include "engine/ui/Timers.h"
+#include "engine/ui/UIPackage.h"
+#include "engine/ui/WindowTypes.h"
 #include "framework/kernel/RootModule.h"
 #include "home/GuideView.h"
 #include "home/HomeUI.h"
@@ -37,25 +41,72 @@ GuideView* ShowGuideLayer(PkgUIManager& manager) {
   return guide;
 }
 
-void ShowHighlight(PkgUIManager& manager, const StoryLine& row) {
+// Whether a tap at the target's centre would reach it: the topmost touchable there, through every
+// window, dialog and layer, is the target or inside it. A target that takes no taps itself (a frame
+// over a list) only needs its own window on top there. The tutorial layer itself is left out: its
+// cut-out is about to move onto the target.
+bool TopmostAtCentre(PkgUIManager& manager, engine::ui::GComponent* target) {
+  using engine::ui::GObject;
+  const engine::ui::Vec2 centre = target->LocalToGlobal({target->width / 2, target->height / 2});
+  engine::ui::Window* layer = manager.GetWnd("GuideView");
+  const bool layerVisible = layer && layer->visible;
+  if (layer) layer->visible = false;
+  GObject* hit = engine::ui::GRoot::inst().HitTest(centre);
+  if (layer) layer->visible = layerVisible;
+  auto windowOf = [](const GObject* o) -> const GObject* {
+    for (; o; o = o->parent())
+      if (dynamic_cast<const engine::ui::Window*>(o)) return o;
+    return nullptr;
+  };
+  for (const GObject* o = hit; o; o = o->parent())
+    if (o == target) return true;
+  return !target->touchable && hit && windowOf(hit) == windowOf(target);
+}
+
+// A line whose target lies under something else waits with the layer hidden (taps reach the top
+// window) and looks again a moment later, as long as no later line has been set going.
+constexpr float kCoveredRetrySeconds = 0.25f;
+
+void ShowHighlight(PkgUIManager& manager, const StoryLine& row, bool waited = false);
+
+void WaitUntilUncovered(PkgUIManager& manager, const StoryLine& row) {
+  manager.HideLayer("GuideView");
+  const int started = manager.guideLinesStarted;
+  PkgUIManager* m = &manager;
+  engine::ui::Timers::Add(kCoveredRetrySeconds, [m, row, started] {
+    if (m->guideLinesStarted == started) ShowHighlight(*m, row, true);
+  });
+}
+
+void ShowHighlight(PkgUIManager& manager, const StoryLine& row, bool waited) {
+  engine::ui::GComponent* target = nullptr;
+  if (!row.comp.empty()) {
+    target = manager.GetCompByPath(row.comp);
+    if (!target) {
+      // Nothing to point at: the layer goes away and the saved step stays, so the line comes back
+      // when its window is there at a later check.
+      Log::Error("HomeGuide: line ", row.step, " points at \"", row.comp, "\", which is not there; hidden");
+      manager.HideLayer("GuideView");
+      return;
+    }
+    if (!TopmostAtCentre(manager, target)) {
+      if (!waited)
+        Log::Warning("HomeGuide: line ", row.step, "'s target \"", row.comp,
+                     "\" is covered; the line waits until it is uncovered");
+      WaitUntilUncovered(manager, row);
+      return;
+    }
+  }
   GuideView* guide = ShowGuideLayer(manager);
   if (!guide) return;
   guide->ShowTalk(!row.storyText.empty());
-  if (row.comp.empty()) {
+  if (!target) {
     guide->DisActGuideComp();
     CheckGuide(manager);
     return;
   }
   guide->ClearText();
   if (!row.storyText.empty()) guide->ActGuideText(row.storyText, row.feel, row.player, row.tipPos);
-  engine::ui::GComponent* target = manager.GetCompByPath(row.comp);
-  if (!target) {
-    // Nothing to point at: the layer goes away and the saved step stays, so the line comes back
-    // when its window is there at a later check.
-    Log::Error("HomeGuide: line ", row.step, " points at \"", row.comp, "\", which is not there; hidden");
-    manager.HideLayer("GuideView");
-    return;
-  }
   guide->ActGuideComp(target, row.handPos, row.tipPos);
 }
 
@@ -193,6 +244,7 @@ void ExcuteGuide(PkgUIManager& manager, int line) {
   auto row = StoryLine::GetData(line);
   if (!row) return;  // the table reader logged it
   Log::Debug("ExcuteGuide type", row->type, "   \nLine", line);
+  ++manager.guideLinesStarted;
   PkgUIManager* m = &manager;
   // A line's timer is not cancelled by a later check: both lines appear in turn.
   if (row->type == 0) {
@@ -215,6 +267,56 @@ void ConnectHomeGuide(PkgUIManager& manager) {
   PkgUIManager* m = &manager;
   manager.hooks.checkGuide = [m](engine::ui::GObject*) { CheckGuide(*m); };
   manager.hooks.excuteGuide = [m](int line) { ExcuteGuide(*m, line); };
+}
+
+std::vector<std::string> StoryTargetFaults(const std::vector<StoryLine>& rows) {
+  using engine::ui::GObject;
+  std::vector<std::string> faults;
+  for (const StoryLine& row : rows) {
+    if (row.type != 0) continue;
+    const std::string where = "line " + std::to_string(row.step) + ": " + row.comp;
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+      const size_t slash = row.comp.find('/', start);
+      parts.push_back(row.comp.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    if (parts.size() < 2) {
+      faults.push_back(where + " names no child");
+      continue;
+    }
+    std::unique_ptr<engine::ui::Window> win = engine::ui::WindowTypes::Create(parts[0]);
+    auto* pkg = dynamic_cast<BaseFramework::IPkgWindow*>(win.get());
+    if (!pkg) {
+      faults.push_back(where + " names no window type");
+      continue;
+    }
+    std::unique_ptr<engine::ui::GComponent> pane;
+    if (engine::ui::UIPackage::AddPackage("PkgUI/" + pkg->getPkgName()))
+      pane = engine::ui::UIPackage::CreateComponent(pkg->getPkgName(), pkg->getObjName());
+    if (!pane) {
+      faults.push_back(where + " has no package component " + pkg->getPkgName() + "/" + pkg->getObjName());
+      continue;
+    }
+    std::vector<std::unique_ptr<GObject>> items;  // list items made for the walk
+    GObject* at = pane.get();
+    for (size_t i = 1; i < parts.size() && at; ++i) {
+      int index = 0;
+      const auto [end, ec] = std::from_chars(parts[i].data(), parts[i].data() + parts[i].size(), index);
+      const bool isIndex = ec == std::errc() && end == parts[i].data() + parts[i].size();
+      engine::ui::GList* list = at->asList();
+      if (isIndex && list) {
+        items.push_back(engine::ui::UIPackage::CreateObjectFromURL(list->defaultItem));
+        at = items.back().get();
+      } else {
+        at = at->asCom() ? at->asCom()->GetChild(parts[i]) : nullptr;
+      }
+    }
+    // What the window manager's look-up would say when the line comes.
+    if (!at || !at->asCom()) faults.push_back(where + " leads to no component");
+  }
+  return faults;
 }
 
 }  // namespace Qz::HomeGuide
