@@ -152,6 +152,17 @@ SDL_Point Cut(const SDL_Vertex& v) {
   return {static_cast<int>(v.position.x), static_cast<int>(v.position.y)};
 }
 
+// `s` (ARGB) over `d` at alpha `a`, as the renderer blends: each channel (s * a + d * (255 - a)) / 255,
+// two channels at a time; the source's own alpha counts as 255.
+inline uint32_t Over(uint32_t d, uint32_t s, uint32_t a) {
+  const uint32_t na = 255 - a;
+  uint32_t rb = (d & 0x00FF00FFu) * na + (s & 0x00FF00FFu) * a + 0x00800080u;
+  uint32_t ag = ((d >> 8) & 0x00FF00FFu) * na + ((0xFFu << 16) | ((s >> 8) & 0xFFu)) * a + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return ag | rb;
+}
+
 long long Cross(SDL_Point o, SDL_Point a, SDL_Point b) {
   return static_cast<long long>(a.x - o.x) * (b.y - o.y) - static_cast<long long>(a.y - o.y) * (b.x - o.x);
 }
@@ -291,21 +302,10 @@ void Painter::FillPixels(const SDL_Rect& r, Rgba c) {
       std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + x0, w, argb);
     return;
   }
-  // Over what is there, as the renderer blends: each channel (src * a + dst * (255 - a)) / 255, two
-  // channels at a time; the source's own alpha counts as 255.
-  const uint32_t a = c.a, na = 255 - a;
-  const uint32_t srb = ((uint32_t{c.r} << 16) | c.b) * a + 0x00800080u;
-  const uint32_t sag = ((255u << 16) | c.g) * a + 0x00800080u;
+  const uint32_t a = c.a;
   for (int y = y0; y < y0 + h; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + x0;
-    for (int x = 0; x < w; ++x) {
-      const uint32_t d = row[x];
-      uint32_t rb = (d & 0x00FF00FFu) * na + srb;
-      uint32_t ag = ((d >> 8) & 0x00FF00FFu) * na + sag;
-      rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-      ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-      row[x] = ag | rb;
-    }
+    for (int x = 0; x < w; ++x) row[x] = Over(row[x], argb, a);
   }
 }
 
@@ -707,14 +707,7 @@ void Painter::BlitPixels(SDL_Texture* id, const Pixels& from, const ui::Rect& pa
       std::memcpy(row, src, static_cast<size_t>(a1 - a0) * 4);
       continue;
     }
-    for (int x = 0; x < a1 - a0; ++x) {
-      const uint32_t s = src[x], a = s >> 24, d = row[x], na = 255 - a;
-      uint32_t rb = (d & 0x00FF00FFu) * na + (s & 0x00FF00FFu) * a + 0x00800080u;
-      uint32_t ag = ((d >> 8) & 0x00FF00FFu) * na + ((0xFFu << 16) | ((s >> 8) & 0xFFu)) * a + 0x00800080u;
-      rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-      ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-      row[x] = ag | rb;
-    }
+    for (int x = 0; x < a1 - a0; ++x) row[x] = Over(row[x], src[x], src[x] >> 24);
   }
 }
 
