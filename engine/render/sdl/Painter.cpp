@@ -302,10 +302,20 @@ void Painter::FillPixels(const SDL_Rect& r, Rgba c) {
       std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + x0, w, argb);
     return;
   }
-  const uint32_t a = c.a;
+  // Over(), its source side worked out once for the whole rectangle.
+  const uint32_t a = c.a, na = 255 - a;
+  const uint32_t srb = (argb & 0x00FF00FFu) * a + 0x00800080u;
+  const uint32_t sag = ((0xFFu << 16) | ((argb >> 8) & 0xFFu)) * a + 0x00800080u;
   for (int y = y0; y < y0 + h; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + x0;
-    for (int x = 0; x < w; ++x) row[x] = Over(row[x], argb, a);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t d = row[x];
+      uint32_t rb = (d & 0x00FF00FFu) * na + srb;
+      uint32_t ag = ((d >> 8) & 0x00FF00FFu) * na + sag;
+      rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+      ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+      row[x] = ag | rb;
+    }
   }
 }
 
