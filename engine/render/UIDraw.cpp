@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Pictures.h"
+#include "engine/render/TextFit.h"
 #include "engine/ui/GList.h"
 #include "engine/ui/Walk.h"
 #include "engine/ui/Widgets.h"
@@ -139,6 +140,9 @@ struct DrawVisitor {
     c.valign = t.verticalAlign == ui::VertAlignType::Middle   ? VAlign::Middle
                : t.verticalAlign == ui::VertAlignType::Bottom ? VAlign::Bottom
                                                               : VAlign::Top;
+    // Shrinking needs the font's measures; without them (headless) the text keeps its size.
+    if (const TextMetrics* metrics = InstalledTextMetrics(); t.shrink && metrics)
+      ShrinkToFit(c.runs, c.rect, c.align, c.valign, c.wrap, *metrics);
   }
 
   void Button(const WalkNode& n, const ui::GButton& b) {
