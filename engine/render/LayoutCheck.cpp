@@ -186,6 +186,7 @@ struct UIItems {
   Scene& s;
   std::vector<int> stack;
   std::vector<bool> reachable;  // touches reach it: it and every object above take them
+  bool windowTop = false;       // the top is a window: its content pane names the paths
 
   bool Done() const { return false; }
   bool Enter(const ui::WalkNode& n) {
@@ -194,10 +195,17 @@ struct UIItems {
     Item item;
     item.parent = stack.empty() ? -1 : stack.back();
     // A window's content pane stands for it: "HomeWindow/btn", not the window's name and the pane's.
-    const bool window = item.parent < 0 && dynamic_cast<const ui::Window*>(&o);
-    const std::string& above = item.parent >= 0 ? s.items[item.parent].path : std::string();
-    item.path = window ? std::string() : above.empty() ? NameIn(o) : above + "/" + NameIn(o);
-    if (auto* t = dynamic_cast<const ui::GTextField*>(&o)) item.shrink = t->shrink;
+    if (auto* window = dynamic_cast<const ui::Window*>(&o); window && item.parent < 0) {
+      windowTop = true;
+      item.path = window->contentPane() ? NameIn(*window->contentPane()) : NameIn(o);
+    } else if (item.parent == 0 && windowTop) {
+      item.path = NameIn(o);
+    } else {
+      item.path = item.parent >= 0 ? s.items[item.parent].path + "/" + NameIn(o) : NameIn(o);
+    }
+    // Text a picture draws is its caption, which always shrinks to the picture.
+    auto* t = dynamic_cast<const ui::GTextField*>(&o);
+    item.shrink = t ? t->shrink : true;
     item.bounds = n.toGlobal.MapRect({0, 0, o.width, o.height});
     Rect shown = ui::Intersect(item.bounds, n.clip);
     item.parked = shown.width <= 0 || shown.height <= 0;
@@ -238,7 +246,7 @@ std::vector<std::string> CheckLayout(ui::GObject& top, const TextMetrics& metric
   auto& root = ui::GRoot::inst();
   s.screen = {0, 0, root.width(), root.height()};
   s.list.size = {root.width(), root.height()};
-  UIItems walk{s, {}, {}};
+  UIItems walk{s, {}, {}, false};
   ui::WalkObject(top, s.screen, ui::WalkOrder::PaintersOrder, walk);
   if (s.items.empty()) return {};
   s.whole = s.items.front().bounds;
