@@ -483,9 +483,11 @@ struct PackageReader {
             item.type = type.value_or("image");
             item.width = w.value_or(0);
             item.height = h.value_or(0);
-            std::optional<std::string> file;
+            std::optional<std::string> file, caption;
             Str(i, "file", file, sourceName + " item " + item.name);
+            Str(i, "caption", caption, sourceName + " item " + item.name);
             if (file) item.file = *file;
+            if (caption) item.caption = *caption;
             if (auto g = i.find("scale9Grid"); g != i.end()) {
               PropertyValue v;
               if (!g->is_array() || g->size() != 4 || !Values(*g, v) || v.v[2] <= 0 || v.v[3] <= 0) {
