@@ -113,20 +113,13 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     } else if (arg == "--bot-battle") {
       if (!value(v)) return false;
       if (!ParseBotBattle(v, out.botBattle, error)) return false;
-    } else if (arg == "--record") {
+    } else if (arg == "--record" || arg == "--show") {
       if (!value(v)) return false;
       if (!*v) {
-        error = "--record wants a file";
+        error = arg + (arg == "--record" ? " wants a file" : " wants a window type");
         return false;
       }
-      out.record = v;
-    } else if (arg == "--show") {
-      if (!value(v)) return false;
-      if (!*v) {
-        error = "--show wants a window type";
-        return false;
-      }
-      out.show = v;
+      (arg == "--record" ? out.record : out.show) = v;
     } else if (arg == "--save-preset") {
       if (!value(v)) return false;
       if (!ParseSavePreset(v, out.savePreset, error)) return false;
