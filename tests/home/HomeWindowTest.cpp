@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "config/DecorationType.h"
 #include "home/HomeTestSupport.h"
 
 namespace kvtest {
@@ -16,6 +17,11 @@ TEST_F(HomeWindowTest, ANewPlayerSeesNoSlotAGoButtonAndTheBedAsTheFreeDrawerEntr
   EXPECT_EQ(TextOf(home, "Btn_Play"), "Go");
   EXPECT_EQ(TextOf(home, "JuicyComp"), "200");
   EXPECT_EQ(TextOf(home, "LifeComp"), "10");
+  // The bed's lock names the bed and its price before any tap.
+  auto bed = DecorationType::GetData(2);
+  ASSERT_TRUE(bed);
+  EXPECT_EQ(TextOf(home, "Btn_20/name"), bed->name);
+  EXPECT_EQ(TextOf(home, "Btn_20"), std::to_string(bed->Price));
   Settle();
   ASSERT_TRUE(Tap(home, "Btn_shua"));
   EXPECT_EQ(PageOf(home, "DePUSH"), 1);
