@@ -342,6 +342,13 @@ void DecorSceneWindow<Row>::SetPushInfo() {
     else
       page = k == params.drawerFreeSlot ? 0 : 2;
     SetPage(contentPane(), "push" + S(k), page);
+    // One row stands for an offered slot (page 0) and a locked one (page 2): it says which, and
+    // what the offer costs, rather than "(locked)" for both.
+    GObject* open = Child("Btn_" + S(k) + S(k) + "0");
+    GObject* row = Child("Btn_" + S(k) + S(k) + "1");
+    auto type = DecorationType::GetData(k + params.decorationTypeOffset);
+    if (open && row && type)
+      row->SetText(page == 0 ? open->text() + ": unlock for " + S(type->Price) : open->text() + " (locked)");
   }
 }
 

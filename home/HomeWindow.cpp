@@ -189,8 +189,9 @@ void HomeWindow::GotoNextLv() {
 void HomeWindow::ShowRateWindow(int32_t lv) {
   auto& prefs = engine::io::Prefs::Current();
   if (lv != 9 || prefs.GetInt("Rate", 0) == 1 || PlayerInfo::GetCurrentMapName() != "HomeWindow") return;
-  prefs.SetInt("Rate", 1);
-  if (auto* manager = Manager()) manager->ShowWnd("RateWindow", "", {}, "", "");
+  // Stored once the window is open: a prompt that could not open is offered again.
+  auto* manager = Manager();
+  if (manager && manager->ShowWnd("RateWindow", "", {}, "", "")) prefs.SetInt("Rate", 1);
 }
 
 void HomeWindow::OnShown() {

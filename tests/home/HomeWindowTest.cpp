@@ -26,6 +26,9 @@ TEST_F(HomeWindowTest, ANewPlayerSeesNoSlotAGoButtonAndTheBedAsTheFreeDrawerEntr
   ASSERT_TRUE(Tap(home, "Btn_shua"));
   EXPECT_EQ(PageOf(home, "DePUSH"), 1);
   for (int k = 1; k <= 9; ++k) EXPECT_EQ(PageOf(home, "push" + std::to_string(k)), k == 2 ? 0 : 2) << k;
+  // The offered bed's row says what it costs; a locked slot's says it is locked.
+  EXPECT_EQ(TextOf(home, "Btn_221"), "Bed: unlock for " + std::to_string(bed->Price));
+  EXPECT_EQ(TextOf(home, "Btn_111"), "Chair (locked)");
 }
 
 TEST_F(HomeWindowTest, TheBedBoughtByTappingItsLockAndPayButtons) {
@@ -468,6 +471,16 @@ TEST_F(HomeWindowTest, TheFirstShowingOpensTheRatingPromptOrThePreLevelDialog) {
     EXPECT_EQ(dialog != nullptr && dialog->isShowing(), c.preLevel) << c.level << c.scene << c.isFirst;
     EXPECT_EQ(engine::io::Prefs::Current().GetInt("Rate", 0), c.level == 9 || c.rated ? 1 : 0);
   }
+}
+
+// The prompt is kept for a later showing while its window cannot open (a build without it).
+TEST_F(HomeWindowTest, ARatingPromptThatCannotOpenIsOfferedAgain) {
+  PlayerInfo::SetGameLv(1001, 9);
+  PlayerInfo::SetCurrentMapName("HomeWindow");
+  engine::ui::WindowTypes::Unregister("RateWindow");
+  OpenHome();
+  EXPECT_EQ(Opened()["RateWindow"], 0);
+  EXPECT_EQ(engine::io::Prefs::Current().GetInt("Rate", 0), 0);
 }
 
 TEST_F(HomeWindowTest, TheLevelStartedIsTheCounterAtMost100) {
