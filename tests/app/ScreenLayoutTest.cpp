@@ -91,7 +91,7 @@ class ScreenLayoutTest : public ::testing::Test {
       kelvarrow::HeroPageOption hub;
       hub.page = "SELLPAGE";
       hub.argCount = 1;
-      kelvarrow::OpenHeroPage(app, hub);
+      kelvarrow::ChangeHeroPage(hub);  // the game's hero scene stands beside the home
       Qz::PageManager* pm = nullptr;
       ASSERT_TRUE(StepUntil(
           app,
