@@ -358,8 +358,14 @@ PhysicsWorld::AxisMove PhysicsWorld::MoveAxis(size_t i, int axis, float move) {
   const float cc = Axis(c, axis);
   AxisMove out;
   bool flat = false;
+  // What the shape sweeps on this move: solids wholly outside it are passed over at once.
+  Aabb reach = d.At(d.pos);
+  (axis == 0 ? (move > 0 ? reach.maxX : reach.minX) : (move > 0 ? reach.maxY : reach.minY)) += move;
   for (size_t j = 0; j < states_.size(); ++j) {
     const State& s = states_[j];
+    if (s.area.minX > reach.maxX || s.area.maxX < reach.minX || s.area.minY > reach.maxY ||
+        s.area.maxY < reach.minY)
+      continue;
     if (!s.body->solid() || !Collide(i, j)) continue;
     bool corner = false;
     const float reach = Reach(body, c, s.area, axis, corner);
@@ -395,9 +401,12 @@ bool PhysicsWorld::PushOut(size_t i, int& presser) {
   constexpr size_t kMost = 8;
   size_t near[kMost];
   size_t k = 0;
-  for (size_t j = 0; j < states_.size() && k < kMost; ++j)
-    if (j != i && states_[j].body->solid() && Collide(i, j) && Penetrates(body, c0, states_[j].area))
-      near[k++] = j;
+  const Aabb at = d.At(d.pos);
+  for (size_t j = 0; j < states_.size() && k < kMost; ++j) {
+    const Aabb& b = states_[j].area;
+    if (b.minX >= at.maxX || b.maxX <= at.minX || b.minY >= at.maxY || b.maxY <= at.minY) continue;
+    if (j != i && states_[j].body->solid() && Collide(i, j) && Penetrates(body, c0, b)) near[k++] = j;
+  }
   presser = -1;
   if (k == 0) return false;
   const size_t overlapped = k;

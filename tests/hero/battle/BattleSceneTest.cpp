@@ -36,6 +36,13 @@ using Qz::NoticeUI;
 
 using battle_test::kFrame;
 
+// A level row of the mode with a goal of 90 and the fruit quotas given.
+GameConf GoalRow(int id, int mode, const char* quota) {
+  GameConf r = battle_test::LevelRow(id);
+  r.gameMode = mode, r.levelUpScore = 90, r.limitedCondition = quota;
+  return r;
+}
+
 class BattleScene : public battle_test::BattleSceneFixture {
  protected:
   LogCapture log;
@@ -279,13 +286,8 @@ TEST_F(BattleScene, TheRunTakesThePlayersZonesOrTheSavedOnesOrTheDefaults) {
 }
 
 TEST_F(BattleScene, TheSetUpShowsTheGoalBoardOfTheModeAndTheFruitQuotasCells) {
-  auto row = [](int id, int mode, const char* quota) {
-    GameConf r = battle_test::LevelRow(id);
-    r.gameMode = mode, r.levelUpScore = 90, r.limitedCondition = quota;
-    return r;
-  };
-  battle_test::SetLevels({row(1001, Qz::PATTERNNUMMODE, ""), row(1002, Qz::TIMEMODE, ""),
-                          row(1003, Qz::LIMITEDMODE, "1,5|3,2"), row(1004, Qz::LIMITEDMODE, "2,4")});
+  battle_test::SetLevels({GoalRow(1001, Qz::PATTERNNUMMODE, ""), GoalRow(1002, Qz::TIMEMODE, ""),
+                          GoalRow(1003, Qz::LIMITEDMODE, "1,5|3,2"), GoalRow(1004, Qz::LIMITEDMODE, "2,4")});
   auto shown = [&](const char* name) { return scene->Part(name)->gameObject()->activeSelf(); };
   auto text = [&](const std::string& name) {
     return scene->Part(name)->gameObject()->GetComponent<canvas::Text>()->text();
@@ -333,13 +335,8 @@ TEST_F(BattleScene, TheSetUpShowsTheGoalBoardOfTheModeAndTheFruitQuotasCells) {
 // goal), the seconds left with their bar, the quota cells side by side with the fruit left of its count;
 // the logo until play starts; never the debug line nor the score board, whose figure no gain reaches.
 TEST_F(BattleScene, TheGoalBoardsReadAsTheRunGoes) {
-  auto row = [](int id, int mode, const char* quota) {
-    GameConf r = battle_test::LevelRow(id);
-    r.gameMode = mode, r.levelUpScore = 90, r.limitedCondition = quota;
-    return r;
-  };
-  battle_test::SetLevels({row(1001, Qz::PATTERNNUMMODE, ""), row(1002, Qz::TIMEMODE, ""),
-                          row(1003, Qz::LIMITEDMODE, "1,5|3,2|2,4")});
+  battle_test::SetLevels({GoalRow(1001, Qz::PATTERNNUMMODE, ""), GoalRow(1002, Qz::TIMEMODE, ""),
+                          GoalRow(1003, Qz::LIMITEDMODE, "1,5|3,2|2,4")});
   auto shown = [&](const char* name) { return scene->Part(name)->gameObject()->activeInHierarchy(); };
   auto text = [&](const char* name) {
     return scene->Part(name)->gameObject()->GetComponent<canvas::Text>()->text();
