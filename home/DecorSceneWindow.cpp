@@ -262,6 +262,13 @@ void DecorSceneWindow<Row>::ReloadDecoration() {
                    "; skipped");
       continue;
     }
+    // An id names its own slot (id / 1000); shown in another slot it would set a page of the wrong
+    // piece, so it is left out like an unknown id and the save stays as it is.
+    if (id != -1 && id / 1000 != slot) {
+      Log::Warning(objName, ": saved decoration ", id, " of slot ", slot, " belongs to slot ", id / 1000,
+                   "; skipped");
+      continue;
+    }
     ctrl->SetSelectedIndex(PageOf(id));
   }
   SetGoodsType();

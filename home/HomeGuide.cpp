@@ -6,7 +6,10 @@
 #include "config/InstructConf.h"
 #include "config/StoryLine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/GList.h"
 #include "engine/ui/Timers.h"
+#include "engine/ui/UIPackage.h"
+#include "engine/ui/WindowTypes.h"
 #include "framework/kernel/RootModule.h"
 #include "home/GuideView.h"
 #include "home/HomeUI.h"
@@ -215,6 +218,56 @@ void ConnectHomeGuide(PkgUIManager& manager) {
   PkgUIManager* m = &manager;
   manager.hooks.checkGuide = [m](engine::ui::GObject*) { CheckGuide(*m); };
   manager.hooks.excuteGuide = [m](int line) { ExcuteGuide(*m, line); };
+}
+
+std::vector<std::string> StoryTargetFaults(const std::vector<StoryLine>& rows) {
+  using engine::ui::GObject;
+  std::vector<std::string> faults;
+  for (const StoryLine& row : rows) {
+    if (row.type != 0) continue;
+    const std::string where = "line " + std::to_string(row.step) + ": " + row.comp;
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+      const size_t slash = row.comp.find('/', start);
+      parts.push_back(row.comp.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    if (parts.size() < 2) {
+      faults.push_back(where + " names no child");
+      continue;
+    }
+    std::unique_ptr<engine::ui::Window> win = engine::ui::WindowTypes::Create(parts[0]);
+    auto* pkg = dynamic_cast<BaseFramework::IPkgWindow*>(win.get());
+    if (!pkg) {
+      faults.push_back(where + " names no window type");
+      continue;
+    }
+    std::unique_ptr<engine::ui::GComponent> pane;
+    if (engine::ui::UIPackage::AddPackage("PkgUI/" + pkg->getPkgName()))
+      pane = engine::ui::UIPackage::CreateComponent(pkg->getPkgName(), pkg->getObjName());
+    if (!pane) {
+      faults.push_back(where + " has no package component " + pkg->getPkgName() + "/" + pkg->getObjName());
+      continue;
+    }
+    std::vector<std::unique_ptr<GObject>> items;  // list items made for the walk
+    GObject* at = pane.get();
+    for (size_t i = 1; i < parts.size() && at; ++i) {
+      int index = 0;
+      const auto [end, ec] = std::from_chars(parts[i].data(), parts[i].data() + parts[i].size(), index);
+      const bool isIndex = ec == std::errc() && end == parts[i].data() + parts[i].size();
+      engine::ui::GList* list = at->asList();
+      if (isIndex && list) {
+        items.push_back(engine::ui::UIPackage::CreateObjectFromURL(list->defaultItem));
+        at = items.back().get();
+      } else {
+        at = at->asCom() ? at->asCom()->GetChild(parts[i]) : nullptr;
+      }
+    }
+    // What the window manager's look-up would say when the line comes.
+    if (!at || !at->asCom()) faults.push_back(where + " leads to no component");
+  }
+  return faults;
 }
 
 }  // namespace Qz::HomeGuide

@@ -4,6 +4,10 @@
 // button a line may point at calls PkgUIManager::CheckGuide after doing its own work.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "config/StoryLine.h"
 #include "framework/ui/PkgUIManager.h"
 
 namespace Qz::HomeGuide {
@@ -19,5 +23,11 @@ bool CheckGuideLevel(int lv);
 bool BuyYield();
 
 void ConnectHomeGuide(BaseFramework::PkgUIManager& manager);
+
+// The highlight lines (type 0) whose path does not lead to a component of its window's package,
+// one finding each ("line 9: HomeWindow/guideSelect leads to no component"): such a
+// line could never show. Windows are made from their registered types; a list index stands for
+// the list's default item.
+std::vector<std::string> StoryTargetFaults(const std::vector<StoryLine>& rows);
 
 }  // namespace Qz::HomeGuide

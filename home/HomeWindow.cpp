@@ -206,6 +206,9 @@ void HomeWindow::OnShown() {
   FillCounters();
   refreshDecoration();
   BaseFramework::PkgUIManager* manager = Manager();
+  // The counters above have read the saves: a count that could not be read now shows its default,
+  // and the player is told so once, with the tip dialog.
+  TellUnreadableCurrencies(manager);
   if (lvInfo) {
     const int32_t lv = lvInfo->lv;
     ShowRateWindow(lv);
@@ -214,6 +217,15 @@ void HomeWindow::OnShown() {
   }
   if (PlayerInfo::GetLead()) CheckGuide(nullptr);
   Qz::User::GetInstance().SyncData();
+}
+
+void HomeWindow::TellUnreadableCurrencies(BaseFramework::PkgUIManager* manager) {
+  std::string text;
+  for (const std::string& word : PlayerInfo::TakeUnreadableCurrencyNotices())
+    text += (text.empty() ? "" : "\n") + ("Your saved " + word + " could not be read; a copy is kept.");
+  if (text.empty()) return;
+  Log::Warning(objName, ": told the player: ", text);
+  if (manager) manager->ShowWnd("TipWindow", text, {}, "", "OK");
 }
 
 void HomeWindow::OnHide() {

@@ -51,4 +51,7 @@ class HomeWindow : public DecorSceneWindow<Decoration>, public BaseFramework::IH
   void BeforeDiscard() override { FinashHome(); }
   void OnShortOfJuice() override;
   void OnSlotUnlocked(int listType) override;
+
+ private:
+  void TellUnreadableCurrencies(BaseFramework::PkgUIManager* manager);
 };

@@ -245,6 +245,22 @@ int32_t PlayerInfo::GetCoinNum() {
 void PlayerInfo::SetCoinNum(int32_t coin) {
   WriteKey(K::CoinNum, coin);
 }
+std::vector<std::string> PlayerInfo::TakeUnreadableCurrencyNotices() {
+  static const std::pair<StorageKey, const char*> kCurrencies[] = {{StorageKey::FragmentNum, "juice"},
+                                                                   {StorageKey::DiamondNum, "diamonds"},
+                                                                   {StorageKey::CoinNum, "coins"},
+                                                                   {StorageKey::LifeNum, "lives"}};
+  auto& prefs = engine::io::Prefs::Current();
+  std::vector<std::string> words;
+  for (const auto& [key, word] : kCurrencies) {
+    const std::string aside = std::string(StorageKeyName(key)) + ".corrupt";
+    if (!prefs.HasKey(aside) || prefs.GetInt(aside + ".told", 0) == 1) continue;
+    prefs.SetInt(aside + ".told", 1);
+    words.emplace_back(word);
+  }
+  return words;
+}
+
 int32_t PlayerInfo::GetFragmentNum() {
   return ReadKey(K::FragmentNum);
 }

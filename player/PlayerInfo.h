@@ -157,6 +157,10 @@ class PlayerInfo : public engine::Behaviour {
   static void SetFirstInStage(int32_t stage, int32_t flag);
   static bool GetLead();
   static void SetLead(bool isLead);
+  // The currencies whose saved count could not be read and was kept aside, not yet told to the
+  // player ("juice", "diamonds", "coins", "lives"). Each is marked told as it is returned, so a kept
+  // copy is told once; the mark is a plain preference beside the copy, outside the save keys.
+  static std::vector<std::string> TakeUnreadableCurrencyNotices();
   static std::vector<int32_t> GetUnlockAnima();
   static void SaveUnlockAnima(int32_t key, int32_t value);
   static std::vector<bool> GetLevelUnlockAnima();

@@ -38,6 +38,12 @@ Json MapOf(const EventParams& dict) {
   return j;
 }
 
+bool IsList(const std::any& v) {
+  const std::type_info& t = v.type();
+  return t == typeid(std::vector<int32_t>) || t == typeid(std::vector<int64_t>) ||
+         t == typeid(std::vector<std::string>);
+}
+
 std::string DeviceId() {
   return QzExtern::DeviceBundleID();
 }
@@ -132,6 +138,10 @@ void StatsModule::OnEvent(const std::string& key, const EventParams& dict) {
       typed.emplace_back(name, *d);
     } else if (const auto* i = std::any_cast<int32_t>(&value)) {
       typed.emplace_back(name, static_cast<int64_t>(*i));
+    } else if (IsList(value)) {
+      // The first service takes no lists; events carry them by design ("StartGame"'s "props"), so
+      // leaving one out is routine, not an error.
+      engine::Log::Debug(key, " Error Parameter ", TypeNameOf(value));
     } else {
       engine::Log::Error(key, " Error Parameter ", TypeNameOf(value));
     }

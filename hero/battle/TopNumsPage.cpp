@@ -59,6 +59,8 @@ void TopNumsPage::StartAni() {
 
 void TopNumsPage::InitInfo() {
   if (JuiceNum) JuiceNum->SetText(std::to_string(PlayerInfo::GetFragmentNum()));
+  if (DiamondNum) DiamondNum->SetText(std::to_string(PlayerInfo::GetDiamondNum()));
+  if (CoinNum) CoinNum->SetText(std::to_string(PlayerInfo::GetCoinNum()));
 }
 
 void TopNumsPage::InitButton() {

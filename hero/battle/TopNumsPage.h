@@ -14,6 +14,8 @@ class TopNumsPage : public engine::Cloneable<TopNumsPage, engine::Behaviour> {
   // Set in the scene.
   engine::Ref<engine::GameObject> fragment, diamond, coin;
   engine::Ref<engine::canvas::Text> JuiceNum;
+  // The diamond and coin counts beside their icons; without them a player sees "0" whatever is owned.
+  engine::Ref<engine::canvas::Text> DiamondNum, CoinNum;
   // Filled by Init.
   engine::Ref<engine::anim::Animator> animFragment, animDiamond, animCoin;
   engine::Ref<engine::canvas::Button> btnFragment, btnDiamond, btnCoin;  // the counters' buttons: no action

@@ -4,6 +4,7 @@
 
 #include "config/HeroInfo.h"
 #include "engine/core/Log.h"
+#include "engine/io/Prefs.h"
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/CoinHalo.h"
 #include "hero/battle/PageType.h"
@@ -180,9 +181,11 @@ void HeroLevelUpPage::InitHeroInfo(const HeroLocalInfo& record) {
   levelUpCost = Cost(n);
   if (auto* label = CardParts::FirstTextBelow(upgradeButton.get()))
     label->SetText(std::to_string(levelUpCost));
-  if (HeroTutorial::Index() == 7 && !tutorialGrantGiven) {
-    // The tutorial pays for the level-up it asks for, once.
-    tutorialGrantGiven = true;
+  auto& prefs = engine::io::Prefs::Current();
+  if (HeroTutorial::Index() == 7 && prefs.GetInt(kTutorialGrantKey, 0) == 0) {
+    // The tutorial pays for the level-up it asks for, once per player: the mark is saved, or every
+    // start that reaches the page at this step would pay again.
+    prefs.SetInt(kTutorialGrantKey, 1);
     PlayerInfo::SetCoinNum(PlayerInfo::GetCoinNum() + levelUpCost);
   }
   ButtonLook(coins < levelUpCost || n >= Cap(record));

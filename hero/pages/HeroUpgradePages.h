@@ -75,8 +75,9 @@ class HeroLevelUpPage : public engine::Cloneable<HeroLevelUpPage, HeroUpgradePag
   std::vector<engine::Ref<engine::canvas::Text>> heroInfoText;
   engine::Ref<engine::canvas::Text> checkHeroText;
   int32_t levelUpCost = 100;
-  // The tutorial's grant of the next level's cost at index 7, given once.
-  bool tutorialGrantGiven = false;
+  // The tutorial's grant of the next level's cost at index 7 is given once per player; this plain
+  // preference (outside the save keys) marks it given.
+  static constexpr const char* kTutorialGrantKey = "HeroTutorialGrant";
 
   void OnEnable() override;
   void OnDisable() override;

@@ -290,10 +290,11 @@ void RegisterHeroSceneComponents() {
   });
   Register("PageManager", BuildPageManager);
   Register("TopNumsPage", [](GameObject& obj, Fields& f) {
-    if (!f.Only({"fragment", "diamond", "coin", "JuiceNum"})) return false;
+    if (!f.Only({"fragment", "diamond", "coin", "JuiceNum", "DiamondNum", "CoinNum"})) return false;
     auto* top = obj.AddComponent<TopNumsPage>();
     return LinkObject(f, "fragment", obj, top->fragment) && LinkObject(f, "diamond", obj, top->diamond) &&
-           LinkObject(f, "coin", obj, top->coin) && Link(f, "JuiceNum", obj, top->JuiceNum);
+           LinkObject(f, "coin", obj, top->coin) && Link(f, "JuiceNum", obj, top->JuiceNum) &&
+           Link(f, "DiamondNum", obj, top->DiamondNum) && Link(f, "CoinNum", obj, top->CoinNum);
   });
   Register("UtilPage", [](GameObject& obj, Fields& f) {
     if (!f.Only({"CoinNums", "FragNums", "DiamondNums", "topNumsPageObject"})) return false;

@@ -8,7 +8,7 @@
 //                    {"<PAGE>": object} the background decoration of a page; logo: an object whose
 //                    Animator's event "OnLogoEnd" (the end of the logo's "start" state) runs OnLogoEnd;
 //                    scaleRoot: an object with a QzScaleRoot
-//   "TopNumsPage"    fragment, diamond, coin: the counters (each with an Animator); JuiceNum: a Text
+//   "TopNumsPage"    fragment, diamond, coin: the counters (each with an Animator); JuiceNum, DiamondNum, CoinNum: Texts
 //   "UtilPage"       CoinNums, FragNums, DiamondNums: ten Images each (digit 0 first);
 //                    topNumsPageObject: the TopNumsPage
 //   "AudioManager"   (no fields)

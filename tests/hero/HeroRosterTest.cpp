@@ -325,13 +325,17 @@ TEST_F(Upgrades, TheLevelUpPageShowsCurrentAndNextValuesBelowTheTopLevelOnly) {
   EXPECT_EQ(detail->heroInfoText[0]->text(), "LV 25");
 }
 
-TEST_F(Upgrades, TheTutorialsCoinGrantAtStepSevenIsGivenOnce) {
+TEST_F(Upgrades, TheTutorialsCoinGrantAtStepSevenIsGivenOncePerPlayer) {
   OpenLevelUp(Hero(1001, 1, 1), 0);
   HeroTutorial::SaveIndex(7);
   for (int visit = 0; visit < 3; ++visit) {
     NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::HEROLEVELUP});
     NoticeUI::Broadcast(NoticeID::INITHEROLEVELUPPAGE, {1001});
   }
+  EXPECT_EQ(PlayerInfo::GetCoinNum(), 100);
+  // The page of the next start (a fresh component, nothing remembered in it) pays nothing more.
+  auto* next = levelUp->gameObject()->AddComponent<HeroLevelUpPage>();
+  next->InitHeroInfo(*PlayerInfo::GetCertainHeroLocalInfo(1001));
   EXPECT_EQ(PlayerInfo::GetCoinNum(), 100);
 }
 

@@ -74,6 +74,7 @@ TEST_F(HeroSceneFile, HoldsEveryNameTheProgramLooksUp) {
     EXPECT_NE(animator->controller()->Find("PM_toptapbuttionbase_start"), nullptr) << counter->name();
   }
   EXPECT_TRUE(top->JuiceNum);
+  EXPECT_TRUE(top->DiamondNum && top->CoinNum);
   // Ten digits a currency, digit d showing d, each with its natural size.
   auto* util = At<UtilPage>("UtilPage");
   ASSERT_NE(util, nullptr);

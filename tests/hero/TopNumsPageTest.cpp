@@ -38,6 +38,8 @@ TEST(TopBar, TheJuiceCounterFollowsTheScreenTopOnInitAndTheRowOnUpdate) {
     bar->coin = GameObject::Create("coin");
     auto* anim = bar->fragment->AddComponent<anim::Animator>();
     bar->JuiceNum = bar->fragment->AddComponent<canvas::Text>("?");
+    bar->DiamondNum = bar->diamond->AddComponent<canvas::Text>("?");
+    bar->CoinNum = bar->coin->AddComponent<canvas::Text>("?");
 
     Qz::PlayerInfo::SetFragmentNum(0);
     bar->Init(static_cast<int>(2));
@@ -49,9 +51,14 @@ TEST(TopBar, TheJuiceCounterFollowsTheScreenTopOnInitAndTheRowOnUpdate) {
     EXPECT_EQ(bar->animFragment.get(), anim);
 
     Qz::PlayerInfo::SetFragmentNum(315);
+    Qz::PlayerInfo::SetDiamondNum(7);
+    Qz::PlayerInfo::SetCoinNum(150);
     bar->Update(5);
     EXPECT_EQ(bar->fragment->transform()->localPosition(), Vector3(-250, 560, 0));
     EXPECT_EQ(bar->JuiceNum->text(), "315");
+    // All three counts are written: a player with 150 coins reads 150, not the scene's "0".
+    EXPECT_EQ(bar->DiamondNum->text(), "7");
+    EXPECT_EQ(bar->CoinNum->text(), "150");
   }
   std::filesystem::remove_all(dir);
 }

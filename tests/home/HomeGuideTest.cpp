@@ -53,6 +53,23 @@ class HomeGuideTest : public HomeTest {
   Qz::InstructModule* tutorial_ = nullptr;
 };
 
+// A highlight line whose path ends on a graph or on nothing never shows: the window manager finds no
+// component there and the layer stays hidden. Every shipped line leads to one.
+TEST_F(HomeGuideTest, EveryHighlightLineLeadsToAComponentOfItsWindowsPackage) {
+  std::vector<StoryLine> rows;
+  for (int32_t key : StoryLine::GetKeys()) rows.push_back(*StoryLine::GetData(key));
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_EQ(Qz::HomeGuide::StoryTargetFaults(rows), std::vector<std::string>{});
+
+  StoryLine graph = rows[8];
+  graph.comp = "HomeWindow/listPanel";
+  StoryLine missing = rows[8];
+  missing.comp = "HomeWindow/noSuchChild";
+  EXPECT_EQ(Qz::HomeGuide::StoryTargetFaults({graph, missing}),
+            (std::vector<std::string>{"line 9: HomeWindow/listPanel leads to no component",
+                                      "line 9: HomeWindow/noSuchChild leads to no component"}));
+}
+
 TEST_F(HomeGuideTest, CheckGuideChoosesTheLineSavesTheProgressAndReportsTheStep) {
   using Events = std::vector<std::pair<int32_t, int32_t>>;
   struct Case {

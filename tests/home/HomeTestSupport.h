@@ -64,13 +64,14 @@ class OtherLayerWindow : public engine::ui::Window, public BaseFramework::IPkgWi
 class HomeTest : public ::testing::Test {
  public:
   void SetUp() override { Reset(); }
-  // A fresh game, as at the start of a test (for tables of cases that each need one).
-  void Reset() {
+  // A fresh game, as at the start of a test (for tables of cases that each need one); with
+  // keepSaves, the next start of the same player on the same data folder.
+  void Reset(bool keepSaves = false) {
     app_.reset();
     dir_ = std::filesystem::temp_directory_path() /
            ("kv-home-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    if (!keepSaves) std::filesystem::remove_all(dir_);
     engine::AppOptions options;
     options.dataDir = dir_.string();
     options.resourcesDir = resourcesDir_;
@@ -78,7 +79,7 @@ class HomeTest : public ::testing::Test {
     auto clock = std::make_unique<engine::FakeClock>(kNow * 1000);
     clock_ = clock.get();
     app_->SetClock(std::move(clock));
-    engine::io::Prefs::Current().DeleteAll();
+    if (!keepSaves) engine::io::Prefs::Current().DeleteAll();
     Opened().clear();
 
     auto port = std::make_unique<Qz::Match3StandIn>(KV_FIXTURES_DIR + "/home");

@@ -481,19 +481,40 @@ TEST_F(HomeWindowTest, TheLevelStartedIsTheCounterAtMost100) {
   }
 }
 
-TEST_F(HomeWindowTest, SavedSlotsTheWindowDoesNotKnowAreSkippedAndKept) {
+TEST_F(HomeWindowTest, SavedSlotsOrIdsTheWindowCannotShowAreSkippedAndKept) {
   Qz::IntMap used = PlayerInfo::GetUsedDecoraItem();
   used[4] = 4009;
   used[12] = 12002;
   used[3] = 3003;
+  used[5] = 2003;
   PlayerInfo::SaveUsedDecoraItem(used);
   HomeWindow* home = OpenHome();
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "saved decoration 2003 of slot 5 belongs to slot 2"));
+  EXPECT_EQ(PageOf(home, "ItemCtrl_5"), 0);
   EXPECT_TRUE(
       log_.Contains(engine::LogLevel::Warning, "saved decoration 4009 of slot 4 is no row of Decoration"));
   EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "saved slot 12 has no controller ItemCtrl_12"));
   EXPECT_EQ(PageOf(home, "ItemCtrl_4"), 0);
   EXPECT_EQ(PageOf(home, "ItemCtrl_3"), 4);
   EXPECT_EQ(PlayerInfo::GetUsedDecoraItem(), used) << "nothing rewritten until the player acts";
+}
+
+TEST_F(HomeWindowTest, AnUnreadableSavedCountShowsItsDefaultKeepsACopyAndIsToldOnce) {
+  const std::string bad = "%%% not a saved value";
+  engine::io::Prefs::Current().SetString("FragmentNum", bad);
+  HomeWindow* home = OpenHome();
+  EXPECT_EQ(TextOf(home, "JuicyComp"), "200");
+  EXPECT_EQ(engine::io::Prefs::Current().GetString("FragmentNum.corrupt"), bad);
+  engine::ui::Window* tip = manager_->GetWnd("TipWindow");
+  ASSERT_TRUE(tip && tip->isShowing());
+  EXPECT_EQ(TextOf(tip, "text"), "Your saved juice could not be read; a copy is kept.");
+
+  Reset(/*keepSaves=*/true);  // the next start on the same folder
+  home = OpenHome();
+  EXPECT_EQ(TextOf(home, "JuicyComp"), "200");
+  EXPECT_EQ(engine::io::Prefs::Current().GetString("FragmentNum.corrupt"), bad);
+  tip = manager_->GetWnd("TipWindow");
+  EXPECT_FALSE(tip && tip->isShowing()) << "told once per kept copy";
 }
 
 TEST_F(HomeWindowTest, TheConfirmationPlaysTheEffectAtTheSlotAndPulsesItsPictures) {

@@ -115,8 +115,9 @@ TEST_F(StatsModuleTest, TheFirstServiceTakesTypedValuesOnlyAndTheOthersTheWholeM
   auto typed = AnalyticsLog::Current().Records("typed", "event");
   ASSERT_EQ(typed.size(), 1u);
   EXPECT_EQ(typed[0].params.dump(), R"({"s":"text","i":7,"l":1099511627776,"d":0.25})");
-  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 2);
-  EXPECT_TRUE(log_.Contains(engine::LogLevel::Error,
+  // A list is left out as a matter of course (every level start sends one): a debug line, no error.
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 1);
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Debug,
                             "Mixed Error Parameter System.Collections.Generic.List`1[System.Int32]"));
   EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "Mixed Error Parameter System.Boolean"));
   const char* whole = R"({"s":"text","i":7,"list":[101,103],"l":1099511627776,"d":0.25,"b":true})";
