@@ -388,6 +388,9 @@ Coroutine World::StartStep(Behaviour* owner, const std::shared_ptr<Step::Frame>&
 
 void World::EndResumed(Step::promise_type& p, uint8_t run) {
   StepRecord* r = p.record;
+  // A body that finished or failed stands at no wait: the kind left from its last wait must not
+  // make EndStep stop a child that step awaited before.
+  if (run & (Step::promise_type::kReturned | Step::promise_type::kFailed)) p.kind = Step::WaitKind::None;
   if (run & Step::promise_type::kFailed) {
     Log::Error("Exception in a step of '", r->owner->name(), "': ", Describe(r->extra->error));
     r->extra->error = nullptr;
