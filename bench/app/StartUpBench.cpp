@@ -159,46 +159,35 @@ double ChildCpuSeconds(std::vector<std::string> args) {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The game's whole first start (a fresh data folder, headless, 120 frames: the new player's road up
-// to the story lead-in) beside `--help`, in CPU seconds of each process, in turns.
-void BM_ProcessFirstStartBesideHelp(benchmark::State& state) {
-  const fs::path data = Folder("process");
+// Two processes in turns, each side's figure its CPU seconds; `setUp` runs untimed before each.
+template <class SetUp>
+void ProcessesSideBySide(benchmark::State& state, SetUp&& setUp, std::vector<std::string> measured,
+                         std::vector<std::string> baseline) {
   bool failed = false;
-  auto run = [&](std::vector<std::string> args) {
-    double s = ChildCpuSeconds(std::move(args));
+  auto run = [&](const std::vector<std::string>& args) {
+    double s = ChildCpuSeconds(args);
     failed = failed || s < 0;
     return std::max(s, 0.0);
   };
   bench::SideBySideTimed(
-      state, [&] { fs::remove_all(data); },
-      [&] {
-        return run({KV_GAME_BINARY, "--headless", "--frames", "120", "--data-dir", data.string()});
-      },
-      [&] {
-        return run({KV_GAME_BINARY, "--help"});
-      },
-      "baseline_ms", 1e3);
-  if (failed) state.SkipWithError("a game process failed");
+      state, setUp, [&] { return run(measured); }, [&] { return run(baseline); }, "baseline_ms", 1e3);
+  if (failed) state.SkipWithError("a process failed");
+}
+
+// The game's whole first start (a fresh data folder, headless, 120 frames: the new player's road up
+// to the story lead-in) beside `--help`.
+void BM_ProcessFirstStartBesideHelp(benchmark::State& state) {
+  const fs::path data = Folder("process");
+  ProcessesSideBySide(state, [&] { fs::remove_all(data); },
+                      {KV_GAME_BINARY, "--headless", "--frames", "120", "--data-dir", data.string()},
+                      {KV_GAME_BINARY, "--help"});
   fs::remove_all(data);
 }
 BENCHMARK(BM_ProcessFirstStartBesideHelp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The floor of every process of the game (bulk bot runs start thousands): `--help` beside /bin/true,
-// in CPU seconds, in turns.
+// The floor of every process of the game (bulk bot runs start thousands): `--help` beside /bin/true.
 void BM_ProcessHelpBesideTrue(benchmark::State& state) {
-  bool failed = false;
-  auto run = [&](std::vector<std::string> args) {
-    double s = ChildCpuSeconds(std::move(args));
-    failed = failed || s < 0;
-    return std::max(s, 0.0);
-  };
-  bench::SideBySideTimed(
-      state, [] {},
-      [&] {
-        return run({KV_GAME_BINARY, "--help"});
-      },
-      [&] { return run({"/bin/true"}); }, "baseline_ms", 1e3);
-  if (failed) state.SkipWithError("a process failed");
+  ProcessesSideBySide(state, [] {}, {KV_GAME_BINARY, "--help"}, {"/bin/true"});
 }
 BENCHMARK(BM_ProcessHelpBesideTrue)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
