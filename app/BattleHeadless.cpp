@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/canvas/Canvas.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -25,7 +26,13 @@ Qz::GamePageScene* BuildHeadlessBattle() {
   engine::GameObject* camera = engine::GameObject::Create("Main Camera");
   camera->SetTag("MainCamera");
   camera->AddComponent<engine::render::Camera>()->orthographicSize = 640;
+  // Under a canvas, as in the hero scene: the battle's texts (goal, score, coins) draw only there.
+  engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+  canvas->AddComponent<engine::canvas::Canvas>();
+  canvas->AddComponent<engine::canvas::RectTransform>()->sizeDelta = {720, 1280};
   engine::GameObject* pageObject = engine::GameObject::Create("GAMEPAGE");
+  pageObject->AddComponent<engine::canvas::RectTransform>()->sizeDelta = {720, 1280};
+  pageObject->transform()->SetParent(canvas->transform(), false);
   Qz::GamePageScene* scene = Qz::BuildBattleScene(pageObject->transform());
   if (!scene) {
     std::fprintf(stderr, "kelvarrow: the battle scene does not build\n");

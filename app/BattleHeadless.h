@@ -20,8 +20,8 @@ class GamePageScene;
 namespace kelvarrow {
 
 // The battle page's own scene as the window shows it inside the hero scene (the same component, bodies
-// and handlers on the bus), on a "GAMEPAGE" object beside a main camera, on the battle's physics step,
-// with the stage figures wired; none (said on stderr) when it does not build.
+// and handlers on the bus), on a "GAMEPAGE" object under a "Canvas" beside a main camera, on the battle's
+// physics step, with the stage figures wired; none (said on stderr) when it does not build.
 Qz::GamePageScene* BuildHeadlessBattle();
 
 int RunBattleHeadless(engine::App& app, const HeroPageOption& page, int64_t frames,

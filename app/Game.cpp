@@ -1,4 +1,5 @@
 #include "app/GameMain.h"
+#include "app/HeroScene.h"
 #include "app/MainScene.h"
 #include "app/Match3Game.h"
 #include "app/Match3Home.h"
@@ -11,6 +12,8 @@
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/SelfDestroy.h"
 #include "home/HomeWindows.h"
+#include "player/AdModule.h"
+#include "player/RateWindow.h"
 
 namespace kelvarrow {
 
@@ -27,6 +30,7 @@ void QuitOnBack(engine::App& app) {
 
 void BuildGame(engine::App& app) {
   RegisterHomeWindows();
+  RegisterPlayerWindows();
   // The home reaches the match-3 levels through the level manager. A level that is not played (a
   // refused record, or no board to play on yet) brings the tree house back.
   auto match3 = std::make_unique<Match3Home>();
@@ -38,6 +42,9 @@ void BuildGame(engine::App& app) {
   // The hero mode's pieces the start object reaches, and the match-3 side it starts before the home
   // opens (the level manager with its debug settings).
   auto& slots = Qz::GameMainSlots::Get();
+  // The rewarded videos: the module asks the ad SDK for its units at once, so the first ad button
+  // already finds a video.
+  slots.fetchAdModule = [] { Qz::AdModule::Instance(); };
   slots.guiUtilsInit = [] { Match3Home::Levels(); };
   slots.deleteAllSelfDestroy = [] { Qz::SelfDestroy::DeleteAllSelfDestroy(); };
   slots.playBGMAudio = [](Qz::AudioType music) {
@@ -46,6 +53,8 @@ void BuildGame(engine::App& app) {
   // The main scene's start object runs the start-up road: unpacking, update, login, hand-over.
   app.scenes().Register("Main", [] { BuildMainScene(); });
   app.scenes().LoadScene("Main");
+  // The hero mode stands in the same game, reached by the garden's and pier's battles.
+  AddHeroScene();
   QuitOnBack(app);
 }
 

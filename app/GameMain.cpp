@@ -101,6 +101,13 @@ void GameMain::EnterGame() {
   if (AIGo) AIGo->SetActive(true);
   if (localizationManagerGo) localizationManagerGo->SetActive(true);
   CallSlot(slots.guiUtilsInit, "the match-3 GUI utilities");
+  if (slots.openHomeAfterHero) {
+    engine::Ref<GameMain> self(this);
+    slots.openHomeAfterHero([self] {
+      if (self) self->ShowPkgUI();
+    });
+    return;
+  }
   ShowPkgUI();
 }
 

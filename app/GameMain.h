@@ -28,6 +28,9 @@ struct GameMainSlots {
   std::function<void()> guiUtilsInit;           // match-3: GUIUtils.THIS.Init()
   std::function<void(AudioType)> playBGMAudio;  // the hero-mode sound player
   std::function<void()> deleteAllSelfDestroy;   // the battle's self-destroying objects
+  // The hand-over's opening of the home windows, handed to the hero mode, which runs it once its
+  // own start has brought the hub up (empty: at once).
+  std::function<void(std::function<void()> openHome)> openHomeAfterHero;
 
   static GameMainSlots& Get();
 };

@@ -70,6 +70,72 @@ Qz::NoticeArgs InitArgsOf(Qz::PageType page, const HeroPageOption& option) {
   return {};
 }
 
+// The home windows give way to a hero page (every window that is not a hero page's), and with them
+// the cover that their opening put up: left up, it would swallow every tap on the pages (a tutorial
+// step showing keeps its own). True when some window was hidden.
+bool HomeGivesWay() {
+  auto& root = engine::ui::GRoot::inst();
+  bool hid = false;
+  for (engine::ui::Window* w : root.Windows())
+    if (!w->name.starts_with(Qz::PageWindow::kNamePrefix)) {
+      root.HideWindowImmediately(w);
+      hid = true;
+    }
+  if (hid)
+    if (Qz::RootModule* modules = Qz::RootModule::Instance())
+      if (auto* tutorial = modules->GetModule<Qz::InstructModule>()) tutorial->WindowGone();
+  return hid;
+}
+
+// The hero mode in the game's scene. Its start is ordered against the start-up road: the logo
+// sequence (tables, logo page, the hub's init, which opens the home windows) begins once both the
+// logo's animation has ended and the road has handed over (so no home window opens before the
+// login), and the hand-over's own opening of the home windows runs right after the hub's, last: a
+// second showing brings a window to the front, over the lead-in or a tutorial layer. Every page
+// change sends the home windows away; the hub's init brings them back.
+class HeroGame : public engine::Behaviour {
+ public:
+  engine::Ref<Qz::PageManager> pm;
+
+  void OnEnable() override {
+    Qz::NoticeUI::RegisterNotice(Qz::NoticeID::CHANGEPAGE, Qz::NoticeCall(this, &HeroGame::OnChangePage));
+  }
+  void OnDisable() override {
+    Qz::NoticeUI::UnRegisterNotice(Qz::NoticeID::CHANGEPAGE, Qz::NoticeCall(this, &HeroGame::OnChangePage));
+  }
+
+  void LogoEnded() {
+    logoEnded_ = true;
+    Begin();
+  }
+  void HandedOver(std::function<void()> openHome) {
+    openHome_ = std::move(openHome);
+    Begin();
+  }
+  void SequenceDone() {
+    if (!openHome_) return;
+    auto open = std::move(openHome_);
+    openHome_ = nullptr;
+    open();
+  }
+
+ private:
+  bool logoEnded_ = false;
+  bool begun_ = false;
+  std::function<void()> openHome_;
+
+  void Begin() {
+    if (begun_ || !logoEnded_ || !openHome_) return;
+    begun_ = true;
+    if (pm) {
+      pm->OnLogoEnd();
+    } else {
+      SequenceDone();  // no hero mode: the home windows at once
+    }
+  }
+  void OnChangePage(Qz::NoticeID, const Qz::NoticeArgs&) { HomeGivesWay(); }
+};
+
 // Waits for the hub, then opens the page; from then on the hero page keeps the screen.
 class HeroPageLauncher : public engine::Behaviour {
  public:
@@ -79,19 +145,8 @@ class HeroPageLauncher : public engine::Behaviour {
 
   void Update() override {
     if (!hubShown) return;
-    // The home windows give way, as the garden's "Go" does (and those the start-up opens later), and
-    // with them the cover that their opening put up: left up, it would swallow every tap on the pages
-    // (a tutorial step showing keeps its own).
-    auto& root = engine::ui::GRoot::inst();
-    bool hid = false;
-    for (engine::ui::Window* w : root.Windows())
-      if (!w->name.starts_with(Qz::PageWindow::kNamePrefix)) {
-        root.HideWindowImmediately(w);  // not a hero page's
-        hid = true;
-      }
-    if (hid)
-      if (Qz::RootModule* modules = Qz::RootModule::Instance())
-        if (auto* tutorial = modules->GetModule<Qz::InstructModule>()) tutorial->WindowGone();
+    // The home windows give way, as at a page change (and those the start-up opens later).
+    HomeGivesWay();
     if (opened) return;
     opened = true;
     auto page = *Qz::PageTypeByName(option.page);
@@ -106,7 +161,7 @@ class HeroPageLauncher : public engine::Behaviour {
 
 // Switches the hero scene on once the start object has started the framework (the game manager is
 // there), as when both stand in one scene and the start object starts first: the switcher's own
-// start then finds the framework started and runs the game manager's road again.
+// start then finds the framework started and the road under way.
 class HeroSceneStarter : public engine::Behaviour {
  public:
   engine::Ref<engine::GameObject> scene;
@@ -117,6 +172,14 @@ class HeroSceneStarter : public engine::Behaviour {
     scene = {};
   }
 };
+
+// The switcher of the hero scene the game built (none before, or when it did not build).
+engine::Ref<Qz::PageManager>& GameHeroScene() {
+  struct Built {
+    engine::Ref<Qz::PageManager> pm;
+  };
+  return engine::App::Current().Singleton<Built>().pm;
+}
 
 }  // namespace
 
@@ -181,13 +244,38 @@ Qz::PageManager* BuildHeroScene() {
   return pm;
 }
 
-void OpenHeroPage(engine::App&, const HeroPageOption& option) {
+void AddHeroScene() {
+  auto& slots = Qz::GameMainSlots::Get();
   Qz::PageManager* pm = BuildHeroScene();
-  if (!pm) return;
+  if (!pm) return;  // logged; the home opens at the hand-over as without the hero mode
   engine::GameObject* hero = pm->transform()->root()->gameObject();
+  auto* game = pm->gameObject()->AddComponent<HeroGame>();
+  game->pm = pm;
+  GameHeroScene() = pm;
+  engine::Ref<HeroGame> ref(game);
+  pm->logoAnimationEnded = [ref] {
+    if (ref) ref->LogoEnded();
+  };
+  pm->logoSequenceDone = [ref] {
+    if (ref) ref->SequenceDone();
+  };
+  slots.openHomeAfterHero = [ref](std::function<void()> openHome) {
+    if (ref)
+      ref->HandedOver(std::move(openHome));
+    else
+      openHome();
+  };
   auto* starter = engine::GameObject::Create("HeroSceneStarter");
   engine::Object::DontDestroyOnLoad(starter);
   starter->AddComponent<HeroSceneStarter>()->scene = hero;
+}
+
+void OpenHeroPage(engine::App&, const HeroPageOption& option) {
+  Qz::PageManager* pm = GameHeroScene().get();
+  if (!pm) {
+    engine::Log::Error("--page ", option.page, ": the game has no hero scene; no page opens");
+    return;
+  }
   auto* launcher = pm->gameObject()->AddComponent<HeroPageLauncher>();
   launcher->option = option;
   Qz::NoticeUI::RegisterNotice(
@@ -196,7 +284,6 @@ void OpenHeroPage(engine::App&, const HeroPageOption& option) {
           launcher, 1, [ref = engine::Ref<HeroPageLauncher>(launcher)](Qz::NoticeID, const Qz::NoticeArgs&) {
             if (ref) ref->hubShown = true;
           }));
-  // The logo's "start" state ends in the switcher's OnLogoEnd (bound by the scene file).
 }
 
 }  // namespace kelvarrow

@@ -29,8 +29,13 @@ bool ParseHeroPage(const std::string& text, HeroPageOption& out, std::string& er
 // build.
 Qz::PageManager* BuildHeroScene();
 
-// Builds the hero scene and switches it on once the framework has started; its logo animation ends in
-// the switcher's logo end (tables, logo, hub). Once the hub is shown the home windows are hidden and
+// Builds the hero scene into the game (BuildGame) and switches it on once the framework has started.
+// Its logo sequence (tables, logo, the hub's init) begins once the logo's animation has ended and the
+// start-up road has handed over; the hand-over's opening of the home windows follows the hub's.
+// Every page change sends the home windows away.
+void AddHeroScene();
+
+// On the hero scene the game built: once the hub is shown the home windows are hidden and
 // CHANGEPAGE goes out with the option's arguments, then the page's init event, if it has one.
 void OpenHeroPage(engine::App& app, const HeroPageOption& option);
 

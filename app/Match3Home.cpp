@@ -3,6 +3,7 @@
 #include "app/Match3Game.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Sprite.h"
 #include "match3/board/LevelScene.h"
@@ -87,6 +88,8 @@ int32_t Match3Home::currentLevel() {
 
 void Match3Home::StartGame() {
   m3::LevelManager* lm = Levels();
+  // A level plays at its own 60 frames a second; the hero battle, in the same game, sets its 45.
+  engine::Time::SetTargetFrameRate(60);
   if (!m3::HomePort::StartGame()) {
     int32_t level = engine::io::Prefs::Current().GetInt("OpenLevel", 0);
     engine::Log::Warning("match-3 level ", level, " did not start; home again");

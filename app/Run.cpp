@@ -89,12 +89,12 @@ int RunGame(engine::App& app, const Options& options) {
   } else {
     // Headless runs step a fixed delta as fast as they can: scripted runs and CI.
     int64_t frames = options.frames < 0 ? 600 : options.frames;
-    // Stepped here, not through StepFrames(int): a count beyond int must not wrap.
-    const double dt = 1.0 / app.time().targetFrameRate;
+    // Stepped here, not through StepFrames(int): a count beyond int must not wrap. Each frame at the
+    // rate the game sets, as in a window: the battle's 45, a level's 60.
     std::chrono::steady_clock::duration budget = std::chrono::seconds(20);
     for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) {
       WaitForNetwork(budget);
-      app.Step(dt);
+      app.Step(1.0 / std::max(1, app.time().targetFrameRate));
     }
   }
   if (!options.screenshot.empty() && !renderer->SaveScreenshot(options.screenshot)) return 1;

@@ -207,14 +207,19 @@ void DecorSceneWindow<Row>::OnItemTapped(int slot) {
 template <class Row>
 void DecorSceneWindow<Row>::RefreshLockButton(int slot) {
   PlayClick();
+  if (GComponent* lock = FillLockButton(slot)) SetPage(lock, "click", Page(lock, "click") == 0 ? 1 : 0);
+}
+
+template <class Row>
+GComponent* DecorSceneWindow<Row>::FillLockButton(int slot) {
   GObject* button = Child("Btn_" + S(slot) + "0");
   GComponent* lock = button ? button->asCom() : nullptr;
   auto row = DecorationType::GetData(slot + params.decorationTypeOffset);
-  if (!lock || !row) return;
+  if (!lock || !row) return nullptr;
   lock->SetText(S(row->Price));
   if (GObject* label = lock->GetChild("name")) label->SetText(row->name);
   SetPage(lock, "color", PlayerInfo::GetFragmentNum() < row->Price ? 1 : 0);
-  SetPage(lock, "click", Page(lock, "click") == 0 ? 1 : 0);
+  return lock;
 }
 
 template <class Row>
@@ -293,6 +298,8 @@ void DecorSceneWindow<Row>::SetGoodsType() {
       SetPage(pane, "ItemCtrl_" + S(next), 1);
   }
   for (int k = 1; k <= params.slotCount; ++k) lockGoodList[k - 1] = Page(pane, "ItemCtrl_" + S(k)) > 1;
+  // A lock shows what it is and what it costs before it is tapped, not blank until then.
+  for (int k = 1; k <= params.slotCount; ++k) FillLockButton(k);
 }
 
 template <class Row>
@@ -335,6 +342,13 @@ void DecorSceneWindow<Row>::SetPushInfo() {
     else
       page = k == params.drawerFreeSlot ? 0 : 2;
     SetPage(contentPane(), "push" + S(k), page);
+    // One row stands for an offered slot (page 0) and a locked one (page 2): it says which, and
+    // what the offer costs, rather than "(locked)" for both.
+    GObject* open = Child("Btn_" + S(k) + S(k) + "0");
+    GObject* row = Child("Btn_" + S(k) + S(k) + "1");
+    auto type = DecorationType::GetData(k + params.decorationTypeOffset);
+    if (open && row && type)
+      row->SetText(page == 0 ? open->text() + ": unlock for " + S(type->Price) : open->text() + " (locked)");
   }
 }
 

@@ -228,6 +228,8 @@ class DecorSceneWindow : public engine::ui::Window,
 
   // The lock button refresh of slot k: price, name, colour, offer toggled.
   void RefreshLockButton(int slot);
+  // The lock button's name, price and colour (short of juice or not); none when the slot has no lock.
+  engine::ui::GComponent* FillLockButton(int slot);
   // Reloads the working map and the slot pages from the save, then the slot-state pass.
   void ReloadDecoration();
   engine::ui::GObject* Child(const std::string& name) const;

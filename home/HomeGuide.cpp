@@ -7,6 +7,7 @@
 #include "config/StoryLine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/GList.h"
+#include "engine/ui/GRoot.h"
 #include "engine/ui/Timers.h"
 #include "engine/ui/UIPackage.h"
 #include "engine/ui/WindowTypes.h"
@@ -40,25 +41,72 @@ GuideView* ShowGuideLayer(PkgUIManager& manager) {
   return guide;
 }
 
-void ShowHighlight(PkgUIManager& manager, const StoryLine& row) {
+// Whether a tap at the target's centre would reach it: the topmost touchable there, through every
+// window, dialog and layer, is the target or inside it. A target that takes no taps itself (a frame
+// over a list) only needs its own window on top there. The tutorial layer itself is left out: its
+// cut-out is about to move onto the target.
+bool TopmostAtCentre(PkgUIManager& manager, engine::ui::GComponent* target) {
+  using engine::ui::GObject;
+  const engine::ui::Vec2 centre = target->LocalToGlobal({target->width / 2, target->height / 2});
+  engine::ui::Window* layer = manager.GetWnd("GuideView");
+  const bool layerVisible = layer && layer->visible;
+  if (layer) layer->visible = false;
+  GObject* hit = engine::ui::GRoot::inst().HitTest(centre);
+  if (layer) layer->visible = layerVisible;
+  auto windowOf = [](const GObject* o) -> const GObject* {
+    for (; o; o = o->parent())
+      if (dynamic_cast<const engine::ui::Window*>(o)) return o;
+    return nullptr;
+  };
+  for (const GObject* o = hit; o; o = o->parent())
+    if (o == target) return true;
+  return !target->touchable && hit && windowOf(hit) == windowOf(target);
+}
+
+// A line whose target lies under something else waits with the layer hidden (taps reach the top
+// window) and looks again a moment later, as long as no later line has been set going.
+constexpr float kCoveredRetrySeconds = 0.25f;
+
+void ShowHighlight(PkgUIManager& manager, const StoryLine& row, bool waited = false);
+
+void WaitUntilUncovered(PkgUIManager& manager, const StoryLine& row) {
+  manager.HideLayer("GuideView");
+  const int started = manager.guideLinesStarted;
+  PkgUIManager* m = &manager;
+  engine::ui::Timers::Add(kCoveredRetrySeconds, [m, row, started] {
+    if (m->guideLinesStarted == started) ShowHighlight(*m, row, true);
+  });
+}
+
+void ShowHighlight(PkgUIManager& manager, const StoryLine& row, bool waited) {
+  engine::ui::GComponent* target = nullptr;
+  if (!row.comp.empty()) {
+    target = manager.GetCompByPath(row.comp);
+    if (!target) {
+      // Nothing to point at: the layer goes away and the saved step stays, so the line comes back
+      // when its window is there at a later check.
+      Log::Error("HomeGuide: line ", row.step, " points at \"", row.comp, "\", which is not there; hidden");
+      manager.HideLayer("GuideView");
+      return;
+    }
+    if (!TopmostAtCentre(manager, target)) {
+      if (!waited)
+        Log::Warning("HomeGuide: line ", row.step, "'s target \"", row.comp,
+                     "\" is covered; the line waits until it is uncovered");
+      WaitUntilUncovered(manager, row);
+      return;
+    }
+  }
   GuideView* guide = ShowGuideLayer(manager);
   if (!guide) return;
   guide->ShowTalk(!row.storyText.empty());
-  if (row.comp.empty()) {
+  if (!target) {
     guide->DisActGuideComp();
     CheckGuide(manager);
     return;
   }
   guide->ClearText();
   if (!row.storyText.empty()) guide->ActGuideText(row.storyText, row.feel, row.player, row.tipPos);
-  engine::ui::GComponent* target = manager.GetCompByPath(row.comp);
-  if (!target) {
-    // Nothing to point at: the layer goes away and the saved step stays, so the line comes back
-    // when its window is there at a later check.
-    Log::Error("HomeGuide: line ", row.step, " points at \"", row.comp, "\", which is not there; hidden");
-    manager.HideLayer("GuideView");
-    return;
-  }
   guide->ActGuideComp(target, row.handPos, row.tipPos);
 }
 
@@ -196,6 +244,7 @@ void ExcuteGuide(PkgUIManager& manager, int line) {
   auto row = StoryLine::GetData(line);
   if (!row) return;  // the table reader logged it
   Log::Debug("ExcuteGuide type", row->type, "   \nLine", line);
+  ++manager.guideLinesStarted;
   PkgUIManager* m = &manager;
   // A line's timer is not cancelled by a later check: both lines appear in turn.
   if (row->type == 0) {

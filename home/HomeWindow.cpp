@@ -189,8 +189,9 @@ void HomeWindow::GotoNextLv() {
 void HomeWindow::ShowRateWindow(int32_t lv) {
   auto& prefs = engine::io::Prefs::Current();
   if (lv != 9 || prefs.GetInt("Rate", 0) == 1 || PlayerInfo::GetCurrentMapName() != "HomeWindow") return;
-  prefs.SetInt("Rate", 1);
-  if (auto* manager = Manager()) manager->ShowWnd("RateWindow", "", {}, "", "");
+  // Stored once the window is open: a prompt that could not open is offered again.
+  auto* manager = Manager();
+  if (manager && manager->ShowWnd("RateWindow", "", {}, "", "")) prefs.SetInt("Rate", 1);
 }
 
 void HomeWindow::OnShown() {
@@ -209,13 +210,18 @@ void HomeWindow::OnShown() {
   // The counters above have read the saves: a count that could not be read now shows its default,
   // and the player is told so once, with the tip dialog.
   TellUnreadableCurrencies(manager);
+  // The tutorial's check comes before the first showing's pre-level dialog: a restart while a home
+  // chapter line is due would otherwise open the dialog over the very button the line points at.
+  const bool first = manager && manager->isFirst;
+  const int linesBefore = manager ? manager->guideLinesStarted : 0;
+  if (lvInfo) ShowRateWindow(lvInfo->lv);
+  if (PlayerInfo::GetLead()) CheckGuide(nullptr);
   if (lvInfo) {
     const int32_t lv = lvInfo->lv;
-    ShowRateWindow(lv);
-    if (manager && manager->isFirst && lv != 9 && lv != 5 && PlayerInfo::GetCurrentMapName() == "HomeWindow")
+    const bool lineDue = manager && manager->guideLinesStarted != linesBefore;
+    if (first && !lineDue && lv != 9 && lv != 5 && PlayerInfo::GetCurrentMapName() == "HomeWindow")
       manager->ShowWnd("StartGameWindow", "", {}, "", "");
   }
-  if (PlayerInfo::GetLead()) CheckGuide(nullptr);
   Qz::User::GetInstance().SyncData();
 }
 

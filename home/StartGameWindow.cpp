@@ -321,6 +321,11 @@ void StartGameWindow::RenderListItem(int index, GObject* obj) {
   const int32_t id = 101 + index;
   renderBtnList.push_back(obj);
   button->SetIcon("ui://Home/p" + S(id));
+  // The booster's name under its picture, so a player tells the three apart before choosing.
+  if (GObject* name = button->GetChild("name")) {
+    auto row = PropData::GetData(id);
+    name->SetText(row ? row->name : "");
+  }
   const int32_t stock = Stock(PropNumDic, id);
   if (stock > 0) {
     button->SetText(S(stock));

@@ -154,6 +154,8 @@ void RateWindow::OnShown() {
   SetController("", "badRate", 0);
   SetController("", "greatRate", 0);
   if (GObject* send = Find("bad/SendBtn")) send->SetEnabled(!sending_);
+  // No store page set (the shipped settings): the great panel offers only its close.
+  if (GObject* store = Find("great/RoteBtn")) store->visible = !link.empty();
   Log::Debug("OnShown");
 }
 

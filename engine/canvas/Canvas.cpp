@@ -193,3 +193,40 @@ std::shared_ptr<image::Texture> Image::mainTexture() const {
 }
 
 }  // namespace engine::canvas
+
+namespace engine::canvas {
+
+namespace {
+
+struct FocusedField {
+  Ref<InputField> field;
+};
+
+// The first `count` code points of UTF-8 text.
+std::string FirstCodePoints(const std::string& s, int count) {
+  size_t i = 0;
+  for (int n = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;  // a continuation byte
+    if (n++ == count) break;
+  }
+  return s.substr(0, i);
+}
+
+}  // namespace
+
+InputField* InputField::Focused() {
+  return App::Current().Singleton<FocusedField>().field.get();
+}
+
+void InputField::Focus(InputField* field) {
+  App::Current().Singleton<FocusedField>().field = Ref<InputField>(field);
+  if (field) field->selected_ = !field->text.empty();
+}
+
+void InputField::Type(const std::string& typed) {
+  text = selected_ ? typed : text + typed;
+  selected_ = false;
+  if (characterLimit > 0) text = FirstCodePoints(text, characterLimit);
+}
+
+}  // namespace engine::canvas

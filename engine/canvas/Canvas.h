@@ -264,11 +264,25 @@ class ScrollRect : public Cloneable<ScrollRect, Behaviour> {
   Ref<RectTransform> content;
 };
 
-// A one-line text the player types into; `text` is what it holds.
+// A one-line text the player types into; `text` is what it holds. A tap on its graphic focuses it
+// (a tap elsewhere drops the focus) and selects its text whole, so what is typed next replaces it;
+// typed text past `characterLimit` code points (0: no limit) is cut.
 class InputField : public Cloneable<InputField, Behaviour> {
  public:
   std::string text;
   bool interactable = true;
+  int characterLimit = 0;
+
+  // The focused field, if any (one per App).
+  static InputField* Focused();
+  // Focuses this field (none: drops the focus).
+  static void Focus(InputField* field);
+  bool isFocused() const { return Focused() == this; }
+  // The player typed: replaces the selected text or appends, then cuts at characterLimit.
+  void Type(const std::string& typed);
+
+ private:
+  bool selected_ = false;  // the whole text, since the focusing tap
 };
 
 // A light of the scene: only its intensity matters here.

@@ -5,12 +5,13 @@
 namespace engine::canvas {
 namespace {
 
-void Collect(Transform* t, std::vector<Graphic*>& out) {
+void Collect(Transform* t, std::vector<Graphic*>& out, const std::function<bool(Transform*)>& enter) {
   GameObject* go = t->gameObject();
   if (!go->activeSelf()) return;
   for (Graphic* g : go->GetComponents<Graphic>())
     if (g->enabled()) out.push_back(g);
-  for (Transform* child : t->children()) Collect(child, out);
+  for (Transform* child : t->children())
+    if (!enter || enter(child)) Collect(child, out, enter);
 }
 
 bool IsRootCanvas(const Canvas* c) {
@@ -21,7 +22,7 @@ bool IsRootCanvas(const Canvas* c) {
 
 }  // namespace
 
-std::vector<Graphic*> GraphicsInPaintersOrder() {
+std::vector<Graphic*> GraphicsInPaintersOrder(const std::function<bool(Transform*)>& enter) {
   std::vector<Canvas*> roots;
   for (Canvas* c : Canvas::Enabled())
     if (c->isActiveAndEnabled() && IsRootCanvas(c)) roots.push_back(c);
@@ -30,7 +31,7 @@ std::vector<Graphic*> GraphicsInPaintersOrder() {
     return a->GetInstanceID() < b->GetInstanceID();
   });
   std::vector<Graphic*> out;
-  for (Canvas* c : roots) Collect(c->transform(), out);
+  for (Canvas* c : roots) Collect(c->transform(), out, enter);
   return out;
 }
 

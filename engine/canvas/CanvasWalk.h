@@ -5,13 +5,16 @@
 // list from its end, so what is drawn on top takes the touch.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/canvas/Canvas.h"
 
 namespace engine::canvas {
 
-std::vector<Graphic*> GraphicsInPaintersOrder();
+// `enter`, when given, is asked of each object below a root canvas: false leaves it out with
+// everything below it (a page parked far off the screen).
+std::vector<Graphic*> GraphicsInPaintersOrder(const std::function<bool(Transform*)>& enter = {});
 
 // The object that takes a pointer pressed on `hit`'s graphic: the nearest object, from the graphic's
 // own up through its parents, that carries a Button or an EventTrigger; none when nothing does.

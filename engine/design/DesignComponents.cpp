@@ -150,9 +150,10 @@ void RegisterEngineComponents() {
     return Link(f, "content", obj, obj.AddComponent<canvas::ScrollRect>()->content);
   });
   Register("InputField", [](GameObject& obj, Fields& f) {
-    if (!f.Only({"text", "interactable"})) return false;
+    if (!f.Only({"text", "interactable", "characterLimit"})) return false;
     auto* field = obj.AddComponent<canvas::InputField>();
-    return f.Text("text", field->text) && f.Flag("interactable", field->interactable);
+    return f.Text("text", field->text) && f.Flag("interactable", field->interactable) &&
+           f.Int("characterLimit", field->characterLimit);
   });
   Register("SpriteRenderer", [](GameObject& obj, Fields& f) {
     if (!f.Only({"sprite", "size", "pivot", "color", "sortingLayerName", "sortingOrder", "flipX"}))

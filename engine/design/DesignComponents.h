@@ -11,7 +11,7 @@
 //   "Button"         interactable
 //   "EventTrigger"   (no fields; entries are bound by code)
 //   "ScrollRect"     content (a path, see FindByPath)
-//   "InputField"     text, interactable
+//   "InputField"     text, interactable, characterLimit
 //   "SpriteRenderer" sprite, size, pivot, color, sortingLayerName, sortingOrder, flipX
 //   "Camera"         orthographicSize, depth, backgroundColor
 //   "Body"           kind ("Static", "Moved", "Dynamic"), sensor, box [w, h], circle (radius), offset,

@@ -187,11 +187,46 @@ Affine GraphicToDesign(const canvas::Graphic& g, const Affine& canvasToDesign) {
   return canvasToDesign * world * flip;
 }
 
+namespace {
+
+// The canvas's objects worth a look: an object whose pivot stands more than two screens off the
+// screen is a page parked away, left out with everything below it, so a parked page costs its root
+// alone. Drawing and hit tests walk the same objects.
+std::vector<canvas::Graphic*> GraphicsNearTheScreen(const Affine& view) {
+  auto& root = ui::GRoot::inst();
+  const float w = root.width(), h = root.height();
+  return canvas::GraphicsInPaintersOrder([&](Transform* t) {
+    const Vector3 at = t->position();
+    const Vec2 p = view.Apply({at.x, at.y});
+    return p.x > -2 * w && p.x < 3 * w && p.y > -2 * h && p.y < 3 * h;
+  });
+}
+
+// What an input field holds, over its box: the text, and the caret while it has the focus.
+void AppendFieldText(DrawList& out, DrawCommand c, const canvas::InputField& field) {
+  std::string shown = field.text + (field.isFocused() ? "|" : "");
+  if (shown.empty()) return;
+  c.kind = DrawKind::Text;
+  c.name.clear();
+  c.file.clear();
+  c.outline = {};
+  c.color = {40, 40, 40, 255};
+  const float inset = std::min(8.0f, c.rect.width / 4);
+  c.rect = {c.rect.x + inset, c.rect.y, std::max(0.0f, c.rect.width - 2 * inset), c.rect.height};
+  c.runs = {TextRun{shown, c.color, static_cast<int>(std::clamp(c.rect.height * 0.5f, 12.0f, 32.0f))}};
+  c.align = HAlign::Left;
+  c.valign = VAlign::Middle;
+  c.wrap = false;
+  out.commands.push_back(std::move(c));
+}
+
+}  // namespace
+
 void AppendCanvas(DrawList& out) {
   const Affine view = CanvasToDesign();
   const Rect screen{0, 0, out.size.x, out.size.y};
   auto& pictures = PictureFiles::Get();
-  for (canvas::Graphic* g : canvas::GraphicsInPaintersOrder()) {
+  for (canvas::Graphic* g : GraphicsNearTheScreen(view)) {
     const auto* r = g->GetComponent<canvas::RectTransform>();
     if (!r || g->color.a <= 0) continue;
     DrawCommand c;
@@ -230,7 +265,10 @@ void AppendCanvas(DrawList& out) {
     } else {
       c.kind = DrawKind::FillRect;  // an image without a sprite: its colour
     }
+    const auto* field = g->GetComponent<canvas::InputField>();
+    DrawCommand box = c;
     out.commands.push_back(std::move(c));
+    if (field && field->isActiveAndEnabled()) AppendFieldText(out, std::move(box), *field);
   }
 }
 
@@ -238,7 +276,7 @@ canvas::Graphic* CanvasHitTest(Vec2 design) {
   const Affine view = CanvasToDesign();
   auto& root = ui::GRoot::inst();
   if (design.x < 0 || design.y < 0 || design.x >= root.width() || design.y >= root.height()) return nullptr;
-  auto graphics = canvas::GraphicsInPaintersOrder();
+  auto graphics = GraphicsNearTheScreen(view);
   for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
     canvas::Graphic* g = *it;
     const auto* r = g->GetComponent<canvas::RectTransform>();
@@ -256,6 +294,9 @@ bool CanvasPointer::Down(Vec2 design) {
   auto& state = Pointer();
   state.pressed = {};
   canvas::Graphic* hit = CanvasHitTest(design);
+  // A field under the finger takes the focus; anywhere else drops it.
+  auto* field = hit ? hit->GetComponent<canvas::InputField>() : nullptr;
+  canvas::InputField::Focus(field && field->interactable && field->isActiveAndEnabled() ? field : nullptr);
   GameObject* target = hit ? canvas::PointerTargetOf(hit->gameObject()) : nullptr;
   if (!target) return false;
   state.pressed = Ref<GameObject>(target);

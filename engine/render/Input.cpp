@@ -1,8 +1,10 @@
 #include "engine/render/Input.h"
 
 #include "engine/core/App.h"
+#include "engine/core/Log.h"
 #include "engine/render/CanvasDraw.h"
 #include "engine/ui/GRoot.h"
+#include "engine/ui/Widgets.h"
 
 namespace engine::render {
 
@@ -31,7 +33,10 @@ void InputState::PointerDown(ui::Vec2 p) {
   // The canvas stands below the UI root: it takes only what the root has nothing under.
   bool toUI = ui::GRoot::inst().HitTest(p) != nullptr;
   ui::GRoot::inst().PointerDown(0, p);
-  if (!toUI) CanvasPointer::Down(p);
+  if (toUI)
+    canvas::InputField::Focus(nullptr);  // the canvas's field loses the focus to the UI
+  else
+    CanvasPointer::Down(p);
 }
 
 void InputState::PointerMove(ui::Vec2 p) {
@@ -49,7 +54,15 @@ void InputState::PointerUp(ui::Vec2 p) {
 }
 
 void InputState::Text(const std::string& utf8) {
-  ui::GRoot::inst().DispatchText(utf8);
+  auto& root = ui::GRoot::inst();
+  if (dynamic_cast<ui::GTextInput*>(root.focus())) {
+    root.DispatchText(utf8);
+  } else if (canvas::InputField* field = canvas::InputField::Focused();
+             field && field->isActiveAndEnabled()) {
+    field->Type(utf8);
+  } else {
+    Log::Warning("input: text typed with no field focused, ignored");
+  }
 }
 
 void InputState::KeyDown(const std::string& key) {

@@ -34,6 +34,8 @@ class InputState {
   void PointerUp(ui::Vec2 design);
   void KeyDown(const std::string& key);
   void KeyUp(const std::string& key);
+  // Typed text: to the focused toolkit text input, else the focused canvas input field, else ignored
+  // with a log line.
   void Text(const std::string& utf8);
 
   bool pressedThisFrame() const { return pressedNow_; }

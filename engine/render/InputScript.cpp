@@ -42,8 +42,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
       return fail(at + ".at", "needs a time in seconds, 0 or more");
     ev.at = t->get<double>();
     int kinds = static_cast<int>(e.contains("tap")) + static_cast<int>(e.contains("drag")) +
-                static_cast<int>(e.contains("key"));
-    if (kinds != 1) return fail(at, "needs exactly one of \"tap\", \"drag\" and \"key\"");
+                static_cast<int>(e.contains("key")) + static_cast<int>(e.contains("text"));
+    if (kinds != 1) return fail(at, "needs exactly one of \"tap\", \"drag\", \"key\" and \"text\"");
     if (auto it = e.find("tap"); it != e.end()) {
       ev.kind = Kind::Tap;
       ui::Vec2 p;
@@ -62,6 +62,10 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
           return fail(at + ".duration", "must be seconds, 0 or more");
         ev.duration = d->get<double>();
       }
+    } else if (auto it = e.find("text"); it != e.end()) {
+      if (!it->is_string()) return fail(at + ".text", "must be a text");
+      ev.kind = Kind::Text;
+      ev.key = it->get<std::string>();
     } else {
       auto k = e.find("key");
       if (!k->is_string() || k->get<std::string>().empty()) return fail(at + ".key", "must be a key name");
@@ -130,6 +134,11 @@ void InputScript::Feed(InputState& input, double now) {
   const double due = now + 1e-9;  // summed frame times against the written ones
   while (next_ < events_.size() && events_[next_].at <= due) {
     const Event& ev = events_[next_];
+    if (ev.kind == Kind::Text) {
+      input.Text(ev.key);  // typed at once: nothing to let go
+      ++next_;
+      continue;
+    }
     if (ev.kind == Kind::Key)
       input.KeyDown(ev.key);
     else

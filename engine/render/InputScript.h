@@ -1,5 +1,5 @@
-// Scripted input: timed taps, drags and keys read from a JSON file (format in InputScript.md beside
-// this reader), fed frame by frame into the same input path as the mouse.
+// Scripted input: timed taps, drags, keys and typed text read from a JSON file (format in InputScript.md
+// beside this reader), fed frame by frame into the same input path as the mouse.
 #pragma once
 
 #include <optional>
@@ -12,13 +12,13 @@ namespace engine::render {
 
 class InputScript {
  public:
-  enum class Kind { Tap, Drag, Key };
+  enum class Kind { Tap, Drag, Key, Text };
   struct Event {
     double at = 0;
     Kind kind = Kind::Tap;
     std::vector<ui::Vec2> points;  // tap: one; drag: two or more
     double duration = 0.2;
-    std::string key;
+    std::string key;  // a key's name; typed text's UTF-8
     double hold = 0;  // a key's seconds held down; 0: released on the next frame
   };
 

@@ -103,10 +103,24 @@ struct DrawVisitor {
     }
   }
 
+  // A text input's box, so that a field with nothing typed is still seen and tapped.
+  void InputBox(const WalkNode& n, const ui::GTextInput& in) {
+    Rect box{0, 0, in.width, in.height};
+    DrawCommand& fill = Add(DrawKind::FillRect, n, box);
+    fill.color = WithAlpha({255, 255, 255, 200}, n.alpha);
+    fill.radius = 4;
+    DrawCommand& line = Add(DrawKind::StrokeRect, n, box);
+    line.color = WithAlpha(in.focused() ? Rgba{40, 120, 220, 255} : Rgba{120, 120, 120, 255}, n.alpha);
+    line.lineWidth = in.focused() ? 2 : 1;
+    line.radius = 4;
+  }
+
   void Text(const WalkNode& n, const ui::GTextField& t) {
     Rgba color = ToRgba(t.textColor());
     std::vector<ui::TextRun> parsed;
-    if (auto* in = dynamic_cast<const ui::GTextInput*>(&t); in && t.text().empty()) {
+    auto* input = dynamic_cast<const ui::GTextInput*>(&t);
+    if (input) InputBox(n, *input);
+    if (auto* in = input; in && t.text().empty()) {
       // The prompt shows, faded, while nothing is typed.
       parsed = ui::ParseRichText(in->promptText);
       color = WithAlpha(color, 0.5f);
@@ -128,6 +142,14 @@ struct DrawVisitor {
       r.italic = p.italic;
       r.underline = p.underline;
       runs.push_back(std::move(r));
+    }
+    if (input && input->focused()) {  // the caret, at the end
+      TextRun caret;
+      caret.text = "|";
+      caret.color = WithAlpha(color, n.alpha);
+      caret.size = t.fontSize;
+      if (input->text().empty()) runs.clear();  // the prompt gives way to the caret
+      runs.push_back(std::move(caret));
     }
     if (runs.empty()) return;
     DrawCommand& c = Add(DrawKind::Text, n, {0, 0, t.width, t.height});

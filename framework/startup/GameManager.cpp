@@ -72,6 +72,13 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Init() {
+  // A second start object in the same scene (the hero mode's switcher) calls Init again: running the
+  // road twice would check for updates and log in again in the middle of play.
+  if (roadStarted_) {
+    Log::Debug("GameManager: the road is under way or done; Init does not start it again");
+    return;
+  }
+  roadStarted_ = true;
   auto& hooks = StartUpHooks::Get();
   if (hooks.fetchAnalytics)
     hooks.fetchAnalytics();
@@ -164,6 +171,7 @@ void GameManager::GoToGame() {
 void GameManager::Restart() {
   sureUpdate = false;
   resInited = false;
+  roadStarted_ = false;
   Log::Debug("gm Restart =====");
 }
 

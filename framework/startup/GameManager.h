@@ -39,7 +39,8 @@ class GameManager : public Manager, public IUpdateTotals, public IGameManager {
   void Start() override;
   void OnDestroy() override;
 
-  // The start of the road (also run again by a second start object, and after Restart).
+  // The start of the road; once per start: a second call (a second start object) finds the road under
+  // way or done and leaves it, until Restart.
   void Init() override;
   // Starts the start object's logo step on "GameMain".
   void showLoading();
@@ -99,6 +100,7 @@ class GameManager : public Manager, public IUpdateTotals, public IGameManager {
  private:
   // The files whose download failed for good in this update.
   std::set<std::string> failedFiles_;
+  bool roadStarted_ = false;  // Init ran since the last Restart
   std::string currentFile_;
   // Continues with the files at hand after a failure of the update (reported before).
   void GoOnOffline(const std::string& why);

@@ -119,6 +119,9 @@ class PkgUIManager : public Manager {
   bool isGuide = true;
   bool isFirst = true;
   int stepNowForListBtn = 0;
+  // Counts the tutorial lines set going (the driver's ExcuteGuide), so a window can tell whether its
+  // check brought one on.
+  int guideLinesStarted = 0;
   std::map<std::string, int> pkgDict;
   std::vector<Window*> backStack;  // the newest last
   float timeAnima = 10;

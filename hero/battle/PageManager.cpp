@@ -195,6 +195,13 @@ void PageManager::OnLogoEnd() {
   StartCoroutine(OpenLogoShow());
 }
 
+void PageManager::LogoAnimationEnded() {
+  if (logoAnimationEnded)
+    logoAnimationEnded();
+  else
+    OnLogoEnd();
+}
+
 std::vector<std::string> PageManager::LoadCfg() {
   return TableFiles::LoadAll();
 }
@@ -216,6 +223,7 @@ engine::Step PageManager::OpenLogoShow() {
       if (auto* tutorial = root->GetModule<InstructModule>()) tutorial->Init();
     if (firstShowInstruct) firstShowInstruct(0);
   }
+  if (logoSequenceDone) logoSequenceDone();
 }
 
 void PageManager::ChangePageHandler(NoticeID, const NoticeArgs& args) {
@@ -268,6 +276,7 @@ engine::Step PageManager::ChangeRealPage(int pageIndex, int chapterNum, int tlv)
   auto page = static_cast<PageType>(pageIndex);
   engine::Log::Debug(kNames[pageIndex], "<<<change real page");
   engine::Time::SetTimeScale(PageRules::TimeScale(page));
+  if (page == PageType::GAMEPAGE) engine::Time::SetTargetFrameRate(45);
   if (PageRules::StartsRun(page, chapterNum, lastPageType)) {
     PageAnimation* battle = Page(PageType::GAMEPAGE);
     if (battle) battle->ActiveFalse();

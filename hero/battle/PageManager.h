@@ -59,6 +59,11 @@ class PageManager : public engine::Behaviour {
   std::function<void(int gameId)> showLoadingPicture;  // the loading page's picture for a run
   std::function<void(AudioType)> playBGMAudio;         // the sound player's music (plays nothing)
   std::function<void(int step)> firstShowInstruct;     // the tutorial's first pointer
+  // The end of the logo's "start" state: with no hook it runs OnLogoEnd at once; a game that must
+  // order the sequence after its own start-up takes it and calls OnLogoEnd itself.
+  std::function<void()> logoAnimationEnded;
+  // The logo sequence has shown the hub (after the hub's init).
+  std::function<void()> logoSequenceDone;
 
   int lastPageType = 0;
   int lv = 0;
@@ -67,15 +72,18 @@ class PageManager : public engine::Behaviour {
   engine::Ref<BaseFramework::GameManager> mGameManager;
   int64_t app = 0;
 
-  // Set-up: the window layer, the ad module, 45 frames a second, every page hidden, the handlers.
+  // Set-up: the window layer, the ad module, 45 frames a second (set again on each entry into the
+  // battle: another mode may have set its own meanwhile), every page hidden, the handlers.
   void OnEnable() override;
   void OnDisable() override;
   // Once: the framework start (which runs the game manager's road again when the start object has run
   // it already) and the analytics check.
   void Start() override;
 
-  // At the end of the logo's "start" state: the table files, then the logo sequence into the hub.
+  // The table files, then the logo sequence into the hub.
   void OnLogoEnd();
+  // What the logo's animation runs at the end of its "start" state: logoAnimationEnded, or OnLogoEnd.
+  void LogoAnimationEnded();
   // The table files in their order; a refused file keeps its table's rows. The tables refused.
   std::vector<std::string> LoadCfg();
   engine::Step OpenLogoShow();

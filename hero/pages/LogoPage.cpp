@@ -21,7 +21,7 @@ void LogoPage::Start() {
     bound_ = true;
     engine::Ref<PageManager> pm = pageManager;
     animator->On("OnLogoEnd", [pm] {
-      if (pm) pm->OnLogoEnd();
+      if (pm) pm->LogoAnimationEnded();
     });
   }
   animator->Play("start");

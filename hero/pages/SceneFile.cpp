@@ -55,7 +55,7 @@ bool BuildPageManager(GameObject& obj, Fields& f) {
       if (!animator) return error = "logo \"" + logo + "\": no animator there", false;
       engine::Ref<PageManager> ref(pm);
       animator->On("OnLogoEnd", [ref] {
-        if (ref) ref->OnLogoEnd();
+        if (ref) ref->LogoAnimationEnded();
       });
       return true;
     });

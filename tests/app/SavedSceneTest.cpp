@@ -1,5 +1,6 @@
 // A player who left the game on the pier comes back to the pier: the game run as the binary runs it
-// (the start-up road offline, 120 headless frames), then the binary itself on the same folder.
+// (the start-up road offline and the hero logo sequence before the home, 240 headless frames), then
+// the binary itself on the same folder.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -68,7 +69,7 @@ int RunBinary(const std::vector<std::string>& args) {
 
 TEST_F(SavedSceneTest, ASavedPierSceneShowsThePierAboveTheTreeHouseWithoutAnError) {
   // A first start makes the player; the pier is then the scene the player left the game on.
-  ASSERT_EQ(RunGame(120, [] {}), 0);
+  ASSERT_EQ(RunGame(240, [] {}), 0);
   {
     engine::AppOptions options;
     options.dataDir = dir.string();
@@ -78,7 +79,7 @@ TEST_F(SavedSceneTest, ASavedPierSceneShowsThePierAboveTheTreeHouseWithoutAnErro
   engine::LogCapture log;
   int treeIndex = -1, pierIndex = -1;
   bool pierShowing = false, treeShowing = false;
-  ASSERT_EQ(RunGame(120,
+  ASSERT_EQ(RunGame(240,
                     [&] {
                       auto* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager();
                       ASSERT_NE(manager, nullptr);
@@ -106,7 +107,7 @@ TEST_F(SavedSceneTest, ASavedPierSceneShowsThePierAboveTheTreeHouseWithoutAnErro
   for (const auto& e : log.Entries()) treeShows += e.message == "OnShown homewindow";
   EXPECT_EQ(treeShows, 1);
   // The binary on the same folder ends well.
-  EXPECT_EQ(RunBinary({KV_BINARY, "--headless", "--frames", "120", "--data-dir", dir.string()}), 0);
+  EXPECT_EQ(RunBinary({KV_BINARY, "--headless", "--frames", "240", "--data-dir", dir.string()}), 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/net/Reachability.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Input.h"
+#include "engine/render/InputScript.h"
 #include "engine/render/Renderer.h"
 #include "framework/kernel/NoticeUI.h"
 #include "framework/storage/StorageModule.h"
@@ -213,6 +214,26 @@ TEST_F(GameMasterPage, ZonesAreStoredOnlyWhenAllFiveFieldsAreNumbers) {
   }
   Open();  // shown again from the stored record
   EXPECT_EQ(gm->offsetXInput->text, "2.5");
+}
+
+// A tester types into the page as a player would: a tap on the field where it is drawn, the typed
+// text (from an input script), then a tap on the save button.
+TEST_F(GameMasterPage, ValuesTypedIntoAFieldAreStoredBySave) {
+  Open();
+  const engine::ui::Vec2 field = DrawnCentre(gm->offsetXInput->gameObject());
+  const engine::ui::Vec2 save = DrawnCentre(gm->SaveButton.get());
+  std::string error;
+  auto script = engine::render::InputScript::Parse(
+      "[{\"at\": 0, \"tap\": [" + std::to_string(field.x) + ", " + std::to_string(field.y) +
+          "]}, {\"at\": 0.1, \"text\": \"2.5\"}, {\"at\": 0.2, \"tap\": [" + std::to_string(save.x) + ", " +
+          std::to_string(save.y) + "]}]",
+      "typing", &error);
+  ASSERT_TRUE(script) << error;
+  engine::render::Renderer::Get().SetInputScript(std::move(*script));
+  Frames(30);
+  EXPECT_EQ(gm->offsetXInput->text, "2.5");
+  EXPECT_FLOAT_EQ(PlayerInfo::GetGameArgs().offsetX, 2.5f);
+  EXPECT_FLOAT_EQ(ReadKey(Keys::GameArgsKey).offsetX, 2.5f);
 }
 
 TEST_F(GameMasterPage, TheCoinCountIsSetOutrightWithinItsRange) {

@@ -8,6 +8,7 @@
 #include "config/Decoration.h"
 #include "config/LotteryItems.h"
 #include "config/SceneInfo.h"
+#include "engine/render/Input.h"
 #include "engine/ui/Transition.h"
 #include "framework/util/Util.h"
 #include "home/CollectWindows.h"
@@ -601,6 +602,19 @@ TEST_F(HomeDialogsTest, TheGameMasterFieldsApplyOnlyThroughTheirGates) {
     EXPECT_TRUE(c.applied()) << c.field << " = " << c.text;
     EXPECT_FALSE(gm->isShowing());
   }
+}
+
+// Typed as a tester types: a tap focuses the field, the text arrives as typed text (the window's, or
+// an input script's), and the apply button takes it.
+TEST_F(HomeDialogsTest, TextTypedIntoAFocusedGameMasterFieldApplies) {
+  OpenHome();
+  auto* gm = Open<GMWindow>("GMWindow");
+  ASSERT_NE(gm, nullptr);
+  ASSERT_TRUE(Tap(gm, "n37"));
+  engine::render::InputState::Get().Text("2.5");
+  EXPECT_EQ(TextOf(gm, "n37"), "2.5");
+  ASSERT_TRUE(Click(gm, "n24"));
+  EXPECT_FLOAT_EQ(Qz::Match3().timeScaleItems(), 2.5f);
 }
 
 TEST_F(HomeDialogsTest, TheGameMasterKeepsDiamondsSpeedAndScaleBetweenShowingsAndSetsTheTutorialSwitch) {

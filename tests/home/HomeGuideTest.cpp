@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "config/StoryLine.h"
+#include "engine/ui/GRoot.h"
 #include "framework/kernel/RootModule.h"
 #include "home/FakePlatform.h"
 #include "home/GuideView.h"
@@ -182,6 +183,8 @@ TEST_F(HomeGuideTest, TwoChecksWithinALinesDelayShowBothLinesAndTheLaterOneStays
   manager_->CheckGuide(nullptr);  // line 7 in 0.2 s
   engine::ui::UIHarness::StepSeconds(0.1);
   manager_->CheckGuide(nullptr);  // line 8 in 0.2 s; line 7's timer runs on
+  // Line 8 points at the lock's pay button, which shows once the lock is tapped open.
+  Find(home, "Btn_20")->asCom()->FindController("click")->SetSelectedIndex(1);
   EXPECT_EQ(Executed(), (std::vector<int>{7, 8}));
   engine::ui::UIHarness::StepSeconds(0.15);
   ASSERT_NE(Layer(), nullptr);
@@ -280,6 +283,60 @@ TEST_F(HomeGuideTest, NextWhileTypingShowsTheWholeTextAndTheNextTapAdvances) {
   EXPECT_EQ(title->ShownText(), text);
   ASSERT_TRUE(Click(layer, "n5"));
   EXPECT_EQ(checks, 1);
+}
+
+// Quit after winning level 1, before the map line: the restart's first showing of the tree house
+// would open the pre-level dialog over "Map", the target of the line the tutorial brings back, and no
+// tap could reach either. The line comes without the dialog; a dialog over a target anyway keeps the
+// line waiting, hidden, until it closes.
+TEST_F(HomeGuideTest, ALineNeverPointsAtATargetUnderAnotherWindow) {
+  manager_->isFirst = true;
+  tutorial_->SaveInstructIndex(2);
+  tutorial_->SaveInstuctSteps(2, 1);
+  PlayerInfo::SetGameLv(1001, 2);
+  PlayerInfo::SetLead(true);
+  HomeWindow* home = OpenHome();
+  Settle();
+  engine::ui::Window* dialog = manager_->GetWnd("StartGameWindow");
+  EXPECT_FALSE(dialog && dialog->isShowing()) << "no pre-level dialog while a line is due";
+  EXPECT_EQ(Executed(), std::vector<int>{14});
+  ASSERT_TRUE(Layer() && Layer()->isShowing());
+  // The map button takes the tap through the cut-out, and the chapter goes on on the map.
+  ASSERT_TRUE(Tap(home, "Btn_home"));
+  Settle();
+  engine::ui::Window* map = manager_->GetWnd("MapWindow");
+  EXPECT_TRUE(map && map->isShowing());
+  EXPECT_EQ(Executed(), (std::vector<int>{14, 15}));
+
+  // The same line with the pre-level dialog open over its target.
+  Again();
+  tutorial_->SaveInstructIndex(2);
+  tutorial_->SaveInstuctSteps(2, 0);
+  PlayerInfo::SetGameLv(1001, 2);
+  home = OpenHome();
+  Settle();
+  dialog = manager_->ShowWnd("StartGameWindow", "", {}, "", "");
+  ASSERT_TRUE(dialog && dialog->isShowing());
+  Settle();
+  ASSERT_NE(engine::ui::GRoot::inst().HitTest(Find(home, "Btn_home")->LocalToGlobal({75, 50})),
+            Find(home, "Btn_home"))
+      << "the dialog is meant to cover the map button";
+  log_.Clear();
+  manager_->CheckGuide(nullptr);
+  Settle();
+  Settle();
+  EXPECT_EQ(Executed(), std::vector<int>{14});
+  EXPECT_FALSE(Layer() && Layer()->isShowing()) << "the line waits hidden: taps reach the dialog";
+  int told = 0;
+  for (const auto& e : log_.Entries()) told += e.message.find("is covered") != std::string::npos;
+  EXPECT_EQ(told, 1) << "the wait is told once";
+  manager_->DisShowWnd("StartGameWindow");
+  Settle();
+  ASSERT_TRUE(Layer() && Layer()->isShowing()) << "the line shows once the dialog is gone";
+  ASSERT_TRUE(Tap(home, "Btn_home"));
+  Settle();
+  map = manager_->GetWnd("MapWindow");
+  EXPECT_TRUE(map && map->isShowing());
 }
 
 TEST_F(HomeGuideTest, ATapInsideTheCutOutReachesTheTargetAndOneOutsideIsSwallowed) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "config/DecorationType.h"
 #include "home/HomeTestSupport.h"
 
 namespace kvtest {
@@ -16,10 +17,18 @@ TEST_F(HomeWindowTest, ANewPlayerSeesNoSlotAGoButtonAndTheBedAsTheFreeDrawerEntr
   EXPECT_EQ(TextOf(home, "Btn_Play"), "Go");
   EXPECT_EQ(TextOf(home, "JuicyComp"), "200");
   EXPECT_EQ(TextOf(home, "LifeComp"), "10");
+  // The bed's lock names the bed and its price before any tap.
+  auto bed = DecorationType::GetData(2);
+  ASSERT_TRUE(bed);
+  EXPECT_EQ(TextOf(home, "Btn_20/name"), bed->name);
+  EXPECT_EQ(TextOf(home, "Btn_20"), std::to_string(bed->Price));
   Settle();
   ASSERT_TRUE(Tap(home, "Btn_shua"));
   EXPECT_EQ(PageOf(home, "DePUSH"), 1);
   for (int k = 1; k <= 9; ++k) EXPECT_EQ(PageOf(home, "push" + std::to_string(k)), k == 2 ? 0 : 2) << k;
+  // The offered bed's row says what it costs; a locked slot's says it is locked.
+  EXPECT_EQ(TextOf(home, "Btn_221"), "Bed: unlock for " + std::to_string(bed->Price));
+  EXPECT_EQ(TextOf(home, "Btn_111"), "Chair (locked)");
 }
 
 TEST_F(HomeWindowTest, TheBedBoughtByTappingItsLockAndPayButtons) {
@@ -462,6 +471,16 @@ TEST_F(HomeWindowTest, TheFirstShowingOpensTheRatingPromptOrThePreLevelDialog) {
     EXPECT_EQ(dialog != nullptr && dialog->isShowing(), c.preLevel) << c.level << c.scene << c.isFirst;
     EXPECT_EQ(engine::io::Prefs::Current().GetInt("Rate", 0), c.level == 9 || c.rated ? 1 : 0);
   }
+}
+
+// The prompt is kept for a later showing while its window cannot open (a build without it).
+TEST_F(HomeWindowTest, ARatingPromptThatCannotOpenIsOfferedAgain) {
+  PlayerInfo::SetGameLv(1001, 9);
+  PlayerInfo::SetCurrentMapName("HomeWindow");
+  engine::ui::WindowTypes::Unregister("RateWindow");
+  OpenHome();
+  EXPECT_EQ(Opened()["RateWindow"], 0);
+  EXPECT_EQ(engine::io::Prefs::Current().GetInt("Rate", 0), 0);
 }
 
 TEST_F(HomeWindowTest, TheLevelStartedIsTheCounterAtMost100) {

@@ -101,6 +101,7 @@ TEST_F(StartGameWindowTest, TheBuyPanelCountsAndBuysBoostersWithDiamonds) {
   EXPECT_EQ(TextOf(home_, "DiaComp"), "2") << "UPDATEDIA reached the tree house";
   EXPECT_EQ(PageOf(dialog, "add"), 0);
   EXPECT_EQ(booster->text(), "2");
+  EXPECT_EQ(booster->asCom()->GetChild("name")->text(), "MARMALADE") << "each booster shows its name";
   EXPECT_EQ(PageOf(booster, "locked"), 1);
   EXPECT_EQ(PageOf(booster, "select"), 1) << "the bought booster comes up picked";
   // Not enough diamonds: nothing bought, the dialogs close.

@@ -196,6 +196,18 @@ TEST_F(RateWindowTest, StarsPanelsHintAndClosing) {
   EXPECT_TRUE(At(w, "RateBtn")->enabled());
 }
 
+// The shipped settings give no store page: four stars thank the player with nothing to open.
+TEST_F(RateWindowTest, WithoutAStorePageTheGreatPanelOffersOnlyItsClose) {
+  ::setenv("KELVARROW_STORE_URL", "", 1);
+  RateWindow* w = Show();
+  ASSERT_TRUE(UIHarness::Click(At(w, "s4")));
+  ASSERT_TRUE(UIHarness::Click(At(w, "RateBtn")));
+  EXPECT_EQ(Page(w, "", "greatRate"), 1);
+  EXPECT_FALSE(At(w, "great/RoteBtn")->visible);
+  EXPECT_TRUE(At(w, "great/closeBtn")->visible);
+  EXPECT_TRUE(recorder_->urls.empty());
+}
+
 TEST_F(RateWindowTest, ThePopFollowsTheCurrentSceneWindow) {
   struct Case {
     const char* scene;

@@ -2,8 +2,10 @@
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/CanvasDraw.h"
 #include "engine/render/Input.h"
+#include "engine/render/InputScript.h"
 #include "engine/render/Sprite.h"
 
 namespace kvtest {
@@ -156,6 +158,44 @@ TEST_F(CanvasDrawTest, PointerTriggersRunOnPressAndReleaseWhetherOrNotTheButtonI
 }  // namespace kvtest
 
 namespace kvtest {
+
+// A tap focuses a field and selects what it holds; typed text (here from a script, as from the
+// window) replaces it, is cut at the field's limit and shows with the caret; a tap elsewhere drops
+// the focus, and what is typed then is ignored with a log line.
+TEST_F(CanvasDrawTest, ATappedFieldTakesTypedTextCutAtItsLimitAndShowsIt) {
+  canvas::Image* box = ImageAt("field", {0, 0, 0}, {200, 56});
+  auto* field = box->gameObject()->AddComponent<canvas::InputField>();
+  field->text = "1.0";
+  field->characterLimit = 4;
+  auto shown = [&] {
+    std::string text;
+    for (const auto& c : Build().commands)
+      if (c.owner == box && c.kind == DrawKind::Text)
+        for (const auto& run : c.runs) text += run.text;
+    return text;
+  };
+  EXPECT_EQ(shown(), "1.0");
+  Rect b;
+  for (const auto& c : Build().commands)
+    if (c.owner == box && c.kind == DrawKind::Picture) b = c.Bounds();
+  std::string error;
+  auto script = InputScript::Parse(R"([{"at": 0, "tap": [)" + std::to_string(Centre(b).x) + ", " +
+                                       std::to_string(Centre(b).y) +
+                                       R"(]}, {"at": 0.1, "text": "2.5"}, {"at": 0.2, "text": "6789"}])",
+                                   "s", &error);
+  ASSERT_TRUE(script) << error;
+  for (double now : {0.0, 0.05, 0.1, 0.2}) script->Feed(InputState::Get(), now);
+  EXPECT_TRUE(field->isFocused());
+  EXPECT_EQ(field->text, "2.56");
+  EXPECT_EQ(shown(), "2.56|");
+  Tap({b.x + b.width + 40, b.y - 40});  // nothing there
+  EXPECT_FALSE(field->isFocused());
+  engine::LogCapture log;
+  InputState::Get().Text("x");
+  EXPECT_EQ(field->text, "2.56");
+  EXPECT_TRUE(log.Contains("no field focused"));
+  EXPECT_EQ(shown(), "2.56");
+}
 
 TEST_F(CanvasDrawTest, ACopiedObjectKeepsItsPlainLabelsAndDropsDerivedOnes) {
   struct Derived : canvas::Text {};

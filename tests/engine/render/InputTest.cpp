@@ -88,6 +88,9 @@ TEST(InputScriptFormat, RefusesWhatBreaksTheFormatNamingThePlace) {
       {R"([{"at": 2, "key": ""}])", "[0].key"},
       {R"([{"at": 2, "key": "K", "duration": 1.5}])", ""},
       {R"([{"at": 2, "key": "K", "duration": "long"}])", "[0].duration"},
+      {R"([{"at": 2, "text": "2.5"}, {"at": 3, "text": ""}])", ""},
+      {R"([{"at": 2, "text": 2.5}])", "[0].text: must be a text"},
+      {R"([{"at": 2, "text": "1", "key": "A"}])", "[0]: needs exactly one of"},
       {"[{", "in.json: not valid JSON"},
   };
   for (const Case& c : cases) {

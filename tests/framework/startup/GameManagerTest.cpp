@@ -223,6 +223,32 @@ TEST_F(GameManagerTest, ResourcesInitialiseOncePerStart) {
   EXPECT_EQ(start->logoShows, 1);  // the logo step belongs to the manager's first frame
 }
 
+// A second start object in the same scene calls Init while the road waits for the network: the road
+// is not begun again (no second unpacking and update check), and the game is entered once.
+TEST_F(GameManagerTest, ASecondInitMidRoadDoesNotStartTheRoadAgain) {
+  served = {{"a.txt", "A"}};
+  list = Line("a.txt", "A");
+  engine::net::FakeNetwork network;
+  network.Drop();
+  StartUp(ServerUrl());
+  gm->updateWaitSeconds = 60;
+  gm->Init();
+  app->StepFrames(60, 1.0 / 60.0);
+  gm->Init();
+  network.Restore();
+  ASSERT_TRUE(StepUntil([this] { return start->entered > 0; }));
+  app->StepFrames(30, 1.0 / 60.0);
+  auto count = [this](std::string_view text) {
+    int n = 0;
+    for (const auto& e : log.Entries()) n += e.message.find(text) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(count("game init"), 1);
+  EXPECT_EQ(count("Init CheckUpdate"), 1);
+  EXPECT_EQ(listRequests, 1);
+  EXPECT_EQ(start->entered, 1);
+}
+
 TEST_F(GameManagerTest, CompletionsReadPathsAndByteCountsWhole) {
   StartUp("");
   gm->OnThreadCompleted({"UpdateDownload", "/data|odd/kelvarrow/a.bin|5000000000"});

@@ -1,0 +1,207 @@
+// The game as the binary builds it holds the hero mode in the same scene: the road runs once, the
+// home opens only after the login and after the hero hub's own opening of it, so the hand-over's
+// windows stand on top; a battle sends the home windows away and runs at its own frame rate.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/io/Prefs.h"
+#include "engine/ui/GRoot.h"
+#include "engine/ui/Window.h"
+#include "engine/ui/WindowTypes.h"
+#include "framework/kernel/Facade.h"
+#include "framework/kernel/NoticeUI.h"
+#include "framework/ui/PkgUIManager.h"
+#include "hero/battle/PageManager.h"
+#include "player/PlayerInfo.h"
+#include "tests/TestPaths.h"
+#include "tests/framework/startup/UpdateServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+class OneSceneGame : public ::testing::Test, protected kvtest::UpdateServer {
+ protected:
+  OneSceneGame() {
+    dir = fs::temp_directory_path() / ("kv-onescene-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    server.server().Post("/api/v2/user/login", [this](const httplib::Request&, httplib::Response& res) {
+      if (holdLogin) {
+        server.Hold();
+        return;
+      }
+      res.set_content(R"({"errCode":5})", "application/json");
+    });
+  }
+  ~OneSceneGame() override {
+    server.Release();
+    app.reset();
+    fs::remove_all(dir);
+  }
+
+  void Start() {
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = dir.string();
+    app = std::make_unique<App>(options);
+    kelvarrow::BuildGame(*app);
+  }
+  // Frames at the rate the game sets, as the binary steps them.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      net::WaitForHttpActivity(1);
+      app->Step(1.0 / std::max(1, app->time().targetFrameRate));
+    }
+  }
+  template <class Pred>
+  bool FramesUntil(Pred pred, int limit = 2000) {
+    for (int i = 0; i < limit && !pred(); ++i) Frames(1);
+    return pred();
+  }
+  static BaseFramework::PkgUIManager* Windows() {
+    return BaseFramework::AppFacade::Instance().GetPkgUIManager();
+  }
+  static bool Showing(const char* type) {
+    auto* windows = Windows();
+    ui::Window* w = windows ? windows->GetWnd(type) : nullptr;
+    return w && w->isShowing();
+  }
+  static int StackIndex(const char* type) {
+    ui::Window* w = Windows() ? Windows()->GetWnd(type) : nullptr;
+    auto all = ui::GRoot::inst().Windows();  // bottom to top
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i] == w) return static_cast<int>(i);
+    return -1;
+  }
+  static Qz::PageManager* Switcher() {
+    GameObject* hero = GameObject::Find("HeroScene");
+    Transform* t = hero ? hero->transform()->Find("PageManager") : nullptr;
+    return t ? t->gameObject()->GetComponent<Qz::PageManager>() : nullptr;
+  }
+  static bool HubShown() {
+    Qz::PageManager* pm = Switcher();
+    return pm && pm->Page(Qz::PageType::SELLPAGE)->isShow;
+  }
+  int Lines(std::string_view text) const {
+    int n = 0;
+    for (const auto& e : log.Entries()) n += e.message.find(text) != std::string::npos;
+    return n;
+  }
+
+  fs::path dir;
+  std::unique_ptr<App> app;
+  std::atomic<bool> holdLogin{false};
+  LogCapture log;
+  kvtest::ScopedEnv update{"KELVARROW_UPDATE_URL", ""};
+};
+
+TEST_F(OneSceneGame, TheHomeOpensAfterTheLoginAndTheHubWithTheHandOversWindowsOnTop) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", server.Url("/"));
+  holdLogin = true;
+  Start();
+  Frames(5 * 45);  // the hero logo ended long ago; the login still waits
+  ASSERT_NE(Switcher(), nullptr);
+  EXPECT_FALSE(HubShown()) << "the hero sequence began before the login";
+  EXPECT_FALSE(Showing("HomeWindow")) << "the home opened before the login";
+  holdLogin = false;
+  server.Release();
+  ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
+  EXPECT_TRUE(HubShown()) << "the hand-over's home came before the hub's";
+  // A new player's lead-in, opened by the hand-over after the tree house, stays above it: the hub's
+  // showing of the tree house came first.
+  ASSERT_TRUE(Showing("LeadWindow"));
+  EXPECT_GT(StackIndex("LeadWindow"), StackIndex("HomeWindow"));
+  Frames(90);
+  EXPECT_EQ(Lines("game init"), 1) << "the hero switcher's start ran the road again";
+  EXPECT_EQ(Lines("Init CheckUpdate"), 1);
+}
+
+TEST_F(OneSceneGame, ABattleSendsTheHomeAwayAtItsRateAndALossBringsItBack) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
+  Start();
+  ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow") && HubShown(); }));
+  Time::SetTargetFrameRate(60);  // as a match-3 level leaves it
+  Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, {Qz::PageType::GAMEPAGE, 1001, 1});
+  Frames(2);
+  EXPECT_EQ(app->time().targetFrameRate, 45);
+  EXPECT_FALSE(Showing("HomeWindow"));
+  EXPECT_FALSE(Showing("LeadWindow"));
+  EXPECT_TRUE(Switcher()->Page(Qz::PageType::GAMEPAGE)->isShow);
+  // The way a lost run (and a quit) ends: the hub, whose init opens the home windows again.
+  Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, {Qz::PageType::SELLPAGE});
+  Qz::NoticeUI::Broadcast(Qz::NoticeID::INITSELLPAGE);
+  Frames(2);
+  EXPECT_TRUE(Showing("HomeWindow"));
+  EXPECT_EQ(Lines("game init"), 1);
+}
+
+// Every window the code opens by its type name, as the source spells it.
+std::set<std::string> WindowNamesOpenedInCode() {
+  const fs::path repo = fs::path(KV_RESOURCES_DIR).parent_path();
+  const std::regex call(R"re((ShowWnd|ShowPopUp)\(\s*"([A-Za-z]+)")re");
+  std::set<std::string> names;
+  for (const char* layer : {"framework", "config", "player", "home", "match3", "hero", "app"})
+    for (const auto& entry : fs::recursive_directory_iterator(repo / layer)) {
+      if (entry.path().extension() != ".cpp") continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string code = text.str();
+      for (std::sregex_iterator it(code.begin(), code.end(), call), end; it != end; ++it)
+        names.insert((*it)[2]);
+    }
+  return names;
+}
+
+TEST_F(OneSceneGame, EveryWindowTheCodeOpensByNameIsRegisteredAndOpens) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
+  const std::set<std::string> names = WindowNamesOpenedInCode();
+  ASSERT_GT(names.size(), 10u);
+  Start();
+  ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(ui::WindowTypes::Has(name));
+    EXPECT_NE(Windows()->ShowWnd(name, "", {}, "", ""), nullptr);
+    Frames(2);
+    Windows()->DisShowWnd(name);
+  }
+}
+
+// The rating prompt of level 9: the tree house's first showing opens the window, once; the next start
+// does not.
+TEST_F(OneSceneGame, LevelNinesRatingWindowOpensOnceAcrossStarts) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
+  Start();
+  ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
+  EXPECT_FALSE(Showing("RateWindow"));
+  Qz::PlayerInfo::SetGameLv(1001, 9);
+  for (bool opens : {true, false}) {
+    SCOPED_TRACE(opens ? "the first start at level 9" : "the next start");
+    app.reset();
+    Start();
+    ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
+    Frames(10);
+    EXPECT_EQ(Showing("RateWindow"), opens);
+    EXPECT_EQ(io::Prefs::Current().GetInt("Rate", 0), 1);
+  }
+}
+
+}  // namespace
