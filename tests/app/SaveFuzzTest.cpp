@@ -125,14 +125,15 @@ class SaveFuzzTest : public ::testing::Test {
     engine::App app(Headless(data));
     kelvarrow::Options options;
     options.headless = true;
-    options.frames = 100;
+    // The home opens after the hero logo's sequence, about 2 s in.
+    options.frames = to == Destination::Level ? 100 : 300;
     if (to == Destination::Level) {
       options.level = 1;
       kelvarrow::BuildLevelGame(app, 1);
     } else {
       kelvarrow::BuildGame(app);
     }
-    if (to == Destination::Map) options.taps = {{"HomeWindow/Btn_home", 1.0}};
+    if (to == Destination::Map) options.taps = {{"HomeWindow/Btn_home", 3.5}};
     if (to == Destination::HeroHub) {
       options.frames = 300;
       kelvarrow::OpenHeroPage(app, {"SHOPPAGE"});
