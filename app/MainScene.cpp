@@ -1,6 +1,7 @@
 #include "app/MainScene.h"
 
 #include "app/GameMain.h"
+#include "app/LogoStatus.h"
 #include "engine/core/GameObject.h"
 #include "home/DecorationInit.h"
 #include "home/TimeCtrl.h"
@@ -17,6 +18,8 @@ Qz::GameMain* BuildMainScene() {
   auto* logoView = logo->AddComponent<Qz::PageAnimation>();
   logoView->Hide();
   scaleRoot->SetActive(false);
+  // The road's status line and progress bar over the logo.
+  logo->AddComponent<Qz::LogoStatus>();
 
   // Switched on when the game is entered.
   GameObject* ai = GameObject::Create("AIGo");

@@ -165,7 +165,7 @@ void LotteryView::GetRewardHandler(NoticeID, const Qz::NoticeArgs&) {
   std::string message;
   std::string titleImg;
   if (item->type == 0) {
-    PlayerInfo::SetFragmentNum(PlayerInfo::GetFragmentNum() + item->count);
+    PlayerInfo::SetFragmentNum(Qz::AddClamped(PlayerInfo::GetFragmentNum(), item->count));
     NoticeUI::Broadcast(NoticeID::UPDATEJUICE);
     message = "You get a reward: Juice x" + S(item->count);
   } else if (item->type == 1 && decItem) {
@@ -176,12 +176,12 @@ void LotteryView::GetRewardHandler(NoticeID, const Qz::NoticeArgs&) {
       PlayerInfo::SaveBuyedDecoraItem(decItem->itemId / 1000, decItem->itemId);
       message = "You get a reward: " + decItem->name;
     } else {
-      PlayerInfo::SetFragmentNum(PlayerInfo::GetFragmentNum() + decItem->sellPrice);
+      PlayerInfo::SetFragmentNum(Qz::AddClamped(PlayerInfo::GetFragmentNum(), decItem->sellPrice));
       NoticeUI::Broadcast(NoticeID::UPDATEJUICE);
       message = "You already has it,convert Juice x" + S(decItem->sellPrice);
     }
   } else if (item->type == 2) {
-    PlayerInfo::SetDiamondNum(PlayerInfo::GetDiamondNum() + item->count);
+    PlayerInfo::SetDiamondNum(Qz::AddClamped(PlayerInfo::GetDiamondNum(), item->count));
     NoticeUI::Broadcast(NoticeID::UPDATEDIA);
     message = "You get a reward: diamonds x" + S(item->count);
     titleImg = "Great";

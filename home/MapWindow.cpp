@@ -270,7 +270,7 @@ void MapWindow::TapAnimal(int n) {
     return;
   }
   if (n == 1) SetBtnEnable(button);
-  PlayerInfo::SetDiamondNum(PlayerInfo::GetDiamondNum() + row->dia);
+  PlayerInfo::SetDiamondNum(Qz::AddClamped(PlayerInfo::GetDiamondNum(), row->dia));
   Qz::NoticeUI::Broadcast(Qz::NoticeID::UPDATEDIA);
   if (n == 1) HomeUI::PlayClick();
   const std::string text = S(row->dia) + " diamonds";

@@ -109,7 +109,8 @@ void StartGameWindow::OnInit() {
         Close();
         return;
       }
-      PlayerInfo::SavePropInfo(currentID, Stock(PlayerInfo::GetPropInfo(), currentID) + propNum);
+      PlayerInfo::SavePropInfo(currentID,
+                               Qz::AddClamped(Stock(PlayerInfo::GetPropInfo(), currentID), propNum));
       PlayerInfo::SetDiamondNum(static_cast<int32_t>(diamonds - cost));
       Qz::NoticeUI::Broadcast(Qz::NoticeID::UPDATEDIA);
       RefreshInfo(currentID);

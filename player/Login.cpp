@@ -7,6 +7,7 @@
 #include "framework/kernel/AppConst.h"
 #include "framework/kernel/StartUpHooks.h"
 #include "framework/net/HttpManager.h"
+#include "framework/net/ReplyLimits.h"
 #include "player/PlayerInfo.h"
 #include "player/StatsModule.h"
 #include "player/User.h"
@@ -58,24 +59,33 @@ void Login::loginGame(BaseFramework::HttpManager* http, std::function<void()> go
 
 void Login::LoginCallback(const std::string&, const std::string& data,
                           const std::function<void()>& goToGame) {
-  engine::Log::Debug(data, "login call back");
+  engine::Log::Debug(BaseFramework::Excerpt(data), "login call back");
   // The guard holds the reading of the reply and the server build only: whatever fails there, the
   // local build follows once, and the road goes on once.
   bool fromServer = false;
-  try {
-    auto reply = nlohmann::ordered_json::parse(data);
-    if (!reply.is_object()) throw std::runtime_error("the reply is not a JSON object");
-    auto code = reply.find("errCode");
-    if (code == reply.end()) throw std::runtime_error("the reply has no \"errCode\"");
-    if (!code->is_number_integer()) throw std::runtime_error("\"errCode\" is not a whole number");
-    if (code->get<int64_t>() == 0) {
-      auto member = reply.find("data");
-      if (member == reply.end()) throw std::runtime_error("the reply has no \"data\"");
-      User::GetInstance().InitWithLoginData(member->dump());
-      fromServer = true;
+  if (std::string why = BaseFramework::RefuseReply(data); !why.empty()) {
+    engine::Log::Error("LoginCallback: the reply is refused unread (", why,
+                       "); the player is built from the local saves");
+  } else {
+    try {
+      auto reply = nlohmann::ordered_json::parse(data);
+      if (!reply.is_object()) throw std::runtime_error("the reply is not a JSON object");
+      auto code = reply.find("errCode");
+      if (code == reply.end()) throw std::runtime_error("the reply has no \"errCode\"");
+      if (!code->is_number_integer()) throw std::runtime_error("\"errCode\" is not a whole number");
+      if (code->get<int64_t>() == 0) {
+        auto member = reply.find("data");
+        if (member == reply.end()) throw std::runtime_error("the reply has no \"data\"");
+        // Handed on as parsed: the data is read once.
+        User::GetInstance().InitWithLoginData(*member);
+        fromServer = true;
+      }
+    } catch (const nlohmann::json::parse_error&) {
+      engine::Log::Error("LoginCallback: the reply is no JSON (", BaseFramework::Excerpt(data),
+                         "); the player is built from the local saves");
+    } catch (const std::exception& e) {
+      engine::Log::Error("LoginCallback: ", e.what());
     }
-  } catch (const std::exception& e) {
-    engine::Log::Error("LoginCallback: ", e.what());
   }
   if (!fromServer) BuildLocal();
   Continue(goToGame);

@@ -5,7 +5,9 @@
 // once, after the build, also when the local build itself failed (logged).
 //
 // With no game server (the setting "webUrl" empty) nothing is sent: one log line and the local build
-// at once.
+// at once. A reply over the bounds of framework/net/ReplyLimits.h (size, nesting) is refused unread
+// with one error line, and builds the player from the local saves like any unusable reply; the log
+// shows only an excerpt of it.
 #pragma once
 
 #include <functional>

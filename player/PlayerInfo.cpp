@@ -18,13 +18,10 @@ namespace Qz {
 
 namespace K = Keys;
 
-namespace {
-// Counts add without wrapping: a credit past the int32 range stops at its end.
-int32_t AddClamped(int32_t a, int32_t b) {
-  int64_t sum = int64_t{a} + b;
+int32_t AddClamped(int32_t a, int64_t b) {
+  int64_t sum = int64_t{a} + std::clamp<int64_t>(b, INT32_MIN * int64_t{2}, INT32_MAX * int64_t{2});
   return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
-}  // namespace
 
 PlayerInfo::Statics& PlayerInfo::S() {
   return engine::App::Current().Singleton<Statics>();
@@ -212,15 +209,18 @@ void PlayerInfo::InitPlayerWithServerData() {
   StartTutorial();
   WriteKey(K::CurrentMaxGameID, 1001);
   WriteKey(K::HeroInfoList, std::vector<HeroLocalInfo>{NewPlayerHero()});
-  bool juiceOk = data.juice >= 0;
-  if (!juiceOk)
-    engine::Log::Error("InitPlayerWithServerData: juice ", data.juice,
+  // An archive that says nothing of juice leaves the new player's coins and juice, not 0 of each.
+  bool juiceOk = data.juice && *data.juice >= 0;
+  if (!data.juice)
+    engine::Log::Error("InitPlayerWithServerData: the archive has no juice; using the new-player values");
+  else if (!juiceOk)
+    engine::Log::Error("InitPlayerWithServerData: juice ", *data.juice,
                        " is out of range; using the new-player values");
-  WriteKey(K::CoinNum, juiceOk ? data.juice : 150);
+  WriteKey(K::CoinNum, juiceOk ? *data.juice : 150);
   WriteKey(K::DiamondNum, Checked("diamond", data.diamond, 0, INT32_MAX, 0));
   WriteKey(K::MatchSpeed, 10);
   WriteKey(K::FragmentList, std::vector<int32_t>{0});
-  WriteKey(K::FragmentNum, juiceOk ? data.juice : 200);
+  WriteKey(K::FragmentNum, juiceOk ? *data.juice : 200);
   if (data.level >= 1 && data.level <= 101) {
     SetGameLv(1001, data.level);
     engine::io::Prefs::Current().SetInt("OpenLevel", data.level);

@@ -19,6 +19,9 @@
 
 namespace Qz {
 
+// A count plus a credit (or a debit) without wrapping: past the int32 range it stops at its end.
+int32_t AddClamped(int32_t count, int64_t credit);
+
 class PlayerInfo : public engine::Behaviour {
  public:
   // The level reached in one game; game 1001 holds the shared level counter.

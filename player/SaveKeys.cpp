@@ -9,12 +9,32 @@ namespace Qz {
 
 namespace detail {
 
+namespace {
+// Copies an entry as it is; an entry with no value has nothing to keep.
+void CopyEntry(engine::io::Prefs& prefs, const std::string& from, const std::string& to) {
+  switch (TypeOfEntry(prefs, from)) {
+    case EntryType::Text:
+      prefs.SetString(to, prefs.GetString(from));
+      break;
+    case EntryType::Int:
+      prefs.SetInt(to, prefs.GetInt(from));
+      break;
+    case EntryType::Float:
+      prefs.SetFloat(to, prefs.GetFloat(from));
+      break;
+    case EntryType::Absent:
+    case EntryType::None:
+      break;
+  }
+}
+}  // namespace
+
 void ReportUnreadable(StorageKey key, const std::string& what) {
   std::string name = StorageKeyName(key);
   auto& prefs = engine::io::Prefs::Current();
   std::string aside = name + ".corrupt";
-  // The first bad text is the one worth keeping; later reads of the same entry change nothing.
-  if (!prefs.HasKey(aside)) prefs.SetString(aside, prefs.GetString(name));
+  // The first bad entry is the one worth keeping; later reads of the same entry change nothing.
+  if (!prefs.HasKey(aside)) CopyEntry(prefs, name, aside);
   engine::Log::Error("PlayerInfo: the saved value of ", name, " cannot be read (", what, "); kept as ", aside,
                      ", using the default");
 }
@@ -28,6 +48,32 @@ void ReportMissing(StorageKey key) {
 }
 
 }  // namespace detail
+
+EntryType TypeOfEntry(engine::io::Prefs& prefs, const std::string& key) {
+  if (!prefs.HasKey(key)) return EntryType::Absent;
+  // The store answers a getter of another type with its default: two defaults tell the type.
+  if (prefs.GetString(key, "\x01a") != "\x01a" || prefs.GetString(key, "\x01b") != "\x01b")
+    return EntryType::Text;
+  if (prefs.GetInt(key, 1) == prefs.GetInt(key, 2)) return EntryType::Int;
+  if (prefs.GetFloat(key, 1.5f) == prefs.GetFloat(key, 2.5f)) return EntryType::Float;
+  return EntryType::None;
+}
+
+std::string DescribeEntry(engine::io::Prefs& prefs, const std::string& key) {
+  switch (TypeOfEntry(prefs, key)) {
+    case EntryType::Absent:
+      return "absent";
+    case EntryType::Text:
+      return "text:" + prefs.GetString(key);
+    case EntryType::Int:
+      return "int:" + std::to_string(prefs.GetInt(key));
+    case EntryType::Float:
+      return "float:" + std::to_string(prefs.GetFloat(key));
+    case EntryType::None:
+      break;
+  }
+  return "none";
+}
 
 int32_t MapEntry(const SaveKeyDef<IntMap>& def, int32_t key, int32_t fallback) {
   IntMap map = ReadKey(def);

@@ -14,9 +14,9 @@
 // with the fallback, not stored.
 //
 // Decoding an entry (its store look-up, Base64 and record stream) costs about as much as building
-// a small window, and a home screen reads a dozen. So each App keeps the last value decoded from
-// each key beside the store's write version of the entry (Prefs::WriteVersion), and answers from it
-// while the entry has not been written or deleted since, by whatever wrote it. The stored format is
+// a small window, and a home screen reads a dozen. So each App keeps the last value decoded from (or
+// written to) each key beside the store's write version of the entry (Prefs::WriteVersion), and answers from
+// it while the entry has not been written or deleted since, by whatever wrote it. The stored format is
 // unchanged; an entry that does not read is never kept, so it is reported at every read.
 #pragma once
 
@@ -113,9 +113,23 @@ T ReadKey(const SaveKeyDef<T>& def) {
   return value;
 }
 
+// A write over an entry that cannot be read reports it and keeps it aside first, as a read does:
+// a blind write (a timer's, a set-up's) would otherwise lose the damaged bytes unseen. The written
+// value is then the one kept decoded, so the next write or read needs no decoding.
 template <class T>
 void WriteKey(const SaveKeyDef<T>& def, const T& value) {
+  auto& store = engine::io::Prefs::Current();
+  auto& decoded = detail::DecodedValues::Current();
+  const std::string name = StorageKeyName(def.key);
+  if (!decoded.Holds(def.key, store, store.WriteVersion(name)) && StorageModule::HasStruct(def.key)) {
+    try {
+      StorageModule::LoadStruct<T>(def.key);
+    } catch (const std::exception& e) {
+      detail::ReportUnreadable(def.key, e.what());
+    }
+  }
   StorageModule::SaveStruct(def.key, value);
+  decoded.Keep(def.key, store, store.WriteVersion(name), value);
 }
 
 // One entry of a stored int map: read (`fallback` when the map has no such key) and set (the
@@ -175,6 +189,13 @@ extern const SaveKeyDef<IntMap> InstructSteps, UsedDecoraItem, UsedDecoraItemGar
     FirstInStage, UnlockGoods, UnlockGoodsGarden, UnlockGoodsPier, propNum, SceneUnlock;
 extern const SaveKeyDef<IntListMap> BuyedDecoraItem, BuyedDecoraItemGarden, BuyedDecoraItemPier;
 }  // namespace Keys
+
+// The type of a store entry, whatever wrote it; None: a value of no type (a NaN another program
+// wrote, which the store keeps as nothing).
+enum class EntryType { Absent, Text, Int, Float, None };
+EntryType TypeOfEntry(engine::io::Prefs& prefs, const std::string& key);
+// An entry as "text:...", "int:7", "float:1.500000", "none" or "absent", to compare what is kept.
+std::string DescribeEntry(engine::io::Prefs& prefs, const std::string& key);
 
 // A type-erased view of one key, for checks over all of them.
 struct SaveKeyInfo {

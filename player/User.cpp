@@ -13,6 +13,7 @@
 #include "framework/kernel/Facade.h"
 #include "framework/kernel/NoticeUI.h"
 #include "framework/net/HttpManager.h"
+#include "framework/net/ReplyLimits.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
 #include "player/Services.h"
@@ -105,6 +106,16 @@ void Member(const Json& obj, const char* name, T& out) {
   }
 }
 
+// A member whose absence the reader must tell from its default.
+template <class T>
+void Member(const Json& obj, const char* name, std::optional<T>& out) {
+  T value{};
+  auto it = obj.find(name);
+  if (it == obj.end() || it->is_null()) return;
+  Member(obj, name, value);
+  out = value;
+}
+
 // A map member keyed by decimal text; a bad entry is dropped, the rest kept. Absent: none.
 template <class V, class Read>
 std::optional<engine::serial::OrderedMap<int32_t, V>> MapMember(const Json& obj, const char* name,
@@ -117,9 +128,9 @@ std::optional<engine::serial::OrderedMap<int32_t, V>> MapMember(const Json& obj,
     auto key = DecimalKey(k);
     std::optional<V> value = read(v);
     if (!key || !value) {
-      engine::Log::Error("LoginData: the entry \"", k,
-                         "\": ", v.dump(-1, ' ', false, Json::error_handler_t::replace), " of \"", name,
-                         "\" is not readable; dropped");
+      engine::Log::Error("LoginData: the entry \"", BaseFramework::Excerpt(k), "\": ",
+                         BaseFramework::Excerpt(v.dump(-1, ' ', false, Json::error_handler_t::replace)),
+                         " of \"", name, "\" is not readable; dropped");
       continue;
     }
     out[*key] = std::move(*value);
@@ -176,8 +187,14 @@ BaseFramework::HttpManager* Http() {
 
 std::unique_ptr<User::LoginData> User::ParseLoginData(const std::string& jsonStr,
                                                       std::unique_ptr<LoginData>* partial) {
+  if (std::string why = BaseFramework::JsonTooDeep(jsonStr, BaseFramework::JsonMaxDepth()); !why.empty())
+    throw std::runtime_error("the login data is refused unread: " + why);
   Json j = Json::parse(jsonStr, nullptr, false);
   if (j.is_discarded()) throw std::runtime_error("the login data is not JSON");
+  return ParseLoginData(j, partial);
+}
+
+std::unique_ptr<User::LoginData> User::ParseLoginData(const Json& j, std::unique_ptr<LoginData>* partial) {
   if (!j.is_object()) throw std::runtime_error("the login data is not a JSON object");
   auto data = std::make_unique<LoginData>();
   Member(j, "uniqueIdentifer", data->uniqueIdentifer);
@@ -199,10 +216,25 @@ std::unique_ptr<User::LoginData> User::ParseLoginData(const std::string& jsonStr
 }
 
 void User::InitWithLoginData(const std::string& jsonStr) {
+  std::string refused = BaseFramework::JsonTooDeep(jsonStr, BaseFramework::JsonMaxDepth());
+  Json data = refused.empty() ? Json::parse(jsonStr, nullptr, false) : Json(Json::value_t::discarded);
+  if (!refused.empty())
+    refused = "the login data is refused unread: " + refused;
+  else if (data.is_discarded())
+    refused = "the login data is not JSON";
+  ApplyLoginData(data, refused);
+}
+
+void User::InitWithLoginData(const Json& data) {
+  ApplyLoginData(data, "");
+}
+
+void User::ApplyLoginData(const Json& data, const std::string& refused) {
   try {
+    if (!refused.empty()) throw std::runtime_error(refused);
     std::unique_ptr<LoginData> partial;
     try {
-      loginData = ParseLoginData(jsonStr, &partial);
+      loginData = ParseLoginData(data, &partial);
     } catch (const std::exception& e) {
       if (!partial) throw;
       // Readable data without its slot usage: the server knows no decorations, as with an empty map.
@@ -300,26 +332,38 @@ void User::SyncData() {
     return;
   }
   BaseFramework::HttpPostData form;
+  const int32_t sentDiamonds = PlayerInfo::GetDiamondNum();
   for (auto& [k, v] : SyncForm()) form.emplace_back(k, v);
   uint64_t number = ++syncNumber;
   const char* cmd = BaseFramework::HttpCMD::UserUpdateArchive;
   http->HttpPost(
       base + cmd, cmd,
-      [number](const std::string& c, const std::string& data) {
+      [number, sentDiamonds](const std::string& c, const std::string& data) {
         User& user = User::GetInstance();
         if (number != user.syncNumber) {
-          engine::Log::Debug("SyncCallback>>>>>>>>", data);
+          engine::Log::Debug("SyncCallback>>>>>>>>", BaseFramework::Excerpt(data));
           engine::Log::Debug("SyncCallback: the reply of sync ", number, " is older than sync ",
                              user.syncNumber, "; ignored");
           return;
         }
-        user.SyncCallback(c, data);
+        user.SyncCallback(c, data, sentDiamonds);
       },
       nullptr, form, 10, false, false);
 }
 
-void User::SyncCallback(const std::string&, const std::string& data) {
-  engine::Log::Debug("SyncCallback>>>>>>>>", data);
+// Decision: the server's diamond count is a delta against the count this sync sent.
+// While a sync is in flight the player may spend or earn; setting the reply as it stands would undo
+// that (100 sent, spent to 40, the reply 100 gives 100 back; earnings in flight vanish the same way).
+// So the count becomes now + (reply - sent), held to 0..INT32_MAX. With no local change that is the
+// server's count, so the server still wins; a correction by the server still lands; nothing done in
+// flight is undone; the form is unchanged. Ignoring a reply whenever the count changed was rejected:
+// it would drop a correction each time the player acted. Only the newest sync's reply counts.
+void User::SyncCallback(const std::string&, const std::string& data, std::optional<int32_t> sent) {
+  engine::Log::Debug("SyncCallback>>>>>>>>", BaseFramework::Excerpt(data));
+  if (std::string why = BaseFramework::RefuseReply(data); !why.empty()) {
+    engine::Log::Error("SyncCallback: the reply is refused unread (", why, "); nothing changes");
+    return;
+  }
   Json j = Json::parse(data, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return;
   auto code = j.find("errCode");
@@ -334,7 +378,9 @@ void User::SyncCallback(const std::string&, const std::string& data) {
     engine::Log::Error("SyncCallback: the server's diamond count ", *diamond, " is negative; not stored");
     return;
   }
-  PlayerInfo::SetDiamondNum(*diamond);
+  const int32_t now = PlayerInfo::GetDiamondNum();
+  const int64_t delta = int64_t{*diamond} - sent.value_or(now);
+  PlayerInfo::SetDiamondNum(std::max(0, AddClamped(now, delta)));
 }
 
 }  // namespace Qz

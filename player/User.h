@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,7 +34,7 @@ class User {
     std::string uniqueIdentifer;
     int64_t serverTime = 0;
     int32_t diamond = 0;
-    int32_t juice = 0;
+    std::optional<int32_t> juice;  // absent when the reply carried none
     int32_t life = 0;
     int32_t level = 0;
     std::optional<IntMap> props;  // absent when the reply carried none
@@ -53,13 +54,18 @@ class User {
   // object, a member of the wrong type or out of range, or a missing "usedDecoraItem" (the data is
   // then still returned through *partial). A map entry whose key is no decimal int32 or whose value
   // is of the wrong type is dropped with a log line; the rest of the map is kept.
+  // A text nested deeper than the setting "jsonMaxDepth" is refused unread (thrown).
   static std::unique_ptr<LoginData> ParseLoginData(const std::string& jsonStr,
+                                                   std::unique_ptr<LoginData>* partial = nullptr);
+  static std::unique_ptr<LoginData> ParseLoginData(const nlohmann::ordered_json& data,
                                                    std::unique_ptr<LoginData>* partial = nullptr);
 
   // A successful login: the server's slot usage applied, and on a fresh install the player built
   // from the archive. Throws when the text gives no login data at all (the caller then builds the
   // player from the local saves); data without "usedDecoraItem" is logged and taken as no slots.
   void InitWithLoginData(const std::string& jsonStr);
+  // The same with the login reply's "data" member as the caller parsed it.
+  void InitWithLoginData(const nlohmann::ordered_json& data);
   // No usable login reply: the login data built from the local saves.
   void InitWithLocalData();
   // Splits loginData.usedDecoraItem into the three slot maps and saves them. Keys outside the
@@ -68,8 +74,11 @@ class User {
   void ServerDec2LocalDec();
   // Sends the archive to the game server (nothing without one: setting "webUrl" empty).
   void SyncData();
-  // The reply of the newest sync: a reply {"errCode":0,"diamond":n} stores n (not when negative).
-  void SyncCallback(const std::string& cmd, const std::string& data);
+  // The reply of the newest sync, which sent the count `sent`: a reply {"errCode":0,"diamond":n}
+  // (n not negative) moves the count by n - sent, within 0..INT32_MAX. Without `sent` the count
+  // is taken as unchanged since the sync, so n is stored.
+  void SyncCallback(const std::string& cmd, const std::string& data,
+                    std::optional<int32_t> sent = std::nullopt);
 
   // The form SyncData posts, in order.
   std::vector<std::pair<std::string, std::string>> SyncForm();
@@ -80,6 +89,10 @@ class User {
   IntMap usedHomeDecoraItem;
   IntMap usedGardenDecoraItem;
   IntMap usedPierDecoraItem;
+
+ private:
+  // The login steps on parsed data; refused, when not empty, says why there is none.
+  void ApplyLoginData(const nlohmann::ordered_json& data, const std::string& refused);
 };
 
 }  // namespace Qz

@@ -11,6 +11,13 @@
 //   updateUrl          the update server's base address ("" = no update server)
 //   updateWaitSeconds  how long the start-up waits for a network before it starts with the files at
 //                      hand (real seconds, 10)
+//   updateDeadlineSeconds  how long the resource update may take from its first request (real
+//                      seconds, 15); then it stops and the game starts with the files at hand
+//   updateListMaxBytes, updateListMaxLines  the largest update list taken (4194304 bytes, 20000 lines)
+//   downloadStallSeconds  how long a download may receive nothing before it fails (10)
+//   apiReplyMaxBytes   the longest reply taken from the game server, in decoded bytes (262144)
+//   jsonMaxDepth       the deepest nesting of a server reply that is parsed (64)
+//   logExcerptBytes    how much of a reply, list or entry a log line shows (200)
 //   adAppId            the ad SDK's app id
 //   adInterstitialId   the interstitial ad unit id
 //   adRewardedUnits    the rewarded ad unit ids handed to the SDK (a JSON array, or commas in the variable)

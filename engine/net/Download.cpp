@@ -13,6 +13,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/crypto/Crypto.h"
+#include "engine/io/Settings.h"
 #include "engine/net/Http.h"
 #include "engine/net/Reachability.h"
 #include "engine/net/Worker.h"
@@ -28,24 +29,40 @@ struct Transfer {
   std::FILE* file = nullptr;
   const DownloadProgressHandler* progress = nullptr;
   const std::atomic<bool>* cancel = nullptr;
+  const std::atomic<bool>* alsoCancel = nullptr;
+  std::optional<uint64_t> declared;
+  uint64_t written = 0;
   uint64_t lastReported = UINT64_MAX;
   uint64_t lastTotal = 0;
   bool writeFailed = false;
+  bool overDeclared = false;
 };
 
 size_t OnData(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t n = size * count;
+  // The list said how long the file is: a server sending more is not read on.
+  if (t->declared && t->written + n > *t->declared) {
+    t->overDeclared = true;
+    return 0;
+  }
   if (std::fwrite(data, 1, n, t->file) != n) {
     t->writeFailed = true;
     return 0;
   }
+  t->written += n;
   return n;
 }
 
 int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
   if (t->cancel && t->cancel->load()) return 1;
+  if (t->alsoCancel && t->alsoCancel->load()) return 1;
+  // A length announced past the declared size is refused before the body comes.
+  if (t->declared && dltotal > 0 && static_cast<uint64_t>(dltotal) > *t->declared) {
+    t->overDeclared = true;
+    return 1;
+  }
   auto now = static_cast<uint64_t>(dlnow);
   auto total = static_cast<uint64_t>(dltotal);
   if ((now != t->lastReported || total != t->lastTotal) && (now > 0 || total > 0) && t->progress &&
@@ -63,19 +80,32 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
 
 }  // namespace
 
+std::string PartFileOf(const std::string& path) {
+  return path + ".part";
+}
+
 std::string Md5OfFile(const std::string& path) {
   auto digest = crypto::Md5File(path);
   return digest ? crypto::ToHex(*digest) : std::string();
 }
 
+long DownloadStallSeconds() {
+  double seconds = Settings::GetDouble("downloadStallSeconds", 10);
+  if (!(seconds >= 1)) {
+    Log::Error("downloadStallSeconds ", seconds, " is below 1 second; 1 it is");
+    return 1;
+  }
+  return static_cast<long>(std::min(seconds, 86400.0));
+}
+
 DownloadResult DownloadToFile(const DownloadTarget& target, const DownloadProgressHandler& progress,
-                              const std::atomic<bool>* cancel) {
+                              const std::atomic<bool>* cancel, const std::atomic<bool>* alsoCancel) {
   DownloadResult result;
   if (target.path.empty()) {
     result.error = "no local path for " + target.url;
     return result;
   }
-  const std::string part = target.path + ".part";
+  const std::string part = PartFileOf(target.path);
   std::error_code ec;
   fs::path parent = fs::path(target.path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
@@ -90,6 +120,8 @@ DownloadResult DownloadToFile(const DownloadTarget& target, const DownloadProgre
   t.file = file;
   t.progress = &progress;
   t.cancel = cancel;
+  t.alsoCancel = alsoCancel;
+  t.declared = target.size;
   char errbuf[CURL_ERROR_SIZE] = {0};
   CURL* h = easy.get();
   SetTransferBasics(h, target.url);
@@ -97,10 +129,9 @@ DownloadResult DownloadToFile(const DownloadTarget& target, const DownloadProgre
   curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
-  // A transfer that stalls for a minute fails (and is retried by its owner) instead of holding
-  // the worker for ever.
+  // A transfer that stalls fails (and is retried by its owner) instead of holding the worker for ever.
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, DownloadStallSeconds());
   // A large receive buffer: with libcurl's 16 KiB a fast transfer makes many small reads and writes.
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBuffer);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnData);
@@ -117,6 +148,9 @@ DownloadResult DownloadToFile(const DownloadTarget& target, const DownloadProgre
   if (code != CURLE_OK) {
     result.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(code));
     if (t.writeFailed) result.error = "cannot write " + part;
+    if (t.overDeclared) result.error = "more than the declared " + std::to_string(*target.size) + " bytes";
+    if (code == CURLE_OPERATION_TIMEDOUT && !t.overDeclared)
+      result.error = "stalled: nothing received for " + std::to_string(DownloadStallSeconds()) + " seconds";
   } else if (!closed) {
     result.error = "cannot write " + part;
   } else if (target.size && *target.size != result.bytesReceived) {
@@ -137,28 +171,29 @@ DownloadResult DownloadToFile(const DownloadTarget& target, const DownloadProgre
 
 namespace {
 std::atomic<int> activeDownloads{0};
-// Counts a transfer from its start until its job is gone: run (the completion handed to the main
-// thread), or dropped by a stopping worker.
-struct PendingDownload {
-  PendingDownload() { ++activeDownloads; }
-  ~PendingDownload() { --activeDownloads; }
-  PendingDownload(const PendingDownload&) = delete;
-  PendingDownload& operator=(const PendingDownload&) = delete;
-};
 }  // namespace
+
+// StartDownload holds one from its start until its job is gone: run (the completion handed to the
+// main thread), or dropped by a stopping worker.
+PendingDownload::PendingDownload() {
+  ++activeDownloads;
+}
+PendingDownload::~PendingDownload() {
+  --activeDownloads;
+}
 
 int ActiveDownloads() {
   return activeDownloads.load();
 }
 
 void StartDownload(App& app, Worker& worker, DownloadTarget target, DownloadProgressHandler onProgress,
-                   DownloadCompletedHandler onCompleted) {
+                   DownloadCompletedHandler onCompleted, std::shared_ptr<const std::atomic<bool>> ownCancel) {
   App* appPtr = &app;
   auto pending = std::make_shared<PendingDownload>();
   // The network state is read on the main thread, where it is set.
   bool online = Reachability::Current() != NetworkReachability::NotReachable;
   const std::atomic<bool>* cancel = &worker.stopping();
-  worker.Post([appPtr, online, cancel, pending, target = std::move(target),
+  worker.Post([appPtr, online, cancel, ownCancel, pending, target = std::move(target),
                onProgress = std::move(onProgress), onCompleted = std::move(onCompleted)] {
     (void)pending;
     DownloadResult result;
@@ -168,7 +203,7 @@ void StartDownload(App& app, Worker& worker, DownloadTarget target, DownloadProg
       DownloadProgressHandler post = [appPtr, &onProgress](const DownloadProgress& p) {
         if (onProgress) appPtr->PostToMainThread([onProgress, p] { onProgress(p); });
       };
-      result = DownloadToFile(target, post, cancel);
+      result = DownloadToFile(target, post, cancel, ownCancel.get());
     }
     if (cancel->load()) return;  // the owner is going away: nobody waits for the outcome
     appPtr->PostToMainThread([onCompleted, result] {

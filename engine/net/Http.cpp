@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -23,11 +24,17 @@ void SetTransferBasics(void* easy, const std::string& url) {
   CURL* h = static_cast<CURL*>(easy);
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Once on a secure address, a redirect may not drop to plain text.
+  bool secure = url.size() >= 8 && EqualsNoCase(std::string_view(url).substr(0, 8), "https://");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+}
+
+std::string TooLargeError(uint64_t maxBytes) {
+  return "reply too large: over " + std::to_string(maxBytes) + " bytes";
 }
 
 namespace {
@@ -124,9 +131,13 @@ class HttpService {
       long status = 0;
       curl_easy_getinfo(static_cast<CURL*>(req->easy_), CURLINFO_RESPONSE_CODE, &status);
       req->responseCode_ = status;
-      if (code != CURLE_OK) {
+      if (req->tooLarge_) {
+        req->body_.clear();
+        req->body_.shrink_to_fit();
+        req->Finish(TooLargeError(req->limits_.maxReplyBytes));
+      } else if (code != CURLE_OK) {
         req->Finish(curl_easy_strerror(code));
-      } else if (status >= 400) {
+      } else if (status >= 400 || (!req->limits_.followRedirects && status >= 300 && status < 400)) {
         std::string line = req->statusLine_.empty() ? "HTTP/1.1 " + std::to_string(status) : req->statusLine_;
         req->Finish(line);
       } else {
@@ -156,9 +167,25 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+bool HeaderIs(std::string_view line, std::string_view name) {
+  return line.size() > name.size() && line[name.size()] == ':' &&
+         EqualsNoCase(line.substr(0, name.size()), name);
+}
+
 }  // namespace
 
 struct HttpRequest::Impl {
+  // The body of a bounded request: counted (decoded bytes) as it comes, never kept past the bound.
+  static size_t OnBoundedBody(char* data, size_t size, size_t count, void* user) {
+    auto* req = static_cast<HttpRequest*>(user);
+    size_t n = size * count;
+    if (req->body_.size() + n > req->limits_.maxReplyBytes) {
+      req->tooLarge_ = true;
+      return 0;  // ends the transfer
+    }
+    req->body_.append(data, n);
+    return n;
+  }
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* req = static_cast<HttpRequest*>(user);
     std::string_view line(data, size * count);
@@ -167,7 +194,18 @@ struct HttpRequest::Impl {
       req->statusLine_ = Trim(line);
       req->responseHeaders_.clear();
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-      req->responseHeaders_.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+      std::string value = Trim(line.substr(colon + 1));
+      // A declared length over the bound is refused before any of the body is read.
+      if (req->limits_.maxReplyBytes > 0 && HeaderIs(line, "Content-Length")) {
+        uint64_t declared = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), declared);
+        if ((ec == std::errc() && declared > req->limits_.maxReplyBytes) ||
+            ec == std::errc::result_out_of_range) {
+          req->tooLarge_ = true;
+          return 0;
+        }
+      }
+      req->responseHeaders_.emplace_back(Trim(line.substr(0, colon)), std::move(value));
     }
     return size * count;
   }
@@ -179,27 +217,28 @@ struct HttpRequest::Impl {
   }
 };
 
-std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, NameValues headers) {
-  return Start(std::move(url), "GET", std::nullopt, "", std::move(headers));
+std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, NameValues headers, RequestLimits limits) {
+  return Start(std::move(url), "GET", std::nullopt, "", std::move(headers), limits);
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::PostForm(std::string url, const NameValues& fields,
-                                                   NameValues headers) {
+                                                   NameValues headers, RequestLimits limits) {
   return Start(std::move(url), "POST", UrlEncodeForm(fields), "application/x-www-form-urlencoded",
-               std::move(headers));
+               std::move(headers), limits);
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::Post(std::string url, std::string body, std::string contentType,
-                                               NameValues headers) {
-  return Start(std::move(url), "POST", std::move(body), std::move(contentType), std::move(headers));
+                                               NameValues headers, RequestLimits limits) {
+  return Start(std::move(url), "POST", std::move(body), std::move(contentType), std::move(headers), limits);
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::Start(std::string url, std::string method,
                                                 std::optional<std::string> body, std::string contentType,
-                                                NameValues headers) {
+                                                NameValues headers, RequestLimits limits) {
   EnsureCurlGlobalInit();
   std::shared_ptr<HttpRequest> req(new HttpRequest());  // private constructor; owned at once
   req->url_ = std::move(url);
+  req->limits_ = limits;
   if (Reachability::Current() == NetworkReachability::NotReachable) {
     req->Finish("Cannot connect to destination host: no network");
     return req;
@@ -212,9 +251,15 @@ std::shared_ptr<HttpRequest> HttpRequest::Start(std::string url, std::string met
   req->easy_ = easy;
   SetTransferBasics(easy, req->url_);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+  if (!limits.followRedirects) curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &req->body_);
+  if (limits.maxReplyBytes > 0) {
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Impl::OnBoundedBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, req.get());
+  } else {
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &req->body_);
+  }
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, Impl::OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, req.get());
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);

@@ -6,7 +6,9 @@
 //
 // A request never times out by itself: the caller's step counts its own time-out and aborts.
 // Server certificates are checked the standard way (peer and host name against the system CAs);
-// only http and https are spoken, also after redirects.
+// only http and https are spoken, also after redirects, and a redirect never leads from https to
+// plain http. A request may bound its reply (RequestLimits): the bytes are counted as they arrive,
+// after any content decoding, so a small compressed reply that inflates past the bound stops there.
 #pragma once
 
 #include <cstdint>
@@ -29,13 +31,23 @@ std::string UrlEncode(std::string_view text);
 // Equal when ASCII letters are compared without regard to case (header names, hexadecimal digests).
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
+// What a request may take. A reply longer than maxReplyBytes (0 = no bound), or one whose
+// Content-Length says so before its body comes, ends the request with the error
+// "reply too large: over <n> bytes" and no body kept. Without followRedirects a 3xx reply fails
+// ("HTTP/1.1 302 Found").
+struct RequestLimits {
+  uint64_t maxReplyBytes = 0;
+  bool followRedirects = true;
+};
+
 class HttpRequest {
  public:
-  static std::shared_ptr<HttpRequest> Get(std::string url, NameValues headers = {});
+  static std::shared_ptr<HttpRequest> Get(std::string url, NameValues headers = {},
+                                          RequestLimits limits = {});
   static std::shared_ptr<HttpRequest> PostForm(std::string url, const NameValues& fields,
-                                               NameValues headers = {});
+                                               NameValues headers = {}, RequestLimits limits = {});
   static std::shared_ptr<HttpRequest> Post(std::string url, std::string body, std::string contentType,
-                                           NameValues headers = {});
+                                           NameValues headers = {}, RequestLimits limits = {});
 
   ~HttpRequest();
   HttpRequest(const HttpRequest&) = delete;
@@ -43,7 +55,7 @@ class HttpRequest {
 
   bool isDone() const { return done_; }
   // Empty while running and on success; set on a network failure, an HTTP error status
-  // ("HTTP/1.1 404 Not Found") and an abort.
+  // ("HTTP/1.1 404 Not Found"), a reply over its bound and an abort.
   const std::string& error() const { return error_; }
   bool hasError() const { return !error_.empty(); }
   long responseCode() const { return responseCode_; }
@@ -69,7 +81,7 @@ class HttpRequest {
   HttpRequest() = default;
   static std::shared_ptr<HttpRequest> Start(std::string url, std::string method,
                                             std::optional<std::string> body, std::string contentType,
-                                            NameValues headers);
+                                            NameValues headers, RequestLimits limits);
   void Finish(std::string error);
 
   std::string url_;
@@ -80,6 +92,8 @@ class HttpRequest {
   long responseCode_ = 0;
   uint64_t downloaded_ = 0;
   uint64_t total_ = 0;
+  RequestLimits limits_;
+  bool tooLarge_ = false;
   bool done_ = false;
   std::string error_;
   void* easy_ = nullptr;        // CURL*
@@ -106,7 +120,11 @@ int ActiveHttpRequests();
 void EnsureCurlGlobalInit();
 
 // The options every transfer of ours sets on a fresh curl handle (a CURL*): the URL, plain HTTP(S)
-// only (redirects too), redirects followed, the peer's certificate and name checked, no signals.
+// only (redirects from an https address only to https), redirects followed, the peer's certificate
+// and name checked, no signals.
 void SetTransferBasics(void* easy, const std::string& url);
+
+// The error text of a reply over its bound of n bytes.
+std::string TooLargeError(uint64_t maxBytes);
 
 }  // namespace engine::net

@@ -1,5 +1,6 @@
 #include "engine/platform/Analytics.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,10 +34,47 @@ struct AnalyticsLog::Impl {
                "; events are kept in memory only");
   }
 
+  // A writer killed in the middle of a line leaves it torn; a record appended to it would be
+  // garbled too. The file is cut back to its last line feed before anything is added.
+  void CutTornLine() {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return;
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return;
+    std::fseek(in, 0, SEEK_END);
+    const long end = std::ftell(in);
+    long keep = end;
+    char chunk[4096];
+    while (keep > 0) {
+      const long from = std::max(0L, keep - static_cast<long>(sizeof chunk));
+      std::fseek(in, from, SEEK_SET);
+      const size_t got = std::fread(chunk, 1, static_cast<size_t>(keep - from), in);
+      if (got != static_cast<size_t>(keep - from)) {
+        keep = end;  // unreadable: left as it is
+        break;
+      }
+      const size_t feed = std::string_view(chunk, got).rfind('\n');
+      if (feed != std::string_view::npos) {
+        keep = from + static_cast<long>(feed) + 1;
+        break;
+      }
+      keep = from;
+    }
+    std::fclose(in);
+    if (keep == end) return;
+    std::filesystem::resize_file(file, static_cast<uintmax_t>(keep), ec);
+    if (ec)
+      Log::Error("Analytics: ", file.string(), " ends in a torn line that cannot be cut: ", ec.message());
+    else
+      Log::Error("Analytics: ", file.string(), " ended in a torn line of ", end - keep,
+                 " bytes; cut back to its last line feed");
+  }
+
   bool Open() {
     if (out) return true;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
+    CutTornLine();
     out = std::fopen(file.c_str(), "ab");
     if (!out) {
       Fail("open");

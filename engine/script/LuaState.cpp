@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/script/LuaPatterns.h"
 
 namespace engine::script {
 
@@ -63,13 +64,10 @@ void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
   return p;
 }
 
-void CountHook(lua_State* L, lua_Debug*) {
-  Core* core = CoreOf(L);
-  if (core->depth == 0) return;  // collector finalisers between calls
-  int step = lua_gethookcount(L);
-  core->spent += step;
-  if (!core->overBudget && step != kHookStep) lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookStep);
-  if (core->spent <= core->limits.instructionBudget) return;
+void CountHook(lua_State* L, lua_Debug*);
+
+// Raises the budget error (it does not return).
+void OverBudget(lua_State* L, Core* core) {
   if (!core->overBudget) {
     core->overBudget = true;
     // Every instruction from now on fails, in this thread and the main one, until the host has
@@ -79,6 +77,32 @@ void CountHook(lua_State* L, lua_Debug*) {
   }
   luaL_error(L, "instruction budget exceeded (%I instructions)",
              static_cast<lua_Integer>(core->limits.instructionBudget));
+}
+
+void CountHook(lua_State* L, lua_Debug*) {
+  Core* core = CoreOf(L);
+  if (core->depth == 0) return;  // collector finalisers between calls
+  int step = lua_gethookcount(L);
+  core->spent += step;
+  if (!core->overBudget && step != kHookStep) lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookStep);
+  if (core->spent <= core->limits.instructionBudget) return;
+  OverBudget(L, core);
+}
+
+// A call from the host (nested ones share the outer one's budget).
+void EnterHostCall(Core& core) {
+  if (core.depth++ > 0) return;
+  core.spent = 0;
+  core.overBudget = false;
+}
+
+void LeaveHostCall(Core& core) {
+  if (--core.depth > 0) return;
+  core.spent = 0;  // the finalisers until the next call share a budget
+  if (core.overBudget) {
+    core.overBudget = false;
+    lua_sethook(core.L, CountHook, LUA_MASKCOUNT, kHookStep);
+  }
 }
 
 int Traceback(lua_State* L) {
@@ -107,6 +131,96 @@ int Print(lua_State* L) {
   const char* text = lua_tolstring(L, -1, &len);
   engine::Log::Debug("[lua] ", std::string_view(text, len));
   return 0;
+}
+
+constexpr const char* kFinalisers = "kv.finalisers";  // object -> its sentinel, keys weak
+constexpr const char* kSentinel = "kv.finaliser";     // the sentinels' metatable
+
+// The collector runs a finaliser with the debug hooks off, and between calls from the host, so a
+// script's own __gc would escape both the instruction budget and the memory cap. The sandbox never
+// lets the collector call a script's __gc: setmetatable gives the object a sentinel (a userdata
+// only the registry knows, holding the object), and when the object goes, the sentinel's host
+// finaliser runs the object's __gc of that moment in a fresh coroutine, hooks on, under the cap
+// and the budget of the call under way; between calls, all finalisers share one budget (a budget
+// each would let many objects multiply it), renewed when the next call from the host ends.
+int RunFinaliser(lua_State* L) {
+  Core* core = CoreOf(L);
+  lua_getiuservalue(L, 1, 1);  // 2: the object
+  // Once only, as the collector does; a later setmetatable marks the object again.
+  lua_getfield(L, LUA_REGISTRYINDEX, kFinalisers);
+  lua_pushvalue(L, 2);
+  lua_pushnil(L);
+  lua_rawset(L, -3);
+  lua_settop(L, 2);
+  if (!lua_getmetatable(L, 2)) return 0;  // 3
+  lua_pushliteral(L, "__gc");
+  if (lua_rawget(L, 3) == LUA_TNIL) return 0;  // 4: the finaliser
+  lua_State* co = lua_newthread(L);
+  lua_pushvalue(L, 4);
+  lua_pushvalue(L, 2);
+  lua_xmove(L, co, 2);
+  lua_sethook(co, CountHook, LUA_MASKCOUNT, core->overBudget ? 1 : kHookStep);
+  ++core->depth;
+  int results = 0;
+  int status = lua_resume(co, L, 1, &results);
+  --core->depth;
+  if (status == LUA_YIELD) {
+    engine::Log::Error("lua: __gc: a finaliser may not yield; it was stopped");
+  } else if (status != LUA_OK) {
+    const char* msg = lua_tostring(co, -1);
+    if (!msg) msg = "(error without a message)";
+    // A memory error gets no traceback: nothing may be allocated for it.
+    if (status != LUA_ERRMEM) msg = (luaL_traceback(L, co, msg, 0), lua_tostring(L, -1));
+    engine::Log::Error("lua: __gc: ", msg);
+  }
+  return 0;
+}
+
+// The base library's setmetatable, but a metatable with __gc gives the object a sentinel in place
+// of the collector's own mark (see RunFinaliser).
+int SetMetatable(lua_State* L) {
+  const int type = lua_type(L, 2);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_argexpected(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table");
+  if (luaL_getmetafield(L, 1, "__metatable") != LUA_TNIL)
+    return luaL_error(L, "cannot change a protected metatable");
+  lua_settop(L, 2);
+  bool finalised = false;
+  if (type == LUA_TTABLE) {
+    lua_pushliteral(L, "__gc");
+    finalised = lua_rawget(L, 2) != LUA_TNIL;
+    lua_pop(L, 1);
+  }
+  if (!finalised) {
+    lua_setmetatable(L, 1);
+    return 1;
+  }
+  // The sentinel first: when it cannot be made, nothing has changed.
+  lua_getfield(L, LUA_REGISTRYINDEX, kFinalisers);  // 3
+  lua_pushvalue(L, 1);
+  if (lua_rawget(L, 3) == LUA_TNIL) {
+    lua_newuserdatauv(L, 0, 1);  // 5
+    lua_pushvalue(L, 1);
+    lua_setiuservalue(L, 5, 1);
+    luaL_setmetatable(L, kSentinel);
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 5);
+    lua_rawset(L, 3);
+  }
+  lua_settop(L, 2);
+  // __gc is out of sight while the metatable is set, so the collector does not mark the object.
+  lua_pushliteral(L, "__gc");
+  lua_rawget(L, 2);  // 3
+  lua_pushliteral(L, "__gc");
+  lua_pushnil(L);
+  lua_rawset(L, 2);
+  lua_pushvalue(L, 2);
+  lua_setmetatable(L, 1);
+  lua_pushliteral(L, "__gc");
+  lua_pushvalue(L, 3);
+  lua_rawset(L, 2);
+  lua_settop(L, 1);
+  return 1;
 }
 
 // The base library's load, with the mode forced to text.
@@ -173,6 +287,7 @@ void OpenSandbox(lua_State* L) {
   };
   for (const auto& lib : libs) {
     luaL_requiref(L, lib.name, lib.func, 1);
+    if (lib.func == luaopen_string) detail::OpenPatterns(L);
     lua_pop(L, 1);
   }
   lua_pushglobaltable(L);
@@ -187,6 +302,18 @@ void OpenSandbox(lua_State* L) {
   lua_setfield(L, -2, "load");
   lua_pushcfunction(L, Require);
   lua_setfield(L, -2, "require");
+  lua_pushcfunction(L, SetMetatable);
+  lua_setfield(L, -2, "setmetatable");
+  lua_pop(L, 1);
+  lua_newtable(L);
+  lua_newtable(L);
+  lua_pushliteral(L, "k");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  lua_setfield(L, LUA_REGISTRYINDEX, kFinalisers);
+  luaL_newmetatable(L, kSentinel);
+  lua_pushcfunction(L, RunFinaliser);
+  lua_setfield(L, -2, "__gc");
   lua_pop(L, 1);
 }
 
@@ -199,6 +326,13 @@ int RunBody(lua_State* L) {
 }
 
 }  // namespace
+
+void detail::ChargeSteps(lua_State* L, int64_t steps) {
+  Core* core = CoreOf(L);
+  if (core->depth == 0) return;
+  core->spent += steps;
+  if (core->overBudget || core->spent > core->limits.instructionBudget) OverBudget(L, core);
+}
 
 // ---- LuaRef ----
 
@@ -297,6 +431,8 @@ LuaState::~LuaState() {
   core_->owner = nullptr;
   auto keep = std::move(core_);  // references see the state gone once this ends
   keep->loaders.clear();
+  // The finalisers still due run now, all under one budget and the cap: closing always ends.
+  EnterHostCall(*keep);
   lua_close(L);
 }
 
@@ -328,17 +464,9 @@ bool LuaState::PCall(int nargs, std::string_view what) {
   int base = lua_gettop(L) - nargs;  // the function's slot
   lua_pushcfunction(L, Traceback);
   lua_insert(L, base);
-  if (core_->depth == 0) {
-    core_->spent = 0;
-    core_->overBudget = false;
-  }
-  ++core_->depth;
+  EnterHostCall(*core_);
   int status = lua_pcall(L, nargs, 0, base);
-  --core_->depth;
-  if (core_->depth == 0 && core_->overBudget) {
-    core_->overBudget = false;
-    lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookStep);
-  }
+  LeaveHostCall(*core_);
   bool ok = status == LUA_OK;
   if (!ok) {
     const char* msg = lua_tostring(L, -1);
@@ -434,10 +562,9 @@ LuaRef LuaState::Get(const LuaRef& table, const std::string& key) {
 }
 
 void LuaState::GcStep() {
-  if (core_->depth == 0) core_->spent = 0;
-  ++core_->depth;
+  EnterHostCall(*core_);
   lua_gc(core_->L, LUA_GCSTEP, 0);
-  --core_->depth;
+  LeaveHostCall(*core_);
 }
 
 bool LuaState::Protected(std::string_view what, const std::function<void(lua_State*)>& body) {

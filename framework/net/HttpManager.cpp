@@ -10,6 +10,7 @@
 #include "engine/image/Texture.h"
 #include "engine/io/Paths.h"
 #include "engine/net/Http.h"
+#include "framework/net/ReplyLimits.h"
 #include "framework/storage/AESEncryption.h"
 #include "framework/util/Util.h"
 
@@ -316,7 +317,8 @@ void HttpManager::HttpDownload(const std::string& url, const std::string& cmd, H
 
 engine::Step HttpManager::DoRequestPost(HttpManager*, std::string url, std::string cmd, HttpCallback callback,
                                         Pairs form, Pairs headers, float timeout, bool showWait) {
-  RequestWait wait{HttpRequest::PostForm(url, form, headers), timeout};
+  // The game server's reply is bounded as it arrives, and a post goes where it was sent or fails.
+  RequestWait wait{HttpRequest::PostForm(url, form, headers, {ApiReplyMaxBytes(), false}), timeout};
   AbortUnlessDone guard{wait.req};
   co_await engine::NextFrame{};
   while (!wait.Over()) co_await engine::NextFrame{};
@@ -327,7 +329,7 @@ engine::Step HttpManager::DoRequestPost(HttpManager*, std::string url, std::stri
 
 engine::Step HttpManager::DoRequestGet(HttpManager*, std::string url, std::string cmd, HttpCallback callback,
                                        Pairs headers, float timeout, bool showWait, bool encrypt) {
-  RequestWait wait{HttpRequest::Get(url, headers), timeout};
+  RequestWait wait{HttpRequest::Get(url, headers, {ApiReplyMaxBytes(), true}), timeout};
   AbortUnlessDone guard{wait.req};
   co_await engine::NextFrame{};
   while (!wait.Over()) co_await engine::NextFrame{};

@@ -7,6 +7,10 @@
 // text and an error log.
 // The time-out counts unscaled time, so it fires while the game's time scale is 0. A request whose
 // step ends without a reply (time-out, the manager's object going away) is aborted.
+//
+// Replies are bounded (the setting "apiReplyMaxBytes", decoded bytes, counted as they arrive): a
+// longer one reaches the callback as the error text "reply too large: over <n> bytes". A POST follows
+// no redirect: a 3xx reply reaches the callback as its status line.
 #pragma once
 
 #include <cstdint>

@@ -30,36 +30,58 @@ void ThreadManager::OnDestroy() {
   // Stop and join: a transfer in flight gives up, nothing it reports afterwards is delivered.
   thread_->Stop();
   alive_.reset();
+  std::lock_guard lock(m_lockObj);
+  events_.clear();
+  currPending_.reset();
 }
 
 void ThreadManager::AddEvent(ThreadEvent ev, ThreadSyncEvent func) {
   {
     std::lock_guard lock(m_lockObj);
     func_ = std::move(func);
-    events_.push_back(std::move(ev));
+    auto pending =
+        ev.Key == NotiConst::UPDATE_DOWNLOAD ? std::make_shared<engine::net::PendingDownload>() : nullptr;
+    events_.push_back({std::move(ev), std::move(pending)});
   }
   thread_->Post([this] { RunOneEvent(); });
+}
+
+void ThreadManager::CancelDownloads() {
+  std::lock_guard lock(m_lockObj);
+  ++generation_;
+  events_.clear();
+  // Every attempt begun so far shares this flag; later ones get a fresh one.
+  cancel_->store(true);
+  cancel_ = std::make_shared<std::atomic<bool>>(false);
+  currPending_.reset();
 }
 
 void ThreadManager::RunOneEvent() {
   std::lock_guard lock(m_lockObj);
   if (events_.empty()) return;
-  ThreadEvent ev = std::move(events_.front());
+  Queued job = std::move(events_.front());
   events_.pop_front();
-  if (ev.Key == NotiConst::UPDATE_DOWNLOAD) {
-    OnDownloadFile(ev.evParams);
-  } else if (ev.Key == NotiConst::UPDATE_EXTRACT) {
-    OnExtractFile(ev.evParams);
+  if (job.ev.Key == NotiConst::UPDATE_DOWNLOAD) {
+    OnDownloadFile(job.ev.evParams, std::move(job.pending), generation_);
+  } else if (job.ev.Key == NotiConst::UPDATE_EXTRACT) {
+    OnExtractFile(job.ev.evParams);
   }
 }
 
-void ThreadManager::OnDownloadFile(const std::vector<std::string>& params) {
+void ThreadManager::OnDownloadFile(const std::vector<std::string>& params,
+                                   std::shared_ptr<engine::net::PendingDownload> pending,
+                                   uint64_t generation) {
   // Runs on the worker: it only hands the job to the main thread, where the manager's state lives.
   std::weak_ptr<ThreadManager*> weak = alive_;
-  app_->PostToMainThread([weak, params] {
+  app_->PostToMainThread([weak, params, pending, generation] {
     auto alive = weak.lock();
     if (!alive) return;
     ThreadManager& self = **alive;
+    {
+      std::lock_guard lock(self.m_lockObj);
+      if (generation != self.generation_) return;  // cancelled before it began
+      self.currPending_ = pending;
+    }
     self.currDownUrl_ = params.size() > 0 ? params[0] : "";
     self.currDownFile_ = params.size() > 1 ? params[1] : "";
     self.currDownTimes_ = 0;
@@ -86,14 +108,28 @@ void ThreadManager::OnExtractFile(const std::vector<std::string>&) {
 void ThreadManager::BeginAttempt() {
   if (swStartMs_ < 0) swStartMs_ = app_->clock().UtcMillis();
   std::weak_ptr<ThreadManager*> weak = alive_;
+  uint64_t generation = 0;
+  std::shared_ptr<std::atomic<bool>> cancel;
+  {
+    std::lock_guard lock(m_lockObj);
+    generation = generation_;
+    cancel = cancel_;
+  }
+  // Reports of an attempt that was cancelled are dropped (they run on the main thread, as does
+  // CancelDownloads).
+  auto current = [weak, generation]() -> ThreadManager* {
+    auto alive = weak.lock();
+    return alive && (*alive)->generation_ == generation ? *alive : nullptr;
+  };
   engine::net::StartDownload(
       *app_, *thread_, currTarget_,
-      [weak](const engine::net::DownloadProgress& p) {
-        if (auto alive = weak.lock()) (*alive)->OnProgress(p);
+      [current](const engine::net::DownloadProgress& p) {
+        if (auto* self = current()) self->OnProgress(p);
       },
-      [weak](const engine::net::DownloadResult& r) {
-        if (auto alive = weak.lock()) (*alive)->OnCompleted(r);
-      });
+      [current](const engine::net::DownloadResult& r) {
+        if (auto* self = current()) self->OnCompleted(r);
+      },
+      cancel);
 }
 
 double ThreadManager::ElapsedSeconds() const {
@@ -137,6 +173,7 @@ void ThreadManager::OnCompleted(const engine::net::DownloadResult& r) {
   if (r.ok()) {
     engine::Log::Debug("file Completed");
     ResetStopwatch();
+    currPending_.reset();
     Raise(NotiConst::UPDATE_DOWNLOAD, currDownFile_ + "|" + std::to_string(r.bytesReceived));
     return;
   }
@@ -147,6 +184,7 @@ void ThreadManager::OnCompleted(const engine::net::DownloadResult& r) {
   // name is the last good copy, kept until a checked replacement is renamed over it.
   ++currDownTimes_;
   if (currDownTimes_ >= kMaxAttempts) {
+    currPending_.reset();
     AppFacade::Instance().SendMessageCommand(NotiConst::UPDATE_MESSAGE, std::string("更新失败!"));
     std::ostringstream fail;
     double speed = elapsed > 0 ? static_cast<double>(r.bytesReceived) / 1024.0 / elapsed : 0.0;

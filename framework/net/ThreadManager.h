@@ -12,9 +12,15 @@
 // partial file and starts again, leaving an older copy at the target as it was; after three failed
 // attempts "UpdateMessage" "更新失败!" and "UpdateFail" (the last failure's figures) are sent and the
 // file gets no completion.
+//
+// A job counts among the downloads in flight (engine::net::ActiveDownloads) from AddEvent until its
+// file is reported, has failed for good or is cancelled, so a headless run that waits on them never
+// ends between the asking and the transfer's start. CancelDownloads drops the jobs not yet begun and
+// stops the transfer in flight (its part file removed); nothing of them is reported afterwards.
 #pragma once
 
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -62,6 +68,7 @@ class ThreadManager : public Manager {
 
   void AddEvent(ThreadEvent ev, ThreadSyncEvent func);
   void OnSyncEvent(const NotiData& data);
+  void CancelDownloads();
 
   // For tests and the start view: the download in flight.
   const std::string& currDownFile() const { return currDownFile_; }
@@ -75,8 +82,13 @@ class ThreadManager : public Manager {
   static std::string ProgressText(int64_t doneBytes, int64_t totalBytes);
 
  private:
+  struct Queued {
+    ThreadEvent ev;
+    std::shared_ptr<engine::net::PendingDownload> pending;
+  };
   void RunOneEvent();
-  void OnDownloadFile(const std::vector<std::string>& params);
+  void OnDownloadFile(const std::vector<std::string>& params,
+                      std::shared_ptr<engine::net::PendingDownload> pending, uint64_t generation);
   void OnExtractFile(const std::vector<std::string>& params);
   void BeginAttempt();
   void OnProgress(const engine::net::DownloadProgress& p);
@@ -91,7 +103,11 @@ class ThreadManager : public Manager {
   std::unique_ptr<engine::net::Worker> thread_;
   ThreadSyncEvent func_;
   std::mutex m_lockObj;  // the job queue's lock
-  std::deque<ThreadEvent> events_;
+  std::deque<Queued> events_;
+  // Raised by CancelDownloads (under m_lockObj): reports of older jobs and attempts are dropped.
+  uint64_t generation_ = 0;
+  std::shared_ptr<engine::net::PendingDownload> currPending_;
+  std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
   std::string currDownFile_;
   std::string currDownUrl_;
   engine::net::DownloadTarget currTarget_;

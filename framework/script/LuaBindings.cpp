@@ -541,45 +541,55 @@ int RootHidePopup(lua_State* L) {
 engine::io::Prefs& Prefs() {
   return engine::io::Prefs::Current();
 }
+// A script's keys live under "lua.", which no save key starts with: a script can neither read nor
+// overwrite what the player owns. The prefixed key replaces the argument, so the stack keeps it.
+const char* ScriptKey(lua_State* L, int index) {
+  luaL_checkstring(L, index);
+  lua_pushliteral(L, "lua.");
+  lua_pushvalue(L, index);
+  lua_concat(L, 2);
+  lua_replace(L, index);
+  return lua_tostring(L, index);
+}
 int PrefsGetInt(lua_State* L) {
-  const char* key = luaL_checkstring(L, 1);
+  const char* key = ScriptKey(L, 1);
   auto def = static_cast<int32_t>(luaL_optinteger(L, 2, 0));
   lua_pushinteger(L, Prefs().GetInt(key, def));
   return 1;
 }
 int PrefsSetInt(lua_State* L) {
-  const char* key = luaL_checkstring(L, 1);
+  const char* key = ScriptKey(L, 1);
   Prefs().SetInt(key, static_cast<int32_t>(luaL_checkinteger(L, 2)));
   return 0;
 }
 int PrefsGetFloat(lua_State* L) {
-  const char* key = luaL_checkstring(L, 1);
+  const char* key = ScriptKey(L, 1);
   auto def = static_cast<float>(luaL_optnumber(L, 2, 0));
   lua_pushnumber(L, Prefs().GetFloat(key, def));
   return 1;
 }
 int PrefsSetFloat(lua_State* L) {
-  const char* key = luaL_checkstring(L, 1);
+  const char* key = ScriptKey(L, 1);
   Prefs().SetFloat(key, static_cast<float>(luaL_checknumber(L, 2)));
   return 0;
 }
 int PrefsGetString(lua_State* L) {
-  const char* key = luaL_checkstring(L, 1);
+  const char* key = ScriptKey(L, 1);
   const char* def = luaL_optstring(L, 2, "");
   PushText(L, Prefs().GetString(key, def));
   return 1;
 }
 int PrefsSetString(lua_State* L) {
-  const char* key = luaL_checkstring(L, 1);
+  const char* key = ScriptKey(L, 1);
   Prefs().SetString(key, luaL_checkstring(L, 2));
   return 0;
 }
 int PrefsHasKey(lua_State* L) {
-  lua_pushboolean(L, Prefs().HasKey(luaL_checkstring(L, 1)));
+  lua_pushboolean(L, Prefs().HasKey(ScriptKey(L, 1)));
   return 1;
 }
 int PrefsDeleteKey(lua_State* L) {
-  Prefs().DeleteKey(luaL_checkstring(L, 1));
+  Prefs().DeleteKey(ScriptKey(L, 1));
   return 0;
 }
 int PrefsSave(lua_State*) {

@@ -7,12 +7,14 @@
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/net/Download.h"
 #include "engine/net/Http.h"
 #include "framework/kernel/AppConst.h"
 #include "framework/kernel/FrameworkEnv.h"
 #include "framework/kernel/StartUpHooks.h"
 #include "framework/net/HttpManager.h"
 #include "framework/net/NetworkManager.h"
+#include "framework/net/ReplyLimits.h"
 #include "framework/resources/BundleMap.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/startup/StartObject.h"
@@ -38,13 +40,15 @@ void Send(const char* message, const std::string& text) {
   AppFacade::Instance().SendMessageCommand(message, text);
 }
 
-double WaitSetting() {
-  std::string text = Env::Setting("updateWaitSeconds", "10");
-  double value = 10;
+// A non-negative number of a setting (seconds, bytes, lines); the fallback, logged, for any other text.
+double NumberSetting(const char* key, double fallback) {
+  std::string text = Env::Setting(key, "");
+  if (text.empty()) return fallback;
+  double value = fallback;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !(value >= 0)) {
-    Log::Error("updateWaitSeconds \"", text, "\" is not a number of seconds; 10 it is");
-    return 10;
+    Log::Error(key, " \"", text, "\" is not a number; ", fallback, " it is");
+    return fallback;
   }
   return value;
 }
@@ -58,7 +62,12 @@ bool& GameManager::initialize() {
   return engine::App::Current().Singleton<Flag>().value;
 }
 
-GameManager::GameManager() : UpdateUrl(AppConst::fileUrl()), updateWaitSeconds(WaitSetting()) {
+GameManager::GameManager()
+    : UpdateUrl(AppConst::fileUrl()),
+      updateWaitSeconds(NumberSetting("updateWaitSeconds", 10)),
+      updateDeadlineSeconds(NumberSetting("updateDeadlineSeconds", 15)),
+      updateListMaxBytes(static_cast<uint64_t>(NumberSetting("updateListMaxBytes", 4194304))),
+      updateListMaxLines(static_cast<size_t>(NumberSetting("updateListMaxLines", 20000))) {
   RegisterStep("CheckUpdate", [this] { return CheckUpdate(); });
 }
 
@@ -234,11 +243,31 @@ void GameManager::pingCallback(int flag) {
   StartCoroutine(OnUpdateResource());
 }
 
+bool GameManager::PastDeadline() const {
+  return RealTime() - updateStartedAt_ >= updateDeadlineSeconds;
+}
+
+void GameManager::StopAtDeadline() {
+  // The transfer in flight gives up and its part file goes; the files finished so far stay.
+  if (auto* worker = ThreadManager()) worker->CancelDownloads();
+  if (!currentFile_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(engine::net::PartFileOf(currentFile_), ec);
+  }
+  currentFile_.clear();
+  Log::Error("GameManager: the update is stopped: it ran past updateDeadlineSeconds (",
+             static_cast<int>(updateDeadlineSeconds), " seconds)");
+  OnUpdateFailed("");
+  GoOnOffline("GameManager: the update ran out of time");
+}
+
 engine::Step GameManager::OnUpdateResource() {
   allsize = 0;
   downSize = 0;
   failedFiles_.clear();
   currentFile_.clear();
+  // The deadline counts from the first request of the list (the network is there by then).
+  updateStartedAt_ = RealTime();
   Send(NotiConst::UPDATE_MESSAGE, "正在校验资源更新列表");
   downloadFiles.clear();
 
@@ -252,14 +281,28 @@ engine::Step GameManager::OnUpdateResource() {
   std::string listText;
   bool received = false;
   for (int attempt = 0; attempt < kListAttempts && !received; ++attempt) {
-    std::shared_ptr<engine::net::HttpRequest> request = engine::net::HttpRequest::Get(requestUrl);
+    std::shared_ptr<engine::net::HttpRequest> request =
+        engine::net::HttpRequest::Get(requestUrl, {}, {updateListMaxBytes, true});
     double since = RealTime();
     while (!request->isDone()) {
+      if (PastDeadline()) {
+        request->Abort();
+        StopAtDeadline();
+        co_return;
+      }
       if (RealTime() - since >= kListTimeoutSeconds) {
         request->Abort();
         break;
       }
       co_await engine::NextFrame{};
+    }
+    if (request->error() == engine::net::TooLargeError(updateListMaxBytes)) {
+      // Asking again would only fetch the same list.
+      Log::Error("GameManager: the update list is refused (over updateListMaxBytes, ", updateListMaxBytes,
+                 " bytes); no file is changed");
+      OnUpdateFailed("files.txt");
+      GoOnOffline("GameManager: the update list is refused");
+      co_return;
     }
     if (request->hasError()) {
       Log::Error("GameManager: the update list ", requestUrl, " failed: ", request->error());
@@ -274,7 +317,7 @@ engine::Step GameManager::OnUpdateResource() {
     co_return;
   }
 
-  UpdateList list = ParseUpdateList(listText, target);
+  UpdateList list = ParseUpdateList(listText, target, updateListMaxLines);
   if (!list.ok()) {
     Log::Error("GameManager: the update list is refused (", list.error, "); no file is changed");
     OnUpdateFailed("files.txt");
@@ -282,7 +325,7 @@ engine::Step GameManager::OnUpdateResource() {
     co_return;
   }
   engine::io::MakeDirectories(target);
-  Log::Debug("files-temp:::", listText);
+  Log::Debug("files-temp:::", Excerpt(listText));
   engine::io::WriteFileAtomic(std::filesystem::path(target) / "files-temp.txt", listText);
   Send(NotiConst::UPDATE_MESSAGE, "资源更新列表校验完成");
 
@@ -308,7 +351,13 @@ engine::Step GameManager::OnUpdateResource() {
     Log::Debug("正在下载文件>>>", address);
     Send(NotiConst::UPDATE_MESSAGE, "正在下载第" + std::to_string(count) + "个文件");
     BeginDownload(address, local, entry.size, entry.md5);
-    while (!IsDownOK(local) && !failedFiles_.count(local)) co_await engine::EndOfFrame{};
+    while (!IsDownOK(local) && !failedFiles_.count(local)) {
+      if (PastDeadline()) {
+        StopAtDeadline();
+        co_return;
+      }
+      co_await engine::EndOfFrame{};
+    }
     if (!IsDownOK(local)) {
       ++failed;
       Log::Error("GameManager: ", local, " failed its attempts; the copy at hand (if any) stays");

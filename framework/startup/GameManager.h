@@ -13,6 +13,12 @@
 // logged and unpacked again at the next start. While another running game holds the preference
 // store, "FirstOpen" cannot be read, and the archive is not unpacked again over the data folder.
 //
+// The update is bounded: a list over "updateListMaxBytes" (4 MiB) or "updateListMaxLines" (20,000
+// non-empty lines) is refused whole, and the update as a whole may take "updateDeadlineSeconds" (15
+// real seconds, counted from the first request of the list); past it the transfer in flight is
+// cancelled and its part file removed, "UpdateFail" is sent once and the road goes on with the files
+// at hand (those finished so far stay).
+//
 // Files are compared with the list's MD5 without regard to case. A stale file stays in place until
 // its checked replacement is renamed over it (the download worker writes beside the target).
 #pragma once
@@ -96,14 +102,22 @@ class GameManager : public Manager, public IUpdateTotals, public IGameManager {
   std::string dirName = "tmp";
   // How long the update check waits for a network before it starts with the packaged files.
   double updateWaitSeconds = 10;
+  // The bounds of one update (settings of the same names).
+  double updateDeadlineSeconds = 15;
+  uint64_t updateListMaxBytes = 4194304;
+  size_t updateListMaxLines = 20000;
 
  private:
   // The files whose download failed for good in this update.
   std::set<std::string> failedFiles_;
   bool roadStarted_ = false;  // Init ran since the last Restart
   std::string currentFile_;
+  double updateStartedAt_ = 0;
   // Continues with the files at hand after a failure of the update (reported before).
   void GoOnOffline(const std::string& why);
+  bool PastDeadline() const;
+  // The update's end at its deadline: the transfer cancelled, "UpdateFail", the files at hand.
+  void StopAtDeadline();
 };
 
 }  // namespace BaseFramework

@@ -43,7 +43,7 @@ std::string CheckListPath(std::string_view path) {
   return "";
 }
 
-UpdateList ParseUpdateList(std::string_view text, const std::filesystem::path& dataFolder) {
+UpdateList ParseUpdateList(std::string_view text, const std::filesystem::path& dataFolder, size_t maxLines) {
   UpdateList list;
   size_t start = 0;
   int lineNo = 0;
@@ -59,6 +59,8 @@ UpdateList ParseUpdateList(std::string_view text, const std::filesystem::path& d
       list.error = "line " + std::to_string(lineNo) + ": " + why;
       return list;
     };
+    if (maxLines > 0 && list.entries.size() >= maxLines)
+      return fail("over updateListMaxLines (" + std::to_string(maxLines) + " lines)");
     std::vector<std::string_view> fields;
     size_t fs = 0;
     while (true) {

@@ -4,7 +4,8 @@
 // relative, with "/" between non-empty segments, no "..", no backslash and no NUL, and joins safely
 // under the data folder; the MD5 (blanks trimmed) is 32 hexadecimal digits in either case; the size
 // (blanks and a carriage return around it trimmed) is a decimal number of bytes that fits 64 bits.
-// Empty lines (also a lone carriage return) are skipped.
+// Empty lines (also a lone carriage return) are skipped. A list of more than maxLines non-empty lines
+// (0 = no bound) is refused whole.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,8 @@ struct UpdateList {
   bool ok() const { return error.empty(); }
 };
 
-UpdateList ParseUpdateList(std::string_view text, const std::filesystem::path& dataFolder);
+UpdateList ParseUpdateList(std::string_view text, const std::filesystem::path& dataFolder,
+                           size_t maxLines = 0);
 
 // Why the path may not be taken from the list; empty when it may.
 std::string CheckListPath(std::string_view path);

@@ -18,6 +18,7 @@
 #include "framework/script/AppView.h"
 #include "framework/ui/BundledPackage.h"
 #include "framework/util/Util.h"
+#include "framework/util/ZipUtility.h"
 
 namespace BaseFramework {
 
@@ -273,13 +274,32 @@ void StartView::EnterLuaGame() {
 }
 
 void StartView::FixGame() {
+  namespace fs = std::filesystem;
   IGameManager* game = Game();
   // Stopped first, so no step of the update writes into the folder while it goes.
   if (game) game->StopUpdate();
-  std::string dir = Util::DataPath();
+  // The update fetches only what its list names, and the first-run files come from the first-run
+  // archive, unpacked once ("FirstOpen" stays 0): the repair unpacks them itself. The old folder is
+  // only set aside until that has worked, so a failed unpack leaves the game as it was.
+  const fs::path dir = fs::path(Util::DataPath()).parent_path();
+  fs::path aside = dir;
+  aside += ".aside";
   std::error_code ec;
-  if (std::filesystem::exists(dir, ec)) std::filesystem::remove_all(dir, ec);
-  if (ec) engine::Log::Error("FixGame: cannot delete ", dir, ": ", ec.message());
+  fs::remove_all(aside, ec);
+  fs::rename(dir, aside, ec);
+  if (ec) {
+    engine::Log::Error("FixGame: cannot set ", dir.string(), " aside: ", ec.message(), "; it is kept");
+  } else if (const std::string archive = Util::PreDataPath() + "game.zip";
+             ZipUtility::UnzipFile(archive, Util::DataPath())) {
+    fs::remove_all(aside, ec);
+    if (ec) engine::Log::Error("FixGame: cannot delete ", aside.string(), ": ", ec.message());
+  } else {
+    engine::Log::Error("FixGame: the first-run archive ", archive,
+                       " did not unpack; the data folder is put back as it was");
+    fs::remove_all(dir, ec);
+    fs::rename(aside, dir, ec);
+    if (ec) engine::Log::Error("FixGame: cannot put ", aside.string(), " back: ", ec.message());
+  }
   if (game)
     game->ReTryGetAllRes();
   else

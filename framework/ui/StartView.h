@@ -46,7 +46,8 @@ class StartView : public View {
   void OnKeyDown(const std::string& key);
   // Starts the script host on this object (or runs the present one's start again).
   void EnterLuaGame();
-  // Stops the update, deletes the data folder, then starts the update check again.
+  // Stops the update, makes the data folder afresh from the first-run archive (the old one comes
+  // back when the archive does not unpack), then starts the update check again.
   void FixGame();
   void SetBarValue(float value);
   void SetLabInfoValue(const std::string& value);

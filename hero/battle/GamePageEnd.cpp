@@ -93,7 +93,7 @@ void GamePage::gameEnd(int type) {
   info.selectLv = previousStage;
   info.totalScore = gameMode == SCOREMODE ? totalScore : gameMode == PATTERNNUMMODE ? patternCombineNum : 0;
   endInfo = info;
-  if (info.isWin) PlayerInfo::SetConsecutiveWins(PlayerInfo::GetConsecutiveWins() + 1);
+  if (info.isWin) PlayerInfo::SetConsecutiveWins(Qz::AddClamped(PlayerInfo::GetConsecutiveWins(), 1));
   if (StatsModule* stats = StatsModule::Instance())
     stats->OnGameEndEvent(previousStage, fragNum, info.isWin ? 1 : 0, 0);
   engine::Log::Debug("gameEnd ", info.isWin ? "True" : "False");

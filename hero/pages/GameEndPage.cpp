@@ -126,7 +126,7 @@ void GameEndPage::InitHandler(NoticeID, const NoticeArgs& args) {
   }
   StartAni();
   InitInfo(record);
-  PlayerInfo::SetPlayTimes(PlayerInfo::GetPlayTimes() + 1);
+  PlayerInfo::SetPlayTimes(Qz::AddClamped(PlayerInfo::GetPlayTimes(), 1));
 }
 
 void GameEndPage::BindWayOn(const Obj& button, std::function<void()> action, std::function<void()> now) {
@@ -197,7 +197,7 @@ void GameEndPage::OpenGift() {
       [] {
         const auto owned = PlayerInfo::GetPropInfo();
         auto it = owned.find(kGiftProp);
-        PlayerInfo::SavePropInfo(kGiftProp, (it == owned.end() ? 0 : it->second) + 1);
+        PlayerInfo::SavePropInfo(kGiftProp, Qz::AddClamped(it == owned.end() ? 0 : it->second, 1));
       });
 }
 

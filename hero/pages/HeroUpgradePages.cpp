@@ -186,7 +186,7 @@ void HeroLevelUpPage::InitHeroInfo(const HeroLocalInfo& record) {
     // The tutorial pays for the level-up it asks for, once per player: the mark is saved, or every
     // start that reaches the page at this step would pay again.
     prefs.SetInt(kTutorialGrantKey, 1);
-    PlayerInfo::SetCoinNum(PlayerInfo::GetCoinNum() + levelUpCost);
+    PlayerInfo::SetCoinNum(Qz::AddClamped(PlayerInfo::GetCoinNum(), levelUpCost));
   }
   ButtonLook(coins < levelUpCost || n >= Cap(record));
 }

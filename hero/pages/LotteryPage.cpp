@@ -162,13 +162,13 @@ void LotteryPage::Pay(int index, bool) {
   const int32_t amount = prizeContent[index];
   switch (kPrizes[index].kind) {
     case Prize::Coins:
-      PlayerInfo::SetCoinNum(PlayerInfo::GetCoinNum() + amount);
+      PlayerInfo::SetCoinNum(Qz::AddClamped(PlayerInfo::GetCoinNum(), amount));
       break;
     case Prize::Diamonds:
-      PlayerInfo::SetDiamondNum(PlayerInfo::GetDiamondNum() + amount);
+      PlayerInfo::SetDiamondNum(Qz::AddClamped(PlayerInfo::GetDiamondNum(), amount));
       break;
     case Prize::Juice:
-      PlayerInfo::SetFragmentNum(PlayerInfo::GetFragmentNum() + amount);
+      PlayerInfo::SetFragmentNum(Qz::AddClamped(PlayerInfo::GetFragmentNum(), amount));
       break;
   }
 }

@@ -517,7 +517,7 @@ void PausePage::BuyProps() {
   }
   PlayerInfo::SetDiamondNum(diamonds - cost);
   SetText(Obj(Child(addDia, "dianum")), std::to_string(diamonds - cost));
-  PlayerInfo::SavePropInfo(curSelectPropID, OwnedProps(curSelectPropID) + curSelectPropNum);
+  PlayerInfo::SavePropInfo(curSelectPropID, Qz::AddClamped(OwnedProps(curSelectPropID), curSelectPropNum));
   ShowPropData();
   SetShown(buyProp, false);
 }

@@ -244,7 +244,7 @@ void SellPage::Collect() {
   }
   PlayerInfo::SetIsFragmentExchange(false);
   PlayerInfo::SetFragmentNum(juice - row->exchangeNum);
-  PlayerInfo::SetCoinNum(PlayerInfo::GetCoinNum() + row->exchangeNum * row->factor);
+  PlayerInfo::SetCoinNum(Qz::AddClamped(PlayerInfo::GetCoinNum(), int64_t{row->exchangeNum} * row->factor));
   pointerDownFragmentExchangeNewButton = {};
   AddCoinFlyPoints();
   InitInfo();

@@ -123,7 +123,7 @@ void ShopPage::FreeOfferReward(const std::string&, bool success) {
   if (!success) return;
   curPurchaseNum = kOffers[0].coins;
   curCostNum = kOffers[0].diamonds;
-  PlayerInfo::SetCoinNum(PlayerInfo::GetCoinNum() + curPurchaseNum);
+  PlayerInfo::SetCoinNum(Qz::AddClamped(PlayerInfo::GetCoinNum(), curPurchaseNum));
   PlayerInfo::SetDiamondNum(PlayerInfo::GetDiamondNum() - curCostNum);
   if (topNumsPageObject) topNumsPageObject->Update(static_cast<int>(PageType::SHOPPAGE));
   AddCoinFlyPoints(FlyPointsFor(curPurchaseNum));
@@ -153,7 +153,7 @@ void ShopPage::Purchase() {
     }
     return;
   }
-  PlayerInfo::SetCoinNum(PlayerInfo::GetCoinNum() + curPurchaseNum);
+  PlayerInfo::SetCoinNum(Qz::AddClamped(PlayerInfo::GetCoinNum(), curPurchaseNum));
   PlayerInfo::SetDiamondNum(PlayerInfo::GetDiamondNum() - curCostNum);
   UtilPage::HideConfirmWindow(confirmWindow.get());
   if (topNumsPageObject) topNumsPageObject->Update(static_cast<int>(PageType::SHOPPAGE));

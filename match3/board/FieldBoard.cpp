@@ -21,6 +21,7 @@
 #include "match3/services/Match3Random.h"
 #include "match3/services/ObjectPooler.h"
 #include "match3/services/SoundBase.h"
+#include "match3/services/WorldLabel.h"
 #include "player/StatsModule.h"
 
 namespace Fernlace::Scripts::Core {
@@ -73,24 +74,6 @@ Vector2 MarkSize(ItemsTypes t) {
 
 LevelManager* Manager() {
   return LevelManager::THIS();
-}
-
-// A number over a board object, on the engine's canvas (a canvas of its own, a hundredth of a world
-// unit to its unit): `size` and `at` in world units, the font in canvas units.
-engine::canvas::Text* AddLabel(engine::GameObject* parent, Vector2 at, Vector2 size, int fontSize) {
-  auto* holder = engine::GameObject::Create("Canvas");
-  holder->transform()->SetParent(parent->transform(), false);
-  holder->transform()->SetLocalPosition({at.x, at.y, 0});
-  holder->transform()->SetLocalScale({0.01f, 0.01f, 1});
-  holder->AddComponent<engine::canvas::Canvas>();
-  auto* obj = engine::GameObject::Create("label");
-  obj->transform()->SetParent(holder->transform(), false);
-  obj->AddComponent<engine::canvas::RectTransform>()->sizeDelta = {size.x * 100, size.y * 100};
-  auto* text = obj->AddComponent<engine::canvas::Text>();
-  text->SetAlignment(engine::canvas::TextAnchor::MiddleCenter);
-  text->SetFontSize(fontSize);
-  text->raycastTarget = false;  // the finger is for the items under it
-  return text;
 }
 
 // The bomb's number: a dark grey.
@@ -274,6 +257,20 @@ void Item::BecomeBonus(ItemsTypes type) {
   field->SetType(*this, type, true, false);
 }
 
+void Item::Destroy() {
+  field->DestroyItem(*this);
+}
+
+void Item::Check(IItem* partner) {
+  auto* other = dynamic_cast<Item*>(partner);
+  field->DestroyItem(*this, other && other->field == field ? other : nullptr);
+}
+
+bool Item::destroying() const {
+  const Board::Item* it = field->core().ItemById(id);
+  return !it || !it->alive || it->destroying;
+}
+
 void Item::BeginDrag(Vector2 mousePosition) {
   dragThis = true;
   mousePos = mousePosition;
@@ -407,7 +404,7 @@ void Item::RefreshLook() {
     }
   }
   if (it->type == ItemsTypes::TimeBomb && !timerLabel_) {
-    timerLabel_ = AddLabel(gameObject(), {0, 0}, {0.7f, 0.4f}, 30);
+    timerLabel_ = AddWorldLabel(gameObject(), {0, 0}, {0.7f, 0.4f}, 30);
     timerLabel_->color = kTimerGrey;
   }
   UpdateTimer();
@@ -427,7 +424,8 @@ void Item::UpdateTimer() {
 
 engine::GameObject* Item::wave() const {
   for (int i = 0; i < transform()->childCount(); ++i)
-    if (engine::Transform* c = transform()->GetChild(i); c->gameObject()->name() == "wave") return c->gameObject();
+    if (engine::Transform* c = transform()->GetChild(i); c->gameObject()->name() == "wave")
+      return c->gameObject();
   return nullptr;
 }
 
@@ -776,7 +774,7 @@ void FieldBoard::BuildAnimalBox(int square, engine::GameObject* squareObject) {
   box.health->transform()->SetParent(box.root->transform(), false);
   box.health->transform()->SetLocalPosition({0, -0.3f, 0});
   AddSprite(box.health, "AnimalHealth", {0.46f, 0.28f}, kOrderLayerAbove + 1);
-  box.label = AddLabel(box.health, {0, 0}, {0.46f, 0.28f}, 22);
+  box.label = AddWorldLabel(box.health, {0, 0}, {0.46f, 0.28f}, 22);
   box.health->SetActive(false);
   // Hidden while the level is being prepared: its intro, or the wait for the tutorial, opens it.
   LevelManager* lm = Manager();
@@ -938,12 +936,29 @@ void FieldBoard::BindTargets(const std::shared_ptr<LevelData>& record) {
   core_->SetTargets(Board::TargetsFromLevel(level));
   level_ = record;
   std::weak_ptr<Board::Match3Core> core = core_;
+  std::weak_ptr<LevelData> weakLevel = record;
+  // Each board counts its own field: the level's count sums the fields, the sub-level's reads the
+  // field being played.
+  const size_t field = static_cast<size_t>(
+      std::clamp(data_.subLevel - 1, 0, std::max(0, static_cast<int>(level.fields.size()) - 1)));
   for (size_t i = 0; i < level.TargetCounters.size(); ++i) {
     TargetCounter& c = level.TargetCounters[i];
     if (c.targetLevel.setCount != SetCount::FromLevel) continue;
-    c.countFromBoard = [core, i](const TargetCounter& self, bool) {
+    if (c.fieldCounts.size() <= field) c.fieldCounts.resize(field + 1);
+    c.fieldCounts[field] = [core, i] {
       auto k = core.lock();
-      return k && i < k->Targets().size() ? k->TargetRemaining(static_cast<int>(i)) : self.count;
+      return k && i < k->Targets().size() ? k->TargetRemaining(static_cast<int>(i)) : 0;
+    };
+    c.countFromBoard = [weakLevel](const TargetCounter& self, bool subLevel) {
+      if (subLevel) {
+        auto l = weakLevel.lock();
+        const size_t at = l ? static_cast<size_t>(std::max(0, l->currentSublevelIndex)) : 0;
+        return at < self.fieldCounts.size() && self.fieldCounts[at] ? self.fieldCounts[at]() : 0;
+      }
+      int sum = 0;
+      for (const auto& f : self.fieldCounts)
+        if (f) sum += f();
+      return sum;
     };
     c.count = c.Savecount = c.preCount = c.GetCountForSquares(false);
   }
@@ -1227,6 +1242,16 @@ bool FieldBoard::Detonate(int square) {
   return true;
 }
 
+bool FieldBoard::DestroyItem(Item& item, const Item* exploder) {
+  const Board::Item* it = core_ ? core_->ItemById(item.id) : nullptr;
+  if (!it || !it->alive || it->destroying || it->square < 0) return false;
+  const Board::Item* by = exploder ? core_->ItemById(exploder->id) : nullptr;
+  core_->DestroyItemAt(it->square, true, by && by->alive ? by->square : -1);
+  if (LevelManager* lm = Manager()) lm->findMatchesStarted = true;
+  Show(core_->TakeEvents());
+  return true;
+}
+
 bool FieldBoard::Reshuffle() {
   if (!IsSettled()) return false;
   bool done = core_->NoMatches();
@@ -1245,6 +1270,7 @@ void FieldBoard::ShowReshuffleIfAny() {
 engine::Step FieldBoard::ShowReshuffle() {
   if (LevelManager* lm = Manager()) {
     lm->SetDragBlocked(true);
+    lm->menus->ShowNoMoreMatches();
     lm->SetGameStatus(GameState::RegenLevel);
   }
   for (Item* it : items_) it->transform()->SetLocalScale(engine::Vector3::zero());
@@ -1278,6 +1304,12 @@ void FieldBoard::TurnEnded() {
   if (!playing || !moved) return;
   lm->flow->StartHintSearch();
   LevelManager::Events().OnTurnEnd.Raise();
+  // The core's capped reshuffle left no move (it said so): the level cannot go on. Met targets still
+  // win; otherwise it is lost, with no continue onto a board nobody can play.
+  if (!core_->HasLegalMove() && lm->levelData && !lm->levelData->IsTotalTargetReached()) {
+    lm->SetGameStatus(GameState::GameOver);
+    return;
+  }
   lm->CheckWinLose();
   // A turn that left no move reshuffled the board (the core did it at the turn end).
   ShowReshuffleIfAny();
@@ -1410,6 +1442,11 @@ void FieldBoard::Show(const std::vector<BoardEvent>& events) {
         [[fallthrough]];
       }
       case BoardEvent::Destroy: {
+        if (e.scoreColor >= 0)
+          if (LevelManager* lm = Manager()) {
+            Vector2 at = SquarePosition(e.square);
+            lm->ShowPopupScore(kItemScore, {at.x, at.y, -0.3f}, e.scoreColor);
+          }
         auto pos = std::find_if(items_.begin(), items_.end(), [&](Item* it) { return it->id == e.item; });
         if (pos != items_.end()) {
           Item* gone = *pos;

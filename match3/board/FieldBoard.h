@@ -129,6 +129,11 @@ class Item : public engine::Cloneable<Item, engine::Behaviour>, public IItem {
   engine::GameObject* wave() const;
   // It becomes a bonus item of `type` (NextType, then ChangeType(none, true, false)).
   void BecomeBonus(ItemsTypes type) override;
+  // Destroyed through the board's core with its effects (a bonus fires, the square is hit, the level
+  // scores and counts it); the board then settles.
+  void Destroy() override;
+  void Check(IItem* partner) override;
+  bool destroying() const override;
   void BeginDrag(engine::Vector2 mousePosition) override;
   void EndDrag() override;
 
@@ -219,6 +224,9 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   void CleanSelect();
   // The item becomes one of `type` (see Match3Core::SetType).
   bool SetType(Item& item, ItemsTypes type, bool protect, bool destroyBlock);
+  // The item is destroyed as a booster or the win sequence destroys it (see Item::Destroy); a colour
+  // bomb fires on `exploder`'s colour when given. False when the core no longer has it.
+  bool DestroyItem(Item& item, const Item* exploder = nullptr);
   // No move left: the core recolours the board (guarded as the reshuffle is) and the colours show.
   // False when guarded off or while the board is not settled.
   bool Reshuffle();
@@ -237,6 +245,7 @@ class FieldBoard : public engine::Cloneable<FieldBoard, engine::Behaviour>, publ
   // Told once when every target is met and the last counted object has landed.
   std::function<void()> onTargetsReached;
   static constexpr float kTargetFly = 0.5f;
+  static constexpr int kItemScore = 10;  // what each destroyed item scores
 
   const Board::Match3Core& core() const { return *core_; }
   Board::Match3Core& core() { return *core_; }

@@ -84,7 +84,10 @@ bool Match3Core::HintAccepts(int sq, int color, bool moveThis, bool tutorialOnly
 bool Match3Core::FindHint(Hint* out, engine::Random* skip, bool tutorialOnly) const {
   if (Busy() || dragBlocked_) return false;
   Hint h;
+  // A shape can be met by a swap the board refuses (a time bomb into a colour bomb's place): the
+  // search then goes on.
   auto found = [&](int moving, int gap, std::initializer_list<int> rest) {
+    if (!WouldAccept({moving, gap})) return false;
     if (out) {
       out->move = {moving, gap};
       out->items.assign({moving});
@@ -101,6 +104,9 @@ bool Match3Core::FindHint(Hint* out, engine::Random* skip, bool tutorialOnly) co
         if (!CanGoInto(gap)) continue;
         const Item& gapItem = items_[squares_[gap].item];
         if (gapItem.falling || gapItem.destroying || squares_[gap].type == SquareTypes::WireBlock) continue;
+        // A plain item of the colour already in the gap: its line stands (a new bonus item in it is
+        // spared for now), and swapping in another of the colour changes nothing.
+        if (gapItem.type == ItemsTypes::NONE && gapItem.color == k) continue;
         // Twelve straight shapes: the moving item and a pair that line up with the gap.
         for (const Straight& s : kStraight) {
           Cell2 m{col + s.moving.x, row + s.moving.y};
@@ -115,7 +121,7 @@ bool Match3Core::FindHint(Hint* out, engine::Random* skip, bool tutorialOnly) co
           if (!HintAccepts(s1, k, false, tutorialOnly)) continue;
           int s2 = HintSquare(p2.x, p2.y, s1);
           if (!HintAccepts(s2, k, false, tutorialOnly)) continue;
-          return found(ms, gap, {s1, s2});
+          if (found(ms, gap, {s1, s2})) return true;
         }
         // Eight 2 x 2 shapes.
         for (const auto& mat : kSquareShapes) {
@@ -143,7 +149,7 @@ bool Match3Core::FindHint(Hint* out, engine::Random* skip, bool tutorialOnly) co
               others[n++] = sq;
           }
           if (fits && accepted == 4 && moving >= 0)
-            return found(moving, gap, {others[0], others[1], others[2]});
+            if (found(moving, gap, {others[0], others[1], others[2]})) return true;
         }
         // The cross: three of the colour around the gap, the odd one moves in.
         {
@@ -156,8 +162,7 @@ bool Match3Core::FindHint(Hint* out, engine::Random* skip, bool tutorialOnly) co
           if (v + hz >= 3) {
             int moving = v >= hz ? (l ? left : right) : (u ? up : down);
             if (CanGoOut(moving)) {
-              if (v >= hz) return found(moving, gap, {up, down});
-              return found(moving, gap, {left, right});
+              if (v >= hz ? found(moving, gap, {up, down}) : found(moving, gap, {left, right})) return true;
             }
           }
           // A pair of bonus items.
@@ -171,7 +176,7 @@ bool Match3Core::FindHint(Hint* out, engine::Random* skip, bool tutorialOnly) co
                   o.falling || o.destroying || squares_[n].type == SquareTypes::WireBlock)
                 continue;
               if (tutorialOnly && !(o.tutorialItem && it.tutorialItem)) continue;
-              return found(n, gap, {});
+              if (found(n, gap, {})) return true;
             }
           }
         }
@@ -192,7 +197,21 @@ bool Match3Core::FindHint(Hint* out, engine::Random* skip, bool tutorialOnly) co
       if (!Combinable(o) || !Tpl(o).CombinableWithBonus || o.type == ItemsTypes::TimeBomb || o.falling ||
           o.destroying)
         continue;
-      return found(n, sq, {});
+      if (found(n, sq, {})) return true;
+    }
+  }
+  // Last, a lone bonus item swapped with a neighbour it goes off with: on a board whose only moves are
+  // these, the search would otherwise find none and automatic play would wait for good.
+  for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {
+    int slot = squares_[sq].item;
+    if (slot < 0 || !IsBonus(items_[slot].type) || items_[slot].falling || items_[slot].destroying) continue;
+    if (tutorialOnly && !items_[slot].tutorialItem) continue;
+    for (int n : GetAllNeghborsCross(sq)) {
+      int ns = squares_[n].item;
+      if (ns < 0) continue;
+      const Item& o = items_[ns];
+      if (!Combinable(o) || !Tpl(o).CombinableWithBonus || o.falling || o.destroying) continue;
+      if (found(n, sq, {})) return true;
     }
   }
   return false;

@@ -39,8 +39,9 @@ bool Shown(GameState s) {
   TutorialManager* t = TutorialManager::THIS();
   return s == GameState::Tutorial && t && (t->tutorialShown || t->singleShown);
 }
+// The win counts once its sequence is over: the moves left have gone off and paid.
 bool Won(GameState s) {
-  return s == GameState::PreWinAnimations || s == GameState::Win;
+  return s == GameState::Win;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Curve.h"
+#include "engine/canvas/Text.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -17,6 +18,7 @@
 #include "match3/services/LevelEvents.h"
 #include "match3/services/Match3Random.h"
 #include "match3/services/ObjectPooler.h"
+#include "match3/services/WorldLabel.h"
 
 namespace Fernlace::Scripts::Core {
 
@@ -161,8 +163,8 @@ engine::Step LevelStage::AnimalIntro(std::function<void()> done) {
     if (done) done();
     co_return;
   }
-  fly->SetFlyToBox(b->SquarePosition(animal), sprite, b->AnimalBoxParts(animal), b->AnimalHealthDisplay(animal),
-                   std::move(done));
+  fly->SetFlyToBox(b->SquarePosition(animal), sprite, b->AnimalBoxParts(animal),
+                   b->AnimalHealthDisplay(animal), std::move(done));
 }
 
 void LevelStage::RestartIdleItemsDirection() {
@@ -258,6 +260,35 @@ engine::Step LevelStage::StartSoon(int level) {
   if (LevelManager* lm = LevelManager::THIS()) StartLevel(*lm, level);
 }
 
+namespace {
+
+// The floating score's text: white over a dark outline, tinted by the destroyed item's colour.
+class ScoreText : public engine::Cloneable<ScoreText, engine::Behaviour>, public IScoreText {
+ public:
+  void SetScore(const std::string& text, int colorIndex) override {
+    static const engine::canvas::Color kTints[] = {{1.0f, 0.45f, 0.45f, 1}, {0.5f, 1.0f, 0.5f, 1},
+                                                   {0.55f, 0.7f, 1.0f, 1},  {1.0f, 0.95f, 0.45f, 1},
+                                                   {0.9f, 0.55f, 1.0f, 1},  {1.0f, 0.7f, 0.35f, 1}};
+    auto* label = GetComponentInChildren<engine::canvas::Text>(true);
+    if (!label) return;
+    label->SetText(text);
+    if (colorIndex >= 0 && colorIndex < static_cast<int>(std::size(kTints)))
+      label->color = kTints[colorIndex];
+  }
+};
+
+// The floating score's template (inactive): its text on a canvas a hundredth of a world unit to its
+// unit.
+engine::GameObject* MakePopupScore() {
+  auto* popup = engine::GameObject::Create("PopupScore");
+  popup->AddComponent<ScoreText>();
+  AddWorldLabel(popup, {0, 0}, {1, 0.5f}, 36);
+  popup->SetActive(false);
+  return popup;
+}
+
+}  // namespace
+
 LevelScene BuildLevelScene(bool draw) {
   LevelScene s;
   // The items' pools, one per kind, as the design data lists them (effects' pools are the effects').
@@ -294,6 +325,8 @@ LevelScene BuildLevelScene(bool draw) {
   s.camera->AddComponent<MenuWidgets>();  // the menus' level number and target pictures, once they exist
   s.manager = s.camera->AddComponent<LevelManager>();
   s.manager->FieldBoardTemplate = templ;
+  // Floating scores are a look: a scene that draws nothing makes none.
+  if (draw) s.manager->popupScore = MakePopupScore();
   s.manager->FieldsParent = fields;
   s.manager->flow = std::make_shared<StageFlow>(s.stage);
   // The tutorial lives on its object; the manager holds it without owning it.

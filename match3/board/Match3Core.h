@@ -200,6 +200,7 @@ struct BoardEvent {
   bool side = false;
   EffectKind effect = LineH;
   float delay = 0;
+  int scoreColor = -1;  // Destroy of a matched item: its colour, for its floating score (-1: none)
 };
 
 enum class SwapResult { Invalid, Refused, Accepted };
@@ -295,8 +296,9 @@ class Match3Core {
   // The step Step() runs next (Idle when nothing is left).
   StepKind NextStep() const { return phase_; }
   // Destroys an item as a bonus effect or a booster would (`byEffect`) or as a plain match does,
-  // in a hit round of its own; the settle pass then runs from its falls.
-  void DestroyItemAt(int sq, bool byEffect);
+  // in a hit round of its own; the settle pass then runs from its falls. A colour bomb fires on the
+  // colour of the item on `exploderSq` when one is given, else on a random colour of the level.
+  void DestroyItemAt(int sq, bool byEffect, int exploderSq = -1);
   // One hit on the square's top layer, at most one per hit round.
   void DestroyBlock(int sq, bool destroyTarget);
   void NewHitRound() {
@@ -304,8 +306,13 @@ class Match3Core {
   }
   // Starts a settle pass from its falls when none runs (a running one goes on anyway).
   void FindMatches();
-  // The reshuffle: recolours until no combination is left; false when guarded off.
+  // The reshuffle: recolours until no combination is left; false when guarded off (a level that does
+  // not regenerate, or a bonus item the player can still swap).
   bool NoMatches();
+  // Reshuffles until a legal move exists, at most kReshuffleCap times; false (logged) when the board is
+  // left without one, which loses the level.
+  bool EnsureLegalMove();
+  static constexpr int kReshuffleCap = 8;
   // When set (the default) a turn end with no legal move reshuffles at once; a live board leaves it to
   // its hint search, which asks for NoMatches() itself.
   bool reshuffleAtTurnEnd = true;
@@ -415,6 +422,7 @@ class Match3Core {
   void SetJelly(int sq);
   void SpreadJellyOver(const std::vector<int>& squares);
   // effects (Effects.cpp)
+  bool scoringBunch_ = false;  // the bunch of a match is being destroyed
   struct PendingEffect {
     int slot;
     uint32_t id;

@@ -291,7 +291,9 @@ void Match3Core::DestroyItem(int slot, bool byEffect, int exploder, float at) {
     StopDestroy(slot);
     return;
   }
-  Emit({BoardEvent::Destroy, items_[slot].id, 0, -1, sq});
+  BoardEvent gone{BoardEvent::Destroy, items_[slot].id, 0, -1, sq};
+  if (scoringBunch_) gone.scoreColor = std::max(0, items_[slot].color);
+  Emit(gone);
   FreeItem(slot);
 }
 
@@ -386,8 +388,11 @@ void Match3Core::RemoveLayer(int sq) {
 void Match3Core::DestroyBunch() {
   auto bunch = std::move(pending_);
   pending_.clear();
+  // A match's items show their score where they were; what their effects destroy does not.
+  scoringBunch_ = true;
   for (auto [slot, id] : bunch)
     if (items_[slot].alive && items_[slot].id == id) DestroyItem(slot, false);
+  scoringBunch_ = false;
   if (!swapBunch_) {
     RunEffects();
     return;
@@ -412,12 +417,16 @@ void Match3Core::DestroyBunch() {
   RunEffects();
 }
 
-void Match3Core::DestroyItemAt(int sq, bool byEffect) {
+void Match3Core::DestroyItemAt(int sq, bool byEffect, int exploderSq) {
   if (sq < 0 || squares_[sq].item < 0) return;
   NewHitRound();
   stepHold_ = 0;
-  DestroyItem(squares_[sq].item, byEffect);
+  const bool known = exploderSq >= 0 && exploderSq < static_cast<int>(squares_.size());
+  DestroyItem(squares_[sq].item, byEffect, known ? squares_[exploderSq].item : -1);
   RunEffects();
+  // A pass about to look for matches or end falls again first, so the squares just emptied refill
+  // (flights still to land go on to falls by themselves).
+  if (phase_ == StepKind::TurnEnd || (phase_ == StepKind::Match && flights_.empty())) phase_ = StepKind::Fall;
   FindMatches();
 }
 
@@ -673,14 +682,17 @@ void Match3Core::TurnEnd() {
   ThrivingGrowth();
   for (Item& it : items_)
     if (it.alive && it.type == ItemsTypes::TimeBomb) it.timer = std::max(it.timer - 1, 0);
-  if (!reshuffleAtTurnEnd) return;
+  if (reshuffleAtTurnEnd) EnsureLegalMove();
+}
+
+bool Match3Core::EnsureLegalMove() {
   for (int tries = 0; !HasLegalMove(); ++tries) {
-    if (tries >= 8) {
-      engine::Log::Error("no move on the board after ", tries, " reshuffles");
-      break;
+    if (tries >= kReshuffleCap || !NoMatches()) {
+      engine::Log::Error("no move on the board after ", tries, " reshuffles: the level is lost");
+      return false;
     }
-    if (!NoMatches()) break;
   }
+  return true;
 }
 
 void Match3Core::ThrivingGrowth() {
@@ -743,12 +755,13 @@ void Match3Core::DeleteMatches() {
 
 bool Match3Core::NoMatches() {
   if (noRegenLevel_) return false;
-  for (const Square& s : squares_) {
-    if (s.item < 0 || s.type == SquareTypes::WireBlock) continue;
+  // Only a bonus the player can still swap holds the recolouring back: a time bomb, an animal or a
+  // bonus under a block is no move.
+  for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {
+    const Square& s = squares_[sq];
+    if (s.item < 0 || s.type == SquareTypes::WireBlock || !CanGoOut(sq)) continue;
     const Item& it = items_[s.item];
-    if (it.destroying) continue;
-    if (it.type != ItemsTypes::NONE && it.type != ItemsTypes::SPIRAL && it.type != ItemsTypes::INGREDIENT)
-      return false;  // a usable bonus item remains
+    if (!it.destroying && IsBonus(it.type)) return false;
   }
   ++reshuffles_;
   for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {

@@ -85,6 +85,8 @@ class ILevelMenus {
   virtual void ShowMenuComplete() {}
   virtual void ShowMenuPause() {}
   virtual bool ReallyQuitShown() { return false; }
+  // The banner of a board left with no move (it hides itself when its animation ends).
+  virtual void ShowNoMoreMatches() {}
 };
 
 class ILevelTutorial {

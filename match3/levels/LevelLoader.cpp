@@ -193,8 +193,17 @@ LevelsReport CheckLevelsFolder(const std::filesystem::path& dir) {
   for (int n = 1; n <= highest; ++n) {
     auto it = files.find(n);
     if (it == files.end()) {
-      report.errors.push_back(Invalid(n, "no record Level_" + std::to_string(n) + ".json (levels run 1 to " +
-                                             std::to_string(highest) + " with no gap)"));
+      // One line for a run of missing records, however long.
+      const int last = files.lower_bound(n)->first - 1;
+      const std::string run = "levels run 1 to " + std::to_string(highest) + " with no gap)";
+      if (last == n) {
+        report.errors.push_back(Invalid(n, "no record Level_" + std::to_string(n) + ".json (" + run));
+      } else {
+        report.errors.push_back("levels " + std::to_string(n) + " to " + std::to_string(last) +
+                                " invalid: no records Level_" + std::to_string(n) + ".json to Level_" +
+                                std::to_string(last) + ".json (" + run);
+      }
+      n = last;
       continue;
     }
     LevelData record;

@@ -96,6 +96,9 @@ struct TargetCounter {
   TargetObject targetObject;
   // The count taken from the board (whole level, or the current field); empty: the record count.
   std::function<int(const TargetCounter&, bool subLevel)> countFromBoard;
+  // What is left on each field's board, in field order, as the boards bind (countFromBoard sums them,
+  // or reads the current field's).
+  std::vector<std::function<int()>> fieldCounts;
 
   // A counter of a target of the level: its count from the record (a "Stars" kind showing the score
   // asks for the level's star1, star2 or star3 score by its count), its sprites, the catalogue kind.

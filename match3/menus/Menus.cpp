@@ -308,7 +308,7 @@ void AnimationEventManager::PayWin() {
   auto row = EarningData::GetData(key);
   if (!row) Log::Error("EarningData has no row ", key, ": the win pays no juice");
   lm->Juice = row ? row->earning : 0;
-  Qz::PlayerInfo::SetFragmentNum(Qz::PlayerInfo::GetFragmentNum() + lm->Juice);
+  Qz::PlayerInfo::SetFragmentNum(Qz::AddClamped(Qz::PlayerInfo::GetFragmentNum(), lm->Juice));
   if (auto* juice = Child("Image/juice")) juice->SetText("+" + std::to_string(lm->Juice));
   if (auto* stats = Stats())
     stats->OnGameEndEvent(lm->currentLevel, lm->Score, 1, lm->levelData ? lm->levelData->limit : 0);
@@ -374,13 +374,28 @@ void AnimationEventManager::SetFailed() {
   LevelManager* lm = LevelManager::THIS();
   if (auto* p0 = Child("Banner/Panel0")) p0->visible = true;
   if (auto* p1 = Child("Banner/Panel1")) p1->visible = false;
-  if (lm && lm->levelData && lm->levelData->limitType == LIMIT::TIME)
-    if (auto* img = Child("Banner/Panel0/Image")) img->SetIcon("ui://Match3/limit_time");
+  const bool timed = lm && lm->levelData && lm->levelData->limitType == LIMIT::TIME;
+  if (auto* img = Child("Banner/Panel0/Image"))
+    img->SetIcon(timed ? "ui://Match3/limit_time" : "ui://Match3/limit_moves");
+  if (auto* title = Child("Banner/Panel0/title")) title->SetText(timed ? "Out of time!" : "Out of moves!");
+  ShowContinueTerms();
+}
+
+void AnimationEventManager::ShowContinueTerms() {
+  LevelManager* lm = LevelManager::THIS();
+  if (!lm) return;
+  // What the continue gives (seconds on a timed level, else moves) and what it costs.
+  const bool timed = lm->levelData && lm->levelData->limitType == LIMIT::TIME;
+  const std::string count = "+" + std::to_string(timed ? lm->ExtraFailedSecs : lm->ExtraFailedMoves);
+  for (const char* path : {"Banner/Buttons/Video/FailedCount", "Banner/Buttons/Buy/FailedCount"})
+    if (auto* label = Child(path)) label->SetText(count);
+  if (auto* price = Child("Banner/Buttons/Buy/FailedPrice")) price->SetText(std::to_string(lm->FailedCost));
 }
 
 void AnimationEventManager::SetBombFailed() {
   if (auto* p0 = Child("Banner/Panel0")) p0->visible = false;
   if (auto* p1 = Child("Banner/Panel1")) p1->visible = true;
+  ShowContinueTerms();
 }
 
 bool AnimationEventManager::IsFail() const {
@@ -683,6 +698,10 @@ void Match3Menus::ShowPreFailed(bool bomb) {
   if (!m) return;
   bomb ? m->SetBombFailed() : m->SetFailed();
   m->SetShown(true);
+}
+void Match3Menus::ShowNoMoreMatches() {
+  if (auto* s = SoundBase::Instance()) s->PlayOneShot(s->noMatch);
+  if (auto* m = M("NoMoreMatches")) m->SetShown(true);
 }
 void Match3Menus::ShowMenuFailed() {
   if (auto* m = M("MenuFailed")) m->SetShown(true);

@@ -78,6 +78,9 @@ class AnimationEventManager {
   // ---- PreFailed (the offer menu's second component) ----
   void SetFailed();
   void SetBombFailed();
+  // The continue offer's terms on its buttons: "FailedCount" ("+" and the moves or seconds it gives),
+  // "FailedPrice" (its price in diamonds).
+  void ShowContinueTerms();
   void Continue();
   // Give up: with time bombs at 0 they go off first, and the level ends when the chosen one has.
   void Close();
@@ -113,7 +116,7 @@ class MenuReference : public engine::Behaviour {
       "PrePlay",   "PreCompleteBanner", "MenuComplete", "MenuFailed", "PreFailed",
       "BoostShop", "GemsShop",          "Tutorials",    "Settings",   "GetProp",
       "RealyQuit", "GetAnima",          "MenuPause",    "MenuPlay",   "MenuPreGameOver",
-      "LiveShop",  "BoostInfo",         "Reward",       "Rate"};
+      "LiveShop",  "BoostInfo",         "Reward",       "Rate",       "NoMoreMatches"};
 
   // The menu of that object name; none (logged) when the package has no such component.
   AnimationEventManager* Menu(const std::string& name) const;
@@ -154,6 +157,7 @@ class Match3Menus : public ILevelMenus {
   void ShowMenuComplete() override;
   void ShowMenuPause() override;
   bool ReallyQuitShown() override;
+  void ShowNoMoreMatches() override;
 };
 
 }  // namespace Fernlace::Scripts::Core

@@ -5,15 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/Resources.h"
 #include "engine/pool/Templates.h"
+#include "engine/render/Sprite.h"
 #include "match3/core/LevelManager.h"
 #include "match3/menus/Menus.h"
 #include "match3/services/CameraFit.h"
 #include "match3/services/Match3Random.h"
+#include "match3/services/WorldLabel.h"
 #include "match3/store/InitScript.h"
 
 namespace Fernlace::Scripts::Core {
@@ -43,6 +47,25 @@ bool Settling(LevelManager* lm) {
   return false;
 }
 
+// Where the move counter stands in the world: the top of the level camera's view, left of its centre.
+engine::Vector3 MovesPosition() {
+  auto* cam = engine::render::Camera::main();
+  if (!cam) return {};
+  const engine::Vector3 at = cam->transform()->position();
+  return {at.x - 1.5f, at.y + cam->orthographicSize - 1.0f, -1};
+}
+
+// The skip hint's own look: "Tap to skip" low over the board, on a canvas of its own.
+engine::GameObject* MakeTapToSkip() {
+  auto* hint = engine::GameObject::Create("TapToSkip(Clone)");
+  if (auto* cam = engine::render::Camera::main()) {
+    const engine::Vector3 at = cam->transform()->position();
+    hint->transform()->SetPosition({at.x, at.y - cam->orthographicSize * 0.62f, -1});
+  }
+  AddWorldLabel(hint, {0, 0}, {4, 0.6f}, 36)->SetText("Tap to skip");
+  return hint;
+}
+
 }  // namespace
 
 // ---- trail ----
@@ -52,7 +75,23 @@ void WinTrail::StartAnim() {
 }
 
 engine::Step WinTrail::Fly() {
-  co_await engine::WaitSeconds{flight};
+  if (!GetComponent<engine::render::SpriteRenderer>()) {
+    auto* spark = gameObject()->AddComponent<engine::render::SpriteRenderer>();
+    spark->sprite = "WinTrail";
+    spark->size = {0.45f, 0.45f};
+    spark->sortingOrder = kOrder;
+  }
+  const engine::Vector3 from = transform()->position();
+  const float began = engine::Time::time();
+  // Drawn on its way: the spark closes in on where the target stands now.
+  co_await engine::WaitWhile{[this, from, began] {
+    const float k = flight > 0 ? std::min(1.0f, (engine::Time::time() - began) / flight) : 1.0f;
+    if (engine::Component* t = target.get()) {
+      const engine::Vector3 to = t->transform()->position();
+      transform()->SetPosition({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k, from.z});
+    }
+    return k < 1;
+  }};
   if (onArrive) onArrive(target.get());
   co_await engine::WaitSeconds{0.1f};
   Destroy(gameObject());
@@ -95,7 +134,7 @@ engine::Step WinSequence::PreWinAnimationsCor(LevelManager* lm) {
   if (engine::io::Resources::Exists("Prefabs/TapToSkip"))
     if (engine::GameObject* templ = engine::pool::Templates::Load("Prefabs/TapToSkip"))
       hint = engine::GameObject::Instantiate(templ);
-  if (!hint) hint = engine::GameObject::Create("TapToSkip(Clone)");
+  if (!hint) hint = MakeTapToSkip();
   hint->SetActive(true);
   lm->tapToSkip = hint;
   if (InitScript* store = InitScript::Instance())
@@ -125,6 +164,7 @@ engine::Step WinSequence::PreWinLoop(LevelManager* lm, int limit) {
   for (auto& ref : drawn) {
     if (!ref) continue;  // gone meanwhile: no trail, no wait
     auto* obj = engine::GameObject::Create("winTrail");
+    obj->transform()->SetPosition(MovesPosition());
     auto* trail = obj->AddComponent<WinTrail>();
     trail->target = ref;
     trail->onArrive = [timed](engine::Component* target) {
@@ -162,11 +202,18 @@ engine::Step WinSequence::PreWinLoop(LevelManager* lm, int limit) {
         break;
       }
       IItem* item = pending.front();
-      done.insert(item->component());
       ++detonated;
-      // A colour bomb fires on a random simple item's colour through its own destroy; with no simple
-      // item left it is destroyed plainly all the same.
-      item->Destroy();
+      // A colour bomb fires on a random simple item's colour; with no simple item left, on a colour of
+      // the level.
+      if (item->currentType() == ItemsTypes::MULTICOLOR) {
+        auto partner = board ? board->GetRandomItems(1) : std::vector<IItem*>{};
+        item->Check(partner.empty() ? nullptr : partner.front());
+      } else {
+        item->Destroy();
+      }
+      // One that stayed (a wire took the hit, or it cannot be destroyed) is not tried again; the
+      // object of one that went may come back from its pool as a new bonus.
+      if (!item->destroying()) done.insert(item->component());
       if (lm->skipWin) co_return;
       co_await engine::WaitSeconds{0.1f};
     }

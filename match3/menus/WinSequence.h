@@ -16,13 +16,14 @@ namespace Fernlace::Scripts::Core {
 
 class LevelManager;
 
-// A trail from the move counter to an item: it lands after `flight` seconds, calls back and removes
-// itself shortly after.
+// A trail from the move counter to an item: a spark ("WinTrail") that flies from where it is placed
+// to its target in `flight` seconds, calls back as it lands and removes itself shortly after.
 class WinTrail : public engine::Behaviour {
  public:
   engine::Ref<engine::Component> target;
   std::function<void(engine::Component* target)> onArrive;
   float flight = 0.4f;
+  static constexpr int kOrder = 20;  // over the items
   void StartAnim();
 
  private:

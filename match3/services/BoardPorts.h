@@ -43,6 +43,12 @@ class IItem {
   virtual void EndDrag() {}
   virtual void Disappear() {}  // the animator's "disappear"
   virtual void Destroy() {}    // DestroyItem(false, true, none, false)
+  // Check(this, partner) outside a swap: a colour bomb fires on the partner's colour; another kind is
+  // destroyed as Destroy() does.
+  virtual void Check(IItem* partner) {
+    (void)partner;
+    Destroy();
+  }
   // NextType = type, then ChangeType(none, true, false): the item becomes that bonus.
   virtual void BecomeBonus(ItemsTypes type) { (void)type; }
   // A time bomb's moves left; none for another item.

@@ -113,7 +113,7 @@ void InitScript::SetGems(int count) {
 }
 
 void InitScript::AddGems(int count) {
-  SetGems(S().Gems + count);
+  SetGems(Qz::AddClamped(S().Gems, count));
 }
 
 bool InitScript::SpendGems(int count) {
@@ -154,7 +154,7 @@ int InitScript::BoostCount(BoostType type) {
 
 void InitScript::BuyBoost(BoostType type, int price, int count) {
   (void)price;  // charged by the caller
-  P().SetInt(NameOf(type), BoostCount(type) + count);
+  P().SetInt(NameOf(type), Qz::AddClamped(BoostCount(type), count));
   P().Save();
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/io/Paths.h"
+#include "engine/net/HostileReplies.h"
 #include "engine/net/LoopbackServer.h"
 #include "framework/startup/UpdateServer.h"
 #include "framework/util/Util.h"
@@ -30,6 +31,7 @@ class BinaryRunTest : public ::testing::Test, protected kvtest::UpdateServer {
     auto& s = server.server();
     s.Post("/api/v2/user/login", [this](const httplib::Request&, httplib::Response& res) {
       ++logins;
+      if (answerLogin) return answerLogin(res);
       res.set_content(R"({"errCode":5})", "application/json");
     });
     ServeFiles();
@@ -82,6 +84,7 @@ class BinaryRunTest : public ::testing::Test, protected kvtest::UpdateServer {
 
   fs::path root;
   std::atomic<int> logins{0};
+  std::function<void(httplib::Response&)> answerLogin;  // in place of errCode 5 when set
   std::string output;
 };
 
@@ -111,6 +114,23 @@ TEST_F(BinaryRunTest, AClimbingListIsRefusedAndTheRoadHandsOver) {
   EXPECT_TRUE(InOrder({"the update list is refused (line 2: the path holds \"..\")", "初始化完成",
                        "GameMain: entering the game"}))
       << output;
+}
+
+// A hostile pair of servers: a login of gzip inflating to 1 GiB and a file sent far longer than the
+// list says. The binary refuses both in a line each, keeps its lines short and reaches the home.
+TEST_F(BinaryRunTest, AHostileServerIsRefusedAndTheBinaryReachesTheHome) {
+  const std::string bomb = kvtest::GzipOfZeros(1ull << 30);
+  answerLogin = kvtest::GzipAnswer(bomb);
+  list = "big.bin|" + BaseFramework::Util::md5("12345") + "|5\n";
+  oversized = {{"big.bin", 1ull << 30}};
+  ASSERT_EQ(Run(), 0) << output.substr(0, 4000);
+  EXPECT_EQ(logins, 1);
+  EXPECT_FALSE(fs::exists(root / "data" / "kelvarrow" / "big.bin"));
+  EXPECT_TRUE(InOrder({"more than the declared 5 bytes", "初始化完成", "reply too large: over 262144 bytes",
+                       "GameMain: entering the game"}))
+      << output.substr(0, 4000);
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 1024u) << line.substr(0, 100);
 }
 
 }  // namespace

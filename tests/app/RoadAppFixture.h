@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,6 +78,7 @@ class RoadAppFixture : public DataFolderTest, protected UpdateServer {
         return;
       }
       std::lock_guard lock(mutex);
+      if (answerLogin) return answerLogin(res);
       res.set_content(loginReply, "application/json");
     });
     ServeFiles();
@@ -128,6 +130,8 @@ class RoadAppFixture : public DataFolderTest, protected UpdateServer {
   }
 
   std::string loginReply = R"({"errCode":5})";
+  // When set, answers the login in place of loginReply.
+  std::function<void(httplib::Response&)> answerLogin;
   std::atomic<int> logins{0};
   std::atomic<bool> holdLogin{false};
   std::unique_ptr<ScopedEnv> web, update;

@@ -8,6 +8,7 @@
 #include "framework/kernel/Facade.h"
 #include "framework/kernel/RootModule.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/ui/StartView.h"
 #include "player/InstructModule.h"
 #include "player/PlayerInfo.h"
 
@@ -71,6 +72,28 @@ TEST_F(StartUpRoadTest, AFreshDataFolderIsUnpackedUpdatedLoggedInAndOpenedOnce) 
   EXPECT_EQ(Fetches("extra/new.txt"), 1);
   EXPECT_EQ(logins, 2);
   EXPECT_EQ(WindowRecord::Get().shown, (Shown{"HomeWindow", "LeadWindow"}));
+}
+
+// The repair, offline: the first-run files, which no update brings back, come from the archive again
+// and the road goes on to the home.
+TEST_F(StartUpRoadTest, TheRepairWithNoUpdateServerBringsTheFirstRunFilesBackAndReachesTheHome) {
+  ASSERT_TRUE(RunRoad());
+  ASSERT_EQ(ReadData("Output.xml"), Source("Output.xml"));
+  fs::remove_all(Data());
+  WriteData("Output.xml", "<files>damaged</files>");
+  fs::copy_file(std::string(KV_RESOURCES_DIR) + "/PkgUI/登录界面.json",
+                root / "res" / "PkgUI" / "登录界面.json");
+  NewApp();
+  BuildScene();
+  ASSERT_TRUE(StepUntil([this] { return start != nullptr; }));
+  ASSERT_EQ(entered, 0);
+  auto* view = start->gameObject()->AddComponent<BaseFramework::StartView>();
+  view->Init();
+  view->OnBtnClick("btn_fix_sure");
+  ASSERT_TRUE(StepUntil([this] { return entered > 0; }));
+  EXPECT_EQ(ReadData("Output.xml"), Source("Output.xml"));
+  EXPECT_TRUE(fs::is_regular_file(Data() + "bundles/texts.bundle"));
+  EXPECT_EQ(engine::io::Prefs::Current().GetInt("FirstOpen", 1), 0);
 }
 
 // The saved map picks the windows; the lead-in needs all four of its conditions.

@@ -12,3 +12,6 @@ list(APPEND KV_TEST_BUILD_DEPS kelvarrow kv_game_zip)
 set_source_files_properties(${KV_ROOT}/tests/app/GameOpenCounterTest.cpp PROPERTIES
   COMPILE_DEFINITIONS "KV_GAME_BINARY=\"$<TARGET_FILE:kelvarrow>\"")
 cmake_language(DEFER CALL add_dependencies app_tests kelvarrow)
+# The hostile replies of the road's tests are gzip streams made with zlib.
+find_package(ZLIB REQUIRED)
+list(APPEND KV_TEST_DEPS ZLIB::ZLIB)

@@ -450,6 +450,28 @@ TEST_F(HomeDialogsTest, ASecondGetAdRewardOnAnOpenWheelPaysNothing) {
   EXPECT_EQ(PlayerInfo::GetDiamondNum(), before + 6) << "a new spin pays again";
 }
 
+TEST_F(HomeDialogsTest, AWheelPrizeOnAFullCountLeavesItFull) {
+  platform_->video = FakePlatform::Video::None;
+  for (int type : {2, 0}) {  // diamonds, juice
+    SCOPED_TRACE(type);
+    Again();
+    auto rows = LotteryItems::BuiltInRows();
+    for (auto& r : rows) r.probability = 0;
+    rows[1].type = type;
+    rows[1].probability = 100;
+    LotteryItems::SetRoot(LotteryItems::BuildMap(rows));
+    OpenHome();
+    PlayerInfo::SetDiamondNum(INT32_MAX);
+    PlayerInfo::SetFragmentNum(INT32_MAX);
+    auto* wheel = Open<LotteryView>("LotteryView");
+    ASSERT_TRUE(Click(wheel, "Btn_Start"));
+    engine::ui::UIHarness::StepSeconds(3);
+    Qz::NoticeUI::Broadcast(Qz::NoticeID::GETADREWARD);
+    EXPECT_EQ(PlayerInfo::GetDiamondNum(), INT32_MAX);
+    EXPECT_EQ(PlayerInfo::GetFragmentNum(), INT32_MAX);
+  }
+}
+
 // ---- the scene list ----
 
 TEST_F(HomeDialogsTest, TheSceneListOpensOnlyTheTreeHouse) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,37 @@ TEST_F(ShippedLevels, LoadingMakesAPrivateCopyWithItsCounters) {
   EXPECT_EQ(again->fields[0].levelSquares[1].blocks.size(), 1u) << "a copy owns its layer lists";
   EXPECT_NE(again->subTargetsContainers[0].count, copy->subTargetsContainers[0].count);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST(LevelFolderCheck, AGapBetweenLevelsIsOneLineNamingIt) {
+  engine::App app;
+  const fs::path dir = fs::temp_directory_path() / ("kv_level_gap_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path shipped = fs::path(KV_RESOURCES_DIR) / "Levels";
+  struct Case {
+    std::vector<int> levels;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {{1, 99999},
+       {"levels 2 to 99998 invalid: no records Level_2.json to Level_99998.json (levels run 1 to 99999 with "
+        "no gap)"}},
+      {{1, 3}, {"level 2 invalid: no record Level_2.json (levels run 1 to 3 with no gap)"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (int n : c.levels) {
+      // Level 1's record under each number: only the gap is wrong.
+      std::string text = Slurp(shipped / "Level_1.json");
+      std::ofstream(dir / ("Level_" + std::to_string(n) + ".json")) << text;
+    }
+    LevelsReport report = CheckLevelsFolder(dir);
+    std::vector<std::string> gaps;
+    for (const auto& e : report.errors)
+      if (e.find("no record") != std::string::npos) gaps.push_back(e);
+    EXPECT_EQ(gaps, c.errors);
+  }
+  fs::remove_all(dir);
 }
 
 TEST(LevelFolderCheck, BrokenFixturesGiveOneLineNamingTheField) {

@@ -329,6 +329,11 @@ TEST_F(Init, ServerValuesOutOfRangeAreLoggedAndNeverStored) {
          EXPECT_EQ(PlayerInfo::GetCoinNum(), 150);
          EXPECT_EQ(PlayerInfo::GetFragmentNum(), 200);
        }},
+      {"no juice", [](Qz::User& u) { u.loginData->juice.reset(); },
+       [] {
+         EXPECT_EQ(PlayerInfo::GetCoinNum(), 150);
+         EXPECT_EQ(PlayerInfo::GetFragmentNum(), 200);
+       }},
       {"level", [](Qz::User& u) { u.loginData->level = 5000; },
        [] {
          EXPECT_FALSE(PlayerInfo::GetGameLv(1001).has_value());

@@ -288,6 +288,36 @@ TEST_F(ServerArchiveTest, OnlyAValidReplyOfTheNewestSyncSetsTheDiamonds) {
   EXPECT_EQ(PlayerInfo::GetDiamondNum(), 0);
 }
 
+TEST_F(ServerArchiveTest, TheSyncReplyMovesTheCountByTheServersChangeAndKeepsWhatWasDoneInFlight) {
+  PlayerInfo::InitNewPlayer();
+  User::GetInstance().InitWithLocalData();
+  struct Case {
+    const char* what;
+    int32_t sent, now, reply, want;
+  } cases[] = {
+      {"spent in flight", 100, 40, 100, 40},
+      {"earned in flight", 100, 130, 100, 130},
+      {"a correction with a spend in flight", 100, 40, 90, 30},
+      {"no local change: the server's count", 5, 5, 12, 12},
+      {"a correction below nothing", 10, 3, 0, 0},
+      {"a correction past the top", 0, INT32_MAX, 5, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerInfo::SetDiamondNum(c.now);
+    User::GetInstance().SyncCallback("api/v2/user/updatearchive",
+                                     R"({"errCode":0,"diamond":)" + std::to_string(c.reply) + "}", c.sent);
+    EXPECT_EQ(PlayerInfo::GetDiamondNum(), c.want);
+  }
+  // Through the server: 100 sent, 60 spent while the reply (the same 100) is on its way.
+  server.SetSync([](const std::string&) -> std::string { return R"({"errCode":0,"diamond":100})"; });
+  PlayerInfo::SetDiamondNum(100);
+  User::GetInstance().SyncData();
+  PlayerInfo::SetDiamondNum(40);  // the reply is handled on a later frame
+  ASSERT_TRUE(kvtest::StepUntil(*app_, [&] { return log_.Contains("SyncCallback>>>>>>>>"); }));
+  EXPECT_EQ(PlayerInfo::GetDiamondNum(), 40);
+}
+
 TEST_F(ServerArchiveTest, TwoOverlappingSyncsAnsweredNewestFirstEndAtTheNewestCount) {
   PlayerInfo::InitNewPlayer();
   User& user = User::GetInstance();

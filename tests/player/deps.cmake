@@ -8,3 +8,6 @@ list(APPEND KV_TEST_DEPS engine_net PkgConfig::CPPHTTPLIB)
 # The rating window's mail goes to the loopback SMTP server of tests/engine/net, which speaks TLS.
 find_package(OpenSSL REQUIRED)
 list(APPEND KV_TEST_DEPS engine_serial OpenSSL::SSL)
+# The hostile replies of the login tests are gzip streams made with zlib.
+find_package(ZLIB REQUIRED)
+list(APPEND KV_TEST_DEPS ZLIB::ZLIB)

@@ -12,6 +12,7 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/script/LuaState.h"
 #include "framework/script/AppView.h"
 #include "framework/script/ChunkFiles.h"
 
@@ -53,5 +54,18 @@ void BM_ScriptUpdatePerFrame(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ScriptUpdatePerFrame)->UseManualTime();
+
+// A backtracking pattern ends by the instruction budget as an endless loop does, and costs about
+// the same: the matcher's steps are charged like instructions. Baseline: `while true do end` in
+// the same state, ended by the same budget. Both log their error alike.
+void BM_PatternBombAgainstEndlessLoop(benchmark::State& state) {
+  engine::script::LuaLimits limits;
+  limits.instructionBudget = 2'000'000;
+  engine::script::LuaState lua(limits);
+  bench::SideBySide(
+      state, [&] { lua.Run("string.rep('a', 300):find('.-.-.-b')", "bomb"); },
+      [&] { lua.Run("while true do end", "loop"); });
+}
+BENCHMARK(BM_PatternBombAgainstEndlessLoop)->UseManualTime();
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/net/Download.h"
+#include "engine/net/HostileReplies.h"
 #include "engine/net/LoopbackServer.h"
 #include "engine/net/Reachability.h"
 #include "engine/net/Worker.h"
@@ -119,6 +120,8 @@ TEST_F(DownloadTest, OutcomesOfATransfer) {
       {"server error", "/missing", std::nullopt, "", false, "404"},
       {"wrong size", "/nolength", body.size() + 1, "", false, "size mismatch"},
       {"wrong MD5", "/file", std::nullopt, "00000000000000000000000000000000", false, "MD5 mismatch"},
+      {"longer than declared, with length", "/file", 5, "", false, "more than the declared 5 bytes"},
+      {"longer than declared, chunked", "/nolength", 5, "", false, "more than the declared 5 bytes"},
   };
   int i = 0;
   for (const auto& c : cases) {
@@ -187,6 +190,47 @@ TEST_F(DownloadTest, StoppingTheWorkerAbortsATransferInFlight) {
   EXPECT_FALSE(completed);
   EXPECT_FALSE(fs::exists(target));
   EXPECT_FALSE(fs::exists(target.string() + ".part"));
+}
+
+// A server that lies about the length (1 GiB announced, one byte sent, then silence) or stalls: the
+// transfer ends on its own (the length at once, the stall after downloadStallSeconds), and one that
+// its owner cancels ends too; none leaves a part file.
+TEST_F(DownloadTest, ALyingStalledOrCancelledTransferEndsAndLeavesNoPartFile) {
+  kvtest::ScopedEnv stall("KELVARROW_DOWNLOAD_STALL_SECONDS", "1");
+  kvtest::ServeLengthLie(server, "/lie", 1ull << 30, "x");
+  server.ServeStalled("/stall");
+  struct Case {
+    const char* path;
+    std::optional<uint64_t> size;
+    bool cancel;
+    std::string errorPart;
+  };
+  const Case cases[] = {
+      {"/lie", 5, false, "more than the declared 5 bytes"},
+      {"/stall", std::nullopt, false, "stalled: nothing received for 1 seconds"},
+      {"/stall", std::nullopt, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.cancel ? " cancelled" : ""));
+    fs::path target = dir / "hostile.bin";
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    std::vector<DownloadResult> done;
+    bool progressed = false;
+    engine::net::StartDownload(
+        app, worker, {server.Url(c.path), target.string(), c.size, ""},
+        [&](const DownloadProgress&) { progressed = true; },
+        [&](const DownloadResult& r) { done.push_back(r); }, cancel);
+    if (c.cancel) {
+      ASSERT_TRUE(StepUntil(app, [&] { return progressed; }));
+      cancel->store(true);
+    }
+    ASSERT_TRUE(StepUntil(app, [&] { return !done.empty(); }));
+    EXPECT_FALSE(done[0].ok());
+    EXPECT_NE(done[0].error.find(c.errorPart), std::string::npos) << done[0].error;
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(engine::net::PartFileOf(target.string())));
+    EXPECT_EQ(engine::net::ActiveDownloads(), 0);
+  }
 }
 
 TEST(Worker, RunsJobsInOrderAndSurvivesAThrowingJob) {

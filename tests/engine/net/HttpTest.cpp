@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/App.h"
+#include "engine/net/HostileReplies.h"
 #include "engine/net/Http.h"
 #include "engine/net/LoopbackServer.h"
 #include "engine/net/Reachability.h"
@@ -143,6 +144,59 @@ TEST_F(HttpTest, ADroppedNetworkFailsRequestsUntilRestored) {
   ASSERT_TRUE(StepUntil(app, [&] { return online->isDone(); }));
   EXPECT_EQ(online->text(), "pong");
   EXPECT_TRUE(server.Seen().size() == 1u);
+}
+
+// A bounded request takes a reply up to its bound, counted after decoding as it arrives, and refuses
+// a longer one: a declared length at once (the server holds the rest), a chunked body or a small
+// gzip stream once the bound is passed. Without redirects a 3xx fails.
+TEST_F(HttpTest, ABoundedRequestRefusesALongerReplyAndFollowsNoRedirectWhenToldNot) {
+  auto& s = server.server();
+  s.Get("/fits", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(1000, 'a'), "text/plain");
+  });
+  s.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+      if (offset >= 5000) {
+        sink.done();
+        return true;
+      }
+      sink.write(std::string(500, 'b').data(), 500);
+      return true;
+    });
+  });
+  const std::string bomb = kvtest::GzipOfZeros(64 << 20);
+  s.Get("/bomb", [&bomb](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content(bomb, "application/octet-stream");
+  });
+  kvtest::ServeLengthLie(server, "/lie", 1ull << 30, "x");
+  s.Get("/moved",
+        [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(server.Url("/fits")); });
+  struct Case {
+    const char* path;
+    engine::net::RequestLimits limits;
+    std::string error;
+    size_t bytes;
+  };
+  const std::string tooLarge = engine::net::TooLargeError(1000);
+  const Case cases[] = {
+      {"/fits", {1000, true}, "", 1000},       {"/fits", {999, true}, engine::net::TooLargeError(999), 0},
+      {"/chunked", {1000, true}, tooLarge, 0}, {"/chunked", {0, true}, "", 5000},
+      {"/bomb", {1000, true}, tooLarge, 0},    {"/lie", {1000, true}, tooLarge, 0},
+      {"/moved", {1000, true}, "", 1000},      {"/moved", {1000, false}, "HTTP/1.1 302 Found", 0},
+  };
+  ASSERT_LT(bomb.size(), 1000000u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " bound " + std::to_string(c.limits.maxReplyBytes));
+    auto req = HttpRequest::Get(server.Url(c.path), {}, c.limits);
+    ASSERT_TRUE(StepUntil(app, [&] { return req->isDone(); }));
+    EXPECT_EQ(req->error(), c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(req->bytes().size(), c.bytes);
+    } else if (c.error == tooLarge) {
+      EXPECT_EQ(req->bytes(), "");
+    }
+  }
 }
 
 TEST(Reachability, ParsesTheSetting) {

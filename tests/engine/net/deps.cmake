@@ -7,3 +7,6 @@ list(APPEND KV_TEST_DEPS engine_net PkgConfig::CPPHTTPLIB)
 # The mail tests' SMTP server speaks TLS itself.
 find_package(OpenSSL REQUIRED)
 list(APPEND KV_TEST_DEPS engine_serial OpenSSL::SSL)
+# The hostile replies of the tests are gzip streams made with zlib.
+find_package(ZLIB REQUIRED)
+list(APPEND KV_TEST_DEPS ZLIB::ZLIB)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <thread>
 
 #include "engine/core/App.h"
@@ -93,6 +96,45 @@ TEST_F(AnalyticsTest, TheFileRollsOverAndKeepsTheFullOne) {
   EXPECT_EQ(Json::parse(current.back())["name"], "e19");
   EXPECT_EQ(Json::parse(current.front())["name"], "e" + std::to_string(20 - current.size()));
   EXPECT_EQ(log.Records().size(), 20u);
+}
+
+// A writer killed in mid-line leaves a torn last line: the next start cuts it back to the last line
+// feed (logged), so the record after it, and every line, parses.
+TEST_F(AnalyticsTest, AWriterKilledAnywhereLeavesAFileWhoseEveryLineParses) {
+  auto& first = AnalyticsLog::Current();
+  for (int i = 0; i < 12; ++i)
+    platform::AccountEventService::OnEvent("e" + std::to_string(i), Json{{"text", std::string(i * 7, 'x')}});
+  first.Flush();
+  const std::filesystem::path file = first.File();
+  std::string whole;
+  {
+    std::ifstream in(file, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_EQ(whole.back(), '\n');
+  std::mt19937 rng(20);
+  std::uniform_int_distribution<size_t> at(0, whole.size() - 1);
+  for (int point = 0; point < 20; ++point) {
+    const size_t cut = point == 0 ? 5 : at(rng);  // the first: a file of one torn line
+    SCOPED_TRACE(cut);
+    app.reset();
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(whole.data(), static_cast<std::streamsize>(cut));
+    engine::AppOptions options;
+    options.dataDir = (dir / "data").string();
+    app = std::make_unique<engine::App>(options);
+    engine::LogCapture capture;
+    platform::EngineAnalytics::CustomEvent("after", Json::object());
+    AnalyticsLog::Current().Flush();
+    const bool torn = cut > 0 && whole[cut - 1] != '\n';
+    EXPECT_EQ(capture.Contains(engine::LogLevel::Error, "torn line"), torn);
+    auto lines = Lines(file);
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines) EXPECT_FALSE(Json::parse(line, nullptr, false).is_discarded()) << line;
+    EXPECT_EQ(Json::parse(lines.back())["name"], "after");
+    const size_t whole_lines = static_cast<size_t>(std::count(whole.begin(), whole.begin() + cut, '\n'));
+    EXPECT_EQ(lines.size(), whole_lines + 1) << "every whole line is kept";
+  }
 }
 
 TEST_F(AnalyticsTest, AFailedWriteIsLoggedOnceAndMemoryGoesOn) {

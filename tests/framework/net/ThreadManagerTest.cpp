@@ -236,3 +236,38 @@ TEST_F(ThreadManagerTest, AnExtractJobReportsABareCompletionAndOtherKindsAreDrop
 }
 
 }  // namespace
+
+namespace {
+
+// A job counts as in flight from AddEvent on, before the worker has even seen it, until its file
+// is reported; one cancelled in flight reports nothing more, and its part file goes.
+TEST_F(ThreadManagerTest, AJobCountsFromAddEventAndACancelledOneReportsNothing) {
+  std::vector<NotiData> seen;
+  auto record = [&](const NotiData& d) { seen.push_back(d); };
+  ASSERT_EQ(engine::net::ActiveDownloads(), 0);
+  std::string target = Data() + "counted.bin";
+  tm->AddEvent(ThreadEvent{"UpdateDownload", {server.Url("/file"), target}}, record);
+  EXPECT_EQ(engine::net::ActiveDownloads(), 1);
+  ASSERT_TRUE(kvtest::StepUntil(*app, [&] { return engine::net::ActiveDownloads() == 0; }));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().evName, "UpdateDownload");
+
+  server.ServeStalled("/stall");
+  seen.clear();
+  std::string stalled = Data() + "stalled.bin";
+  tm->AddEvent(ThreadEvent{"UpdateDownload", {server.Url("/stall"), stalled}}, record);
+  // A job asked for meanwhile goes with it.
+  tm->AddEvent(ThreadEvent{"UpdateDownload", {server.Url("/file"), Data() + "queued.bin"}}, record);
+  ASSERT_TRUE(kvtest::StepUntil(*app, [&] { return fs::exists(engine::net::PartFileOf(stalled)); }));
+  tm->CancelDownloads();
+  seen.clear();
+  ASSERT_TRUE(kvtest::StepUntil(*app, [&] { return engine::net::ActiveDownloads() == 0; }));
+  app->StepFrames(3);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_FALSE(fs::exists(engine::net::PartFileOf(stalled)));
+  EXPECT_FALSE(fs::exists(stalled));
+  EXPECT_FALSE(fs::exists(Data() + "queued.bin"));
+  server.Release();
+}
+
+}  // namespace

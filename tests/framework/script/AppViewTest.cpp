@@ -92,6 +92,13 @@ TEST_F(AppViewTest, TheSandboxRefusesWhatAScriptMayNotDoAndTheHostGoesOn) {
       {"a memory bomb", "local t = {} while true do t[#t + 1] = string.rep('x', 1024) end",
        "not enough memory"},
       {"string.rep past the cap", "local s = string.rep('x', 1 << 30)", "not enough memory"},
+      {"a pattern bomb", "string.rep('a', 300):find('.-.-.-b')", "instruction budget exceeded"},
+      {"a finaliser that never ends",
+       "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+       "instruction budget exceeded"},
+      {"a finaliser's memory bomb",
+       "setmetatable({}, {__gc = function() local s = string.rep('x', 200 << 20) end}) collectgarbage()",
+       "not enough memory"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -102,6 +109,22 @@ TEST_F(AppViewTest, TheSandboxRefusesWhatAScriptMayNotDoAndTheHostGoesOn) {
     Send("UpdateMessage", std::to_string(++n));
     EXPECT_EQ(Lines("pong "), std::vector<std::string>{"pong " + std::to_string(n)});
   }
+}
+
+// Finalisers a script left behind run when the state goes with its App, under the budget and the
+// cap: one logged error each, and the App's end is reached.
+TEST_F(AppViewTest, TheHostGoesWithItsAppWhateverFinalisersTheScriptLeft) {
+  WriteEntry("function onMessage(name, body) assert(load(body))() end");
+  main->AddComponent<AppView>();
+  Send("PlatformMessage",
+       "setmetatable({}, {__gc = function() while true do end end}) "
+       "setmetatable({}, {__gc = function() local s = string.rep('x', 200 << 20) end})");
+  app.reset();
+  size_t finalisers = 0;
+  for (const auto& e : log.Entries())
+    finalisers += e.level == LogLevel::Error && e.message.rfind("lua: __gc: ", 0) == 0;
+  EXPECT_EQ(finalisers, 2u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "instruction budget exceeded"));
 }
 
 TEST_F(AppViewTest, RequireServesChunkNamesWithASlashOnly) {

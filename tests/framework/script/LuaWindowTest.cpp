@@ -118,6 +118,7 @@ TEST_F(LuaWindowTest, ScriptsReachTheToolkitThePreferencesAndTheFacade) {
   };
   Listener* view = engine::GameObject::Create("Listener")->AddComponent<Listener>();
   view->RegisterMessage(view, {"FromScript"});
+  engine::io::Prefs::Current().SetString("CoinNum", "kept");
   ASSERT_TRUE(Run(R"(
     local com = UI.CreateObject('Bag', 'Main')
     win = UI.NewWindow(com, {})
@@ -131,6 +132,9 @@ TEST_F(LuaWindowTest, ScriptsReachTheToolkitThePreferencesAndTheFacade) {
     com:GetChild('title').text = 'changed'
     Util.Log('s:kind ' .. btn.kind .. ' ' .. com:numChildren())
     assert(com:GetChild('nothing') == nil)
+    PlayerPrefs.DeleteKey('CoinNum')
+    PlayerPrefs.SetString('CoinNum', 'spent')
+    assert(PlayerPrefs.GetString('CoinNum') == 'spent')
     PlayerPrefs.SetInt('n', 3)
     PlayerPrefs.SetString('s', 'v')
     Util.Log('s:prefs ' .. PlayerPrefs.GetInt('n') .. PlayerPrefs.GetString('s') .. PlayerPrefs.GetInt('none', 9))
@@ -143,7 +147,10 @@ TEST_F(LuaWindowTest, ScriptsReachTheToolkitThePreferencesAndTheFacade) {
   EXPECT_EQ(Lines("s:"), (std::vector<std::string>{"s:page 1", "s:title hi", "s:kind button 5", "s:prefs 3v9",
                                                    "s:click btn"}));
   EXPECT_EQ(pane->GetChild("title")->text(), "changed");
-  EXPECT_EQ(engine::io::Prefs::Current().GetInt("n"), 3);
+  // A script's keys live apart from the game's.
+  EXPECT_EQ(engine::io::Prefs::Current().GetInt("lua.n"), 3);
+  EXPECT_FALSE(engine::io::Prefs::Current().HasKey("n"));
+  EXPECT_EQ(engine::io::Prefs::Current().GetString("CoinNum"), "kept");
   EXPECT_EQ(view->heard, std::vector<std::string>{"FromScript:body"});
 
   // A polygon's points, read afresh; an object that is gone answers nil and refuses calls.

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/Zip.h"
+#include "engine/net/Download.h"
 #include "engine/net/Reachability.h"
 #include "framework/startup/RoadFixture.h"
 
@@ -152,6 +154,8 @@ TEST_F(GameManagerTest, TheListDecidesWhatIsFetchedAndABadListChangesNothing) {
 TEST_F(GameManagerTest, AStalledListTimesOutFourTimesThenTheRoadGoesOn) {
   stallList = true;
   StartUp(ServerUrl());
+  // Four attempts of 10 seconds fit the update's deadline only when it is longer than its default.
+  gm->updateDeadlineSeconds = 60;
   ASSERT_TRUE(Road(0.25, 400));
   EXPECT_EQ(listRequests, 4);
   EXPECT_EQ(messages.Count("UpdateFail"), 1);
@@ -159,6 +163,122 @@ TEST_F(GameManagerTest, AStalledListTimesOutFourTimesThenTheRoadGoesOn) {
   EXPECT_EQ(logins, 1);
   // Each attempt waited its 10 seconds: the hand-over came after 40 seconds of real time.
   EXPECT_GE(app->time().realtimeSinceStartup, 40.0);
+  server.Release();
+}
+
+// The update's bounds: a list over its bytes or lines is refused whole at the first answer; a list or
+// a file still coming at the deadline stops the update (the transfer cancelled, its part file gone);
+// a file longer than the list says is refused at its size. Each: "UpdateFail" once, the files that
+// were there and those finished stay, the road hands over once.
+TEST_F(GameManagerTest, TheUpdateIsBoundedInBytesLinesSizeAndTime) {
+  const std::string three = Line("a.txt", "new") + Line("b.txt", "B") + Line("c.txt", "C");
+  struct Case {
+    const char* what;
+    std::string list;
+    std::set<std::string> stalled;
+    std::map<std::string, uint64_t> oversized;
+    bool stallList;
+    uint64_t maxBytes;
+    size_t maxLines;
+    std::map<std::string, std::string> after;
+    int listRequests;
+    const char* logged;
+    // Frames of no time run until this holds (the transfers are on real time, the deadline on
+    // the frames' clock).
+    std::function<bool()> settled = nullptr;
+  };
+  const Case cases[] = {
+      {"a list over its bytes",
+       three,
+       {},
+       {},
+       false,
+       100,
+       20000,
+       {{"a.txt", "old"}},
+       1,
+       "over updateListMaxBytes"},
+      {"a list over its lines",
+       three,
+       {},
+       {},
+       false,
+       4194304,
+       2,
+       {{"a.txt", "old"}},
+       1,
+       "line 3: over updateListMaxLines (2 lines)"},
+      {"a list stalled past the deadline",
+       three,
+       {},
+       {},
+       true,
+       4194304,
+       20000,
+       {{"a.txt", "old"}},
+       1,
+       "ran past updateDeadlineSeconds (2 seconds)"},
+      {"a file stalled past the deadline",
+       Line("a.txt", "new") + "s.bin|" + Md5("s") + "|1000\n" + Line("c.txt", "C"),
+       {"s.bin"},
+       {},
+       false,
+       4194304,
+       20000,
+       {{"a.txt", "new"}, {"s.bin", "<none>"}, {"c.txt", "<none>"}},
+       1,
+       "ran past updateDeadlineSeconds (2 seconds)",
+       [this] { return Read("a.txt") == "new"; }},
+      {"a 5-byte file sent as 1 GiB",
+       "big.bin|" + Md5("12345") + "|5\n",
+       {},
+       {{"big.bin", 1ull << 30}},
+       false,
+       4194304,
+       20000,
+       {{"big.bin", "<none>"}},
+       1,
+       "more than the declared 5 bytes",
+       [this] { return messages.Count("UpdateFail") == 1; }},
+  };
+  StartUp(ServerUrl());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Data());
+    fs::create_directories(Data());
+    WriteData("a.txt", "old");
+    {
+      std::lock_guard lock(mutex);
+      list = c.list;
+      served = {{"a.txt", "new"}, {"b.txt", "B"}, {"c.txt", "C"}};
+      stalled = c.stalled;
+      oversized = c.oversized;
+    }
+    stallList = c.stallList;
+    listRequests = 0;
+    messages.heard.clear();
+    log.Clear();
+    start->entered = 0;
+    gm->Restart();
+    gm->updateDeadlineSeconds = 2;
+    gm->updateListMaxBytes = c.maxBytes;
+    gm->updateListMaxLines = c.maxLines;
+    gm->Init();
+    if (c.settled) {
+      ASSERT_TRUE(StepUntil(c.settled, 0.0));
+    }
+    ASSERT_TRUE(StepUntil([this] { return start->entered > 0; }));
+    // A cancelled transfer notices within about a second of real time.
+    ASSERT_TRUE(kvtest::StepUntil(*app, [] { return engine::net::ActiveDownloads() == 0; }));
+    app->StepFrames(2);
+    EXPECT_EQ(start->entered, 1);
+    EXPECT_EQ(messages.Count("UpdateFail"), 1);
+    EXPECT_EQ(listRequests, c.listRequests);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
+    for (const auto& [path, bytes] : c.after) EXPECT_EQ(Read(path), bytes) << path;
+    for (const auto& entry : fs::recursive_directory_iterator(Data()))
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  }
   server.Release();
 }
 

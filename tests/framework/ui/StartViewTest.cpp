@@ -4,6 +4,7 @@
 
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/io/Zip.h"
 #include "engine/net/Reachability.h"
 #include "engine/platform/Actions.h"
 #include "engine/ui/Controller.h"
@@ -30,6 +31,14 @@ class StartViewTest : public ScriptHostTest {
   engine::ui::GObject* Child(const std::string& path) { return view->mUI()->GetChildByPath(path); }
   std::string Text(const std::string& path) { return Child(path)->text(); }
   void Click(const std::string& path) { ASSERT_TRUE(engine::ui::GRoot::inst().Click(Child(path))) << path; }
+
+  void WriteFirstRunArchive(const std::vector<std::pair<std::string, std::string>>& files) {
+    const std::filesystem::path zip = root / "res" / "StreamingAssets" / "kelvarrow" / "game.zip";
+    std::filesystem::create_directories(zip.parent_path());
+    auto w = engine::io::ZipWriter::Create(zip);
+    for (const auto& [name, bytes] : files) w->AddFile(name, bytes);
+    w->Close();
+  }
 
   StartView* view = nullptr;
   engine::platform::ActionRecorder actions;
@@ -167,6 +176,7 @@ TEST_F(StartViewTest, ButtonsSelectPagesAnswerTheGameManagerAndQuit) {
       {"btn_close", 0, 0, {}, 1},
       {"something_else", 3, 0, {}, 0},
   };
+  WriteFirstRunArchive({{"Output.xml", "<files/>"}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     view->SetState(c.from);
@@ -185,6 +195,36 @@ TEST_F(StartViewTest, ButtonsSelectPagesAnswerTheGameManagerAndQuit) {
   }
   engine::ui::GRoot::inst().DispatchKey("Escape");
   EXPECT_EQ(actions.quits, 1) << "the back key quits";
+}
+
+// The repair makes the data folder afresh from the first-run archive, which the update never fetches
+// again; an archive that does not unpack leaves the folder as it was.
+TEST_F(StartViewTest, TheRepairBringsTheFirstRunFilesBackOrLeavesTheFolderAsItWas) {
+  struct Case {
+    const char* what;
+    bool archive;  // a good one, or bytes that are no archive
+    bool repaired;
+  } cases[] = {{"a good archive", true, true}, {"a broken archive", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Data());
+    WriteData("Output.xml", "<files>damaged</files>");
+    WriteData("bundles/downloaded.bundle", "d");
+    if (c.archive)
+      WriteFirstRunArchive({{"Output.xml", "<files>first run</files>"}, {"bundles/t.bundle", "t"}});
+    else
+      WriteResource("StreamingAssets/kelvarrow/game.zip", "PK\3\4 not a zip");
+    game->calls.clear();
+    log.Clear();
+    view->FixGame();
+    EXPECT_EQ(game->calls, (std::vector<std::string>{"StopUpdate", "ReTryGetAllRes"}));
+    EXPECT_EQ(*engine::io::ReadFile(Data() + "Output.xml"),
+              c.repaired ? "<files>first run</files>" : "<files>damaged</files>");
+    EXPECT_EQ(std::filesystem::exists(Data() + "bundles/t.bundle"), c.repaired);
+    EXPECT_EQ(std::filesystem::exists(Data() + "bundles/downloaded.bundle"), !c.repaired);
+    EXPECT_FALSE(std::filesystem::exists(root / "data" / "kelvarrow.aside"));
+    EXPECT_EQ(log.Contains(LogLevel::Error, "put back as it was"), !c.repaired);
+  }
 }
 
 TEST_F(StartViewTest, TheServerPageTellsMaintenanceOrANewPackageAndOpensOnlyWebAddresses) {

@@ -36,6 +36,23 @@ TEST(Destroy, TheGuards) {
   }
 }
 
+TEST(Destroy, AColourBombDestroyedOnItsOwnFiresOnTheColourItIsGiven) {
+  auto b = Board("* r g\nr g r\ng b y");
+  b->DestroyItemAt(0, true, 1);  // the red beside it
+  EXPECT_EQ(b->ItemsText(), Rows({". . g", ". g .", "g b y"}));
+}
+
+TEST(Destroy, ADestroyWhileThePassLooksForMatchesRefillsFirst) {
+  // A booster or the win sequence destroys between a pass's falls and its match search.
+  auto b = Board("r g b\ny r g\nb y r");
+  b->FindMatches();
+  ASSERT_EQ(b->Step(), StepKind::Fall);
+  ASSERT_EQ(b->NextStep(), StepKind::Match);
+  b->DestroyItemAt(4, true);
+  b->Settle();
+  EXPECT_TRUE(b->GetEmptySquares().empty()) << b->ItemsText();
+}
+
 TEST(Destroy, ANewBonusItemIsSparedByPlainMatchesButNotByEffects) {
   auto b = Board("r r g r y\nb y r b g\ny b y g b");
   ASSERT_EQ(b->Swap({7, 2}), SwapResult::Accepted);

@@ -96,6 +96,51 @@ TEST(Hints, OnSeededBoardsTheHintIsALegalMoveExactlyWhenOneExists) {
   EXPECT_GT(without, 0);
 }
 
+// Boards as levels leave them: bonus items, time bombs, wires, solid blocks and holes among the plain
+// items. A board with a move has a hint that is one; a board without is reshuffled into one.
+TEST(Hints, OnMixedBoardsAMoveIsHintedAndABoardWithoutOneIsReshuffledIntoOne) {
+  const char* kinds[] = {"H", "V", "P", "M", "T"};
+  int hinted = 0, reshuffled = 0, lone = 0;
+  for (uint64_t seed = 1; seed <= 10000; ++seed) {
+    engine::Random pick(seed);
+    const int cols = pick.Range(5, 10), rows = pick.Range(5, 10), colours = pick.Range(3, 7);
+    std::string items, layers;
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) {
+        const int roll = pick.Range(0, 100);
+        std::string item(1, "rgbypo"[pick.Range(0, colours)]), layer = ".";
+        if (roll < 4) item += kinds[pick.Range(0, 5)];
+        if (roll >= 4 && roll < 5) item = "*";
+        if (roll >= 5 && roll < 7) layer = "w";
+        if (roll >= 7 && roll < 10) item = ".", layer = "s";
+        if (roll >= 10 && roll < 11) item = "#";
+        items += item + (c + 1 < cols ? " " : "\n");
+        layers += layer + (c + 1 < cols ? " " : "\n");
+      }
+    }
+    auto b = Board(items, layers, "", colours, seed);
+    b->FindMatches();
+    b->Settle();  // as a turn leaves it: no match standing
+    const std::string shown = "seed " + std::to_string(seed) + "\n" + b->ItemsText() + b->LayersText();
+    Hint h;
+    if (b->HasLegalMove()) {
+      ASSERT_TRUE(b->FindHint(&h)) << shown;
+      ASSERT_TRUE(Legal(*b.core, h.move)) << shown << h.move.a << "-" << h.move.b;
+      ++hinted;
+      const Item* moving = b->ItemOn(h.move.a);
+      const Item* gap = b->ItemOn(h.move.b);
+      lone += (moving && IsBonus(moving->type)) != (gap && IsBonus(gap->type));
+    } else {
+      ASSERT_TRUE(b->EnsureLegalMove()) << shown;
+      ASSERT_TRUE(b->FindHint(&h)) << shown;
+      ++reshuffled;
+    }
+  }
+  EXPECT_GT(hinted, 0);
+  EXPECT_GT(reshuffled, 0);
+  EXPECT_GT(lone, 0) << "some boards' only moves swap a bonus item with a plain one";
+}
+
 TEST(Hints, TheRoutineWaitsItsStartDelayAndAsksForAReshuffleOnce) {
   engine::App app;
   BoardLayout layout;

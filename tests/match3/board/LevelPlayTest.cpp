@@ -5,16 +5,21 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/io/Prefs.h"
 #include "engine/render/Sprite.h"
+#include "match3/board/BoardText.h"
 #include "match3/board/FieldBoard.h"
 #include "match3/board/GameBlocker.h"
 #include "match3/board/LevelBot.h"
 #include "match3/board/LevelScene.h"
 #include "match3/board/Tutorial.h"
+#include "match3/menus/WinSequence.h"
+#include "match3/services/Match3Random.h"
 #include "match3/services/ObjectPooler.h"
 
 namespace board_test {
@@ -56,8 +61,9 @@ bool ReachPlaying(engine::App& app, LevelManager* lm, int cap) {
 // The banner's port, noting when it is asked for.
 class NotedMenus : public ILevelMenus {
  public:
-  int shown = 0;
+  int shown = 0, noMoreMatches = 0;
   double at = -1;
+  void ShowNoMoreMatches() override { ++noMoreMatches; }
   void ShowPrePlay() override {
     ++shown;
     at = engine::Time::timeAsDouble();
@@ -378,7 +384,8 @@ TEST(LevelScene, AnAnimalBoxIsShutWhileTheLevelIsPreparedAndOpenOnceItWaitsForIt
     EXPECT_EQ(shown(), static_cast<int>(parts.size()));
     EXPECT_TRUE(health->activeSelf());
   });
-  EXPECT_TRUE(RunUntil(app, [&] { return waited; }, 600));
+  EXPECT_TRUE(RunUntil(
+      app, [&] { return waited; }, 600));
   LevelManager::Events().OnWaitForTutorial.Remove(sub);
 }
 
@@ -492,8 +499,11 @@ TEST(LevelScene, AReshuffleHoldsPlayForASecondAndAHalfThenScalesTheItemsBackIn) 
   ASSERT_NE(p.board, nullptr);
   LevelManager* lm = p.scene.manager;
   std::string before = p.board->core().ItemsText();
+  auto menus = std::make_shared<NotedMenus>();
+  lm->menus = menus;
   p.scene.manager->flow->NoMatches();
   EXPECT_EQ(lm->gameStatus(), GameState::RegenLevel);
+  EXPECT_EQ(menus->noMoreMatches, 1) << "the banner says why";
   EXPECT_TRUE(lm->DragBlocked());
   EXPECT_NE(p.board->core().ItemsText(), before);
   int frames = 0;
@@ -509,13 +519,162 @@ TEST(LevelScene, AReshuffleHoldsPlayForASecondAndAHalfThenScalesTheItemsBackIn) 
   ExpectEveryItemShown(p.board);
 }
 
+// Every solid block on the board broken, as the level's moves would.
+void BreakSolidBlocks(FieldBoard& board) {
+  Board::Match3Core& core = board.core();
+  for (int sq = 0; sq < core.Cols() * core.Rows(); ++sq)
+    for (int hits = 0; hits < 8 && core.TopLayer(sq) && core.TopLayer(sq)->type == SquareTypes::SolidBlock;
+         ++hits) {
+      core.NewHitRound();
+      core.DestroyBlock(sq, true);
+    }
+}
+
+TEST(LevelScene, ATwoFieldLevelCountsEachFieldFliesToTheSecondAndIsWonThere) {
+  engine::App app(Seeded(7));
+  LevelScene scene = BuildLevelScene(false);
+  app.StepFrames(1);
+  LevelManager* lm = scene.manager;
+  lm->flow = std::make_shared<WinFlow>(lm->flow);  // as the game's scene has it
+  ASSERT_TRUE(StartLevel(*lm, 30));
+  ASSERT_EQ(lm->GetLastSubLevel(), 2);
+  int changed = 0;
+  LevelManager::Events().OnSublevelChanged.Add([&] { ++changed; });
+  ASSERT_TRUE(ReachPlaying(app, lm, 3000));
+  auto* first = dynamic_cast<FieldBoard*>(lm->boards()[0]);
+  auto* second = dynamic_cast<FieldBoard*>(lm->boards()[1]);
+  const TargetCounter& blocks = lm->levelData->TargetCounters.front();
+  const int onFirst = blocks.GetCountForSquares(true);
+  ASSERT_GT(onFirst, 0);
+  ASSERT_GT(blocks.GetCountForSquares(false), onFirst) << "the level counts both fields";
+
+  // Field 1 cleared: its own count is met, the level's is not; the turn's end flies on.
+  BreakSolidBlocks(*first);
+  EXPECT_TRUE(lm->levelData->IsTargetReachedSublevel());
+  EXPECT_FALSE(lm->levelData->IsTotalTargetReached());
+  ASSERT_EQ(first->Swap(first->core().LegalMoves().front()), Board::SwapResult::Accepted);
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() == GameState::ChangeSubLevel; }, 1200));
+  EXPECT_EQ(lm->CurrentSubLevel(), 2);
+  EXPECT_EQ(lm->levelData->currentSublevelIndex, 1);
+  EXPECT_EQ(lm->field(), second);
+  EXPECT_FALSE(lm->levelData->IsTargetReachedSublevel()) << "the second field counts for itself";
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() == GameState::Playing; }, 1200));
+  EXPECT_EQ(changed, 1);
+  EXPECT_NEAR(scene.camera->transform()->position().x, second->GetFieldRect().center().x, 1e-3);
+
+  BreakSolidBlocks(*second);
+  ASSERT_EQ(second->Swap(second->core().LegalMoves().front()), Board::SwapResult::Accepted);
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() == GameState::PreWinAnimations; }, 1200));
+  EXPECT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() == GameState::Win; }, 6000));
+}
+
+bool IsBonus(ItemsTypes t) {
+  return t == ItemsTypes::MULTICOLOR || t == ItemsTypes::MARMALADE || t == ItemsTypes::PACKAGE ||
+         t == ItemsTypes::VERTICAL_STRIPED || t == ItemsTypes::HORIZONTAL_STRIPED;
+}
+
+TEST(LevelScene, AWinWithMovesLeftSendsATrailPerMoveAndItsBlastsScoreBeforeTheStars) {
+  engine::App app(Seeded(11));
+  LevelScene scene = BuildLevelScene(false);
+  app.StepFrames(1);
+  LevelManager* lm = scene.manager;
+  lm->flow = std::make_shared<WinFlow>(lm->flow);
+  ASSERT_TRUE(StartLevel(*lm, 4));
+  ASSERT_TRUE(ReachPlaying(app, lm, 3000));
+  auto* board = dynamic_cast<FieldBoard*>(lm->field());
+  // A colour bomb left on the board goes off too, on a colour of the board.
+  auto items = board->GetRandomItems(1);
+  ASSERT_EQ(items.size(), 1u);
+  items.front()->BecomeBonus(ItemsTypes::MULTICOLOR);
+  lm->levelData->limit = 7;
+  const int before = lm->Score;
+  // The first star lies beyond what the board holds now: only the blasts can bring it.
+  lm->levelData->star1 = before + 1;
+  lm->levelData->star2 = lm->levelData->star3 = 1 << 30;
+  lm->stars = 0;
+  std::vector<int> limits{7};
+  lm->SetGameStatus(GameState::PreWinAnimations);
+  EXPECT_NE(engine::GameObject::Find("TapToSkip(Clone)"), nullptr) << "the skip hint shows";
+  for (int f = 0; f < 60 * 60 && lm->gameStatus() != GameState::Win; ++f) {
+    app.StepFrames(1);
+    if (limits.back() != lm->levelData->limit) limits.push_back(lm->levelData->limit);
+  }
+  ASSERT_EQ(lm->gameStatus(), GameState::Win);
+  EXPECT_EQ(WinSequence::TrailsSent(), 7);
+  EXPECT_EQ(limits, (std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0})) << "one move less per landing";
+  EXPECT_GT(lm->Score, before + 7 * 50) << "each striped item and the bomb cleared their lines and colour";
+  EXPECT_EQ(lm->stars, 1);
+  EXPECT_EQ(engine::io::Prefs::Current().GetInt("Level.004.StarsCount", 0), 1) << "stored after the blasts";
+  for (IItem* item : board->GetItems()) EXPECT_FALSE(IsBonus(item->currentType())) << "every bonus went off";
+  EXPECT_TRUE(board->IsSettled());
+}
+
+TEST(LevelScene, ATurnThatLeavesNoMoveTheReshuffleCanMendLosesTheLevelWithOneError) {
+  engine::App app(Seeded(5));
+  engine::LogCapture log;
+  LevelScene scene = BuildLevelScene(false);
+  app.StepFrames(1);
+  LevelManager* lm = scene.manager;
+  ASSERT_TRUE(StartLevel(*lm, 4));
+  ASSERT_TRUE(ReachPlaying(app, lm, 3000));
+  // A board that does not regenerate and has nothing falling in: its one move leaves none.
+  auto* board = dynamic_cast<FieldBoard*>(lm->field());
+  Board::BoardLayout layout;
+  std::string error;
+  ASSERT_TRUE(Board::ParseBoardText("r r g r\ng b y b", "", "", layout, error)) << error;
+  for (auto& cell : layout.cells) cell.enterSquare = false;
+  layout.noRegenLevel = true;
+  board->Build(layout, *board->design(), Match3Random::Logic(), Board::Match3Core::Fill::Exact);
+  ASSERT_EQ(board->core().LegalMoves().size(), 1u);
+  ASSERT_EQ(board->Swap(board->core().LegalMoves().front()), Board::SwapResult::Accepted);
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return lm->gameStatus() != GameState::Playing; }, 600));
+  EXPECT_EQ(lm->gameStatus(), GameState::GameOver) << NameOf(lm->gameStatus());
+  int said = 0;
+  for (const auto& e : log.Entries()) said += e.message.find("no move on the board") != std::string::npos;
+  EXPECT_EQ(said, 1);
+}
+
+TEST(LevelScene, AMatchShowsEachItemsScoreWhereItWas) {
+  engine::App app(Seeded(5));
+  LevelScene scene = BuildLevelScene(true);
+  app.StepFrames(1);
+  LevelManager* lm = scene.manager;
+  ASSERT_NE(lm->popupScore, nullptr);
+  ASSERT_TRUE(StartLevel(*lm, 4));
+  ASSERT_TRUE(ReachPlaying(app, lm, 3000));
+  auto* board = dynamic_cast<FieldBoard*>(lm->field());
+  ASSERT_EQ(board->Swap(board->core().LegalMoves().front()), Board::SwapResult::Accepted);
+  engine::GameObject* popup = nullptr;
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return (popup = engine::GameObject::Find("PopupScore(Clone)")) != nullptr; }, 60));
+  auto* text = popup->GetComponentInChildren<engine::canvas::Text>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), "10");
+  // Close to a square of the board, and gone shortly after.
+  const Vector3 at = popup->transform()->position();
+  const Vector2 origin = board->GetPosition();
+  EXPECT_NEAR(at.x - origin.x, std::round(at.x - origin.x), 1e-3);
+  EXPECT_TRUE(RunUntil(
+      app,
+      [&] {
+        return engine::GameObject::Find("PopupScore(Clone)") == nullptr ||
+               lm->gameStatus() != GameState::Playing;
+      },
+      600));
+}
+
 TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
   // The final board of three seeds on level 1, played through the whole level and its tutorial
   // (decision 24).
   struct Case {
     uint64_t seed;
     uint64_t hash;
-  } cases[] = {{1, 0x694f7ffee0e9cd92ull}, {2, 0x44e613860897653cull}, {3, 0x5511ba356bbf5aeaull}};
+  } cases[] = {{1, 0xe84aba14f7d88e65ull}, {2, 0xee5c19c436394c44ull}, {3, 0x80097da2493b4f44ull}};
   for (const Case& c : cases) {
     LevelBotResult first, again;
     for (LevelBotResult* r : {&first, &again}) {
@@ -523,6 +682,8 @@ TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
       LevelBotOptions o;
       o.level = 1;
       o.seed = c.seed;
+      // The game's win sequence: the result comes once the moves left have gone off.
+      o.setUp = [](LevelScene& s) { s.manager->flow = std::make_shared<WinFlow>(s.manager->flow); };
       *r = PlayLevelBot(o);
     }
     ASSERT_TRUE(first.decided) << c.seed << ": " << first.summary;

@@ -182,15 +182,20 @@ TEST(Settle, AReshuffleRecoloursUnlessGuarded) {
     const char* items;
     bool noRegen;
     bool reshuffles;
+    const char* layers = "";
   } cases[] = {
       {"a plain board", "r g\ng r", false, true},
       {"a bonus item left", "rH g\ng r", false, false},
       {"the level forbids it", "r g\ng r", true, false},
+      // Only a bonus the player can swap is a move left.
+      {"a time bomb is no move", "rT g\ng r", false, true},
+      {"an animal is no move", "& g\ng r", false, true},
+      {"a bonus held by a wire is no move", "rH g\ng r", false, true, "w .\n. ."},
   };
   for (const Case& c : cases) {
     BoardLayout layout;
     std::string error;
-    ASSERT_TRUE(ParseBoardText(c.items, "", "", layout, error));
+    ASSERT_TRUE(ParseBoardText(c.items, c.layers, "", layout, error));
     layout.noRegenLevel = c.noRegen;
     layout.colorLimit = 3;
     engine::Random rng(9);

@@ -124,6 +124,36 @@ TEST_F(MenusTest, EveryMenuNamedByTheLevelIsInThePackage) {
   for (const Path& p : paths) EXPECT_NE(M(p.menu)->Child(p.path), nullptr) << p.menu << "/" << p.path;
 }
 
+TEST_F(MenusTest, TheContinueOfferSaysWhatRanOutAndWhatTheContinueGivesForItsPrice) {
+  struct Case {
+    LIMIT kind;
+    const char *title, *icon, *count;
+  } cases[] = {{LIMIT::MOVES, "Out of moves!", "ui://Match3/limit_moves", "+5"},
+               {LIMIT::TIME, "Out of time!", "ui://Match3/limit_time", "+30"}};
+  lm->FailedCost = 17;
+  for (const Case& c : cases) {
+    Play(Level(20, c.kind));
+    auto* offer = Offer();
+    ASSERT_TRUE(offer->shown());
+    EXPECT_EQ(offer->Child("Banner/Panel0/title")->text(), c.title);
+    EXPECT_EQ(offer->Child("Banner/Panel0/Image")->icon(), c.icon);
+    for (const char* button : {"Video", "Buy"})
+      EXPECT_EQ(offer->Child(std::string("Banner/Buttons/") + button + "/FailedCount")->text(), c.count);
+    EXPECT_EQ(offer->Child("Banner/Buttons/Buy/FailedPrice")->text(), "17");
+    offer->GiveUp();
+  }
+}
+
+TEST_F(MenusTest, TheNoMoreMatchesBannerShowsWhileTheBoardIsReshuffledAndHidesItself) {
+  Play(Level(20));
+  lm->menus->ShowNoMoreMatches();
+  ASSERT_TRUE(M("NoMoreMatches")->shown());
+  Seconds(1.4f);
+  EXPECT_TRUE(M("NoMoreMatches")->shown());
+  Seconds(0.2f);
+  EXPECT_FALSE(M("NoMoreMatches")->shown());
+}
+
 TEST_F(MenusTest, TheVideoContinueIsOfferedOnlyWithinTheAllowance) {
   lm->DebugSettings.AdGoOnTimes = 1;
   Play(Level(20));
