@@ -159,18 +159,24 @@ void TextManager::UpdateGlobalText(int32_t langType) {
   const auto labels = Labels();
   std::array<engine::canvas::Text*, 88> resolved{};
   std::string newlyEmpty;
+  int unnamed = 0;
   for (size_t i = 0; i < labels.size(); ++i) {
     resolved[i] = (this->*labels[i].label).get();
     if (resolved[i]) {
       resolved[i]->SetFont(font);
     } else if (!reportedEmpty_[i]) {
-      // Every language change meets it again: one line, once, says it.
+      // Every language change meets it again: one line, once, says it (short enough for a log line).
       reportedEmpty_[i] = true;
-      newlyEmpty += newlyEmpty.empty() ? labels[i].name : std::string(", ") + labels[i].name;
+      if (newlyEmpty.size() > 400)
+        ++unnamed;
+      else
+        newlyEmpty += newlyEmpty.empty() ? labels[i].name : std::string(", ") + labels[i].name;
     }
   }
   if (!newlyEmpty.empty())
-    engine::Log::Error("TextManager: no label linked for ", newlyEmpty, "; they keep their texts");
+    engine::Log::Warning("TextManager: no label linked for ", newlyEmpty,
+                         unnamed ? " and " + std::to_string(unnamed) + " more" : std::string(),
+                         "; they keep their texts");
   // The comparison reads the stored language; every caller stores the language it applies first.
   int32_t stored = ValidLangType(PlayerInfo::GetLangType());
   auto apply = [&](engine::canvas::Text* label, int32_t id, bool compare, const char* prefix) {

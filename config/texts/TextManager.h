@@ -12,8 +12,8 @@
 //
 // Where the table or the scene falls short, the update goes on: a text id without a row (the table
 // logs it) leaves that label as it is and its getter gives ""; a label the scene left empty is
-// logged once (at the first update that meets it) and skipped; a language outside 0-5 (stored or given) reads
-// as English with an error line. Main thread only.
+// warned of once (at the first update that meets it) and skipped; a language outside 0-5 (stored or given)
+// reads as English with an error line. Main thread only.
 #pragma once
 
 #include <array>

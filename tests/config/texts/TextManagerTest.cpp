@@ -147,12 +147,13 @@ TEST_F(TextManagerTest, ALanguageOutsideTheSixAndAMissingLabel) {
   engine::LogCapture log;
   tm->UpdateGlobalText(9);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "LangType 9 is no language; the texts are English"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "heroPageJump"));
+  // A warning: the scene may hold no place for a label, which is no fault of a start.
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "heroPageJump"));
   {
     // Said once: the next language change goes past it in silence.
     engine::LogCapture again;
     tm->UpdateGlobalText(1);
-    EXPECT_FALSE(again.Contains(engine::LogLevel::Error, "heroPageJump"));
+    EXPECT_FALSE(again.Contains(engine::LogLevel::Warning, "heroPageJump"));
   }
   EXPECT_EQ(Label(tm, "levelUpPageJump")->text(), "JUMP");
   EXPECT_EQ(Label(tm, "levelUpPageJump")->font(), fonts_[1]);
