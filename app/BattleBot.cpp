@@ -246,6 +246,7 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
   const char* outcome = nullptr;
   int64_t endFrames = 0;
   bool ended = false;
+  bool leftField = false;
   for (int64_t i = 0; !ended; ++i) {
     if (offered) {
       offered = false;
@@ -254,6 +255,19 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
     }
     const double scale = engine::Time::timeScale();
     app.Step(kFrame);
+    // The hero stays between the walls every frame of a run; a frame outside is said once. A big shake
+    // moves the field and its walls 2 units aside for a frame: the walls may press into the hero by
+    // as much until the next contact step. The death zoom scales the view: not a place in the field.
+    if (battle.isPageRunning && !leftField && battle.hero.GetHealth() > 0 && battle.dieZoomScale == 1.0f) {
+      const engine::Vector2 p = battle.hero.position();
+      const float r = battle.hero.body->size().x / 2;
+      const float shake = battle.pageAnimState.rfind("shock", 0) == 0 ? 2.0f : 0.0f;
+      if (std::fabs(p.x) > Qz::GamePage::fieldHalfWidth - r + shake + 1e-3f) {
+        leftField = true;
+        std::fprintf(stderr, "kelvarrow: the hero left the field at frame %lld (x %.2f, y %.2f)\n",
+                     static_cast<long long>(i), p.x, p.y);
+      }
+    }
     if (giveUpIn >= 0) {
       giveUpIn -= scale * kFrame;
       if (giveUpIn <= 1e-9) {

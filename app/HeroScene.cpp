@@ -25,6 +25,7 @@
 #include "hero/pages/UtilPage.h"
 #include "home/TimeCtrl.h"
 #include "player/InstructModule.h"
+#include "player/PlayerInfo.h"
 
 namespace kelvarrow {
 namespace {
@@ -53,7 +54,7 @@ bool InitEventOf(Qz::PageType page, Qz::NoticeID& out) {
 // What a page opened by hand is told. The battle's two pages need a run: the pause page that of
 // GAMEID (1001) at STAGE (1), the result page a lost record of it with no gains (a won one would give
 // the player's life timer a life's wait back). The others open with no arguments, as their buttons
-// open them.
+// open them, but the hero pages, which show the player's first hero.
 Qz::NoticeArgs InitArgsOf(Qz::PageType page, const HeroPageOption& option) {
   const int game = option.argCount >= 2 ? option.gameId : 1001;
   const int stage = option.argCount >= 3 ? option.stage : 1;
@@ -66,6 +67,14 @@ Qz::NoticeArgs InitArgsOf(Qz::PageType page, const HeroPageOption& option) {
     record.selectLv = stage;
     record.gameMode = Qz::UtilPage::GetGameMode(game - 1000);
     return {record};
+  }
+  // The hero detail and upgrade pages show one hero: the first the player owns, as the roster lists them.
+  if (page == Qz::PageType::HEROPAGE || page == Qz::PageType::HEROLEVELUP ||
+      page == Qz::PageType::HEROSTARUP) {
+    const auto heroes = Qz::PlayerInfo::GetHeroLocalInfos();
+    if (heroes.empty()) return {};
+    if (page == Qz::PageType::HEROPAGE) return {heroes.front()};
+    return {int{heroes.front().HeroID}};
   }
   return {};
 }
@@ -149,13 +158,7 @@ class HeroPageLauncher : public engine::Behaviour {
     HomeGivesWay();
     if (opened) return;
     opened = true;
-    auto page = *Qz::PageTypeByName(option.page);
-    Qz::NoticeArgs args{page};
-    if (option.argCount >= 2) args.emplace_back(option.gameId);
-    if (option.argCount >= 3) args.emplace_back(option.stage);
-    Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, args);
-    Qz::NoticeID init;
-    if (InitEventOf(page, init)) Qz::NoticeUI::Broadcast(init, InitArgsOf(page, option));
+    ChangeHeroPage(option);
   }
 };
 
@@ -242,6 +245,16 @@ Qz::PageManager* BuildHeroScene() {
     if (auto* player = Qz::AudioManager::instance()) player->PlayBGMAudio(static_cast<int>(music));
   };
   return pm;
+}
+
+void ChangeHeroPage(const HeroPageOption& option) {
+  auto page = *Qz::PageTypeByName(option.page);
+  Qz::NoticeArgs args{page};
+  if (option.argCount >= 2) args.emplace_back(option.gameId);
+  if (option.argCount >= 3) args.emplace_back(option.stage);
+  Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, args);
+  Qz::NoticeID init;
+  if (InitEventOf(page, init)) Qz::NoticeUI::Broadcast(init, InitArgsOf(page, option));
 }
 
 void AddHeroScene() {

@@ -39,4 +39,7 @@ void AddHeroScene();
 // CHANGEPAGE goes out with the option's arguments, then the page's init event, if it has one.
 void OpenHeroPage(engine::App& app, const HeroPageOption& option);
 
+// Switches the started hero scene to the page at once, with its init event as above.
+void ChangeHeroPage(const HeroPageOption& option);
+
 }  // namespace kelvarrow

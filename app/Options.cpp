@@ -22,7 +22,8 @@ const char* UsageText() {
          "  --frames N         stop after N frames\n"
          "  --data-dir DIR     persistent data folder (saves, downloads)\n"
          "  --seed N           seed of the random source\n"
-         "  --screenshot FILE  write the last frame as a PNG (drawn in memory when headless)\n"
+         "  --screenshot FILE  write the last frame as a PNG (drawn in memory when headless); FILE.json:\n"
+         "                     its draw list instead\n"
          "  --input FILE       replay scripted taps, drags and keys (JSON)\n"
          "  --check-levels [DIR]  check the level files (of DIR, else the shipped ones) and exit\n"
          "  --tap PATH@SECONDS click the window object at PATH (\"HomeWindow/Btn_20/lockBtn\") after\n"
@@ -39,6 +40,9 @@ const char* UsageText() {
          "                     \"result win|loss\" with the run's gains (exit 0), or \"result none\" (exit "
          "3)\n"
          "  --record FILE      with --bot-battle: write the bot's touches as an input script (for --input)\n"
+         "  --show TYPE        show the game window TYPE (\"MapWindow\") over the home once it stands\n"
+         "  --save-preset new|mid|furnished  write the saves of a new player, of level 20 with half the\n"
+         "                     tree house, or of level 60 with every scene furnished, then exit\n"
          "  --help             this text\n";
 }
 
@@ -110,13 +114,16 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     } else if (arg == "--bot-battle") {
       if (!value(v)) return false;
       if (!ParseBotBattle(v, out.botBattle, error)) return false;
-    } else if (arg == "--record") {
+    } else if (arg == "--record" || arg == "--show") {
       if (!value(v)) return false;
       if (!*v) {
-        error = "--record wants a file";
+        error = arg + (arg == "--record" ? " wants a file" : " wants a window type");
         return false;
       }
-      out.record = v;
+      (arg == "--record" ? out.record : out.show) = v;
+    } else if (arg == "--save-preset") {
+      if (!value(v)) return false;
+      if (!ParseSavePreset(v, out.savePreset, error)) return false;
     } else if (arg == "--bot") {
       if (!value(v)) return false;
       std::string kind = v;

@@ -7,6 +7,7 @@
 
 #include "app/BattleBot.h"
 #include "app/HeroScene.h"
+#include "app/SavePreset.h"
 
 namespace engine {
 class App;
@@ -37,6 +38,8 @@ struct Options {
   bool botHint = false;       // --bot hint: the bot plays the level's own hints (automatic play)
   BattleBotOption botBattle;  // --bot-battle GAME[:STAGE]: a bot plays one battle headless (gameId 0: none)
   std::string record;         // --record FILE: the bot's touches written as an input script
+  std::string show;           // --show TYPE: this window shown over the home once it stands
+  SavePreset savePreset = SavePreset::None;  // --save-preset NAME: those saves written, then the run ends
 };
 
 // False with a one-line reason on a bad option.

@@ -8,6 +8,7 @@
 #include "app/BattleBot.h"
 #include "app/BattleHeadless.h"
 #include "app/Options.h"
+#include "app/ShowWindow.h"
 #include "engine/core/App.h"
 
 int main(int argc, char** argv) {
@@ -64,5 +65,9 @@ int main(int argc, char** argv) {
     kelvarrow::BuildGame(app);
   }
   if (!options.heroPage.page.empty()) kelvarrow::OpenHeroPage(app, options.heroPage);
-  return kelvarrow::RunGame(app, options);
+  if (!options.show.empty()) kelvarrow::ShowWindowAtHandOver(app, options.show);
+  if (options.savePreset != kelvarrow::SavePreset::None)
+    kelvarrow::WriteSavePresetAtHandOver(app, options.savePreset);
+  const int rc = kelvarrow::RunGame(app, options);
+  return kelvarrow::ShowAskedForNoWindow() ? 2 : rc;
 }

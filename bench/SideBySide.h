@@ -6,16 +6,56 @@
 //   SideBySide(state, [&] { app.Step(1.0 / 60); }, [&] { for (auto* b : objects) b->Update(); });
 //   BENCHMARK(BM_...)->UseManualTime();
 //
-// Prepared work (SideBySidePrepared) runs before each side, outside the timed region.
+// Prepared work (SideBySidePrepared) runs before each side, outside the timed region. Sides that
+// time themselves (a child process reporting its own figure) return their seconds (SideBySideTimed).
+//
+// A benchmark fails when an error line is logged in its timed region: the sides of SideBySide, or
+// the loop a LoggedErrors guard is armed around.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace bench {
+
+// Counts the error lines logged while armed (from any thread).
+class LoggedErrors {
+ public:
+  LoggedErrors()
+      : sink_(engine::Log::AddSink([this](engine::LogLevel level, const std::string& message) {
+          if (level != engine::LogLevel::Error || !armed_.load(std::memory_order_relaxed)) return;
+          std::lock_guard lock(mutex_);
+          if (count_++ == 0) first_ = message;
+        })) {}
+  ~LoggedErrors() { engine::Log::RemoveSink(sink_); }
+  LoggedErrors(const LoggedErrors&) = delete;
+  LoggedErrors& operator=(const LoggedErrors&) = delete;
+
+  void Arm(bool on) { armed_.store(on, std::memory_order_relaxed); }
+  // Fails the benchmark when an error was logged while armed; true when none was.
+  bool Check(benchmark::State& state) {
+    std::lock_guard lock(mutex_);
+    if (count_ == 0) return true;
+    state.SkipWithError(
+        (std::to_string(count_) + " error lines logged in the timed region, the first: " + first_).c_str());
+    return false;
+  }
+
+ private:
+  std::atomic<bool> armed_{false};
+  std::mutex mutex_;
+  int count_ = 0;
+  std::string first_;
+  int sink_;
+};
 
 struct SideBySideResult {
   double measuredSeconds = 0;  // totals over the iterations
@@ -23,14 +63,14 @@ struct SideBySideResult {
   double medianRatio = 0;  // measured / baseline
 };
 
-// As SideBySide, with `prepare` run untimed before each side (a fresh App for a first use, say).
+// As SideBySide, with each side timing itself: `measured` and `baseline` return their seconds.
 template <class Prepare, class Measured, class Baseline>
-SideBySideResult SideBySidePrepared(benchmark::State& state, Prepare&& prepare, Measured&& measured,
-                                    Baseline&& baseline, const char* baselineCounter = "baseline_us",
-                                    double baselineScale = 1e6) {
-  using Clock = std::chrono::steady_clock;
+SideBySideResult SideBySideTimed(benchmark::State& state, Prepare&& prepare, Measured&& measured,
+                                 Baseline&& baseline, const char* baselineCounter = "baseline_us",
+                                 double baselineScale = 1e6) {
   std::vector<double> ratios;
   SideBySideResult r;
+  LoggedErrors errors;
   bool measuredFirst = true;
   for (auto _ : state) {
     double m = 0;
@@ -38,12 +78,9 @@ SideBySideResult SideBySidePrepared(benchmark::State& state, Prepare&& prepare, 
     for (int side = 0; side < 2; ++side) {
       bool doMeasured = (side == 0) == measuredFirst;
       prepare();
-      auto t0 = Clock::now();
-      if (doMeasured)
-        measured();
-      else
-        baseline();
-      double s = std::chrono::duration<double>(Clock::now() - t0).count();
+      errors.Arm(true);
+      double s = doMeasured ? measured() : baseline();
+      errors.Arm(false);
       (doMeasured ? m : b) = s;
     }
     measuredFirst = !measuredFirst;
@@ -59,7 +96,27 @@ SideBySideResult SideBySidePrepared(benchmark::State& state, Prepare&& prepare, 
   auto n = static_cast<double>(std::max<int64_t>(1, static_cast<int64_t>(state.iterations())));
   state.counters[baselineCounter] = r.baselineSeconds / n * baselineScale;
   state.counters["x_baseline"] = r.medianRatio;
+  errors.Check(state);
   return r;
+}
+
+// The seconds `f` takes.
+template <class F>
+double Seconds(F& f) {
+  using Clock = std::chrono::steady_clock;
+  auto t0 = Clock::now();
+  f();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// As SideBySide, with `prepare` run untimed before each side (a fresh App for a first use, say).
+template <class Prepare, class Measured, class Baseline>
+SideBySideResult SideBySidePrepared(benchmark::State& state, Prepare&& prepare, Measured&& measured,
+                                    Baseline&& baseline, const char* baselineCounter = "baseline_us",
+                                    double baselineScale = 1e6) {
+  return SideBySideTimed(
+      state, prepare, [&] { return Seconds(measured); }, [&] { return Seconds(baseline); }, baselineCounter,
+      baselineScale);
 }
 
 template <class Measured, class Baseline>

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/ConfigTable.h"
@@ -47,6 +48,44 @@ class TableFile {
   // What the file holds: rows by value, so no row can be null.
   using Stored = engine::serial::OrderedMap<typename Row::Key, Row>;
 
+  // What a file decodes into: the rows straight into one block, made when the stream tells how
+  // many pairs it holds, and the table's shared pointers aliasing into it (one allocation for the
+  // rows of a table, not one per row). A held row keeps its table's block alive.
+  struct RowBlock {
+    using key_type = typename Row::Key;
+    using mapped_type = Row;
+    typename Row::Map table;
+    std::shared_ptr<Row[]> rows;
+    size_t capacity = 0;
+    size_t used = 0;
+    void reserve(size_t n) {
+      rows = std::make_shared<Row[]>(n);
+      capacity = n;
+      used = 0;
+      table.reserve(n);
+    }
+    // The decoder fills the next row in place, then keeps it under its key (false: a repeated key).
+    Row& Place() {
+      if (used == capacity)
+        throw engine::serial::SerialError(engine::serial::ErrorKind::Serialization,
+                                          "more rows than the dictionary declares");
+      return rows[used];
+    }
+    bool Keep(const key_type& key) {
+      if (!table.try_emplace(key, std::shared_ptr<const Row>(rows, &rows[used])).second) return false;
+      ++used;
+      return true;
+    }
+    auto try_emplace(const key_type& key, Row&& row = Row()) {
+      Place() = std::move(row);
+      bool added = Keep(key);
+      return std::make_pair(table.find(key), added);
+    }
+    auto begin() const { return table.begin(); }
+    auto end() const { return table.end(); }
+    size_t size() const { return table.size(); }
+  };
+
   static std::string Path() { return std::string("Config/") + Row::kTableName + ".node"; }
 
   // The file for a table: serialised, then enciphered. None, with the reason, when the key or IV
@@ -72,26 +111,23 @@ class TableFile {
 
   // The table a deciphered file holds; none, with the reason, when it is refused.
   static std::optional<typename Row::Map> Parse(const Bytes& plain, std::string* error) {
-    auto stored = engine::serial::FromBytes<Stored>(plain);
-    if (!stored)
+    auto decoded = engine::serial::FromBytes<RowBlock>(plain);
+    if (!decoded)
       return Fail(error, "it does not hold " + std::string(Row::kTableName) + " rows (" +
-                             stored.error().message + ")");
+                             decoded.error().message + ")");
     // An empty map has no row to show its type: the map's own declared type names it.
-    if (stored.value().empty()) {
+    if (decoded.value().size() == 0) {
       std::string declared = DeclaredType(plain);
       if (TableFileTypeName(declared) != TableFileTypeName(engine::serial::Codec<Stored>::FullName()))
         return Fail(error, "it holds no " + std::string(Row::kTableName) + " rows but an empty " +
                                TableFileTypeName(declared));
     }
-    typename Row::Map table;
-    table.reserve(stored.value().size());
-    for (auto& [key, row] : stored.value())
-      table.try_emplace(key, std::make_shared<const Row>(std::move(row)));
-    return table;
+    return std::move(decoded.value().table);
   }
 
   // Replaces the table from its file; on any failure, one error line and the table keeps its rows.
-  static bool Load() {
+  // The rows a load replaced go to `replaced` when given (moved there, not copied).
+  static bool Load(typename Row::Map* replaced = nullptr) {
     std::string why;
     std::optional<typename Row::Map> table;
     auto asset = engine::io::Resources::Load(Path());
@@ -104,7 +140,10 @@ class TableFile {
       engine::Log::Error("Table file ", Path(), " refused: ", why, "; ", Row::kTableName, " keeps its rows");
       return false;
     }
-    Row::SetRoot(std::move(*table));
+    if (replaced)
+      *replaced = std::exchange(ConfigReader<Row>::Instance().root, std::move(*table));
+    else
+      Row::SetRoot(std::move(*table));
     return true;
   }
 

@@ -48,11 +48,11 @@ const std::vector<TableFileEntry>& TableFiles::Order() {
 std::vector<std::string> TableFiles::LoadAll() {
   // The battle set as it stands: each file is sound alone, but the battle trusts the set as a whole.
   std::vector<HeldRows> before;
-  for (const auto& entry : Order())
-    if (entry.battle) before.push_back(entry.hold());
   std::vector<std::string> refused;
-  for (const auto& entry : Order())
-    if (!entry.load()) refused.push_back(entry.table);
+  for (const auto& entry : Order()) {
+    bool loaded = entry.battle ? entry.loadHolding(&before.emplace_back()) : entry.load();
+    if (!loaded) refused.push_back(entry.table);
+  }
 
   if (std::all_of(before.begin(), before.end(), [](const HeldRows& h) { return h.unchanged(); }))
     return refused;

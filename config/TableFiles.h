@@ -44,14 +44,15 @@ struct TableFileEntry {
   bool (*holdsBuiltIn)();
   // Whether the battle-table checker reads the table (config/BattleTablesCheck.h).
   bool battle;
-  // The live rows, held so that they can be put back.
-  HeldRows (*hold)();
+  // Loads as `load` does, and holds the rows the file replaced so that they can be put back (what
+  // a refused file leaves holds as unchanged).
+  bool (*loadHolding)(HeldRows* held);
 };
 
 template <class Row>
 TableFileEntry TableFileOf(bool battle = false) {
   return {Row::kTableName,
-          &TableFile<Row>::Load,
+          [] { return TableFile<Row>::Load(); },
           [](size_t rows, std::string* error) {
             auto builtIn = Row::BuiltInRows();
             if (rows < builtIn.size())
@@ -61,9 +62,15 @@ TableFileEntry TableFileOf(bool battle = false) {
           &Row::GetNum,
           [] { return SameRows(Row::GetRoot(), Row::BuildMap(Row::BuiltInRows())); },
           battle,
-          []() -> HeldRows {
-            auto rows = std::make_shared<const typename Row::Map>(Row::GetRoot());
-            return {[rows] { return SameRows(Row::GetRoot(), *rows); }, [rows] { Row::SetRoot(*rows); }};
+          [](HeldRows* held) {
+            auto rows = std::make_shared<typename Row::Map>();
+            if (!TableFile<Row>::Load(rows.get())) {
+              *held = {[] { return true; }, [] {}};
+              return false;
+            }
+            *held = {[rows] { return SameRows(Row::GetRoot(), *rows); },
+                     [rows] { Row::SetRoot(std::move(*rows)); }};
+            return true;
           }};
 }
 

@@ -1,13 +1,23 @@
 // Loading the shipped table files and looking rows up, each beside a baseline measured in turns with it
 // (bench/SideBySide.h):
 //   every table file loaded, steady (read again, as a fresh start reads them, into tables already
-//     built) and first (a fresh App: the tables built from their rows on the way)
+//     built), first (a fresh App: the tables built from their rows on the way) and first in a
+//     fresh process (a child of this program)
 //                                        / reading and deciphering the same files, nothing parsed
+//                                          (the last in a fresh child too)
 //   one million GetData lookups          / the same rows read from a plain vector
 //   the first use of a table (HeroInfo)  / making its built-in rows, no map
 // A benchmark fails when a table file was refused.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,10 +64,11 @@ void BM_LoadAllTableFiles(benchmark::State& state) {
   engine::App app(Shipped());
   TableFiles::LoadAll();  // the tables built once: this is the steady load
   std::vector<std::string> refused;
-  bench::SideBySide(
+  bench::SideBySidePrepared(
       state,
+      // Untimed: the files are read each time, as a fresh start does.
+      [] { engine::io::Resources::ClearCache(); },
       [&] {
-        engine::io::Resources::ClearCache();  // read the files each time, as a fresh start does
         auto r = TableFiles::LoadAll();
         if (!r.empty()) refused = r;
       },
@@ -85,6 +96,98 @@ void BM_FirstLoadOfAllTableFiles(benchmark::State& state) {
   if (!refused.empty()) Refused(state, refused);
 }
 BENCHMARK(BM_FirstLoadOfAllTableFiles)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The first load in a fresh process: a child of this program (started with KV_FRESH_TABLES set)
+// makes an App, times one LoadAll (or, for the baseline, one ReadAndDecipher), writes the seconds
+// to the pipe it was given and ends. Its figure carries what a warm process has paid already: the
+// crypto library's first use, the first touch of the heap's pages, the code's first run.
+constexpr const char* kFreshEnv = "KV_FRESH_TABLES";
+
+[[noreturn]] void FreshChild(const char* spec) {
+  std::string mode(spec);
+  int fd = std::stoi(mode.substr(mode.find(':') + 1));
+  mode = mode.substr(0, mode.find(':'));
+  double seconds = -1;
+  {
+    engine::App app(Shipped());
+    auto t0 = std::chrono::steady_clock::now();
+    if (mode == "load") {
+      if (TableFiles::LoadAll().empty()) seconds = 0;
+    } else {
+      benchmark::DoNotOptimize(ReadAndDecipher());
+      seconds = 0;
+    }
+    if (seconds == 0) seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  std::string out = std::to_string(seconds);
+  ssize_t ignored = ::write(fd, out.data(), out.size());
+  (void)ignored;
+  ::_exit(0);
+}
+
+// The child's own figure; -1 when it failed (a refused file, or no figure).
+double InFreshProcess(const char* mode) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  std::string env = std::string(kFreshEnv) + "=" + mode + ":" + std::to_string(fds[1]);
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(env.data());
+  envp.push_back(nullptr);
+  std::string self = "/proc/self/exe";
+  std::string filter = "--benchmark_filter=^BM_FreshChild$";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  // The child's own benchmark header stays out of the report.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int spawned = ::posix_spawn(&pid, self.c_str(), &quiet, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&quiet);
+  ::close(fds[1]);
+  std::string got;
+  char buf[64];
+  for (ssize_t n; spawned == 0 && (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  if (spawned == 0) ::waitpid(pid, &status, 0);
+  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.empty()) return -1;
+  return std::stod(got);
+}
+
+void BM_FreshChild(benchmark::State& state) {
+  if (const char* spec = std::getenv(kFreshEnv)) FreshChild(spec);
+  for (auto _ : state) {
+  }
+}
+// Only a child started by BM_FirstLoadInAFreshProcess runs it.
+[[maybe_unused]] const bool kFreshChildRegistered = [] {
+  if (std::getenv(kFreshEnv)) benchmark::RegisterBenchmark("BM_FreshChild", BM_FreshChild);
+  return true;
+}();
+
+void BM_FirstLoadInAFreshProcess(benchmark::State& state) {
+  bool failed = false;
+  bench::SideBySideTimed(
+      state, [] {},
+      [&] {
+        double s = InFreshProcess("load");
+        failed = failed || s < 0;
+        return std::max(s, 0.0);
+      },
+      [&] {
+        double s = InFreshProcess("decipher");
+        failed = failed || s < 0;
+        return std::max(s, 0.0);
+      });
+  if (failed) state.SkipWithError("a child process failed or refused a table file");
+}
+BENCHMARK(BM_FirstLoadInAFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // One million lookups over the twenty block kinds.
 void BM_MillionGetData(benchmark::State& state) {

@@ -64,6 +64,10 @@ void BM_ContactStep200Blocks30Shots10Bodies(benchmark::State& state) {
   state.counters["frameShare"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // A frame at time scale 1.5 runs three steps.
+  state.counters["frameShare3Steps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds / 3,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ContactStep200Blocks30Shots10Bodies)->Unit(benchmark::kMicrosecond);
 

@@ -1,12 +1,13 @@
 // The hero pages in the shipped hero scene: a shop page init (budget 0.5 ms; budgetShare is the share
 // of it), one frame of the focus mask's easing and drawing (budget 0.005 of a 22.2 ms frame;
 // budgetShare is the share of the frame) and a hub init with its home windows handed to a recording
-// port (budget 1 ms).
+// port (budget 1 ms). A benchmark that logs an error in its timed loop fails.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench/SideBySide.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -28,13 +29,18 @@ namespace {
 using namespace engine;
 using namespace Qz;
 
+// As the game sets it up: a player with saved values, and the start object ("GameMain") that hosts
+// the framework's managers beside the scene.
 struct HeroScene {
   HeroScene() {
     Log::SetStderrLevel(LogLevel::Error);
     dir = std::filesystem::temp_directory_path() / "kv-bench-heropages";
+    std::filesystem::remove_all(dir);
     AppOptions options;
     options.dataDir = dir.string();
     app = std::make_unique<App>(options);
+    PlayerInfo::InitNewPlayer();
+    GameObject::Create("GameMain");
     GameObject* scene = BuildHeroSceneFile();
     if (!scene) return;
     scene->SetActive(true);
@@ -50,7 +56,11 @@ struct HeroScene {
 void BM_ShopPageInit(benchmark::State& state) {
   HeroScene s;
   if (!s.pm) return state.SkipWithError("no hero scene");
+  bench::LoggedErrors errors;
+  errors.Arm(true);
   for (auto _ : state) NoticeUI::Broadcast(NoticeID::INITSHOPPAGE);
+  errors.Arm(false);
+  if (!errors.Check(state)) return;
   state.counters["budgetShare"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 0.5e-3,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -76,6 +86,8 @@ void BM_FocusMaskFrame(benchmark::State& state) {
   auto* target = button->GetComponent<canvas::RectTransform>();
   render::DrawList list;
   int frame = 0;
+  bench::LoggedErrors errors;
+  errors.Arm(true);
   for (auto _ : state) {
     // Re-opened every so often so the hole keeps easing.
     if (frame++ % 20 == 0) {
@@ -87,6 +99,8 @@ void BM_FocusMaskFrame(benchmark::State& state) {
     render::Renderer::Get().Build(list);
     benchmark::DoNotOptimize(list.commands.data());
   }
+  errors.Arm(false);
+  if (!errors.Check(state)) return;
   state.counters["drawn"] = static_cast<double>(list.commands.size());
   state.counters["budgetShare"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 22.2e-3,
@@ -105,13 +119,14 @@ void BM_HubInit(benchmark::State& state) {
   if (!s.pm) return state.SkipWithError("no hero scene");
   auto* hub = s.pm->Page(PageType::SELLPAGE)->gameObject()->GetComponent<SellPage>();
   if (!hub) return state.SkipWithError("no hub");
-  PlayerInfo::InitNewPlayer();  // a player's saved values, as the hub finds them
   RecordingPort port;
   hub->homePort = &port;
   NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
   // The home scene changes between inits: one window, or two.
   const char* maps[] = {"HomeWindow", "GardenWindow", "PierWindow"};
   int i = 0;
+  bench::LoggedErrors errors;
+  errors.Arm(true);
   for (auto _ : state) {
     state.PauseTiming();
     PlayerInfo::SetCurrentMapName(maps[i++ % 3]);
@@ -120,6 +135,8 @@ void BM_HubInit(benchmark::State& state) {
     NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
     benchmark::DoNotOptimize(port.shown.data());
   }
+  errors.Arm(false);
+  if (!errors.Check(state)) return;
   if (port.shown.empty() || port.shown.front().first != "HomeWindow")
     return state.SkipWithError("the hub showed no tree house");
   state.counters["budgetShare"] =

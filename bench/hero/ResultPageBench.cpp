@@ -1,10 +1,12 @@
 // The result page's init in the shipped hero scene (budget 0.5 ms; budgetShare is the share of it):
 // the record's figures, buttons, hero boxes, sounds, the results count written to the preference
-// store, the stamp step started. The record changes every iteration (stage and juice).
+// store, the stamp step started. The record changes every iteration (stage and juice). An error
+// logged in the timed loop fails it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "bench/SideBySide.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -23,8 +25,13 @@ using namespace Qz;
 void BM_ResultPageInit(benchmark::State& state) {
   Log::SetStderrLevel(LogLevel::Error);
   AppOptions options;
-  options.dataDir = (std::filesystem::temp_directory_path() / "kv-bench-resultpage").string();
+  const auto dir = std::filesystem::temp_directory_path() / "kv-bench-resultpage";
+  std::filesystem::remove_all(dir);
+  options.dataDir = dir.string();
   App app(options);
+  // As the game sets it up: a player with saved values, and the start object hosting the managers.
+  PlayerInfo::InitNewPlayer();
+  GameObject::Create("GameMain");
   GameObject* scene = BuildHeroSceneFile();
   if (!scene) return state.SkipWithError("no hero scene");
   scene->SetActive(true);
@@ -38,13 +45,19 @@ void BM_ResultPageInit(benchmark::State& state) {
   GameEndInfo info;
   info.isWin = true, info.gameMode = LIMITEDMODE;
   int i = 0;
+  bench::LoggedErrors errors;
+  errors.Arm(true);
   for (auto _ : state) {
     info.selectLv = 1 + i % 90, info.curGameLevel = 1000 + info.selectLv, info.fragmentInc = i++ % 50;
     NoticeUI::Broadcast(NoticeID::INITGAMEENDPAGE, {info});
   }
-  if (!page->view().showing() || page->stageText->text().empty()) state.SkipWithError("the page did not show");
-  state.counters["budgetShare"] = benchmark::Counter(static_cast<double>(state.iterations()) * 0.5e-3,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  errors.Arm(false);
+  if (!errors.Check(state)) return;
+  if (!page->view().showing() || page->stageText->text().empty())
+    state.SkipWithError("the page did not show");
+  state.counters["budgetShare"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 0.5e-3,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ResultPageInit)->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SideBySide.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -182,46 +183,43 @@ void Report(benchmark::State& state, std::vector<double>& ratios, double baselin
   state.counters[name] = baseline / static_cast<double>(std::max<int64_t>(1, state.iterations())) * 1e6;
 }
 
+// Beside the 200-object window, in turns (bench/SideBySide.h).
 void BM_HomeWindowFirstShow(benchmark::State& state) {
-  std::vector<double> ratios;
-  double baselineTotal = 0;
   int shown = 0;
   Home home("first");
-  for (auto _ : state) {
-    // A new window manager: the tree house is made again from the package (added once per run,
-    // as the game does), with the player state and tables the run has already read.
-    home.NewManager();
-    auto t0 = Clock::now();
-    HomeWindow* win = home.Show();
-    double measured = Since(t0);
-    shown += win && win->isShowing();
-    double baseline = BaselineWindow();
-    state.SetIterationTime(measured);
-    baselineTotal += baseline;
-    ratios.push_back(measured / baseline);
-  }
+  bench::SideBySideTimed(
+      state,
+      // A new window manager: the tree house is made again from the package (added once per run,
+      // as the game does), with the player state and tables the run has already read.
+      [&] { home.NewManager(); },
+      [&] {
+        auto t0 = Clock::now();
+        HomeWindow* win = home.Show();
+        double measured = Since(t0);
+        shown += win && win->isShowing();
+        return measured;
+      },
+      [] { return BaselineWindow(); }, "window200_us");
   if (shown != state.iterations()) state.SkipWithError("the tree house did not show");
-  Report(state, ratios, baselineTotal, "window200_us");
 }
 BENCHMARK(BM_HomeWindowFirstShow)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_HomeWindowLaterShow(benchmark::State& state) {
   Home home("later");
   home.Show();
-  std::vector<double> ratios;
-  double baselineTotal = 0;
-  for (auto _ : state) {
-    home.manager->DisShowWnd("HomeWindow");
-    auto t0 = Clock::now();
-    HomeWindow* win = home.Show();
-    double measured = Since(t0);
-    if (!win || !win->isShowing()) state.SkipWithError("the tree house did not show");
-    double baseline = BaselineWindow();
-    state.SetIterationTime(measured);
-    baselineTotal += baseline;
-    ratios.push_back(measured / baseline);
-  }
-  Report(state, ratios, baselineTotal, "window200_us");
+  bool shown = true;
+  bench::SideBySideTimed(
+      state, [] {},
+      [&] {
+        home.manager->DisShowWnd("HomeWindow");
+        auto t0 = Clock::now();
+        HomeWindow* win = home.Show();
+        double measured = Since(t0);
+        shown = shown && win && win->isShowing();
+        return measured;
+      },
+      [] { return BaselineWindow(); }, "window200_us");
+  if (!shown) state.SkipWithError("the tree house did not show");
 }
 BENCHMARK(BM_HomeWindowLaterShow)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -1,13 +1,16 @@
 // The board's data core in instant mode: one swap with its cascades on a 9 x 9 board, the seeded bot's
 // moves per second (bonus effects on), two multicolour items swapped and settled, one hint search, and
-// one settle step of a busy cascade. The baseline is one plain match scan of
-// the same boards (GetCombines), so the figures read as multiples of a board scan.
+// one settle step of a busy cascade. The baseline is one plain match scan of the same boards
+// (GetCombines), so the figures read as multiples of a board scan: the swap, the bot and the frame
+// measure it in turns with themselves (x_baseline, bench/SideBySide.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "bench/SideBySide.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -60,49 +63,60 @@ void BM_MatchScanBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchScanBaseline);
 
-// Only Swap() and Settle() are timed; choosing the move is not.
+// Only Swap() and Settle() are timed; choosing the move is not. Beside each swap, a match scan of the
+// board it starts from (bench/SideBySide.h).
 void BM_SwapWithCascades9x9(benchmark::State& state) {
   uint64_t seed = 1;
   auto g = std::make_unique<Game>(seed);
   int64_t swaps = 0;
-  for (auto _ : state) {
-    auto legal = g->core->LegalMoves();
-    if (legal.empty()) {
-      g = std::make_unique<Game>(++seed);
-      legal = g->core->LegalMoves();
-    }
-    Move m = legal[g->bot.Range(0, static_cast<int>(legal.size()))];
-    auto t0 = std::chrono::steady_clock::now();
-    SwapResult r = g->core->Swap(m);
-    g->core->Settle();
-    auto t1 = std::chrono::steady_clock::now();
-    if (r != SwapResult::Accepted) state.SkipWithError("a legal move was refused");
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    ++swaps;
-  }
+  bool refused = false;
+  std::optional<Move> next;
+  bench::SideBySidePrepared(
+      state,
+      [&] {
+        if (next) return;
+        auto legal = g->core->LegalMoves();
+        if (legal.empty()) {
+          g = std::make_unique<Game>(++seed);
+          legal = g->core->LegalMoves();
+        }
+        next = legal[g->bot.Range(0, static_cast<int>(legal.size()))];
+      },
+      [&] {
+        refused = refused || g->core->Swap(*next) != SwapResult::Accepted;
+        g->core->Settle();
+        next.reset();
+        ++swaps;
+      },
+      [&] { benchmark::DoNotOptimize(g->core->GetCombines()); });
+  if (refused) state.SkipWithError("a legal move was refused");
   state.SetItemsProcessed(swaps);
 }
 BENCHMARK(BM_SwapWithCascades9x9)->UseManualTime();
 
-// The whole bot: list the legal moves, pick one from its stream, swap, settle.
+// The whole bot: list the legal moves, pick one from its stream, swap, settle; beside a match scan.
 void BM_BotMoves(benchmark::State& state) {
   uint64_t seed = 100;
   auto g = std::make_unique<Game>(seed);
   int64_t moves = 0;
-  for (auto _ : state) {
-    auto legal = g->core->LegalMoves();
-    if (legal.empty()) {
-      g = std::make_unique<Game>(++seed);
-      continue;
-    }
-    Move m = legal[g->bot.Range(0, static_cast<int>(legal.size()))];
-    if (g->core->Swap(m) != SwapResult::Accepted) state.SkipWithError("a legal move was refused");
-    g->core->Settle();
-    ++moves;
-  }
+  bool refused = false;
+  bench::SideBySidePrepared(
+      state,
+      [&] {
+        if (g->core->LegalMoves().empty()) g = std::make_unique<Game>(++seed);
+      },
+      [&] {
+        auto legal = g->core->LegalMoves();
+        Move m = legal[g->bot.Range(0, static_cast<int>(legal.size()))];
+        refused = refused || g->core->Swap(m) != SwapResult::Accepted;
+        g->core->Settle();
+        ++moves;
+      },
+      [&] { benchmark::DoNotOptimize(g->core->GetCombines()); });
+  if (refused) state.SkipWithError("a legal move was refused");
   state.SetItemsProcessed(moves);
 }
-BENCHMARK(BM_BotMoves);
+BENCHMARK(BM_BotMoves)->UseManualTime();
 
 // Two multicolour items swapped on a full 9 x 9 board (every item swept, column by column), settled;
 // building the board is not timed.
@@ -218,22 +232,24 @@ void BM_BusyCascadeFrame(benchmark::State& state) {
   auto* board = obj->AddComponent<Fernlace::Scripts::Core::FieldBoard>();
   board->Build(level, field, Design(), logic);
   int64_t frames = 0;
-  for (auto _ : state) {
-    if (board->IsSettled()) {
-      state.PauseTiming();
-      auto legal = board->core().LegalMoves();
-      if (legal.empty()) {
-        board->core().NoMatches();
-        legal = board->core().LegalMoves();
-      }
-      if (!legal.empty()) board->Swap(legal[bot.Range(0, static_cast<int>(legal.size()))]);
-      state.ResumeTiming();
-    }
-    app.StepFrames(1);
-    ++frames;
-  }
+  bench::SideBySidePrepared(
+      state,
+      [&] {
+        if (!board->IsSettled()) return;
+        auto legal = board->core().LegalMoves();
+        if (legal.empty()) {
+          board->core().NoMatches();
+          legal = board->core().LegalMoves();
+        }
+        if (!legal.empty()) board->Swap(legal[bot.Range(0, static_cast<int>(legal.size()))]);
+      },
+      [&] {
+        app.StepFrames(1);
+        ++frames;
+      },
+      [&] { benchmark::DoNotOptimize(board->core().GetCombines()); });
   state.SetItemsProcessed(frames);
 }
-BENCHMARK(BM_BusyCascadeFrame);
+BENCHMARK(BM_BusyCascadeFrame)->UseManualTime();
 
 }  // namespace

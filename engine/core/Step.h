@@ -156,19 +156,20 @@ class Step {
     static void operator delete(void* frame, std::size_t size) noexcept;
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
-    void return_void() {}
+    void return_void() { run |= kReturned; }
     void unhandled_exception() {
       More().error = std::current_exception();
-      failed = true;
+      run |= kFailed;
     }
 
-    // The most frequent wait, kept inline.
+    // The most frequent waits, kept inline and down to one store: the scheduler lets go of what an
+    // earlier wait held (ClearExtra) once the step is back with it, before anything else runs.
     std::suspend_always await_transform(NextFrame) {
-      BeginPlain(WaitKind::NextFrame);
+      kind = WaitKind::NextFrame;
       return {};
     }
     std::suspend_always await_transform(EndOfFrame) {
-      BeginPlain(WaitKind::EndOfFrame);
+      kind = WaitKind::EndOfFrame;
       return {};
     }
     std::suspend_always await_transform(NextFixedStep);
@@ -233,7 +234,13 @@ class Step {
     // one after another); what the other waits hold lives with the running record (Extra), made on
     // first use.
     WaitKind kind = WaitKind::None;
-    bool failed = false;    // an exception escaped the body (in Extra::error)
+    // While the scheduler resumes the step: kRunning, with what happened meanwhile. One byte beside
+    // the wait, so a resume's bookkeeping stays in the line the resume touches anyway.
+    static constexpr uint8_t kRunning = 1;
+    static constexpr uint8_t kStopped = 2;   // stopped from inside the resume: dropped at its next wait
+    static constexpr uint8_t kFailed = 4;    // an exception escaped the body (in Extra::error)
+    static constexpr uint8_t kReturned = 8;  // the body finished
+    uint8_t run = 0;
     bool hasExtra = false;  // the running record holds an Extra
     uint32_t recordId = 0;  // the running record's id, in 32 bits; 0 once it ended
     int64_t stamp = 0;      // frame in which the wait began: the frame of the resume it began in

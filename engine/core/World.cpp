@@ -193,7 +193,7 @@ void World::DestroySceneObjects() {
 
 void World::Compact() {
   // Never while a step executes: its frame must outlive the resume.
-  if (!needsCompact_ || running_) return;
+  if (!needsCompact_ || resuming_ > 0) return;
   needsCompact_ = false;
   PurgeEndedSteps();
   // Coroutine frames go first and outside the containers: their locals' destructors may call back in.
@@ -256,6 +256,7 @@ void World::RunFixedUpdates() {
     Guard(b, "FixedUpdate", [b] { b->FixedUpdate(); });
   }
   int64_t frame = time_.frameCount;
+  Resuming guard(resuming_);
   auto& batch = fixedStep_.TakeBatch();
   for (const Waiting& w : batch) {
     if (!w.Live()) continue;
@@ -360,34 +361,45 @@ Coroutine World::StartStep(Behaviour* owner, const std::shared_ptr<Step::Frame>&
   return handle;
 }
 
-// The frame stays alive through the resume: its record holds it and Compact waits for running_.
-// Inline in the passes, which resume thousands in a row.
+// The frame stays alive through the resume: its record holds it and Compact waits while resuming_.
+// Inline in the passes, which resume thousands in a row: what a resume keeps track of sits in the
+// promise (stamp, run), and one read of `run` after it tells a step that waits on from one that ended.
 [[gnu::always_inline]] inline bool World::ResumeAt(Step::Handle h, int64_t stamp) {
+  using P = Step::promise_type;
   auto& p = h.promise();
-  StepRecord* r = p.record;
-  p.kind = Step::WaitKind::None;
   p.stamp = stamp;
-  Running run{r, false, running_};
-  running_ = &run;
+  p.run = P::kRunning;
   h.resume();
-  running_ = run.outer;
-  if (p.failed) [[unlikely]] {
-    Log::Error("Exception in a step of '", r->owner->name(), "': ", Describe(r->extra->error));
-    r->extra->error = nullptr;
-    p.failed = false;
-    EndStep(r);
+  const uint8_t run = p.run;
+  p.run = 0;
+  if (run != P::kRunning) [[unlikely]] {
+    EndResumed(p, run);
     return false;
   }
-  if (run.stopped || h.done()) [[unlikely]] {
-    EndStep(r);
-    return false;
+  if (p.kind == Step::WaitKind::NextFrame) {
+    if (p.hasExtra) [[unlikely]]
+      p.ClearExtra();
+    return true;
   }
-  if (p.kind == Step::WaitKind::NextFrame) return true;
+  if (p.kind == Step::WaitKind::EndOfFrame && p.hasExtra) p.ClearExtra();
   Enqueue(h);
   return false;
 }
 
+void World::EndResumed(Step::promise_type& p, uint8_t run) {
+  StepRecord* r = p.record;
+  // A body that finished or failed stands at no wait: the kind left from its last wait must not
+  // make EndStep stop a child that step awaited before.
+  if (run & (Step::promise_type::kReturned | Step::promise_type::kFailed)) p.kind = Step::WaitKind::None;
+  if (run & Step::promise_type::kFailed) {
+    Log::Error("Exception in a step of '", r->owner->name(), "': ", Describe(r->extra->error));
+    r->extra->error = nullptr;
+  }
+  EndStep(r);
+}
+
 void World::Resume(Step::Handle h) {
+  Resuming guard(resuming_);
   if (ResumeAt(h, Stamp())) nextFrame_.Push({h, h.promise().record->id});
 }
 
@@ -493,12 +505,12 @@ void World::StopStep(StepRecord* r) {
   r->dead = true;
   needsCompact_ = true;
   stepsEnded_ = true;
-  // A step executing right now is ended by Resume once it reaches its next wait.
-  for (Running* run = running_; run; run = run->outer) {
-    if (run->r == r) {
-      run->stopped = true;
-      return;
-    }
+  // A step executing right now is ended by its resume once it reaches its next wait. (A live record's
+  // frame is attached to it.)
+  auto& p = r->frame->handle.promise();
+  if (p.run & Step::promise_type::kRunning) {
+    p.run |= Step::promise_type::kStopped;
+    return;
   }
   EndStep(r);
 }
@@ -548,6 +560,7 @@ bool World::PolledReady(Step::promise_type& p) {
 // and those whose condition holds when its turn comes (after the earlier ones ran).
 void World::RunSteps() {
   const int64_t frame = time_.frameCount;
+  Resuming guard(resuming_);
   TakeDue(scaledWaits_, scaledClock_);
   TakeDue(realWaits_, realClock_);
   std::sort(timedReady_.begin(), timedReady_.end(),
@@ -563,12 +576,19 @@ void World::RunSteps() {
   // the first `out` entries are what stays, in order.
   size_t out = 0;
   if (timedReady_.empty() && polled.empty()) {
-    // Only steps waiting a frame: no merge.
-    for (; a < frames.size(); ++a) {
-      if (a + kAhead < frames.size()) Prefetch(frames[a + kAhead].h);
-      const Waiting w = frames[a];
+    // Only steps waiting a frame: no merge. A resume files what it starts in nextFrame_.items, never
+    // in this batch, so its bounds hold through the loop; an entry that stays where it was is not
+    // written again (the batch's lines stay clean).
+    Waiting* const data = frames.data();
+    const size_t n = frames.size();
+    for (; a < n; ++a) {
+      if (a + kAhead < n) Prefetch(data[a + kAhead].h);
+      const Waiting w = data[a];
       if (!w.Live()) continue;
-      if (w.h.promise().stamp >= frame || ResumeAt(w.h, frame)) frames[out++] = w;
+      if (w.h.promise().stamp >= frame || ResumeAt(w.h, frame)) {
+        if (out != a) data[out] = w;
+        ++out;
+      }
     }
     nextA = kNone;
   }
@@ -615,6 +635,7 @@ void World::RunSteps() {
 
 void World::RunEndOfFrame() {
   int64_t frame = time_.frameCount;
+  Resuming guard(resuming_);
   auto& batch = endOfFrame_.TakeBatch();
   for (const Waiting& w : batch) {
     if (!w.Live()) continue;

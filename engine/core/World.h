@@ -144,6 +144,8 @@ class World {
   // Resumes a step whose wait began at `stamp`; files it under its next wait, except a next-frame
   // wait, which it reports (true) for the caller to file.
   bool ResumeAt(Step::Handle h, int64_t stamp);
+  // After a resume in which the step finished, failed or was stopped.
+  [[gnu::noinline]] void EndResumed(Step::promise_type& p, uint8_t run);
   // Files a step that stopped at a wait under its kind.
   void Enqueue(Step::Handle h);
   // Takes the steps of a timed heap whose wait is over into timedReady_.
@@ -181,14 +183,15 @@ class World {
   std::vector<Waiting> kept_, polledKept_, timedReady_;
   std::vector<TimedWait> notYet_;
   bool stepsEnded_ = false;  // some record died since the lists were last purged
-  // Steps executing now, innermost first (a start inside a step nests), each with whether it was
-  // stopped meanwhile; the nodes live on the stack of Resume.
-  struct Running {
-    StepRecord* r;
-    bool stopped;
-    Running* outer;
+  // Passes (and starts) resuming steps now, nested: no frame is freed meanwhile.
+  int resuming_ = 0;
+  struct Resuming {
+    int& depth;
+    explicit Resuming(int& d) : depth(d) { ++depth; }
+    ~Resuming() { --depth; }
+    Resuming(const Resuming&) = delete;
+    Resuming& operator=(const Resuming&) = delete;
   };
-  Running* running_ = nullptr;
   std::vector<std::unique_ptr<InvokeRecord>> invokes_;
   struct PendingDestroy {
     Ref<Object> obj;

@@ -6,6 +6,13 @@
 // the App (none at time scale 0): push-outs by moved solids, then the dynamic bodies move (x, then
 // y), then touching pairs are found and the new ones are reported.
 //
+// Push-out: a dynamic body left overlapping solids (a block came down on it, code placed it) takes
+// the smallest move that frees it of all of them at once. The move may leave the solids it overlaps
+// by any side but passes no other solid, and never crosses a static solid (a wall is left by its
+// near face). With no such place the body stays and is squeezed: its squeeze handler hears it once,
+// when the squeeze begins, with the solid pressing deepest. A circle is a circle against boxes: it
+// stops where it meets them, and one resting on a box's corner slides off it.
+//
 // Reports: a pair touches when its shapes overlap or lie within kContactSkin, on layers that
 // collide, with at least one side dynamic or a sensor (solids never pair with solids). A touch is
 // reported once when it begins; it persists while it lasts; one that re-forms begins again. A
@@ -18,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -47,6 +55,8 @@ enum class BodyKind {
 
 class Body;
 using ContactHandler = std::function<void(Body& self, Body& other)>;
+// A dynamic body with no free place among the solids it overlaps: `presser` presses it deepest.
+using SqueezeHandler = std::function<void(Body& self, Body& presser)>;
 
 class Body : public Behaviour {
  public:
@@ -91,6 +101,9 @@ class Body : public Behaviour {
 
   int AddContactHandler(ContactHandler handler);
   void RemoveContactHandler(int id);
+  void SetSqueezeHandler(SqueezeHandler handler) { onSqueezed_ = std::move(handler); }
+  // No free place was found for it in the last step.
+  bool squeezed() const { return squeezed_; }
 
   // The object's instance id: the order of reports.
   int id() const;
@@ -102,7 +115,8 @@ class Body : public Behaviour {
 
  private:
   friend class PhysicsWorld;
-  void Deliver(Body& other);
+  // `running`: the world's scratch (a handler may even destroy this body).
+  void Deliver(Body& other, std::vector<std::shared_ptr<ContactHandler>>& running);
 
   BodyKind kind_ = BodyKind::Static;
   bool sensor_ = false;
@@ -114,7 +128,10 @@ class Body : public Behaviour {
   Vector2 force_;
   float gravityScale_ = 1.0f;
   bool registered_ = false;
-  std::vector<std::pair<int, ContactHandler>> handlers_;
+  bool squeezed_ = false;
+  // Shared, so that a delivery runs on a list a handler may change without copying the handlers.
+  std::vector<std::pair<int, std::shared_ptr<ContactHandler>>> handlers_;
+  SqueezeHandler onSqueezed_;
   int nextHandler_ = 1;
 };
 
@@ -146,6 +163,20 @@ class PhysicsWorld {
   friend class Body;
   void Register(Body* b);
   void Unregister(Body* b);
+  // A move of states_[i] along one axis (0 x, 1 y), stopped at the first solid ahead.
+  struct AxisMove {
+    float done = 0;
+    bool blocked = false;
+    int corner = 0;  // stopped only by a circle's meeting a corner: the side the centre lies on (-1, 1)
+  };
+  bool Collide(size_t i, size_t j) const;
+  AxisMove MoveAxis(size_t i, int axis, float move);
+  // Frees states_[i] of the solids it overlaps; false when it overlaps none (presser -1) or has no
+  // free place (presser: the index of the solid pressing deepest).
+  bool PushOut(size_t i, int& presser);
+  Body* Find(int id) const;
+  void DeliverBegun();
+  void DeliverSqueezes();
 
   App* app_ = nullptr;
   int hook_ = 0;
@@ -156,6 +187,10 @@ class PhysicsWorld {
   // Scratch kept for its capacity.
   std::vector<State> states_;
   std::vector<uint64_t> touching_;
+  std::vector<std::pair<int, int>> squeezes_;  // (body id, presser id) that began this step
+  std::vector<uint64_t> begun_;
+  std::vector<std::shared_ptr<ContactHandler>> running_;
+  std::vector<std::pair<Ref<Body>, Ref<Body>>> order_;
 };
 
 }  // namespace engine::physics

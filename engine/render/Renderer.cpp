@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/render/CanvasDraw.h"
+#include "engine/render/DrawListJson.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/UIDraw.h"
 #include "engine/ui/GRoot.h"
@@ -84,6 +85,16 @@ void Renderer::OnRender() {
 }
 
 bool Renderer::SaveScreenshot(const std::string& file) {
+  if (file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0) {
+    // The frame as its draw list, to be drawn again elsewhere (the redraw goldens, benchmarks).
+    DrawList list;
+    Build(list);
+    if (!io::WriteFileAtomic(file, DrawListToJson(list))) {
+      Log::Error("screenshot: cannot write \"", file, "\"");
+      return false;
+    }
+    return true;
+  }
   if (!backend_) {
     Log::Error("screenshot: nothing draws frames here");
     return false;

@@ -53,8 +53,9 @@ class Renderer {
   // same unscaled time, so what it does goes the mouse's way and can be recorded as a script.
   void SetInputFeeder(std::function<void(InputState&, double now)> feed) { feeder_ = std::move(feed); }
 
-  // The current state drawn by the back end, encoded as PNG into `file`. False (logged) when there is
-  // no back end or the file cannot be written.
+  // The current state drawn by the back end, encoded as PNG into `file` (a ".json" file: the draw
+  // list itself, see DrawListJson.h). False (logged) when there is no back end or the file cannot be
+  // written.
   bool SaveScreenshot(const std::string& file);
 
   int framesPresented() const { return presented_; }

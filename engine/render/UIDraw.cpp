@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/render/Pictures.h"
+#include "engine/render/TextFit.h"
 #include "engine/ui/GList.h"
+#include "engine/ui/UIPackage.h"
 #include "engine/ui/Walk.h"
 #include "engine/ui/Widgets.h"
 
@@ -79,9 +81,32 @@ struct DrawVisitor {
       c.outline = WithAlpha(PlaceholderOutline(fill), n.alpha);
       c.radius = PlaceholderRadius(rect.width, rect.height);
       c.lineWidth = 2;
+      Caption(n, name, rect, fill);
     } else {
       c.color = WithAlpha(tint, n.alpha);
     }
+  }
+
+  // A package item's caption on its placeholder: centred, dark or light against the fill, as large as
+  // fits (with the font's measures; a third of the height without them).
+  void Caption(const WalkNode& n, const std::string& url, const Rect& rect, Rgba fill) {
+    std::string pkg, item;
+    if (!ui::UIPackage::ParseURL(url, pkg, item)) return;
+    const ui::UIPackage* package = ui::UIPackage::GetByName(pkg);
+    const ui::PackageItem* found = package ? package->GetItem(item) : nullptr;
+    if (!found || found->caption.empty() || rect.width <= 4 || rect.height <= 4) return;
+    const bool light = fill.r * 299 + fill.g * 587 + fill.b * 114 > 140000;
+    TextRun run;
+    run.text = found->caption;
+    run.color = WithAlpha(light ? Rgba{40, 30, 20, 255} : Rgba{255, 255, 250, 255}, n.alpha);
+    run.size = std::max(8, static_cast<int>(std::min(rect.height / 3, 40.0f)));
+    DrawCommand& c = Add(DrawKind::Text, n, {rect.x + 2, rect.y + 2, rect.width - 4, rect.height - 4});
+    c.runs = {run};
+    c.color = run.color;
+    c.align = HAlign::Center;
+    c.valign = VAlign::Middle;
+    if (const TextMetrics* metrics = InstalledTextMetrics())
+      ShrinkToFit(c.runs, c.rect, c.align, c.valign, c.wrap, *metrics);
   }
 
   void Shape(const WalkNode& n, const ui::GGraph& g) {
@@ -161,6 +186,9 @@ struct DrawVisitor {
     c.valign = t.verticalAlign == ui::VertAlignType::Middle   ? VAlign::Middle
                : t.verticalAlign == ui::VertAlignType::Bottom ? VAlign::Bottom
                                                               : VAlign::Top;
+    // Shrinking needs the font's measures; without them (headless) the text keeps its size.
+    if (const TextMetrics* metrics = InstalledTextMetrics(); t.shrink && metrics)
+      ShrinkToFit(c.runs, c.rect, c.align, c.valign, c.wrap, *metrics);
   }
 
   void Button(const WalkNode& n, const ui::GButton& b) {

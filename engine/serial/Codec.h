@@ -624,13 +624,21 @@ struct Codec<M, std::enable_if_t<MapLike<M> && !detail::IsRecord<M>::value>> {
       const auto& pair = detail::ClassOf(p, CachedPairName());
       K key{};
       detail::GetMember<Codec<K>>(detail::MemberOf(pair, "key", 0), ctx, key);
-      V value{};
-      detail::GetMember<Codec<V>>(detail::MemberOf(pair, "value", 1), ctx, value);
       bool added;
-      if constexpr (requires { out.try_emplace(key, std::move(value)); }) {
-        added = out.try_emplace(key, std::move(value)).second;
+      if constexpr (requires {
+                      out.Place();
+                      out.Keep(key);
+                    }) {
+        // A map that keeps its values in a block of its own has them decoded in place.
+        detail::GetMember<Codec<V>>(detail::MemberOf(pair, "value", 1), ctx, out.Place());
+        added = out.Keep(key);
       } else {
-        added = out.Add(key, std::move(value));
+        V value{};
+        detail::GetMember<Codec<V>>(detail::MemberOf(pair, "value", 1), ctx, value);
+        if constexpr (requires { out.try_emplace(key, std::move(value)); })
+          added = out.try_emplace(key, std::move(value)).second;
+        else
+          added = out.Add(key, std::move(value));
       }
       if (!added) detail::ThrowBad("the same key twice in a dictionary");
     }

@@ -69,6 +69,7 @@ struct NodeDef {
   // loaders
   std::optional<std::string> fill;
   std::optional<bool> autoSize;
+  std::optional<bool> shrink;  // a text's autoSize "shrink"
   // scrolling and relations
   std::optional<std::string> overflow, scroll;
   std::optional<uint32_t> relations;
@@ -247,7 +248,12 @@ struct PackageReader {
     Str(j, "animation", d.animation, where);
     Bool(j, "loop", d.loop, where);
     Str(j, "fill", d.fill, where);
-    Bool(j, "autoSize", d.autoSize, where);
+    if (auto it = j.find("autoSize"); it != j.end() && it->is_string()) {
+      if (*it != "shrink") Fail(where, "\"autoSize\" must be true, false or \"shrink\"");
+      d.shrink = true;
+    } else {
+      Bool(j, "autoSize", d.autoSize, where);
+    }
     if (LoaderFill f; d.fill && !ParseLoaderFill(*d.fill, f)) Fail(where, "unknown fill \"" + *d.fill + "\"");
     Str(j, "overflow", d.overflow, where);
     Str(j, "scroll", d.scroll, where);
@@ -477,9 +483,11 @@ struct PackageReader {
             item.type = type.value_or("image");
             item.width = w.value_or(0);
             item.height = h.value_or(0);
-            std::optional<std::string> file;
+            std::optional<std::string> file, caption;
             Str(i, "file", file, sourceName + " item " + item.name);
+            Str(i, "caption", caption, sourceName + " item " + item.name);
             if (file) item.file = *file;
+            if (caption) item.caption = *caption;
             if (auto g = i.find("scale9Grid"); g != i.end()) {
               PropertyValue v;
               if (!g->is_array() || g->size() != 4 || !Values(*g, v) || v.v[2] <= 0 || v.v[3] <= 0) {
@@ -672,6 +680,7 @@ struct ObjectBuilder {
       if (d.font) tf->font = *d.font;
       if (d.fontSize) tf->fontSize = *d.fontSize;
       if (d.color) tf->color = *d.color;
+      if (d.shrink) tf->shrink = *d.shrink;
       if (d.align)
         tf->align = *d.align == "center"  ? AlignType::Center
                     : *d.align == "right" ? AlignType::Right

@@ -25,6 +25,8 @@ struct PackageItem {
   // their size, the edges stretch along one side.
   bool hasScale9 = false;
   Rect scale9Grid;
+  // Words drawn on the placeholder while no picture ships, so a player can tell what it stands for.
+  std::string caption;
 };
 
 class UIPackage {

@@ -82,6 +82,8 @@ class GTextField : public GObject {
   std::string color = "#000000";
   AlignType align = AlignType::Left;
   VertAlignType verticalAlign = VertAlignType::Top;
+  // autoSize "shrink": the text is drawn smaller, as far as it must, to stay inside its box.
+  bool shrink = false;
 
   // The text without markup tags.
   std::string VisibleText() const;

@@ -65,6 +65,8 @@ class GainsWrite {
 
 // What the hero touched, as the scene sees the other object: its tag, the components it carries, its
 // place and size (local units). A test needs both the tag and the component.
+class Background;
+
 struct SpawnedItem {
   std::string templateName;  // "healItem", "wildItem", "frag", "coin", "diamond"
   int amount = 0;
@@ -442,6 +444,11 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   std::string scoreBoardText = "0", bigScoreBoardText = "0", stageLogoLevelText, coinBoardText = "0",
               diamondBoardText = "0", fragmentBoardText = "0", fragNumsText = "0";
   float stageScoreProgress = 0;
+  // The pattern-count goal's line ("hitBlockCount/goal"); the time mode's seconds left and its bar
+  // (seconds left over the run's seconds).
+  std::string secDesText, stageTimeText;
+  float stageTimeProgress = 1;
+  void UpdateTimeShow();
   int boardFlashes = 0, stageLevelUps = 0;
   std::vector<std::string> boardBlinks;  // the boards told to play "blink", oldest first
   // The end of the run by the stage level: gameEnd by default; a test may replace it.
@@ -481,6 +488,15 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   bool leftToResult = false;
   // One frame of the page at dt game seconds (1/45 s at time scale 1).
   void Frame(double dt, double unscaledDt = 1.0 / 45.0);
+  // Step 9 of the frame step: the board flashes that are done go (the scene's sweep of
+  // allBoardUpdate), then the background follows the hero.
+  void updateBoardUpdate();
+  void updateBackground();
+  std::function<void()> sweepBoardUpdates;  // set by the scene
+  std::vector<Background*> backs;           // by sceneID; set by the scene
+  Background* curBack = nullptr;            // backs[sceneID[1001]]: every game shows the first
+  // When set, the frame step names each of its steps here as it runs them (tests of the order).
+  std::vector<const char*>* frameTrace = nullptr;
   void WaitSecond(double seconds, std::function<void()> action, std::string name = "WaitSecond");
   void CancelRunCalls();
   const std::vector<DelayedCall>& PendingCalls() const { return delayed_; }
@@ -492,6 +508,15 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   void HeroCollHandler(Hero& h, const Touched& other);
   void avoidHeroInsideBlock();
   void avoidHeroOutsideGame();
+  // The contacts found no free place for the hero among the solids pressing it: a block pressing it is
+  // the block that came down on it, and it squeezes the hero out on top (placed 1.5 block heights over
+  // it, hurt by its press power). Other pressers leave it to keepHeroInsideField.
+  void HeroSqueezed(Hero& h, const Touched& presser);
+  // The field's bounds for the hero's centre: between the walls' faces and between the floor and the
+  // top wall, a radius in. A hero found outside is put back inside (one warning a run).
+  void keepHeroInsideField();
+  static constexpr float fieldHalfWidth = gameWidth / 2.0f, fieldFloor = startYNoThorn - 9.0f;
+  int heroFieldRestores = 0;  // this run's puts back
   // HANDLE_CONTROL [ControlAction, float degrees, Vector3 offset]; another form is logged and ignored.
   void HandleControlHandler(NoticeID id, const NoticeArgs& objects);
   void HandleUIControl();

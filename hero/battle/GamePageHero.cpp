@@ -170,6 +170,29 @@ void GamePage::avoidHeroOutsideGame() {
   if (hero.GetHealth() <= 0 && !hero.GetHeroIsDie()) HeroDeath();
 }
 
+void GamePage::HeroSqueezed(Hero& h, const Touched& t) {
+  if (h.GetHeroIsDie() || t.tag != blockTag || !t.block) return;
+  const float fruitDamage = gcInit.gc ? gcInit.gc->fruitDamage : 1.0f;
+  h.SetPosition({h.position().x, t.y + 1.5f * t.h});
+  HeroDeathCheck(h.DecHealth(static_cast<int>(fruitDamage * static_cast<float>(t.block->pressPower)), false));
+}
+
+void GamePage::keepHeroInsideField() {
+  const engine::Vector2 p = hero.position();
+  const float r = hero.body->size().x / 2;
+  const engine::Vector2 in{std::clamp(p.x, -fieldHalfWidth + r, fieldHalfWidth - r),
+                           std::clamp(p.y, fieldFloor + r, static_cast<float>(gameTop) - r)};
+  if (in.x == p.x && in.y == p.y) return;
+  if (heroFieldRestores++ == 0)
+    engine::Log::Warning("GamePage: the hero was outside the field at (", p.x, ", ", p.y, "); put back at (",
+                         in.x, ", ", in.y, ")");
+  engine::Vector2 v = hero.GetVelocity();
+  if (in.x != p.x) v.x = 0;
+  if (in.y != p.y) v.y = 0;
+  hero.SetPosition(in);
+  hero.body->SetVelocity(v);
+}
+
 // ---- Controls ----
 
 void GamePage::HandleControlHandler(NoticeID, const NoticeArgs& objects) {

@@ -222,6 +222,9 @@ void GamePage::UpdateShowAllBlocks(const std::vector<Block*>& conBlocks, int dir
 void GamePage::ComputeHitBlockCount() {
   if (gameMode != PATTERNNUMMODE) return;
   const int goal = gcInit.GetSectionLengthByLevelAndChapter(previousStage, section);
+  const float fraction = goal > 0 ? static_cast<float>(hitBlockCount) / static_cast<float>(goal) : 1.0f;
+  stageScoreProgress = fraction >= 1 ? 0.99f : fraction;
+  secDesText = std::to_string(hitBlockCount) + "/" + std::to_string(goal);
   if (hitBlockCount >= goal) startBonusTime();
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "hero/battle/Background.h"
 #include "hero/battle/GamePage.h"
 #include "player/PlayerInfo.h"
 #include "player/SaveKeys.h"
@@ -13,6 +14,7 @@ namespace Qz {
 
 GamePage::GamePage(BattleRandom& rnd) : random(rnd), gcInit(rnd, gameBlocks) {
   gcInit.events = this;
+  hero.fieldHalfWidth = fieldHalfWidth;
   endRun = [this](int type) { gameEnd(type); };
   gameEndAndDelHero = [this] {
     gameEnd(1);
@@ -172,6 +174,10 @@ void GamePage::UpdatePatternCombineNumShow() {
 }
 
 void GamePage::restartGame() {
+  heroFieldRestores = 0;
+  secDesText.clear();
+  stageTimeProgress = 1;
+  UpdateTimeShow();
   UpdatePatternCombineNumShow();
   ComputeHitBlockCount();
   isAutoCollect = true;
@@ -266,7 +272,10 @@ void GamePage::Frame(double dt, double unscaledDt) {
         }
       }
     } else {
-      if (gameMode == TIMEMODE && gcInit.isGameEndByTime()) startBonusTime();
+      if (gameMode == TIMEMODE) {
+        UpdateTimeShow();
+        if (gcInit.isGameEndByTime()) startBonusTime();
+      }
       const int before = tick;
       tick += 1;
       if (before == 0 || tick % blockInterval == 0) {
@@ -280,18 +289,31 @@ void GamePage::Frame(double dt, double unscaledDt) {
         pageAnimState = "idle";
         cameraShock = false;
       }
+      auto trace = [this](const char* step) {
+        if (frameTrace) frameTrace->push_back(step);
+      };
       recoverWrongBlocks();
       UpdateBlocks();
       recoverWrongBlocks();
+      trace("board");
+      updateMonsters();
+      trace("updateMonsters");
       UpdateInfo();
+      trace("UpdateInfo");
       if (lastScoreTick > 0) {
         lastScoreTick -= 1;
         if (lastScoreTick == 0) curScoreLevel = 0;
       }
+      updateBoardUpdate();
+      trace("updateBoardUpdate");
+      updateBackground();
+      trace("updateBackground");
       if (tick % 3 == 0) avoidHeroInsideBlock();
       avoidHeroOutsideGame();
+      keepHeroInsideField();
+      trace("avoidHero");
       UpdateSpecialComboBar(static_cast<float>(dt));
-      updateMonsters();
+      trace("specialCombo");
       KeyboardStep();
     }
   }
@@ -303,6 +325,22 @@ void GamePage::Frame(double dt, double unscaledDt) {
   AdvanceItems(dt);
   gcInit.CountPlayTime(dt, unscaledDt);
   AdvanceDelayedCalls(dt);
+}
+
+void GamePage::UpdateTimeShow() {
+  if (gameMode != TIMEMODE) return;
+  const int r = gcInit.getGamePlayTime();
+  const int whole = gcInit.gc ? gcInit.gc->levelUpScore : 0;
+  if (const std::string shown = std::to_string(r); shown != stageTimeText) stageTimeText = shown;
+  stageTimeProgress = whole > 0 ? static_cast<float>(r) / static_cast<float>(whole) : 0.0f;
+}
+
+void GamePage::updateBoardUpdate() {
+  if (sweepBoardUpdates) sweepBoardUpdates();
+}
+
+void GamePage::updateBackground() {
+  if (curBack) curBack->UpdatePosition(hero.position().x, hero.position().y);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "engine/anim/Animator.h"
 #include "engine/canvas/Canvas.h"
@@ -16,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/AudioType.h"
+#include "hero/battle/Background.h"
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
 #include "hero/battle/BlockFrag.h"
@@ -298,6 +300,47 @@ void GamePageScene::Awake() {
   pools_ = (holder ? holder->gameObject() : gameObject())->AddComponent<engine::pool::ScenePools>();
   DefinePools();
   AttachHero();
+  BindBacks();
+}
+
+void GamePageScene::BindBacks() {
+  // Each scene is a background: the scene's picture stays, its layers "far" and "near" (made empty
+  // when the scene has none) shift against the hero.
+  core_->backs.clear();
+  if (Transform* scenes = Part("scenes"))
+    for (int i = 0; i < scenes->childCount(); ++i) {
+      GameObject* scene = scenes->GetChild(i)->gameObject();
+      auto* back = scene->GetComponent<Background>();
+      if (!back) back = scene->AddComponent<Background>();
+      auto layer = [scene](const char* name) {
+        Transform* t = scene->transform()->Find(name);
+        if (!t) {
+          GameObject* made = GameObject::Create(name);
+          made->transform()->SetParent(scene->transform(), false);
+          t = made->transform();
+        }
+        return engine::Ref<GameObject>(t->gameObject());
+      };
+      back->layers = {engine::Ref<GameObject>(scene), layer("far"), layer("near")};
+      core_->backs.push_back(back);
+    }
+  const auto first = core_->sceneID.find(1001);
+  const size_t at = first == core_->sceneID.end() ? 0 : static_cast<size_t>(first->second);
+  core_->curBack = at < core_->backs.size() ? core_->backs[at] : nullptr;
+  core_->sweepBoardUpdates = [this] {
+    Transform* all = Part("allBoardUpdate");
+    if (!all) return;
+    // From the last child to the first: a flash whose picture is switched off is done.
+    for (int i = all->childCount() - 1; i >= 0; --i) {
+      GameObject* flash = all->GetChild(i)->gameObject();
+      auto* sprite = flash->GetComponent<engine::render::SpriteRenderer>();
+      auto* image = flash->GetComponent<engine::canvas::Image>();
+      const bool off = (sprite && !sprite->enabled()) || (image && !image->enabled());
+      if (!off) continue;
+      flash->transform()->SetParent(nullptr);
+      engine::Object::DestroyImmediate(flash);
+    }
+  };
 }
 
 Transform* GamePageScene::Part(const std::string& name) const {
@@ -534,9 +577,20 @@ void GamePageScene::ShowLooks() {
   if (Transform* w = Part("shockWhite")) w->gameObject()->SetActive(core_->shockWhiteShown);
   if (auto* cam = MainCameraKept(camera_)) cam->colorFringe = core_->cameraShock;
   ShowText("FragNums", std::to_string(core_->fragNum));
-  // The time mode's remaining seconds (the frame step's time display).
-  if (core_->gameMode == TIMEMODE && core_->isPageRunning)
-    ShowText("stageTimeText", std::to_string(core_->gcInit.getGamePlayTime()));
+  // The time mode's remaining seconds and bar; the pattern mode's count over its goal and bar.
+  if (core_->gameMode == TIMEMODE && core_->isPageRunning) {
+    ShowText("stageTimeText", core_->stageTimeText);
+    ShowBar("stageTimeBoardProgress", core_->stageTimeProgress);
+  }
+  if (core_->gameMode == PATTERNNUMMODE) {
+    ShowText("secDesText", core_->secDesText);
+    ShowBar("stageScoreBoardProgress", core_->stageScoreProgress);
+  }
+  // The stage logo shows the goal until play starts, then leaves.
+  const bool logo = !core_->isPageRunning && !core_->runEnded;
+  for (const char* name : {"stageLogoLevelText", "stageLogoStageText"})
+    if (Transform* t = Part(name); t && t->gameObject()->activeSelf() != logo)
+      t->gameObject()->SetActive(logo);
   ShowQuotaCells();
   ShowCombo();
   ShowPropStrip();
@@ -629,6 +683,16 @@ void GamePageScene::ShowCombo() {
   }
 }
 
+void GamePageScene::ShowBar(const char* name, float fraction) {
+  Transform* t = Part(name);
+  auto* sprite = t ? t->gameObject()->GetComponent<engine::render::SpriteRenderer>() : nullptr;
+  if (!sprite) return;
+  // The bar's full width is its size when the scene was built.
+  auto it = barWidths_.find(std::string_view(name));
+  if (it == barWidths_.end()) it = barWidths_.emplace(name, sprite->size.x).first;
+  sprite->size.x = it->second * std::clamp(fraction, 0.0f, 1.0f);
+}
+
 void GamePageScene::ShowText(const std::string& name, const std::string& value) {
   Transform* t = Part(name);
   auto* text = t ? t->gameObject()->GetComponent<engine::canvas::Text>() : nullptr;
@@ -657,6 +721,12 @@ void GamePageScene::InitUI() {
   ShowText("heroHealthBoard", std::to_string(core_->hero.health));
   ShowText("gameDebugInfo",
            "生命:" + std::to_string(core_->hero.health) + " 等级:" + std::to_string(core_->hero.firePower));
+  // The debug line is written but never shown; the score board gets no score fly point (its figure
+  // would stay 0): out of view.
+  for (const char* name : {"gameDebugInfo", "scoreBoard", "scoreBoardText", "bigScoreBoardText"})
+    if (Transform* t = Part(name)) t->gameObject()->SetActive(false);
+  for (const char* name : {"stageLogoLevelText", "stageLogoStageText"})
+    if (Transform* t = Part(name)) t->gameObject()->SetActive(true);
   const std::string n =
       std::to_string(core_->gcInit.GetSectionLengthByLevelAndChapter(core_->previousStage, 0));
   if (mode == LIMITEDMODE)
@@ -680,21 +750,29 @@ void GamePageScene::MakeQuotaCells() {
     engine::Object::Destroy(cell);
   }
   if (core_->gameMode != LIMITEDMODE) return;
+  // Side by side on the board, centred; in each cell the fruit's picture and, right of it, its count.
+  constexpr float kCellStep = 16, kInCell = 7;
+  const auto n = static_cast<float>(core_->quotaCells.size());
+  float x = -(n - 1) / 2 * kCellStep;
   for (const GamePage::QuotaCell& q : core_->quotaCells) {
     GameObject* cell = GameObject::Instantiate(item->gameObject(), content);
     cell->SetName("StageCell" + std::to_string(q.kind));
     cell->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
-    engine::Vector3 p = cell->transform()->localPosition();
-    cell->transform()->SetLocalPosition({p.x, p.y, 0});
+    const engine::Vector3 p = item->transform()->localPosition();
+    cell->transform()->SetLocalPosition({p.x + x, p.y, 0});
+    x += kCellStep;
     // A canvas text is not copied with its object: the cell's count gets its own.
-    if (Transform* num = cell->transform()->Find("num"))
+    if (Transform* num = cell->transform()->Find("num")) {
+      num->SetLocalPosition({kInCell, 0, 0});
       if (!num->gameObject()->GetComponent<engine::canvas::Text>()) {
         auto* text = num->gameObject()->AddComponent<engine::canvas::Text>();
         text->SetFontSize(6);
         text->SetAlignment(engine::canvas::TextAnchor::MiddleCenter);
         text->raycastTarget = false;
       }
+    }
     if (Transform* image = cell->transform()->Find("Image"); image && q.hasPicture) {
+      image->SetLocalPosition({-kInCell, 0, 0});
       auto* sprite = image->gameObject()->GetComponent<engine::render::SpriteRenderer>();
       if (!sprite) sprite = image->gameObject()->AddComponent<engine::render::SpriteRenderer>();
       sprite->sprite = "Hero/" + core_->fruitImages[q.kind - 1];

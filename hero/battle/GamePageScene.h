@@ -149,6 +149,11 @@ class GamePageScene : public PauseObject, public BlockEvents {
   void NotBuilt(const char* handler, NoticeID id);
   void AttachHero();
   void DefinePools();
+  // The scenes' backgrounds and the board flashes' sweep, handed to the frame step.
+  void BindBacks();
+  // A progress bar: the named picture at `fraction` of its full width.
+  void ShowBar(const char* name, float fraction);
+  std::map<std::string, float, std::less<>> barWidths_;
   engine::GameObject* SpawnPooled(const std::string& templateName);
   // A run's set-up empties the field and the board; the next hero's (forReborn) keeps the board.
   void ClearScene(bool forReborn = false);

@@ -315,6 +315,8 @@ void Hero::Fire() {
   if (shouldFireMove) {
     engine::Vector2 p = body->position();
     p.x += left ? fireMoveDistance : -fireMoveDistance;
+    if (const float room = fieldHalfWidth - body->size().x / 2; fieldHalfWidth > 0)
+      p.x = std::clamp(p.x, -room, room);
     body->SetPosition(p);
     shouldFireMove = false;
     const int hundredths = random ? random->Range(10, 50) : 10;

@@ -74,6 +74,8 @@ class Hero {
   int jumpCount = 0;
   int direct = 0;
   float fireMoveDistance = 1.0f;
+  // The recoil keeps the hero's circle between walls this far either side of the field's middle (0: none).
+  float fieldHalfWidth = 0;
   int health = 5, maxHealth = 5;
   bool isMoving = false, isFiring = false, isDie = false, isConfirmDie = false, playFiringOnce = false,
        shouldFireMove = true;

@@ -77,6 +77,9 @@ SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::Sc
   body->AddContactHandler([](engine::physics::Body& self, engine::physics::Body& other) {
     NoticeUI::Broadcast(NoticeID::HEROCOLL, {self.gameObject(), other.gameObject()});
   });
+  body->SetSqueezeHandler([this](engine::physics::Body&, engine::physics::Body& presser) {
+    page_.HeroSqueezed(page_.hero, TouchedOf(*presser.gameObject()));
+  });
   page_.onShotSpawned = [this](Bullet& b) { GiveShotObject(b); };
   for (const auto& s : page_.Shots())
     if (s->active()) GiveShotObject(*s);

@@ -36,6 +36,9 @@ TEST(Options, ParsesOrRefusesWithOneLineReason) {
       {{"--bot-battle", "x"}, false, "--bot-battle wants GAME[:STAGE]"},
       {{"--bot-battle", "1001:0"}, false, "--bot-battle wants GAME[:STAGE]"},
       {{"--record", ""}, false, "--record wants a file"},
+      {{"--show", "MapWindow", "--save-preset", "furnished"}, true, ""},
+      {{"--show", ""}, false, "--show wants a window type"},
+      {{"--save-preset", "half"}, false, "--save-preset wants new, mid or furnished"},
   };
   for (const auto& c : cases) {
     std::vector<char*> argv{const_cast<char*>("kelvarrow")};

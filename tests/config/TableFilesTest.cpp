@@ -59,6 +59,17 @@ struct NumberNamedRank {
   KV_SERIAL_RECORD(NumberNamedRank, "StageRankData", stageID, Name, ScoreArray, RankArray)
 };
 
+// Pairs written as a dictionary with no check of their keys: a file that repeats a key.
+struct RankPairs {
+  using key_type = int32_t;
+  using mapped_type = ShortRank;
+  std::vector<std::pair<int32_t, ShortRank>> pairs;
+  auto begin() const { return pairs.begin(); }
+  auto end() const { return pairs.end(); }
+  size_t size() const { return pairs.size(); }
+  void try_emplace(const int32_t& key, ShortRank row = {}) { pairs.emplace_back(key, std::move(row)); }
+};
+
 // The file of a table's built-in rows in reverse order: a whole, sound table that shows it was loaded.
 template <class Row>
 Bytes ReversedFile(std::vector<Row> rows = Row::BuiltInRows()) {
@@ -181,15 +192,21 @@ TEST_F(TableFilesTest, ARefusedFileLeavesTheTableAsItWas) {
   Bytes truncatedBlock(good->begin(), good->end() - 16);
   Bytes truncatedOdd(good->begin(), good->end() - 5);
 
-  auto shortRank = [&](size_t drop) {
+  // `drop` columns short from row `from` on.
+  auto shortRank = [&](size_t drop, size_t from = 0) {
     engine::serial::OrderedMap<int32_t, ShortRank> m;
-    for (auto& r : rows)
-      m.try_emplace(
-          r.stageID,
-          ShortRank{r.stageID, r.Name, std::vector<int32_t>(r.ScoreArray.begin(), r.ScoreArray.end() - drop),
-                    std::vector<int32_t>(r.RankArray.begin(), r.RankArray.end())});
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const auto& r = rows[i];
+      size_t cut = i >= from ? drop : 0;
+      m.try_emplace(r.stageID, ShortRank{r.stageID, r.Name,
+                                         std::vector<int32_t>(r.ScoreArray.begin(), r.ScoreArray.end() - cut),
+                                         std::vector<int32_t>(r.RankArray.begin(), r.RankArray.end())});
+    }
     return m;
   };
+  RankPairs repeated;
+  for (const auto& [key, row] : shortRank(0)) repeated.try_emplace(key, row);
+  repeated.try_emplace(rows[0].stageID, repeated.pairs[1].second);
   engine::serial::OrderedMap<int32_t, NumberNamedRank> numberNamed;
   numberNamed.try_emplace(1001, NumberNamedRank{1001, 7, std::vector<int32_t>(29), std::vector<int32_t>(29)});
   engine::serial::OrderedMap<int32_t, std::shared_ptr<ShortRank>> nullRow;
@@ -210,6 +227,9 @@ TEST_F(TableFilesTest, ARefusedFileLeavesTheTableAsItWas) {
       {"truncated by a block", [&] { WriteFile(FileOf("StageRankData"), truncatedBlock); }, ""},
       {"truncated mid-block", [&] { WriteFile(FileOf("StageRankData"), truncatedOdd); }, "decipher"},
       {"short array", [&] { WriteStored("StageRankData", shortRank(1)); }, "29"},
+      {"sound rows, then a short one", [&] { WriteStored("StageRankData", shortRank(1, rows.size() - 1)); },
+       "29"},
+      {"a key twice", [&] { WriteStored("StageRankData", repeated); }, "the same key twice"},
       {"text column holding a number", [&] { WriteStored("StageRankData", numberNamed); }, ""},
       {"a null row", [&] { WriteStored("StageRankData", nullRow); }, "null"},
       {"another table's rows", [&] { WriteStored("StageRankData", blocks); }, "BlockInfo"},

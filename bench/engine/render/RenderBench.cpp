@@ -1,14 +1,18 @@
 // Drawing figures: the draw list of a 200-object window as a share of a 60 fps frame (16.7 ms; the
 // goal is 0.05 or less) beside a hit test on the same walk, a full 720 x 1280 frame of that window in
-// the software renderer beside a bare clear, and text drawn from the glyph-run cache beside text
-// rendered afresh.
+// the software renderer beside a bare clear, text drawn from the glyph-run cache beside text
+// rendered afresh, and the kept frames of the tree house, a level and a battle (tests/fixtures/render)
+// each beside a full-screen clear of the same target in the same run.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <sstream>
 
+#include "bench/SideBySide.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/io/Paths.h"
+#include "engine/render/DrawListJson.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/Backends.h"
 #include "engine/render/sdl/Painter.h"
@@ -172,5 +176,55 @@ void BM_TextRenderedAfresh(benchmark::State& state) {
   TextFrames(state, false);
 }
 BENCHMARK(BM_TextRenderedAfresh)->Unit(benchmark::kMicrosecond);
+
+// A kept frame drawn whole (commands executed, not just queued) beside a clear of the same 720 x 1280
+// target. Counters: x_baseline, the median ratio to the clear (10 at most asked), and of_budget, the
+// frame's share of its budget (0.5 at most asked; 16.7 ms, 22.2 ms for a battle at 45 fps).
+void KeptFrame(benchmark::State& state, const char* name, double budget) {
+  engine::App app;
+  engine::Log::SetStderrLevel(engine::LogLevel::Error);
+  auto bytes = engine::io::ReadFileBytes(std::string(KV_FIXTURES_DIR) + "/render/" + name + ".json");
+  auto list = bytes ? DrawListFromJson(std::string(bytes->begin(), bytes->end())) : std::nullopt;
+  if (!list) return state.SkipWithError("the kept frame cannot be read");
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  {
+    sdl::Painter painter(r, surface);
+    painter.Draw(*list);  // textures, corners and glyph runs made once, as in a running game
+    SDL_RenderFlush(r);
+    auto result = bench::SideBySide(
+        state,
+        [&] {
+          painter.Draw(*list);
+          SDL_RenderFlush(r);
+        },
+        [&] {
+          SDL_SetRenderDrawColor(r, 20, 30, 40, 255);
+          SDL_RenderClear(r);
+          SDL_RenderFlush(r);
+        },
+        "clear_ms", 1e3);
+    auto n = static_cast<double>(std::max<int64_t>(1, static_cast<int64_t>(state.iterations())));
+    state.counters["of_budget"] = result.measuredSeconds / n / budget;
+    state.counters["commands"] = static_cast<double>(list->commands.size());
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(surface);
+}
+
+void BM_KeptFrameTreeHouse(benchmark::State& state) {
+  KeptFrame(state, "home", kFrameBudget);
+}
+BENCHMARK(BM_KeptFrameTreeHouse)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_KeptFrameLevelCascade(benchmark::State& state) {
+  KeptFrame(state, "level", kFrameBudget);
+}
+BENCHMARK(BM_KeptFrameLevelCascade)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_KeptFrameBattle(benchmark::State& state) {
+  KeptFrame(state, "battle", 1.0 / 45.0);
+}
+BENCHMARK(BM_KeptFrameBattle)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

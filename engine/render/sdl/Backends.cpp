@@ -14,8 +14,10 @@ namespace engine::render::sdl {
 
 namespace {
 
-// Pixels read top row first, 4 bytes each (R, G, B, A in memory), into an engine picture.
-image::Texture ToTexture(const uint8_t* pixels, int width, int height, int pitch) {
+// Pixels read top row first, 4 bytes each (R, G, B, A in memory, or B, G, R, A when `bgra`), into an
+// engine picture.
+image::Texture ToTexture(const uint8_t* pixels, int width, int height, int pitch, bool bgra = false) {
+  const int r = bgra ? 2 : 0, b = bgra ? 0 : 2;
   image::Texture t(width, height, image::PixelFormat::RGBA32);
   std::vector<image::Color> colors(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
@@ -23,7 +25,7 @@ image::Texture ToTexture(const uint8_t* pixels, int width, int height, int pitch
     // The engine keeps rows from the bottom.
     image::Color* out = colors.data() + static_cast<size_t>(height - 1 - y) * width;
     for (int x = 0; x < width; ++x)
-      out[x] = {row[x * 4] / 255.0f, row[x * 4 + 1] / 255.0f, row[x * 4 + 2] / 255.0f,
+      out[x] = {row[x * 4 + r] / 255.0f, row[x * 4 + 1] / 255.0f, row[x * 4 + b] / 255.0f,
                 row[x * 4 + 3] / 255.0f};
   }
   t.SetPixels(colors);
@@ -50,13 +52,14 @@ class SoftwareBackend : public Backend {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     renderer_ = nullptr;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    // ARGB: the pixel layout the renderer's fast blits and the painter's own fills use.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
       if (why) *why = std::string("software renderer: ") + SDL_GetError();
       return false;
     }
-    painter_ = std::make_unique<Painter>(renderer_);
+    painter_ = std::make_unique<Painter>(renderer_, surface_);
     return true;
   }
 
@@ -65,8 +68,8 @@ class SoftwareBackend : public Backend {
   std::optional<image::Texture> Capture(const DrawList& list) override {
     if (!Paint(list)) return std::nullopt;
     SDL_RenderFlush(renderer_);
-    return ToTexture(static_cast<const uint8_t*>(surface_->pixels), surface_->w, surface_->h,
-                     surface_->pitch);
+    return ToTexture(static_cast<const uint8_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch,
+                     true);
   }
 
  private:

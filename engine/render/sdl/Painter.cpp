@@ -1,9 +1,12 @@
 #include "engine/render/sdl/Painter.h"
 
+#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/image/Texture.h"
@@ -83,15 +86,20 @@ size_t Painter::TextKeyHash::operator()(const TextKey& k) const {
          (static_cast<size_t>(k.pixelSize) * 131u + static_cast<size_t>(k.style));
 }
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
+Painter::Painter(SDL_Renderer* renderer, SDL_Surface* target)
+    : renderer_(renderer),
+      target_(target && target->format->format == SDL_PIXELFORMAT_ARGB8888 ? target : nullptr) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 Painter::~Painter() {
-  for (auto& [k, t] : textures_)
-    if (t) SDL_DestroyTexture(t);
+  for (auto& [k, e] : textures_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  pixels_.clear();
   for (auto& [k, e] : text_)
     if (e.texture) SDL_DestroyTexture(e.texture);
+  for (auto& [k, shape] : shapes_)
+    if (shape.texture) SDL_DestroyTexture(shape.texture);
 }
 
 void Painter::SetClip(const ui::Rect& clip, float scale) {
@@ -100,12 +108,294 @@ void Painter::SetClip(const ui::Rect& clip, float scale) {
   r.w = static_cast<int>(std::ceil((clip.x + clip.width) * scale)) - r.x;
   r.h = static_cast<int>(std::ceil((clip.y + clip.height) * scale)) - r.y;
   if (r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+  Flush();
   clip_ = r;
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
+void Painter::DrawColor(Rgba c) {
+  // An opaque fill is a plain fill: the software renderer's blended fill is far slower and gives
+  // the same pixels.
+  SDL_BlendMode mode = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (mode != drawMode_) SDL_SetRenderDrawBlendMode(renderer_, mode);
+  drawMode_ = mode;
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+}
+
 void Painter::Triangles(const std::vector<SDL_Vertex>& v, SDL_Texture* texture) {
+  Flush();
+  if (drawMode_ != SDL_BLENDMODE_BLEND) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  drawMode_ = SDL_BLENDMODE_BLEND;
   if (v.size() >= 3) SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
+void Painter::Queue(const std::vector<SDL_Vertex>& v, SDL_Texture* texture) {
+  if (texture != pendingTexture_) Flush();
+  pendingTexture_ = texture;
+  pending_.insert(pending_.end(), v.begin(), v.end());
+}
+
+void Painter::Flush() {
+  if (drawMode_ != SDL_BLENDMODE_BLEND) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  drawMode_ = SDL_BLENDMODE_BLEND;
+  if (pending_.size() >= 3)
+    SDL_RenderGeometry(renderer_, pendingTexture_, pending_.data(), static_cast<int>(pending_.size()),
+                       nullptr, 0);
+  pending_.clear();
+  pendingTexture_ = nullptr;
+}
+
+namespace {
+
+// A vertex where the software renderer puts it: cut to whole pixels.
+SDL_Point Cut(const SDL_Vertex& v) {
+  return {static_cast<int>(v.position.x), static_cast<int>(v.position.y)};
+}
+
+// `s` (ARGB) over `d` at alpha `a`, as the renderer blends: each channel (s * a + d * (255 - a)) / 255,
+// two channels at a time; the source's own alpha counts as 255.
+inline uint32_t Over(uint32_t d, uint32_t s, uint32_t a) {
+  const uint32_t na = 255 - a;
+  uint32_t rb = (d & 0x00FF00FFu) * na + (s & 0x00FF00FFu) * a + 0x00800080u;
+  uint32_t ag = ((d >> 8) & 0x00FF00FFu) * na + ((0xFFu << 16) | ((s >> 8) & 0xFFu)) * a + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return ag | rb;
+}
+
+long long Cross(SDL_Point o, SDL_Point a, SDL_Point b) {
+  return static_cast<long long>(a.x - o.x) * (b.y - o.y) - static_cast<long long>(a.y - o.y) * (b.x - o.x);
+}
+
+}  // namespace
+
+void Painter::Covered(const std::vector<SDL_Point>& tris, Rgba color) {
+  if (tris.size() < 3) return;
+  int x0 = tris[0].x, y0 = tris[0].y, x1 = x0, y1 = y0;
+  for (const SDL_Point& p : tris) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const int w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0 || w > kMaxShapeSide || h > kMaxShapeSide) return;
+  // The same shape in the same place within its pixels is the same texture wherever it stands.
+  std::string key(tris.size() * 2 * sizeof(int16_t) + sizeof color, '\0');
+  std::memcpy(key.data() + tris.size() * 2 * sizeof(int16_t), &color, sizeof color);
+  for (size_t i = 0; i < tris.size(); ++i) {
+    const int16_t d[2] = {static_cast<int16_t>(tris[i].x - x0), static_cast<int16_t>(tris[i].y - y0)};
+    std::memcpy(key.data() + i * sizeof d, d, sizeof d);
+  }
+  auto it = shapes_.find(key);
+  if (it == shapes_.end()) {
+    if (shapes_.size() >= kShapeCacheSize || shapeBytes_ > kShapeBudget) {
+      // Shapes of many sizes and places (a tween, say) start the cache afresh rather than grow it.
+      for (auto& [k, shape] : shapes_)
+        if (shape.texture) SDL_DestroyTexture(shape.texture);
+      shapes_.clear();
+      shapeBytes_ = 0;
+    }
+    // Each triangle as the software renderer fills it: a pixel is in when its centre is, and a
+    // centre on an edge belongs to the triangle whose top or left edge it is.
+    // In its colour: the renderer blits it as it stands, with no tint to apply.
+    const uint32_t argb =
+        (uint32_t{color.a} << 24) | (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, argb & 0x00FFFFFFu);
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      SDL_Point v[3];
+      for (int k = 0; k < 3; ++k) v[k] = {2 * (tris[t + k].x - x0), 2 * (tris[t + k].y - y0)};
+      const long long area = Cross(v[0], v[1], v[2]);
+      if (area == 0) continue;
+      const int sign = area > 0 ? 1 : -1;
+      bool tieIn[3];
+      for (int k = 0; k < 3; ++k) {
+        const SDL_Point a = v[k], b = v[(k + 1) % 3];
+        const int dx = b.x - a.x, dy = b.y - a.y;
+        const int nx = sign > 0 ? dy : -dy, ny = sign > 0 ? -dx : dx;  // pointing out
+        tieIn[k] = dy == 0 ? ny < 0 : nx < 0;
+      }
+      const int bx0 = std::min({v[0].x, v[1].x, v[2].x}) / 2, bx1 = std::max({v[0].x, v[1].x, v[2].x}) / 2;
+      const int by0 = std::min({v[0].y, v[1].y, v[2].y}) / 2, by1 = std::max({v[0].y, v[1].y, v[2].y}) / 2;
+      for (int y = by0; y < by1; ++y)
+        for (int x = bx0; x < bx1; ++x) {
+          const SDL_Point c{2 * x + 1, 2 * y + 1};
+          bool in = true;
+          for (int k = 0; k < 3 && in; ++k) {
+            const long long e = sign * Cross(v[k], v[(k + 1) % 3], c);
+            in = e > 0 || (e == 0 && tieIn[k]);
+          }
+          if (in) pixels[static_cast<size_t>(y) * w + x] = argb;
+        }
+    }
+    Shape shape;
+    shapeBytes_ += static_cast<int64_t>(w) * h * 4;
+    if (target_) {
+      // The software target fills it itself, run by run: no texture, nothing queued with the
+      // renderer. Runs of the same columns on rows one under another are one rectangle.
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w;) {
+          if (pixels[static_cast<size_t>(y) * w + x] != argb) {
+            ++x;
+            continue;
+          }
+          int end = x;
+          while (end < w && pixels[static_cast<size_t>(y) * w + end] == argb) ++end;
+          auto same = std::find_if(shape.runs.begin(), shape.runs.end(), [&](const SDL_Rect& r) {
+            return r.x == x && r.w == end - x && r.y + r.h == y;
+          });
+          if (same != shape.runs.end())
+            ++same->h;
+          else
+            shape.runs.push_back({x, y, end - x, 1});
+          x = end;
+        }
+      }
+    } else {
+      shape.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+      if (shape.texture) {
+        SDL_UpdateTexture(shape.texture, nullptr, pixels.data(), w * 4);
+        SDL_SetTextureBlendMode(shape.texture, SDL_BLENDMODE_BLEND);
+      }
+    }
+    it = shapes_.emplace(std::move(key), std::move(shape)).first;
+  }
+  if (target_) {
+    for (const SDL_Rect& r : it->second.runs) FillPixels({x0 + r.x, y0 + r.y, r.w, r.h}, color);
+    return;
+  }
+  if (!it->second.texture) return;
+  const SDL_Rect at{x0, y0, w, h};
+  SDL_RenderCopy(renderer_, it->second.texture, nullptr, &at);
+}
+
+void Painter::Rects(std::vector<SDL_Rect> rects, Rgba color) {
+  rects.erase(
+      std::remove_if(rects.begin(), rects.end(), [](const SDL_Rect& q) { return q.w <= 0 || q.h <= 0; }),
+      rects.end());
+  if (rects.empty()) return;
+  if (target_) {
+    for (const SDL_Rect& r : rects) FillPixels(r, color);
+    return;
+  }
+  DrawColor(color);
+  SDL_RenderFillRects(renderer_, rects.data(), static_cast<int>(rects.size()));
+}
+
+void Painter::FillPixels(const SDL_Rect& r, Rgba c) {
+  // Straight into the target's memory: the renderer's own fill is slow on rows whose width is not a
+  // multiple of 16 pixels. What the renderer has queued is drawn first, so the order holds.
+  SDL_RenderFlush(renderer_);
+  SDL_Rect area{0, 0, target_->w, target_->h}, part;
+  if (clip_.w >= 0 && !SDL_IntersectRect(&area, &clip_, &area)) return;
+  if (!SDL_IntersectRect(&area, &r, &part)) return;
+  const uint32_t argb = (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  // Plain locals: the rows' stores cannot then be taken to change the loop's bounds.
+  const int x0 = part.x, y0 = part.y, w = part.w, h = part.h, pitch = target_->pitch;
+  uint8_t* const pixels = static_cast<uint8_t*>(target_->pixels);
+  if (c.a == 255) {
+    if (x0 == 0 && w == target_->w && pitch == w * 4) {
+      // Whole rows lie end to end: one run of them all.
+      uint32_t* start = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y0) * pitch);
+      std::fill_n(start, static_cast<size_t>(w) * h, argb);
+      return;
+    }
+    for (int y = y0; y < y0 + h; ++y)
+      std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + x0, w, argb);
+    return;
+  }
+  // Over(), its source side worked out once for the whole rectangle.
+  const uint32_t a = c.a, na = 255 - a;
+  const uint32_t srb = (argb & 0x00FF00FFu) * a + 0x00800080u;
+  const uint32_t sag = ((0xFFu << 16) | ((argb >> 8) & 0xFFu)) * a + 0x00800080u;
+  for (int y = y0; y < y0 + h; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + x0;
+    for (int x = 0; x < w; ++x) {
+      const uint32_t d = row[x];
+      uint32_t rb = (d & 0x00FF00FFu) * na + srb;
+      uint32_t ag = ((d >> 8) & 0x00FF00FFu) * na + sag;
+      rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+      ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+      row[x] = ag | rb;
+    }
+  }
+}
+
+void Painter::UprightRoundedFill(const DrawCommand& c, float scale, float radius, Rgba color) {
+  // The pixels the triangle fan of the rounded outline covered, cut to three rectangles and four
+  // cached corners.
+  const std::vector<Vec2> outline = RoundedRect(c.rect, radius);
+  radius = std::clamp(radius, 0.f, std::min(c.rect.width, c.rect.height) / 2);
+  const Vec2 centres[4] = {{c.rect.x + c.rect.width - radius, c.rect.y + radius},
+                           {c.rect.x + c.rect.width - radius, c.rect.y + c.rect.height - radius},
+                           {c.rect.x + radius, c.rect.y + c.rect.height - radius},
+                           {c.rect.x + radius, c.rect.y + radius}};
+  std::vector<SDL_Point> p(outline.size());
+  for (size_t i = 0; i < outline.size(); ++i) p[i] = Cut(Vertex(c.transform, scale, outline[i], color));
+  SDL_Point k[4];
+  for (int i = 0; i < 4; ++i) k[i] = Cut(Vertex(c.transform, scale, centres[i], color));
+  constexpr int n = kCornerSegments + 1;
+  // Between the corners' centres, and out to the straight sides: cut to whole pixels a side's ends
+  // may stand a pixel apart, which the corners' triangles then cover.
+  const int top = std::min(p[0].y, p[4 * n - 1].y), bottom = std::max(p[2 * n - 1].y, p[2 * n].y);
+  const int left = std::min(p[3 * n - 1].x, p[3 * n].x), right = std::max(p[n - 1].x, p[n].x);
+  Rects({{k[3].x, top, k[0].x - k[3].x, bottom - top},
+         {left, k[3].y, k[3].x - left, k[2].y - k[3].y},
+         {k[0].x, k[0].y, right - k[0].x, k[1].y - k[0].y}},
+        color);
+  for (int corner = 0; corner < 4; ++corner) {
+    std::vector<SDL_Point> tris;
+    for (int i = 0; i + 1 < n; ++i)
+      tris.insert(tris.end(), {k[corner], p[corner * n + i], p[corner * n + i + 1]});
+    Covered(tris, color);
+  }
+}
+
+void Painter::UprightRoundedRing(const DrawCommand& c, float scale, float radius, float lw, Rgba color) {
+  // The pixels the ring of quads covered: the corners' quads as cached textures, the straight sides
+  // as rectangles (across as the renderer turns an upright quad into a rectangle, start and size
+  // each cut; down as its triangles cover them).
+  const std::vector<Vec2> outer = RoundedRect(c.rect, radius);
+  const std::vector<Vec2> inner = RoundedRect(Inset(c.rect, lw), std::max(0.f, radius - lw));
+  std::vector<SDL_Vertex> o(outer.size()), in(inner.size());
+  std::vector<SDL_Point> po(outer.size()), pi(inner.size());
+  for (size_t i = 0; i < outer.size(); ++i) {
+    o[i] = Vertex(c.transform, scale, outer[i], color);
+    in[i] = Vertex(c.transform, scale, inner[i], color);
+    po[i] = Cut(o[i]);
+    pi[i] = Cut(in[i]);
+  }
+  constexpr int n = kCornerSegments + 1;
+  std::vector<SDL_Rect> rects;
+  for (int side = 0; side < 4; ++side) {
+    const size_t i = side * n + n - 1, j = ((side + 1) * n) % outer.size();
+    const SDL_FPoint a = o[i].position, b = o[j].position, d = in[j].position, e = in[i].position;
+    if ((side == 1 || side == 3) && a.y == b.y && d.y == e.y && a.x == e.x && b.x == d.x) {
+      // Across and upright in floats: the renderer turns it into a rectangle, start and size cut.
+      const float x = std::min(a.x, b.x), y = std::min(a.y, e.y);
+      rects.push_back({static_cast<int>(x), static_cast<int>(y),
+                       std::max(static_cast<int>(std::max(a.x, b.x) - x), 1),
+                       std::max(static_cast<int>(std::max(a.y, e.y) - y), 1)});
+      continue;
+    }
+    const SDL_Point pa = po[i], pb = po[j], pd = pi[j], pe = pi[i];
+    const bool across = pa.y == pb.y && pd.y == pe.y && pa.x == pe.x && pb.x == pd.x;
+    const bool down = pa.x == pb.x && pd.x == pe.x && pa.y == pe.y && pb.y == pd.y;
+    if (across || down) {
+      // Its two triangles cover a rectangle of whole pixels.
+      const int x = std::min({pa.x, pb.x, pe.x}), y = std::min({pa.y, pb.y, pe.y});
+      rects.push_back({x, y, std::max({pa.x, pb.x, pe.x}) - x, std::max({pa.y, pb.y, pe.y}) - y});
+    } else {
+      Covered({pa, pb, pd, pa, pd, pe}, color);
+    }
+  }
+  Rects(rects, color);
+  for (int corner = 0; corner < 4; ++corner) {
+    std::vector<SDL_Point> tris;
+    for (int s = 0; s + 1 < n; ++s) {
+      const size_t i = corner * n + s, j = i + 1;
+      tris.insert(tris.end(), {po[i], po[j], pi[j], po[i], pi[j], pi[i]});
+    }
+    Covered(tris, color);
+  }
 }
 
 void Painter::Fill(const std::vector<Vec2>& contour, const Affine& m, float scale, Rgba color) {
@@ -137,16 +427,31 @@ void Painter::Ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inne
 }
 
 void Painter::Box(const DrawCommand& c, float scale, bool stroke, Rgba color, float radius, float lineWidth) {
-  if (!stroke && radius <= 0 && Upright(c.transform)) {
-    // The common backdrop: one rectangle fill, much cheaper than triangles in the software renderer.
-    SDL_FRect r = PixelRect(c.transform, c.rect, scale);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRectF(renderer_, &r);
+  // An outline at least one screen pixel wide, inside the rectangle.
+  float lw = std::max(lineWidth, 1.0f / std::max(UnitPixels(c.transform, scale), 1e-3f));
+  if (Upright(c.transform)) {
+    Flush();
+    if (!stroke && radius <= 0) {
+      // The common backdrop: one rectangle fill, much cheaper than triangles in the software renderer.
+      SDL_FRect r = PixelRect(c.transform, c.rect, scale);
+      if (target_) {
+        // As the renderer cuts a float rectangle: start and size each to whole pixels.
+        FillPixels({static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                    std::max(static_cast<int>(r.h), 1)},
+                   color);
+        return;
+      }
+      DrawColor(color);
+      SDL_RenderFillRectF(renderer_, &r);
+      return;
+    }
+    if (stroke)
+      UprightRoundedRing(c, scale, radius, lw, color);
+    else
+      UprightRoundedFill(c, scale, radius, color);
     return;
   }
   if (!stroke) return Fill(RoundedRect(c.rect, radius), c.transform, scale, color);
-  // An outline at least one screen pixel wide, inside the rectangle.
-  float lw = std::max(lineWidth, 1.0f / std::max(UnitPixels(c.transform, scale), 1e-3f));
   Ring(RoundedRect(c.rect, radius), RoundedRect(Inset(c.rect, lw), std::max(0.f, radius - lw)), c.transform,
        scale, color);
 }
@@ -155,10 +460,31 @@ void Painter::Ellipse(const DrawCommand& c, float scale, bool stroke) {
   Rgba color = c.grayed ? Desaturate(c.color) : c.color;
   int segments = std::clamp(
       static_cast<int>(std::max(c.rect.width, c.rect.height) * UnitPixels(c.transform, scale) / 4), 16, 96);
-  if (!stroke) return Fill(EllipsePoints(c.rect, segments), c.transform, scale, color);
   float lw = std::max(c.lineWidth, 1.0f / std::max(UnitPixels(c.transform, scale), 1e-3f));
-  Ring(EllipsePoints(c.rect, segments), EllipsePoints(Inset(c.rect, lw), segments), c.transform, scale,
-       color);
+  const std::vector<Vec2> outer = EllipsePoints(c.rect, segments);
+  const std::vector<Vec2> inner = stroke ? EllipsePoints(Inset(c.rect, lw), segments) : std::vector<Vec2>{};
+  const Rect box = c.transform.MapRect(c.rect);
+  if (box.width * scale <= kMaxShapeSide && box.height * scale <= kMaxShapeSide) {
+    // The pixels its triangles covered, as one cached texture.
+    Flush();
+    std::vector<SDL_Point> tris;
+    for (size_t i = 0; i < outer.size(); ++i) {
+      const size_t j = (i + 1) % outer.size();
+      SDL_Point a = Cut(Vertex(c.transform, scale, outer[i], color)),
+                b = Cut(Vertex(c.transform, scale, outer[j], color));
+      if (!stroke) {
+        if (i > 0 && j > 0) tris.insert(tris.end(), {Cut(Vertex(c.transform, scale, outer[0], color)), a, b});
+        continue;
+      }
+      SDL_Point d = Cut(Vertex(c.transform, scale, inner[j], color)),
+                e = Cut(Vertex(c.transform, scale, inner[i], color));
+      tris.insert(tris.end(), {a, b, d, a, d, e});
+    }
+    Covered(tris, color);
+    return;
+  }
+  if (!stroke) return Fill(outer, c.transform, scale, color);
+  Ring(outer, inner, c.transform, scale, color);
 }
 
 void Painter::Line(const DrawCommand& c, float scale) {
@@ -167,49 +493,244 @@ void Painter::Line(const DrawCommand& c, float scale) {
   float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
   if (len <= 0) return;
   float hw = std::max(c.lineWidth, 1.0f / std::max(UnitPixels(c.transform, scale), 1e-3f)) / 2;
+  if (Upright(c.transform) && (dx == 0 || dy == 0)) {
+    // Across or down: the rectangle its two triangles covered.
+    Flush();
+    ui::Rect box{std::min(a.x, b.x) - (dy == 0 ? 0 : hw), std::min(a.y, b.y) - (dx == 0 ? 0 : hw),
+                 dy == 0 ? std::fabs(dx) : 2 * hw, dx == 0 ? std::fabs(dy) : 2 * hw};
+    const SDL_Point p0 = Cut(Vertex(c.transform, scale, {box.x, box.y}, color));
+    const SDL_Point p1 = Cut(Vertex(c.transform, scale, {box.x + box.width, box.y + box.height}, color));
+    Rects({{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y}}, color);
+    return;
+  }
   Vec2 n{-dy / len * hw, dx / len * hw};
   std::vector<Vec2> quad{
       {a.x + n.x, a.y + n.y}, {b.x + n.x, b.y + n.y}, {b.x - n.x, b.y - n.y}, {a.x - n.x, a.y - n.y}};
   Fill(quad, c.transform, scale, color);
 }
 
-SDL_Texture* Painter::TextureFor(const std::string& file, bool grayed) {
-  auto key = std::make_pair(file, grayed);
-  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-  SDL_Texture* texture = nullptr;
-  auto bytes = io::ReadFileBytes(file);
+namespace {
+
+bool IsSvg(const std::string& file) {
+  if (file.size() < 4) return false;
+  std::string ext = file.substr(file.size() - 4);
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext == ".svg";
+}
+
+// A side in pixels as SVG pictures are rasterised: whole steps, so a picture that grows a little
+// keeps its texture.
+int SvgSide(float pixels) {
+  int steps = static_cast<int>(std::ceil(std::max(pixels, 1.0f) / Painter::kSvgStep));
+  return std::min(steps * Painter::kSvgStep, Painter::kMaxSvgSide);
+}
+
+// Straight RGBA rows turned to the grey of the same brightness, when asked.
+void GrayRows(std::vector<uint8_t>& rows, bool grayed) {
+  if (!grayed) return;
+  for (size_t i = 0; i + 3 < rows.size(); i += 4) {
+    uint8_t y = static_cast<uint8_t>((299 * rows[i] + 587 * rows[i + 1] + 114 * rows[i + 2]) / 1000);
+    rows[i] = rows[i + 1] = rows[i + 2] = y;
+  }
+}
+
+}  // namespace
+
+SDL_Texture* Painter::MakeTexture(const PictureKey& key) {
+  std::vector<uint8_t> rows;
+  int w = 0, h = 0;
   std::string error;
-  auto picture = bytes ? image::Decode(*bytes, image::PixelFormat::RGBA32, &error) : std::nullopt;
-  if (!picture) {
-    // Logged once: the failure is kept in the cache, and the picture draws as its placeholder.
-    Log::Warning("picture \"", file, "\" cannot be read", error.empty() ? "" : " (" + error + ")");
-  } else {
-    int w = picture->width(), h = picture->height();
-    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
-    const auto& data = picture->data();
-    // The engine keeps rows from the bottom; SDL wants the top row first.
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* src = data.data() + static_cast<size_t>(h - 1 - y) * w * 4;
-      uint8_t* dst = rows.data() + static_cast<size_t>(y) * w * 4;
-      for (int x = 0; x < w; ++x) {
-        uint8_t r = src[x * 4], g = src[x * 4 + 1], b = src[x * 4 + 2];
-        if (grayed) r = g = b = static_cast<uint8_t>((299 * r + 587 * g + 114 * b) / 1000);
-        dst[x * 4] = r, dst[x * 4 + 1] = g, dst[x * 4 + 2] = b, dst[x * 4 + 3] = src[x * 4 + 3];
+  if (IsSvg(key.file)) {
+    auto bytes = io::ReadFileBytes(key.file);
+    SDL_Surface* raster = nullptr;
+    if (bytes) {
+      SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+      raster = rw ? IMG_LoadSizedSVG_RW(rw, key.width, key.height) : nullptr;
+      if (rw) SDL_RWclose(rw);
+      if (!raster) error = IMG_GetError();
+    }
+    SDL_Surface* rgba = raster ? SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    if (raster) SDL_FreeSurface(raster);
+    if (rgba) {
+      w = rgba->w, h = rgba->h;
+      rows.resize(static_cast<size_t>(w) * h * 4);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(rows.data() + static_cast<size_t>(y) * w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(w) * 4);
+      SDL_FreeSurface(rgba);
+      bool blank = true;
+      for (size_t i = 3; i < rows.size() && blank; i += 4) blank = rows[i] == 0;
+      if (blank) {
+        rows.clear();
+        error = "it draws nothing";
       }
     }
-    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (texture) {
-      SDL_UpdateTexture(texture, nullptr, rows.data(), w * 4);
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      ++stats_.texturesLoaded;
+  } else {
+    auto bytes = io::ReadFileBytes(key.file);
+    auto picture = bytes ? image::Decode(*bytes, image::PixelFormat::RGBA32, &error) : std::nullopt;
+    if (picture) {
+      w = picture->width(), h = picture->height();
+      rows.resize(static_cast<size_t>(w) * h * 4);
+      const auto& data = picture->data();
+      // The engine keeps rows from the bottom; SDL wants the top row first.
+      for (int y = 0; y < h; ++y)
+        std::memcpy(rows.data() + static_cast<size_t>(y) * w * 4,
+                    data.data() + static_cast<size_t>(h - 1 - y) * w * 4, static_cast<size_t>(w) * 4);
     }
   }
-  textures_[key] = texture;
+  if (rows.empty()) {
+    // Logged once: the file is not tried again, and its pictures draw as their placeholders.
+    unreadable_.insert(key.file);
+    Log::Warning("picture \"", key.file, "\" cannot be read", error.empty() ? "" : " (" + error + ")");
+    return nullptr;
+  }
+  GrayRows(rows, key.grayed);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!texture) return nullptr;
+  SDL_UpdateTexture(texture, nullptr, rows.data(), w * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  ++stats_.texturesLoaded;
+  if (target_) {
+    // The software target draws upright pictures itself, from this copy in its own layout.
+    Pixels& copy = pixels_[texture];
+    copy.w = w, copy.h = h;
+    copy.argb.resize(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < copy.argb.size(); ++i)
+      copy.argb[i] = (uint32_t{rows[i * 4 + 3]} << 24) | (uint32_t{rows[i * 4]} << 16) |
+                     (uint32_t{rows[i * 4 + 1]} << 8) | rows[i * 4 + 2];
+  }
   return texture;
 }
 
+SDL_Texture* Painter::TextureFor(const std::string& file, float pixelWidth, float pixelHeight, bool grayed) {
+  if (unreadable_.count(file)) return nullptr;
+  PictureKey key{file, 0, 0, grayed};
+  if (IsSvg(file) && pixelWidth > 0 && pixelHeight > 0) {
+    key.width = SvgSide(pixelWidth);
+    key.height = SvgSide(pixelHeight);
+  }
+  if (auto it = textures_.find(key); it != textures_.end()) {
+    textureAge_.splice(textureAge_.begin(), textureAge_, it->second.age);
+    return it->second.texture;
+  }
+  SDL_Texture* texture = MakeTexture(key);
+  if (!texture) return nullptr;
+  int w = 0, h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  PictureEntry entry{texture, static_cast<int64_t>(w) * h * 4 * (target_ ? 2 : 1), {}};
+  stats_.textureBytes += entry.bytes;
+  // The least recently drawn go first; the one just made always stays.
+  while (stats_.textureBytes > kTextureBudget && !textureAge_.empty()) {
+    auto old = textures_.find(textureAge_.back());
+    stats_.textureBytes -= old->second.bytes;
+    pixels_.erase(old->second.texture);
+    sized_.clear();  // a new texture may take the dropped one's address
+    sizedBytes_ = 0;
+    SDL_DestroyTexture(old->second.texture);
+    textures_.erase(old);
+    textureAge_.pop_back();
+    ++stats_.texturesDropped;
+  }
+  textureAge_.push_front(key);
+  entry.age = textureAge_.begin();
+  textures_.emplace(std::move(key), entry);
+  return texture;
+}
+
+void Painter::BlitPixels(SDL_Texture* id, const Pixels& from, const ui::Rect& part, const SDL_FRect& to,
+                         Rgba tint) {
+  // Nearest texel, blended over the target as the renderer blends: the software renderer's own
+  // scaled, blended copy is many times slower.
+  SDL_RenderFlush(renderer_);
+  const int x0 = static_cast<int>(std::floor(to.x)), y0 = static_cast<int>(std::floor(to.y));
+  const int x1 = static_cast<int>(std::floor(to.x + to.w)), y1 = static_cast<int>(std::floor(to.y + to.h));
+  if (x1 <= x0 || y1 <= y0 || from.w <= 0 || from.h <= 0 || x1 - x0 > 4096 || y1 - y0 > 4096) return;
+  SDL_Rect area{0, 0, target_->w, target_->h};
+  if (clip_.w >= 0 && !SDL_IntersectRect(&area, &clip_, &area)) return;
+  const int cx0 = std::max(x0, area.x), cx1 = std::min(x1, area.x + area.w);
+  const int cy0 = std::max(y0, area.y), cy1 = std::min(y1, area.y + area.h);
+  if (cx1 <= cx0 || cy1 <= cy0) return;
+  const int w = x1 - x0, h = y1 - y0;
+  // The picture at the size shown and tinted, kept with its runs: what is opaque is copied, what is
+  // clear skipped, and only the edges between are blended.
+  std::string key(sizeof id + sizeof part + 2 * sizeof(int) + sizeof tint, '\0');
+  char* k = key.data();
+  std::memcpy(k, &id, sizeof id), k += sizeof id;
+  std::memcpy(k, &part, sizeof part), k += sizeof part;
+  std::memcpy(k, &w, sizeof w), k += sizeof w;
+  std::memcpy(k, &h, sizeof h), k += sizeof h;
+  std::memcpy(k, &tint, sizeof tint);
+  auto found = sized_.find(key);
+  if (found == sized_.end()) {
+    if (sized_.size() >= kShapeCacheSize || sizedBytes_ > kShapeBudget) {
+      sized_.clear();
+      sizedBytes_ = 0;
+    }
+    Sized made;
+    made.argb.resize(static_cast<size_t>(w) * h);
+    const double u0 = part.x * from.w, v0 = part.y * from.h;
+    const double du = part.width * from.w / w, dv = part.height * from.h / h;
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    auto times = [](uint32_t x, uint32_t t) { return ((x * t + 128) * 257) >> 16; };  // x * t / 255
+    columns_.resize(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+      columns_[x] = std::clamp(static_cast<int>(u0 + (x + 0.5) * du), 0, from.w - 1);
+    for (int y = 0; y < h; ++y) {
+      const int ty = std::clamp(static_cast<int>(v0 + (y + 0.5) * dv), 0, from.h - 1);
+      const uint32_t* src = from.argb.data() + static_cast<size_t>(ty) * from.w;
+      uint32_t* out = made.argb.data() + static_cast<size_t>(y) * w;
+      int runStart = -1, runKind = 0;  // 1 opaque, 2 blended
+      for (int x = 0; x <= w; ++x) {
+        int kind = 0;
+        if (x < w) {
+          uint32_t t = src[columns_[x]];
+          if (!plain)
+            t = (times(t >> 24, tint.a) << 24) | (times((t >> 16) & 0xFF, tint.r) << 16) |
+                (times((t >> 8) & 0xFF, tint.g) << 8) | times(t & 0xFF, tint.b);
+          out[x] = t;
+          const uint32_t a = t >> 24;
+          kind = a == 0 ? 0 : (a == 255 ? 1 : 2);
+        }
+        if (kind != runKind) {
+          if (runKind) made.runs.push_back({y, runStart, x, runKind == 2});
+          runStart = x;
+          runKind = kind;
+        }
+      }
+    }
+    sizedBytes_ += static_cast<int64_t>(made.argb.size()) * 4;
+    found = sized_.emplace(std::move(key), std::move(made)).first;
+  }
+  const Sized& sized = found->second;
+  uint8_t* const pixels = static_cast<uint8_t*>(target_->pixels);
+  const int pitch = target_->pitch;
+  for (const Run& run : sized.runs) {
+    const int y = y0 + run.y;
+    if (y < cy0 || y >= cy1) continue;
+    const int a0 = std::max(x0 + run.x0, cx0), a1 = std::min(x0 + run.x1, cx1);
+    if (a1 <= a0) continue;
+    const uint32_t* src = sized.argb.data() + static_cast<size_t>(run.y) * w + (a0 - x0);
+    uint32_t* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + a0;
+    if (!run.blend) {
+      std::memcpy(row, src, static_cast<size_t>(a1 - a0) * 4);
+      continue;
+    }
+    for (int x = 0; x < a1 - a0; ++x) row[x] = Over(row[x], src[x], src[x] >> 24);
+  }
+}
+
 void Painter::Picture(const DrawCommand& c, float scale) {
-  SDL_Texture* texture = c.file.empty() ? nullptr : TextureFor(c.file, c.grayed);
+  // The size it covers on the screen, for pictures drawn at the size they are shown.
+  const float unitX = std::hypot(c.transform.a, c.transform.b) * scale;
+  const float unitY = std::hypot(c.transform.c, c.transform.d) * scale;
+  const float partW = c.source.width > 0 ? c.source.width : 1,
+              partH = c.source.height > 0 ? c.source.height : 1;
+  SDL_Texture* texture = c.file.empty() ? nullptr
+                                        : (c.nineSlice ? TextureFor(c.file, 0, 0, c.grayed)
+                                                       : TextureFor(c.file, c.rect.width * unitX / partW,
+                                                                    c.rect.height * unitY / partH, c.grayed));
   if (!texture) {
     // A file that would not load draws as the placeholder of its name, tinted.
     Rgba fill = c.file.empty() ? c.color : Multiply(PlaceholderColor(c.name), c.color);
@@ -222,6 +743,12 @@ void Painter::Picture(const DrawCommand& c, float scale) {
   const ui::Rect& r = c.rect;
   const ui::Rect& s = c.source;
   Rgba tint = c.grayed ? Desaturate(c.color) : c.color;
+  if (target_ && !c.nineSlice && Upright(c.transform)) {
+    if (auto it = pixels_.find(texture); it != pixels_.end()) {
+      Flush();
+      return BlitPixels(texture, it->second, s, PixelRect(c.transform, r, scale), tint);
+    }
+  }
   int tw = 0, th = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
   if (c.nineSlice && tw > 0 && th > 0) {
@@ -241,7 +768,7 @@ void Painter::Picture(const DrawCommand& c, float scale) {
         SDL_Vertex e = Vertex(c.transform, scale, {x[i], y[j + 1]}, tint, {u[i], v[j + 1]});
         quads.insert(quads.end(), {a, b, d, a, d, e});
       }
-    Triangles(quads, texture);
+    Queue(quads, texture);
     return;
   }
   SDL_Vertex v0 = Vertex(c.transform, scale, {r.x, r.y}, tint, {s.x, s.y});
@@ -249,7 +776,7 @@ void Painter::Picture(const DrawCommand& c, float scale) {
   SDL_Vertex v2 =
       Vertex(c.transform, scale, {r.x + r.width, r.y + r.height}, tint, {s.x + s.width, s.y + s.height});
   SDL_Vertex v3 = Vertex(c.transform, scale, {r.x, r.y + r.height}, tint, {s.x, s.y + s.height});
-  Triangles({v0, v1, v2, v0, v2, v3}, texture);
+  Queue({v0, v1, v2, v0, v2, v3}, texture);
 }
 
 const Painter::TextEntry* Painter::GlyphRun(const std::string& text, int pixelSize, int style) {
@@ -285,6 +812,7 @@ const Painter::TextEntry* Painter::GlyphRun(const std::string& text, int pixelSi
 }
 
 void Painter::Text(const DrawCommand& c, float scale) {
+  Flush();
   if (!fonts_.available()) {
     // No font: the box shows where the text would stand.
     Rgba frame = WithAlpha(c.grayed ? Desaturate(c.color) : c.color, 0.6f);
@@ -314,7 +842,27 @@ void Painter::Text(const DrawCommand& c, float scale) {
     TTF_Font* f = fonts_.At(pixelSize(r), style(r) & 1, style(r) & 2);
     return (f ? TTF_FontLineSkip(f) : pixelSize(r)) / unit;
   };
-  auto placed = LayoutText(c.runs, c.rect, c.align, c.valign, c.wrap, metrics);
+  // A label's layout depends only on its runs, box, alignment and pixel size: laid out once.
+  std::string key;
+  key.reserve(64);
+  auto put = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+  const float box[5] = {c.rect.x, c.rect.y, c.rect.width, c.rect.height, unit};
+  const int how[3] = {static_cast<int>(c.align), static_cast<int>(c.valign), c.wrap ? 1 : 0};
+  put(box, sizeof box);
+  put(how, sizeof how);
+  for (const TextRun& r : c.runs) {
+    const int look[3] = {r.size, style(r), r.underline ? 1 : 0};
+    put(look, sizeof look);
+    key += r.text;
+    key += '\0';
+  }
+  auto found = layouts_.find(key);
+  if (found == layouts_.end()) {
+    if (layouts_.size() >= kTextCacheSize) layouts_.clear();
+    found = layouts_.emplace(std::move(key), LayoutText(c.runs, c.rect, c.align, c.valign, c.wrap, metrics))
+                .first;
+  }
+  const std::vector<PlacedText>& placed = found->second;
   for (const PlacedText& p : placed) {
     const TextRun& run = c.runs[p.run];
     const TextEntry* g = GlyphRun(p.text, pixelSize(run), style(run));
@@ -378,9 +926,62 @@ void Painter::Draw(const DrawList& list) {
   const float scale = list.contentScale > 0 ? list.contentScale : 1;
   SDL_RenderSetClipRect(renderer_, nullptr);
   clip_ = {0, 0, -1, -1};
-  SDL_SetRenderDrawColor(renderer_, list.clearColor.r, list.clearColor.g, list.clearColor.b, 255);
-  SDL_RenderClear(renderer_);
-  for (const DrawCommand& c : list.commands) {
+  // Whatever an opaque rectangle over the whole target later covers is never seen: start there.
+  const int pixelW = static_cast<int>(std::lround(list.size.x * scale));
+  const int pixelH = static_cast<int>(std::lround(list.size.y * scale));
+  size_t first = 0;
+  Rgba clear = list.clearColor;
+  for (size_t i = list.commands.size(); i-- > 0;) {
+    const DrawCommand& c = list.commands[i];
+    if (c.kind != DrawKind::FillRect || c.radius > 0 || c.color.a != 255 || !Upright(c.transform)) continue;
+    const SDL_FRect r = PixelRect(c.transform, c.rect, scale);
+    const ui::Rect& k = c.clip;
+    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= pixelW && r.y + r.h >= pixelH && k.x <= 0 && k.y <= 0 &&
+        (k.x + k.width) * scale >= pixelW && (k.y + k.height) * scale >= pixelH) {
+      first = i + 1;
+      clear = c.grayed ? Desaturate(c.color) : c.color;
+      break;
+    }
+  }
+  if (target_) {
+    // Only around what the first command surely paints over opaquely: most frames start with a
+    // backdrop as large as the screen.
+    SDL_Rect keep{0, 0, 0, 0};
+    if (first < list.commands.size()) {
+      const DrawCommand& c = list.commands[first];
+      const bool opaqueBox =
+          (c.kind == DrawKind::FillRect || (c.kind == DrawKind::Picture && c.file.empty())) &&
+          c.color.a == 255 && Upright(c.transform);
+      if (opaqueBox) {
+        const SDL_FRect r = PixelRect(c.transform, c.rect, scale);
+        const float radius = std::clamp(c.radius, 0.f, std::min(c.rect.width, c.rect.height) / 2) *
+                             std::max(c.transform.a, c.transform.d) * scale;
+        const int inset = static_cast<int>(std::ceil(radius)) + 1;
+        int x0 = static_cast<int>(std::ceil(r.x)) + inset,
+            x1 = static_cast<int>(std::floor(r.x + r.w)) - inset;
+        int y0 = static_cast<int>(std::ceil(r.y)) + 1, y1 = static_cast<int>(std::floor(r.y + r.h)) - 1;
+        x0 = std::max({x0, static_cast<int>(std::ceil(c.clip.x * scale)), 0});
+        y0 = std::max({y0, static_cast<int>(std::ceil(c.clip.y * scale)), 0});
+        x1 = std::min({x1, static_cast<int>(std::floor((c.clip.x + c.clip.width) * scale)), target_->w});
+        y1 = std::min({y1, static_cast<int>(std::floor((c.clip.y + c.clip.height) * scale)), target_->h});
+        if (x1 > x0 && y1 > y0) keep = {x0, y0, x1 - x0, y1 - y0};
+      }
+    }
+    const Rgba fill{clear.r, clear.g, clear.b, 255};
+    if (keep.w <= 0) {
+      FillPixels({0, 0, target_->w, target_->h}, fill);
+    } else {
+      FillPixels({0, 0, target_->w, keep.y}, fill);
+      FillPixels({0, keep.y + keep.h, target_->w, target_->h - keep.y - keep.h}, fill);
+      FillPixels({0, keep.y, keep.x, keep.h}, fill);
+      FillPixels({keep.x + keep.w, keep.y, target_->w - keep.x - keep.w, keep.h}, fill);
+    }
+  } else {
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+  }
+  for (size_t i = first; i < list.commands.size(); ++i) {
+    const DrawCommand& c = list.commands[i];
     if (c.clip.width <= 0 || c.clip.height <= 0) continue;
     SetClip(c.clip, scale);
     Rgba color = c.grayed ? Desaturate(c.color) : c.color;
@@ -411,6 +1012,7 @@ void Painter::Draw(const DrawList& list) {
         break;
     }
   }
+  Flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
   clip_ = {0, 0, -1, -1};
 }

@@ -1,14 +1,18 @@
-// Paints a draw list with an SDL renderer: shapes as triangles (so turned and scaled objects draw
-// right), pictures as textures loaded once per file (placeholders as rounded shapes), text through
+// Paints a draw list with an SDL renderer. Upright boxes, outlines and ellipses are filled rectangles
+// and cached coverage textures (corners, discs, rings) tinted to their colour, which the software
+// renderer blits fast; turned shapes are triangles. Pictures are textures (placeholders as rounded
+// shapes), consecutive ones sharing a texture sent as one geometry call. Text goes through
 // SDL_ttf with each glyph run rendered once and kept (keyed by text, pixel size and style; the colour
 // is applied when drawn, so one run serves every colour).
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -22,7 +26,9 @@ namespace engine::render::sdl {
 
 class Painter {
  public:
-  explicit Painter(SDL_Renderer* renderer);
+  // `target`: the surface a software renderer draws into, when it is one; rectangles are then
+  // filled in its memory directly (faster than the renderer's own fill).
+  explicit Painter(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -34,11 +40,27 @@ class Painter {
   struct Stats {
     int64_t textHits = 0;
     int64_t textMisses = 0;
-    int64_t texturesLoaded = 0;
+    int64_t texturesLoaded = 0;   // pictures decoded or rasterised
+    int64_t texturesDropped = 0;  // made room for others
+    int64_t textureBytes = 0;     // kept now
   };
   const Stats& stats() const { return stats_; }
+
+  // A picture file's texture: PNG and JPEG once per file, SVG rasterised at the on-screen size in
+  // pixels (each side rounded up to kSvgStep, at most kMaxSvgSide). Kept by (file, size, grayed), the
+  // least recently drawn dropped beyond kTextureBudget bytes. Null for a file that cannot be drawn
+  // (one warning; the caller draws the placeholder).
+  SDL_Texture* TextureFor(const std::string& file, float pixelWidth, float pixelHeight, bool grayed);
+  static constexpr int kSvgStep = 16;
+  static constexpr int kMaxSvgSide = 1024;
+  static constexpr int64_t kTextureBudget = 64ll * 1024 * 1024;
   // How many rendered glyph runs are kept at most; the least recently drawn go first.
   static constexpr size_t kTextCacheSize = 1024;
+  // Coverage textures (corners, ellipses) kept at most, in count and bytes, and their largest side
+  // (larger shapes are drawn as triangles).
+  static constexpr size_t kShapeCacheSize = 4096;
+  static constexpr int64_t kShapeBudget = 16ll * 1024 * 1024;
+  static constexpr int kMaxShapeSide = 1024;
 
  private:
   struct TextKey {
@@ -58,6 +80,18 @@ class Painter {
 
   void SetClip(const Rect& clip, float scale);
   void Triangles(const std::vector<SDL_Vertex>& v, SDL_Texture* texture = nullptr);
+  // Pictures' quads wait here while they share a texture; anything else drawn sends them first.
+  void Queue(const std::vector<SDL_Vertex>& v, SDL_Texture* texture);
+  void Flush();
+  // Upright boxes and ellipses as the triangles that draw them elsewhere cover pixels, but from
+  // rectangles and cached coverage textures.
+  void UprightRoundedFill(const DrawCommand& c, float scale, float radius, Rgba color);
+  void UprightRoundedRing(const DrawCommand& c, float scale, float radius, float lineWidth, Rgba color);
+  void Rects(std::vector<SDL_Rect> rects, Rgba color);
+  void DrawColor(Rgba color);
+  void FillPixels(const SDL_Rect& r, Rgba color);
+  // Triangles in whole pixels drawn as one cached texture of their coverage in the colour.
+  void Covered(const std::vector<SDL_Point>& triangles, Rgba color);
   void Fill(const std::vector<Vec2>& contour, const Affine& m, float scale, Rgba color);
   void Ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, const Affine& m, float scale,
             Rgba color);
@@ -69,16 +103,57 @@ class Painter {
   void Underline(const DrawCommand& c, float scale, const PlacedText& p, float y, float h, int size,
                  Rgba color);
   void Vignette(const DrawCommand& c, float scale);
-  SDL_Texture* TextureFor(const std::string& file, bool grayed);
   const TextEntry* GlyphRun(const std::string& text, int pixelSize, int style);
 
   SDL_Renderer* renderer_;
+  SDL_Surface* target_;
   Fonts fonts_;
   SDL_Rect clip_{0, 0, -1, -1};
-  std::map<std::pair<std::string, bool>, SDL_Texture*> textures_;
+  struct PictureKey {
+    std::string file;
+    int width = 0, height = 0;  // 0: the file's own size
+    bool grayed = false;
+    auto operator<=>(const PictureKey&) const = default;
+  };
+  struct PictureEntry {
+    SDL_Texture* texture = nullptr;
+    int64_t bytes = 0;
+    std::list<PictureKey>::iterator age;
+  };
+  SDL_Texture* MakeTexture(const PictureKey& key);
+  struct Pixels {
+    int w = 0, h = 0;
+    std::vector<uint32_t> argb;  // straight alpha, top row first
+  };
+  void BlitPixels(SDL_Texture* id, const Pixels& from, const ui::Rect& part, const SDL_FRect& to, Rgba tint);
+  struct Run {
+    int y, x0, x1;
+    bool blend;  // edges: blended; else opaque, copied
+  };
+  struct Sized {
+    std::vector<uint32_t> argb;  // the picture at the size shown, tinted
+    std::vector<Run> runs;       // its pixels that are not clear, row by row
+  };
+  std::unordered_map<std::string, Sized> sized_;  // by texture, part, size and tint
+  int64_t sizedBytes_ = 0;
+  std::unordered_map<SDL_Texture*, Pixels> pixels_;  // for the software target
+  std::vector<int> columns_;
+  std::map<PictureKey, PictureEntry> textures_;
+  std::list<PictureKey> textureAge_;  // most recently drawn first
+  std::set<std::string> unreadable_;  // files that failed: warned once, never tried again
   std::unordered_map<TextKey, TextEntry, TextKeyHash> text_;
   std::list<TextKey> textAge_;  // most recently drawn first
   std::unordered_map<TextKey, int, TextKeyHash> widths_;
+  struct Shape {
+    SDL_Texture* texture = nullptr;  // drawn by the renderer
+    std::vector<SDL_Rect> runs;      // or, for the software target, the rectangles it covers
+  };
+  std::unordered_map<std::string, Shape> shapes_;  // by the triangles' whole-pixel offsets
+  int64_t shapeBytes_ = 0;
+  std::unordered_map<std::string, std::vector<PlacedText>> layouts_;
+  std::vector<SDL_Vertex> pending_;
+  SDL_Texture* pendingTexture_ = nullptr;
+  SDL_BlendMode drawMode_ = SDL_BLENDMODE_BLEND;
   Stats stats_;
 };
 

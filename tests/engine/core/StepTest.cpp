@@ -554,6 +554,26 @@ TEST_F(Steps, AStoppedStepKeptByValueGoesOnWhereItStood) {
   EXPECT_TRUE(s.done());
 }
 
+Step AwaitThenRestart(Journal* j, engine::Behaviour* owner, Step child) {
+  co_await child;
+  j->push_back("parent resumed");
+  owner->StartCoroutine(child);
+}
+
+// A step that ends stands at no wait: ending it leaves alone the step it awaited before.
+TEST_F(Steps, AParentEndingAfterItRestartedTheChildItAwaitedLeavesTheChildRunning) {
+  Step child = EveryFrame(&j, "c", 3);
+  auto handle = owner->StartCoroutine(child);
+  owner->StartCoroutine(AwaitThenRestart(&j, owner, child));
+  Frame();
+  owner->StopCoroutine(handle);
+  EXPECT_THAT(Take(j), ElementsAre("c", "c"));
+  Frame();
+  EXPECT_THAT(Take(j), ElementsAre("parent resumed", "c"));
+  Frame();
+  EXPECT_THAT(Take(j), ElementsAre("c end"));
+}
+
 TEST_F(Steps, StartOnAnInactiveOwnerIsRefused) {
   engine::LogCapture log;
   owner->SetEnabled(false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -310,6 +311,153 @@ TEST_F(PhysicsFixture, ACopyOfABodyHasItsShapeAndStartsAtRestWithItsOwnReports) 
   Make("wall", BodyKind::Static, false, {2, 0}, {2, 10});
   app.Step(kFrame);
   EXPECT_EQ(journal, (std::vector<std::string>{"wall>copy"})) << "the copy reports on its own";
+}
+
+}  // namespace
+
+namespace {
+
+// The battle's field in small: walls with their faces at x -86 and 86, the floor's top at y -46, the
+// top wall's underside at 120, columns 17.2 apart, blocks 18 x 18, the hero a circle of radius 7.
+class FieldFixture : public PhysicsFixture {
+ protected:
+  static constexpr float kFace = 86, kFloorTop = -46, kR = 7, kCol0 = -77.4f;
+  Body* hero = nullptr;
+  int squeezes = 0;
+
+  void Field() {
+    Make("floor", BodyKind::Static, false, {0, kFloorTop - 5}, {192, 10});
+    Make("leftWall", BodyKind::Static, false, {-kFace - 5, 40}, {10, 300});
+    Make("rightWall", BodyKind::Static, false, {kFace + 5, 40}, {10, 300});
+    Make("topWall", BodyKind::Static, false, {0, 125}, {192, 10});
+  }
+  Body* Hero(Vector2 at) {
+    auto* go = GameObject::Create("hero");
+    go->transform()->SetPosition({at.x, at.y, 0});
+    hero = go->AddComponent<Body>(BodyKind::Dynamic);
+    hero->SetCircle(kR);
+    hero->SetSqueezeHandler([this](Body&, Body& presser) {
+      ++squeezes;
+      journal.push_back("squeezed by " + presser.name());
+    });
+    return hero;
+  }
+  Vector2 HeroAt() const {
+    Vector3 p = hero->transform()->position();
+    return {p.x, p.y};
+  }
+  // A block moved down by `fall` a step from y `from` until it rests on `rest`.
+  void Lower(Body* block, float from, float rest, float fall, int side) {
+    for (float y = from; y > rest - fall; y -= fall) {
+      block->transform()->SetPosition({block->transform()->position().x, std::max(y, rest), 0});
+      Steps(1);
+      Vector2 p = HeroAt();
+      ASSERT_GE(side * p.x, -(kFace - kR) - 1e-3f) << "through the wall at block y " << y;
+      ASSERT_LE(std::fabs(p.x), kFace - kR + 1e-3f) << "outside the walls at block y " << y;
+    }
+  }
+};
+
+// A block of the wall's column comes down on the hero, or beside it, by either wall, with and without a
+// landed block under the hero: the hero is freed every step on the field's side of the wall, and ends
+// at rest out of every block.
+TEST_F(FieldFixture, ABlockComingDownByAWallNeverPushesTheHeroThroughIt) {
+  struct Case {
+    const char* what;
+    float heroX;  // on the left side; the right wall's cases mirror it
+    bool onBlock;
+  };
+  const Case cases[] = {
+      {"against the wall", -(kFace - kR), false},
+      {"against the wall on a landed block", -(kFace - kR), true},
+      {"between the first two columns", -70, false},
+      {"under the block's edge", -66, true},
+  };
+  for (int side : {-1, 1})
+    for (const auto& c : cases) {
+      App fresh;
+      journal.clear();
+      squeezes = 0;
+      PhysicsWorld::UseFixedStep(kBattleStep);
+      Field();
+      const float rest = kFloorTop + 9;
+      std::vector<Body*> blocks;
+      if (c.onBlock)
+        blocks.push_back(Make("landed", BodyKind::Moved, false, {-side * kCol0, rest}, {18, 18}));
+      const float top = c.onBlock ? rest + 18 : rest;
+      Hero({-side * c.heroX, top + 9 + kR + 0.5f});
+      Steps(30);  // settles
+      Body* falling = Make("falling", BodyKind::Moved, false, {-side * kCol0, 100}, {18, 18});
+      blocks.push_back(falling);
+      Lower(falling, 100, top, 1.5f, -side);
+      Steps(90);
+      Vector2 p = HeroAt();
+      EXPECT_LE(std::fabs(p.x), kFace - kR + 1e-3f) << c.what << " side " << side;
+      for (Body* b : blocks) {
+        Vector3 q = b->transform()->position();
+        bool inside = std::fabs(p.x - q.x) < 9 + kR - 0.01f && std::fabs(p.y - q.y) < 9 + kR - 0.01f &&
+                      std::hypot(std::max(0.0f, std::fabs(p.x - q.x) - 9),
+                                 std::max(0.0f, std::fabs(p.y - q.y) - 9)) < kR - 0.01f;
+        EXPECT_FALSE(inside) << c.what << " side " << side << ": in " << b->name() << " at " << p.x << ", "
+                             << p.y;
+      }
+      EXPECT_EQ(squeezes, 0) << c.what << " side " << side;
+    }
+}
+
+// A circle is resolved as a circle: dropped with its centre 5.6 past a block's edge, it meets the corner,
+// slides off and lands on the floor beside the block.
+TEST_F(FieldFixture, ACircleDroppedPastAnEdgeSlidesOffTheCorner) {
+  for (int side : {-1, 1}) {
+    App fresh;
+    PhysicsWorld::UseFixedStep(kBattleStep);
+    Field();
+    Make("block", BodyKind::Static, false, {0, kFloorTop + 9}, {18, 18});
+    Hero({side * (9 + 5.6f), 20});
+    Steps(180);
+    Vector2 p = HeroAt();
+    EXPECT_FLOAT_EQ(p.y, kFloorTop + kR) << "side " << side;
+    EXPECT_GE(side * p.x, 9 + kR - 1e-3f) << "side " << side;
+    EXPECT_EQ(hero->velocity().y, 0.0f);
+  }
+}
+
+// Two columns close in on the hero between walls, floor and top: no free place, one squeeze report
+// naming a column, and the hero never put into a wall. With room above the columns it is freed instead.
+TEST_F(FieldFixture, TwoColumnsClosingSqueezeTheHeroOnce) {
+  struct Case {
+    float height;  // of each column, from the floor up
+    int squeezes;
+  };
+  for (const Case c : {Case{166, 1}, Case{36, 0}}) {
+    App fresh;
+    journal.clear();
+    squeezes = 0;
+    PhysicsWorld::UseFixedStep(kBattleStep);
+    Field();
+    Hero({0, kFloorTop + kR});
+    // Each column reaches from its wall to the gap.
+    const float y = kFloorTop + c.height / 2;
+    Body* left = Make("leftColumn", BodyKind::Moved, false, {-80, y}, {80, c.height});
+    Body* right = Make("rightColumn", BodyKind::Moved, false, {80, y}, {80, c.height});
+    Steps(2);
+    for (float gap = 40; gap > 4; gap -= 1) {
+      left->transform()->SetPosition({-gap - 40, y, 0});
+      right->transform()->SetPosition({gap + 40, y, 0});
+      Steps(1);
+      ASSERT_LE(std::fabs(HeroAt().x), kFace - kR + 1e-3f);
+      ASSERT_LE(HeroAt().y, 120 - kR + 1e-3f);
+    }
+    Steps(5);
+    EXPECT_EQ(squeezes, c.squeezes) << "height " << c.height;
+    if (c.squeezes) {
+      EXPECT_TRUE(hero->squeezed());
+      EXPECT_EQ(Count("squeezed by leftColumn") + Count("squeezed by rightColumn"), 1);
+    } else {
+      EXPECT_GT(HeroAt().y, kFloorTop + c.height) << "freed onto the columns";
+      EXPECT_FALSE(hero->squeezed());
+    }
+  }
 }
 
 }  // namespace

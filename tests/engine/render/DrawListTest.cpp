@@ -208,3 +208,37 @@ TEST(DrawListColors, PlaceholdersAreStableAndDistinct) {
 }
 
 }  // namespace kvtest
+
+namespace kvtest {
+
+TEST_F(RenderTest, AnItemsCaptionIsWrittenOnItsPlaceholder) {
+  ASSERT_NE(UIPackage::AddPackageFromText(R"({"name": "Cap", "items": [
+      {"name": "heart", "caption": "Lives"}, {"name": "plain"}],
+      "components": {"S": {"width": 720, "height": 1280, "children": [
+        {"kind": "loader", "name": "a", "width": 120, "height": 60, "url": "ui://Cap/heart"},
+        {"kind": "loader", "name": "b", "y": 100, "width": 120, "height": 60, "url": "ui://Cap/plain"}]}}})",
+                                          "caption fixture"),
+            nullptr);
+  GComponent* pane = Open("Cap", "S")->contentPane();
+  DrawList list = Build();
+  struct Expect {
+    const char* child;
+    std::vector<DrawKind> kinds;
+  };
+  const Expect cases[] = {
+      {"a", {DrawKind::Picture, DrawKind::Text}},
+      {"b", {DrawKind::Picture}},
+  };
+  for (const Expect& e : cases) {
+    std::vector<DrawKind> kinds;
+    for (const DrawCommand* c : Of(list, pane->GetChild(e.child))) kinds.push_back(c->kind);
+    EXPECT_EQ(kinds, e.kinds) << e.child;
+  }
+  const DrawCommand* caption = Of(list, pane->GetChild("a")).back();
+  EXPECT_EQ(caption->runs.at(0).text, "Lives");
+  EXPECT_EQ(caption->align, HAlign::Center);
+  EXPECT_EQ(caption->valign, VAlign::Middle);
+  EXPECT_TRUE(caption->Bounds().width <= 120 && caption->Bounds().height <= 60);
+}
+
+}  // namespace kvtest

@@ -60,6 +60,7 @@ TEST_F(UITest, BadPackagesAndUnknownNamesFailWithALogLine) {
       {R"({"name": "B", "items": [{"name": "p", "scale9Grid": [1, 2]}], "components": {}})", "scale9Grid"},
       {R"({"name": "B", "components": {"C": {"relations": ["sideways"]}}})", "unknown relation"},
       {R"({"name": "B", "components": {"C": {"overflow": "auto"}}})", "unknown overflow"},
+      {R"({"name": "B", "components": {"C": {"kind": "text", "autoSize": "grow"}}})", "\"shrink\""},
       {R"({"name": "B", "components": {"C": {"gears": [{"kind": "spin", "controller": "c"}]}}})",
        "known \"kind\""},
       {R"({"name": "B", "components": {"C": {"gears": [{"kind": "xy", "controller": "c", "values": {"a": 3}}]}}})",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "config/BlockInfo.h"
 #include "config/PropData.h"
@@ -14,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Sprite.h"
 #include "hero/battle/BattleLayers.h"
 #include "hero/battle/BattleSceneParts.h"
 #include "hero/battle/BlockFrag.h"
@@ -33,6 +35,13 @@ using Qz::NoticeID;
 using Qz::NoticeUI;
 
 using battle_test::kFrame;
+
+// A level row of the mode with a goal of 90 and the fruit quotas given.
+GameConf GoalRow(int id, int mode, const char* quota) {
+  GameConf r = battle_test::LevelRow(id);
+  r.gameMode = mode, r.levelUpScore = 90, r.limitedCondition = quota;
+  return r;
+}
 
 class BattleScene : public battle_test::BattleSceneFixture {
  protected:
@@ -277,13 +286,8 @@ TEST_F(BattleScene, TheRunTakesThePlayersZonesOrTheSavedOnesOrTheDefaults) {
 }
 
 TEST_F(BattleScene, TheSetUpShowsTheGoalBoardOfTheModeAndTheFruitQuotasCells) {
-  auto row = [](int id, int mode, const char* quota) {
-    GameConf r = battle_test::LevelRow(id);
-    r.gameMode = mode, r.levelUpScore = 90, r.limitedCondition = quota;
-    return r;
-  };
-  battle_test::SetLevels({row(1001, Qz::PATTERNNUMMODE, ""), row(1002, Qz::TIMEMODE, ""),
-                          row(1003, Qz::LIMITEDMODE, "1,5|3,2"), row(1004, Qz::LIMITEDMODE, "2,4")});
+  battle_test::SetLevels({GoalRow(1001, Qz::PATTERNNUMMODE, ""), GoalRow(1002, Qz::TIMEMODE, ""),
+                          GoalRow(1003, Qz::LIMITEDMODE, "1,5|3,2"), GoalRow(1004, Qz::LIMITEDMODE, "2,4")});
   auto shown = [&](const char* name) { return scene->Part(name)->gameObject()->activeSelf(); };
   auto text = [&](const std::string& name) {
     return scene->Part(name)->gameObject()->GetComponent<canvas::Text>()->text();
@@ -325,6 +329,59 @@ TEST_F(BattleScene, TheSetUpShowsTheGoalBoardOfTheModeAndTheFruitQuotasCells) {
   EXPECT_EQ(cell->Find("num")->gameObject()->GetComponent<canvas::Text>()->text(), "4");
   EXPECT_FALSE(cell->Find("done")->gameObject()->activeSelf());
   EXPECT_FALSE(cell->Find("RoundHitBlue")->gameObject()->activeSelf());
+}
+
+// What a player reads as the run goes: the pattern count over its goal with its bar (held at 0.99 at the
+// goal), the seconds left with their bar, the quota cells side by side with the fruit left of its count;
+// the logo until play starts; never the debug line nor the score board, whose figure no gain reaches.
+TEST_F(BattleScene, TheGoalBoardsReadAsTheRunGoes) {
+  battle_test::SetLevels({GoalRow(1001, Qz::PATTERNNUMMODE, ""), GoalRow(1002, Qz::TIMEMODE, ""),
+                          GoalRow(1003, Qz::LIMITEDMODE, "1,5|3,2|2,4")});
+  auto shown = [&](const char* name) { return scene->Part(name)->gameObject()->activeInHierarchy(); };
+  auto text = [&](const char* name) {
+    return scene->Part(name)->gameObject()->GetComponent<canvas::Text>()->text();
+  };
+  auto bar = [&](const char* name) {
+    return scene->Part(name)->gameObject()->GetComponent<render::SpriteRenderer>()->size.x;
+  };
+  for (int game : {1001, 1002, 1003}) {
+    NoticeUI::Broadcast(NoticeID::INITGAMEPAGE, {game, 1});
+    app.Step(kFrame);
+    EXPECT_TRUE(shown("stageLogoLevelText")) << game;
+    page().StartByTouch();
+    app.Step(kFrame);
+    EXPECT_FALSE(shown("stageLogoLevelText")) << game << ": the logo leaves when play starts";
+    EXPECT_FALSE(shown("stageLogoStageText")) << game;
+    for (const char* hidden : {"gameDebugInfo", "scoreBoardText", "bigScoreBoardText", "scoreBoard"})
+      EXPECT_FALSE(shown(hidden)) << game << " " << hidden;
+    if (game == 1001) {
+      EXPECT_EQ(text("secDesText"), "0/90");
+      for (auto [count, line, width] :
+           {std::tuple{30, "30/90", 40.0f / 3}, std::tuple{90, "90/90", 40 * 0.99f}}) {
+        page().hitBlockCount = count;
+        page().ComputeHitBlockCount();
+        app.Step(kFrame);
+        EXPECT_EQ(text("secDesText"), line);
+        EXPECT_NEAR(bar("stageScoreBoardProgress"), width, 1e-4);
+      }
+    } else if (game == 1002) {
+      page().gcInit.gamePlayTime = 30;
+      app.Step(kFrame);
+      EXPECT_EQ(text("stageTimeText"), "60");
+      EXPECT_NEAR(bar("stageTimeBoardProgress"), 40 * 60.0f / 90, 1e-4);
+    } else {
+      float last = -1000;
+      for (const char* name : {"StageCell1", "StageCell3", "StageCell2"}) {
+        Transform* cell = scene->Part("stageLimitScrollContent")->Find(name);
+        ASSERT_NE(cell, nullptr) << name;
+        EXPECT_GT(cell->localPosition().x, last + 8) << name << " stands clear of the cell before";
+        last = cell->localPosition().x;
+        EXPECT_LT(cell->Find("Image")->localPosition().x, cell->Find("num")->localPosition().x) << name;
+        EXPECT_FALSE(
+            cell->Find("Image")->gameObject()->GetComponent<render::SpriteRenderer>()->sprite.empty());
+      }
+    }
+  }
 }
 
 TEST_F(BattleScene, TheResultTakesTheShownFragmentFigureOrElseTheRunsCount) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/App.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
+#include "hero/battle/Background.h"
 #include "hero/battle/GamePage.h"
 #include "hero/battle/Qzstick.h"
 #include "player/PlayerInfo.h"
@@ -139,6 +141,36 @@ TEST_F(RunTest, PatternsComeOnTheFirstFrameAndThenEveryInterval) {
     if (page.curGPCIIndex != index || page.patternCurLength != left) steps.push_back(f);
   }
   EXPECT_EQ(steps, (std::vector<int>{1, 65, 130, 195}));
+}
+
+// A running frame: the board, the monsters, the hearts, the board flashes' sweep, the background on
+// the hero's place, the hero's guards, the special-combo bar; a frame after the run's end does none.
+TEST_F(RunTest, TheFrameStepRunsItsStepsInOrder) {
+  ASSERT_TRUE(page.InitGameHandler({1001}));
+  page.StartByTouch();
+  Qz::Background* back = engine::GameObject::Create("scene1")->AddComponent<Qz::Background>();
+  for (const char* name : {"scene", "far", "near"})
+    back->layers.emplace_back(engine::GameObject::Create(name));
+  page.curBack = back;
+  int sweeps = 0;
+  page.sweepBoardUpdates = [&] { ++sweeps; };
+  std::vector<const char*> trace;
+  page.frameTrace = &trace;
+  page.hero.SetPosition({-35, 14});
+  page.Frame(kFrame);
+  const std::vector<std::string> order(trace.begin(), trace.end());
+  EXPECT_EQ(order, (std::vector<std::string>{"board", "updateMonsters", "UpdateInfo", "updateBoardUpdate",
+                                             "updateBackground", "avoidHero", "specialCombo"}));
+  EXPECT_EQ(sweeps, 1);
+  const engine::Vector2 at = page.hero.position();
+  EXPECT_EQ(back->layers[1]->transform()->localPosition(), engine::Vector3(at.x / -7, at.y / -7, 0));
+  EXPECT_EQ(back->layers[2]->transform()->localPosition(), engine::Vector3(at.x / -10, at.y / -10, 0));
+  trace.clear();
+  page.isPageRunning = false;
+  page.Frame(kFrame);
+  EXPECT_TRUE(trace.empty());
+  EXPECT_EQ(sweeps, 1);
+  page.frameTrace = nullptr;
 }
 
 TEST_F(RunTest, ARestartInTheBonusPhaseFiresNothingOfTheOldRun) {

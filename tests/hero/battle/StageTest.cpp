@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/physics/Physics.h"
@@ -246,6 +248,85 @@ TEST_F(StageTest, OnlyLandedBlocksPushTheHeroOut) {
   PlaceHero(-76, fifth->y);
   page->avoidHeroInsideBlock();
   EXPECT_GT(page->hero.position().y, fifth->y);
+}
+
+}  // namespace
+
+namespace {
+
+// A block of a wall's column comes down on the hero standing on that column's block against the wall:
+// every frame the hero stays between the walls, and it ends out of both blocks with the guard idle.
+TEST_F(StageTest, ABlockComingDownByEitherWallKeepsTheHeroBetweenTheWalls) {
+  for (int col : {0, 9}) {
+    page->CancelRunCalls();
+    Lay(*page, col == 0 ? "B3" : ". . . . . . . . . B3");
+    const float wall = col == 0 ? -79.0f : 79.0f;
+    PlaceHero(wall, -15);
+    Frames(30);
+    page->heroFieldRestores = 0;
+    page->hero.invincibleTick = 0;
+    Qz::Block* b = battle_test::MakeBlock(*page, Qz::RED, 3);
+    page->PutBlock(col, b, false, 60);
+    for (int f = 0; f < 150; ++f) {
+      Frames(1);
+      const engine::Vector2 p = page->hero.position();
+      ASSERT_LE(std::fabs(p.x), 79.0f + 1e-3f) << "column " << col << " frame " << f;
+      ASSERT_GE(p.y, -39.0f - 1e-3f) << "column " << col << " frame " << f;
+    }
+    const engine::Vector2 p = page->hero.position();
+    // Blocks are 17 wide and 18 high; the hero a circle of radius 7.
+    for (const Qz::Block* q : page->blocks[static_cast<size_t>(col)]) {
+      const float dx = std::max(0.0f, std::fabs(p.x - q->x) - 8.5f),
+                  dy = std::max(0.0f, std::fabs(p.y - q->y) - 9);
+      EXPECT_GE(std::hypot(dx, dy), 7.0f - 0.01f)
+          << "column " << col << ": the hero at " << p.x << ", " << p.y << " is in the block at " << q->y;
+    }
+    EXPECT_EQ(page->heroFieldRestores, 0) << "column " << col;
+  }
+}
+
+// Put outside the field (as a handler's placement may), the hero is put back a radius inside the walls,
+// the floor and the top wall, that axis's speed stopped; one warning for the run.
+TEST_F(StageTest, AHeroOutsideTheFieldIsPutBackWithOneWarning) {
+  const struct {
+    engine::Vector2 at, back;
+  } cases[] = {
+      {{-103, 0}, {-79, 0}},  {{103, 0}, {79, 0}},      {{10, -60}, {10, -39}},
+      {{10, 136}, {10, 113}}, {{-95, 140}, {-79, 113}}, {{78, 112}, {78, 112}},
+  };
+  engine::LogCapture log;
+  page->heroFieldRestores = 0;
+  for (const auto& c : cases) {
+    PlaceHero(c.at.x, c.at.y);
+    page->hero.body->SetVelocity({5, 5});
+    page->keepHeroInsideField();
+    EXPECT_EQ(page->hero.position(), c.back) << c.at.x << ", " << c.at.y;
+    const engine::Vector2 v = page->hero.GetVelocity();
+    EXPECT_EQ(v.x, c.at.x == c.back.x ? 5.0f : 0.0f) << c.at.x << ", " << c.at.y;
+    EXPECT_EQ(v.y, c.at.y == c.back.y ? 5.0f : 0.0f) << c.at.x << ", " << c.at.y;
+  }
+  EXPECT_EQ(page->heroFieldRestores, 5);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+}
+
+// No free place for the hero: a block pressing it puts it 1.5 block heights over that block and costs
+// the block's press power; the floor or a wall pressing it changes nothing here.
+TEST_F(StageTest, ASqueezeByABlockPutsTheHeroOnTopAndHurtsIt) {
+  Qz::Block* b = battle_test::MakeBlock(*page, Qz::RED, 3);
+  b->pressPower = 10;
+  page->PutBlock(0, b, false, 12);
+  const float fd = page->gcInit.gc->fruitDamage;
+  const int full = page->hero.GetHealth();
+  PlaceHero(-76, 0);
+  page->HeroSqueezed(page->hero, Qz::Touched::Of(b));
+  EXPECT_EQ(page->hero.position(), engine::Vector2(-76, 12 + 1.5f * 18));
+  EXPECT_EQ(page->hero.GetHealth(), full - static_cast<int>(fd * 10));
+  Qz::Touched floor;
+  floor.tag = "wallBottom";
+  floor.image = true;
+  PlaceHero(-76, 0);
+  page->HeroSqueezed(page->hero, floor);
+  EXPECT_EQ(page->hero.position(), engine::Vector2(-76, 0));
 }
 
 }  // namespace
