@@ -5,6 +5,7 @@
 #include "config/LangInfo.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
+#include "framework/storage/StorageModule.h"
 #include "player/PlayerInfo.h"
 
 namespace Qz {
@@ -110,6 +111,18 @@ std::span<const TextManager::Entry> TextManager::Labels() {
 }
 
 void TextManager::Start() {
+  FirstFrame();
+}
+
+void TextManager::Update() {
+  if (!firstFrameDone_) FirstFrame();
+}
+
+void TextManager::FirstFrame() {
+  // In the one scene of the whole game the hero scene starts before the start-up road has set the player
+  // up, and the set-up stores Chinese: chosen earlier, a new player's language would be overwritten.
+  if (!StorageModule::HasStruct(StorageKey::FirstGamePlay)) return;
+  firstFrameDone_ = true;
   if (PlayerInfo::GetFirstGamePlay()) {
     using engine::platform::SystemLanguage;
     SystemLanguage device = engine::platform::Device::Language();
@@ -145,14 +158,25 @@ void TextManager::UpdateGlobalText(int32_t langType) {
   FontRef font = getCurFont(langType);
   const auto labels = Labels();
   std::array<engine::canvas::Text*, 88> resolved{};
+  std::string newlyEmpty;
+  int unnamed = 0;
   for (size_t i = 0; i < labels.size(); ++i) {
     resolved[i] = (this->*labels[i].label).get();
-    if (!resolved[i]) {
-      engine::Log::Error("TextManager: the label ", labels[i].name, " is not set; it is skipped");
-      continue;
+    if (resolved[i]) {
+      resolved[i]->SetFont(font);
+    } else if (!reportedEmpty_[i]) {
+      // Every language change meets it again: one line, once, says it (short enough for a log line).
+      reportedEmpty_[i] = true;
+      if (newlyEmpty.size() > 400)
+        ++unnamed;
+      else
+        newlyEmpty += newlyEmpty.empty() ? labels[i].name : std::string(", ") + labels[i].name;
     }
-    resolved[i]->SetFont(font);
   }
+  if (!newlyEmpty.empty())
+    engine::Log::Warning("TextManager: no label linked for ", newlyEmpty,
+                         unnamed ? " and " + std::to_string(unnamed) + " more" : std::string(),
+                         "; they keep their texts");
   // The comparison reads the stored language; every caller stores the language it applies first.
   int32_t stored = ValidLangType(PlayerInfo::GetLangType());
   auto apply = [&](engine::canvas::Text* label, int32_t id, bool compare, const char* prefix) {

@@ -2,7 +2,8 @@
 // pages' fixed labels, each with the text id it shows (LangInfo), and the getters the pages compose
 // their run-time texts from.
 //
-// On its first frame, while the player has not played yet, the language follows the device (Simplified
+// On its first frame (or the first after the player's set-up, which it waits for), while the player has
+// not played yet, the language follows the device (Simplified
 // Chinese 0, Traditional Chinese 2, anything else, plain Chinese included, English 1) and is stored;
 // then UpdateGlobalText(stored language). The language page calls UpdateGlobalText after storing a
 // choice. A label is rewritten only when its text is not the row's text in the stored language, but
@@ -11,8 +12,8 @@
 //
 // Where the table or the scene falls short, the update goes on: a text id without a row (the table
 // logs it) leaves that label as it is and its getter gives ""; a label the scene left empty is
-// logged and skipped; a language outside 0-5 (stored or given) reads as English with an error line.
-// Main thread only.
+// warned of once (at the first update that meets it) and skipped; a language outside 0-5 (stored or given)
+// reads as English with an error line. Main thread only.
 #pragma once
 
 #include <array>
@@ -59,6 +60,7 @@ class TextManager : public engine::Behaviour {
   static std::span<const Entry> Labels();
 
   void Start() override;
+  void Update() override;
 
   void UpdateGlobalText(int32_t langType);
   // True when `cur` is not the row's text in the stored language.
@@ -213,6 +215,12 @@ class TextManager : public engine::Behaviour {
   Label gamePageStage1Instruct;
 
  private:
+  // The first-frame steps, once the player's first-play flag is stored (until then, every frame).
+  void FirstFrame();
+  bool firstFrameDone_ = false;
+  // The labels found empty and already reported, by their place in Labels().
+  std::array<bool, 88> reportedEmpty_{};
+
   // The row's text in the language, or "" (logged by the table) when the id has no row.
   static std::string TextOf(int32_t id, int32_t langType);
 };

@@ -1,5 +1,9 @@
 #include "hero/pages/SceneFile.h"
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "config/texts/TextManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/canvas/Canvas.h"
@@ -262,6 +266,49 @@ bool BuildLotteryPage(GameObject& obj, Fields& f) {
          Link(f, "utilPage", obj, page->utilPage);
 }
 
+// Its fonts by name and its labels as {"<label>": path}, the names those of TextManager::Labels(). A label
+// the file leaves out stays empty: the manager reports it once and its text stays as the scene has it.
+bool BuildTextManager(GameObject& obj, Fields& f) {
+  static const std::pair<const char*, TextManager::FontRef TextManager::*> kFonts[] = {
+      {"chineseFont", &TextManager::chineseFont},
+      {"englishFont", &TextManager::englishFont},
+      {"systemFont", &TextManager::systemFont},
+      {"otherFont", &TextManager::otherFont},
+      {"numberFont", &TextManager::numberFont}};
+  for (auto& [key, value] : f.raw().items()) {
+    bool known = key == "type" || key == "labels";
+    for (const auto& font : kFonts) known = known || key == font.first;
+    if (!known) return f.Fail("unknown field \"" + key + "\"");
+  }
+  auto* tm = obj.AddComponent<TextManager>();
+  for (const auto& [key, member] : kFonts) {
+    std::string name;
+    if (!f.Text(key, name)) return false;
+    if (!name.empty()) tm->*member = std::make_shared<engine::canvas::Font>(engine::canvas::Font{name});
+  }
+  if (!f.Has("labels")) return true;
+  const auto& labels = f.raw()["labels"];
+  if (!labels.is_object()) return f.Fail("labels is not an object");
+  for (auto& [name, path] : labels.items()) {
+    const TextManager::Entry* entry = nullptr;
+    for (const auto& e : TextManager::Labels())
+      if (name == e.name) entry = &e;
+    if (!entry) return f.Fail("labels: no label \"" + name + "\"");
+    if (!path.is_string()) return f.Fail("labels." + name + " is not a text");
+    TextManager::Label* slot = &(tm->*entry->label);
+    GameObject* self = &obj;
+    std::string field = "labels." + name, p = path.get<std::string>();
+    Templates::Defer([slot, self, p, field](std::string& error) {
+      GameObject* found = engine::design::FindByPath(*self, p);
+      auto* text = found ? found->GetComponent<engine::canvas::Text>() : nullptr;
+      if (!text) return error = field + " \"" + p + "\": no such object or not a Text", false;
+      *slot = TextManager::Label(text);
+      return true;
+    });
+  }
+  return true;
+}
+
 bool BuildHideButton(GameObject& obj, Fields& f) {
   if (!f.Only({"instructButtons", "instructAlternates", "handButton", "handButton1", "nextBtn", "guideText",
                "coverImage", "shade", "diameter"}))
@@ -324,6 +371,7 @@ void RegisterHeroSceneComponents() {
   Register("HouseLevelUpPage", BuildHouseLevelUpPage);
   Register("LotteryPage", BuildLotteryPage);
   Register("HideButton", BuildHideButton);
+  Register("TextManager", BuildTextManager);
   Register("GameEndPage", [](GameObject& obj, Fields& f) {
     if (!f.Only({"colorBallObj"})) return false;
     return Link(f, "colorBallObj", obj, obj.AddComponent<GameEndPage>()->colorBallObj);

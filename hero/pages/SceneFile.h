@@ -8,8 +8,8 @@
 //                    {"<PAGE>": object} the background decoration of a page; logo: an object whose
 //                    Animator's event "OnLogoEnd" (the end of the logo's "start" state) runs OnLogoEnd;
 //                    scaleRoot: an object with a QzScaleRoot
-//   "TopNumsPage"    fragment, diamond, coin: the counters (each with an Animator); JuiceNum, DiamondNum, CoinNum: Texts
-//   "UtilPage"       CoinNums, FragNums, DiamondNums: ten Images each (digit 0 first);
+//   "TopNumsPage"    fragment, diamond, coin: the counters (each with an Animator); JuiceNum, DiamondNum,
+//   CoinNum: Texts "UtilPage"       CoinNums, FragNums, DiamondNums: ten Images each (digit 0 first);
 //                    topNumsPageObject: the TopNumsPage
 //   "AudioManager"   (no fields)
 //   "CoinHalo"       Lights, Lights2: Images
@@ -39,6 +39,8 @@
 //                    prizeText, prizeTopDesNumText, prizeDesText, adText, lotteryHit, lotteryHitItem,
 //                    lotteryMiss, prizeImg, lotteryItems, lotteryItemImgs, itemTemplates (nine Images each),
 //                    pageAnimator, textManager, utilPage
+//   "TextManager"    chineseFont, englishFont, systemFont, otherFont, numberFont: font names; labels:
+//                    {"<label>": path} for the labels of TextManager::Labels() (each a Text)
 //   "HideButton"     the focus mask (after its RectTransform and Image, which is the cover unless
 //                    coverImage names another): instructButtons, handButton, handButton1, nextBtn,
 //                    guideText, shade (four Images: above, below, left, right of the hole), diameter

@@ -139,7 +139,7 @@ TEST_F(TextManagerTest, AMissingRowLeavesItsLabelAndTheUpdateGoesOn) {
   EXPECT_EQ(tm->getPrizeDes(0, 48), "");  // id 60: no row, no text
 }
 
-// Mended: a language outside 0-5 reads as English; a label the scene left empty is skipped.
+// Mended: a language outside 0-5 reads as English; a label the scene left empty is skipped, said once.
 TEST_F(TextManagerTest, ALanguageOutsideTheSixAndAMissingLabel) {
   PlayerInfo::SetLangType(9);
   TextManager* tm = MakeManager("old");
@@ -147,7 +147,14 @@ TEST_F(TextManagerTest, ALanguageOutsideTheSixAndAMissingLabel) {
   engine::LogCapture log;
   tm->UpdateGlobalText(9);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "LangType 9 is no language; the texts are English"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "heroPageJump"));
+  // A warning: the scene may hold no place for a label, which is no fault of a start.
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "heroPageJump"));
+  {
+    // Said once: the next language change goes past it in silence.
+    engine::LogCapture again;
+    tm->UpdateGlobalText(1);
+    EXPECT_FALSE(again.Contains(engine::LogLevel::Warning, "heroPageJump"));
+  }
   EXPECT_EQ(Label(tm, "levelUpPageJump")->text(), "JUMP");
   EXPECT_EQ(Label(tm, "levelUpPageJump")->font(), fonts_[1]);
   EXPECT_EQ(tm->getLotteryText(-1), "LOTTERY");
