@@ -103,8 +103,8 @@ BENCHMARK(BM_FirstLoadOfAllTableFiles)->Unit(benchmark::kMillisecond)->UseManual
 // crypto library's first use, the first touch of the heap's pages, the code's first run.
 constexpr const char* kFreshEnv = "KV_FRESH_TABLES";
 
-[[noreturn]] void FreshChild(const char* spec) {
-  std::string mode(spec);
+[[noreturn]] void FreshChild(const char* request) {
+  std::string mode(request);
   int fd = std::stoi(mode.substr(mode.find(':') + 1));
   mode = mode.substr(0, mode.find(':'));
   double seconds = -1;
@@ -161,7 +161,7 @@ double InFreshProcess(const char* mode) {
 }
 
 void BM_FreshChild(benchmark::State& state) {
-  if (const char* spec = std::getenv(kFreshEnv)) FreshChild(spec);
+  if (const char* request = std::getenv(kFreshEnv)) FreshChild(request);
   for (auto _ : state) {
   }
 }

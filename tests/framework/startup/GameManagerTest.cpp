@@ -19,6 +19,15 @@ using kvtest::RoadFixture;
 
 class GameManagerTest : public RoadFixture {
  protected:
+  // The road started with one file to bring and the network down; it waits up to a minute for it.
+  void StartWithNetworkDown(engine::net::FakeNetwork& network) {
+    served = {{"a.txt", "A"}};
+    list = Line("a.txt", "A");
+    network.Drop();
+    StartUp(ServerUrl());
+    gm->updateWaitSeconds = 60;
+    gm->Init();
+  }
   std::string Read(const std::string& rel) {
     if (!fs::exists(Data() + rel)) return "<none>";
     return engine::io::ReadFile(Data() + rel).value_or("<unreadable>");
@@ -285,13 +294,8 @@ TEST_F(GameManagerTest, TheUpdateIsBoundedInBytesLinesSizeAndTime) {
 // No network at the start: the list is asked for once it is back, within the wait, and not at all
 // when the wait runs out first.
 TEST_F(GameManagerTest, TheUpdateWaitsForTheNetworkAsLongAsItsSetting) {
-  served = {{"a.txt", "A"}};
-  list = Line("a.txt", "A");
   engine::net::FakeNetwork network;
-  network.Drop();
-  StartUp(ServerUrl());
-  gm->updateWaitSeconds = 60;
-  gm->Init();
+  StartWithNetworkDown(network);
   app->StepFrames(30 * 60, 1.0 / 60.0);  // 30 seconds without a network
   EXPECT_EQ(listRequests, 0);
   EXPECT_EQ(start->entered, 0);
@@ -346,13 +350,8 @@ TEST_F(GameManagerTest, ResourcesInitialiseOncePerStart) {
 // A second start object in the same scene calls Init while the road waits for the network: the road
 // is not begun again (no second unpacking and update check), and the game is entered once.
 TEST_F(GameManagerTest, ASecondInitMidRoadDoesNotStartTheRoadAgain) {
-  served = {{"a.txt", "A"}};
-  list = Line("a.txt", "A");
   engine::net::FakeNetwork network;
-  network.Drop();
-  StartUp(ServerUrl());
-  gm->updateWaitSeconds = 60;
-  gm->Init();
+  StartWithNetworkDown(network);
   app->StepFrames(60, 1.0 / 60.0);
   gm->Init();
   network.Restore();
