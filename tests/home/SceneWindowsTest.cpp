@@ -182,14 +182,15 @@ TEST_F(SceneWindowsTest, TheGardenSettlementTestsEachPreviewAgainstItsOwnSlot) {
     const char* alert;
   };
   const Case cases[] = {
-      {"cross-slot preview owned in its own slot", 0, 2, "Buy items using 0 juice"},
+      {"cross-slot preview owned in its own slot", 1, 2, "Buy items using 1 juice"},
       {"short by one", 0, -1, "You don't have enough juice"},
       {"cost one", 1, -1, "Buy items using 1 juice"},
   };
   for (const Case& c : cases) {
     Again();
+    // Slot 3 owns all three, slot 5 only 5002 (in place): 5004 costs its price, 3003 nothing.
     for (int k : {3, 5}) {
-      for (int v = 2; v <= 4; ++v) PlayerInfo::SaveBuyedDecoraItemGarden(k, k * 1000 + v);
+      for (int v = 2; v <= (k == 3 ? 4 : 2); ++v) PlayerInfo::SaveBuyedDecoraItemGarden(k, k * 1000 + v);
       PlayerInfo::SaveUsedDecoraItemGarden(k, k * 1000 + 2);
       PlayerInfo::SaveUnlockGoodsGarden(k, 1);
     }
@@ -214,7 +215,12 @@ TEST_F(SceneWindowsTest, TheGardenSettlementTestsEachPreviewAgainstItsOwnSlot) {
     if (c.juice == 1) {
       ConfirmAlert();
       EXPECT_EQ(PlayerInfo::GetFragmentNum(), 0);
-      EXPECT_EQ(PlayerInfo::GetUsedDecoraItemGarden().at(6), 6002);
+      if (c.card5 < 0) {
+        EXPECT_EQ(PlayerInfo::GetUsedDecoraItemGarden().at(6), 6002);
+      } else {
+        EXPECT_EQ(PlayerInfo::GetUsedDecoraItemGarden().at(5), 5004);
+        EXPECT_EQ(PlayerInfo::GetUsedDecoraItemGarden().at(3), 3003);
+      }
     }
   }
 }
