@@ -71,6 +71,7 @@ void GameEndPage::Wire() {
   if (wired_) return;
   wired_ = true;
   if (!view_.Build(kPackage, kComponent, "GameEndPage")) return;
+  view_.window()->backPaths = {"backButton"};
   auto at = [this](const std::string& path) { return Obj(view_.Find(path)); };
   backButton = at("backButton"), againButton = at("againButton"), nextButton = at("nextButton");
   doubleButton = at("doubleButton");
