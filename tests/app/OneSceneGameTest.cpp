@@ -319,7 +319,9 @@ TEST_P(Lottery, SpinThenGetPaysOnceWhatTheVideoEarns) {
   ASSERT_NE(get, nullptr);
   EXPECT_EQ(ui::GRoot::inst().IsClickable(get), GetParam().offered);
   const int64_t before = Wealth();
-  if (GetParam().offered) ASSERT_TRUE(ui::UIHarness::TapOn(get));
+  if (GetParam().offered) {
+    ASSERT_TRUE(ui::UIHarness::TapOn(get));
+  }
   Frames(600);  // past the video and its close
   EXPECT_EQ(Wealth() > before, GetParam().pays);
   if (GetParam().pays) {
@@ -331,10 +333,11 @@ TEST_P(Lottery, SpinThenGetPaysOnceWhatTheVideoEarns) {
     Frames(2);
     EXPECT_EQ(Wealth(), paid);
   }
-  if (!GetParam().offered)
+  if (!GetParam().offered) {
     EXPECT_TRUE(Showing("LotteryView") && popup->internalVisible()) << "the prize stays offered";
-  else if (!GetParam().pays)
+  } else if (!GetParam().pays) {
     EXPECT_FALSE(Showing("LotteryView")) << "a video closed early takes the window away";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Videos, Lottery,
