@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
+#include "hero/pages/Util.h"
 
 namespace Qz {
 
@@ -114,15 +115,7 @@ void HideButton::AddNextListener(std::function<void()> listener) {
 }
 
 void HideButton::AddTouchListener(engine::GameObject* target, std::function<void()> listener) {
-  if (!target) return;
-  auto* trigger = target->GetComponent<engine::canvas::EventTrigger>();
-  if (!trigger) trigger = target->AddComponent<engine::canvas::EventTrigger>();
-  engine::canvas::EventTrigger::Entry entry;
-  entry.eventID = engine::canvas::EventTriggerType::PointerDown;
-  entry.callback = [listener = std::move(listener)](const engine::canvas::PointerEventData&) {
-    if (listener) listener();
-  };
-  trigger->triggers.push_back(std::move(entry));
+  Util::AddPointerDown(target, std::move(listener));
 }
 
 void HideButton::FocusOnButton(engine::GameObject* button) {
