@@ -310,14 +310,15 @@ bool BuildTextManager(GameObject& obj, Fields& f) {
 }
 
 bool BuildHideButton(GameObject& obj, Fields& f) {
-  if (!f.Only({"instructButtons", "instructAlternates", "handButton", "handButton1", "nextBtn", "guideText",
-               "coverImage", "shade", "diameter"}))
+  if (!f.Only({"instructButtons", "instructAlternates", "battleHints", "handButton", "handButton1", "nextBtn",
+               "guideText", "coverImage", "shade", "diameter"}))
     return false;
   auto* mask = obj.AddComponent<HideButton>();
   // The cover is the mask's own image unless the file names another.
   mask->coverImage = engine::Ref<engine::canvas::Image>(obj.GetComponent<engine::canvas::Image>());
   return LinkObjects(f, "instructButtons", obj, mask->instructButtons) &&
          LinkObjects(f, "instructAlternates", obj, mask->instructAlternates) &&
+         LinkObjects(f, "battleHints", obj, mask->battleHints) &&
          LinkObject(f, "handButton", obj, mask->handButton) &&
          LinkObject(f, "handButton1", obj, mask->handButton1) &&
          LinkObject(f, "nextBtn", obj, mask->nextBtn) && Link(f, "guideText", obj, mask->guideText) &&
