@@ -107,7 +107,7 @@ void InstallLevelPieces() {
   };
 }
 
-bool BackKeyQuits() {
+bool LevelLeavesBackKey() {
   if (LevelManager* lm = LevelManager::THIS(); lm && lm->gameStatus() != GameState::Map) return false;
   MenuReference* menus = MenuReference::THIS();
   return !menus || !menus->AnyShown();
