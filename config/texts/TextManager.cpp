@@ -208,6 +208,25 @@ void TextManager::UpdateGlobalText(int32_t langType) {
   }
 }
 
+std::string TextManager::getStatName(int32_t langType, int entry) {
+  switch (entry) {
+    case 1:
+      return TextOf(53, langType);
+    case 2:
+      return TextOf(54, langType);
+    case 5:
+      return TextOf(55, langType);
+    case 7:
+      return TextOf(56, langType);
+    case 8:
+      return TextOf(92, langType);
+    case 9:
+      return TextOf(93, langType);
+    default:
+      return std::string();
+  }
+}
+
 std::string TextManager::TextOf(int32_t id, int32_t langType) {
   langType = ValidLangType(langType);
   auto row = LangInfo::GetData(id);

@@ -67,6 +67,9 @@ class TextManager : public engine::Behaviour {
   bool needChange(const std::string& cur, const std::array<std::string, 6>& allText) const;
   // systemFont for 2, englishFont for 1, otherFont for 3, 4 and 5, chineseFont otherwise.
   FontRef getCurFont(int32_t langType) const;
+  // The name of a hero stat as the detail and level-up pages list them: entry 1 power, 2 rate, 5 health,
+  // 7 speed, 8 jump, 9 range; "" for any other entry.
+  static std::string getStatName(int32_t langType, int entry);
   // Row 120, " ", the number, "% ", row 121.
   std::string GetRankText(int32_t langType, int32_t number) const;
 
