@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "framework/storage/StorageModule.h"
-#include "player/PlayerInfo.h"
 
 namespace Qz {
 
@@ -123,19 +122,30 @@ void TextManager::FirstFrame() {
   // up, and the set-up stores Chinese: chosen earlier, a new player's language would be overwritten.
   if (!StorageModule::HasStruct(StorageKey::FirstGamePlay)) return;
   firstFrameDone_ = true;
-  if (PlayerInfo::GetFirstGamePlay()) {
+  if (player.firstPlay && player.firstPlay()) {
     using engine::platform::SystemLanguage;
     SystemLanguage device = engine::platform::Device::Language();
     LangType lang = device == SystemLanguage::ChineseSimplified    ? LangType::CHINESE
                     : device == SystemLanguage::ChineseTraditional ? LangType::CHINESETAIWAN
                                                                    : LangType::ENGLISH;
-    PlayerInfo::SetLangType(static_cast<int32_t>(lang));
+    StoreLang(static_cast<int32_t>(lang));
   }
-  UpdateGlobalText(PlayerInfo::GetLangType());
+  UpdateGlobalText(StoredLang());
+}
+
+int32_t TextManager::StoredLang() const {
+  return player.get ? player.get() : unstoredLang_;
+}
+
+void TextManager::StoreLang(int32_t langType) {
+  if (player.set)
+    player.set(langType);
+  else
+    unstoredLang_ = langType;
 }
 
 bool TextManager::needChange(const std::string& cur, const std::array<std::string, 6>& allText) const {
-  return cur != allText[ValidLangType(PlayerInfo::GetLangType())];
+  return cur != allText[ValidLangType(StoredLang())];
 }
 
 TextManager::FontRef TextManager::getCurFont(int32_t langType) const {
@@ -178,7 +188,7 @@ void TextManager::UpdateGlobalText(int32_t langType) {
                          unnamed ? " and " + std::to_string(unnamed) + " more" : std::string(),
                          "; they keep their texts");
   // The comparison reads the stored language; every caller stores the language it applies first.
-  int32_t stored = ValidLangType(PlayerInfo::GetLangType());
+  int32_t stored = ValidLangType(StoredLang());
   auto apply = [&](engine::canvas::Text* label, int32_t id, bool compare, const char* prefix) {
     auto row = LangInfo::GetData(id);
     if (!row) return;  // logged by the table; the label keeps its text

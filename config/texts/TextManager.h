@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -58,6 +59,15 @@ class TextManager : public engine::Behaviour {
   };
   // The 88 labels in field order.
   static std::span<const Entry> Labels();
+
+  // The player's stored language and first-play flag, as the layer that keeps the player's state gives
+  // them (this layer knows no player): unset, a language kept here alone and no first play.
+  struct PlayerLanguage {
+    std::function<bool()> firstPlay;
+    std::function<int32_t()> get;
+    std::function<void(int32_t)> set;
+  };
+  PlayerLanguage player;
 
   void Start() override;
   void Update() override;
@@ -220,6 +230,9 @@ class TextManager : public engine::Behaviour {
  private:
   // The first-frame steps, once the player's first-play flag is stored (until then, every frame).
   void FirstFrame();
+  int32_t StoredLang() const;
+  void StoreLang(int32_t langType);
+  int32_t unstoredLang_ = 0;
   bool firstFrameDone_ = false;
   // The labels found empty and already reported, by their place in Labels().
   std::array<bool, 88> reportedEmpty_{};
