@@ -564,10 +564,16 @@ TEST_F(HeroPages, TheLotteryDealsNinePrizesAndPaysOneDrawPerVisit) {
   for (int visit = 0; visit < 40; ++visit) {
     open();
     ASSERT_EQ(lottery->itemNums.size(), 9u);
-    for (int k : lottery->itemNums) {
+    for (size_t i = 0; i < 9; ++i) {
+      const int k = lottery->itemNums[i];
       ASSERT_GE(k, 0);
       ASSERT_LE(k, 8);
       seen.insert(k);
+      // Each slot names its prize under its picture.
+      auto* amount = lottery->lotteryItems[i]->transform()->Find("amount");
+      ASSERT_NE(amount, nullptr);
+      EXPECT_EQ(amount->gameObject()->GetComponent<canvas::Text>()->text(),
+                LangInfo::GetData(12 + k)->lang[0]);
     }
   }
   EXPECT_EQ(seen.size(), 9u);
