@@ -3,6 +3,8 @@
 #include <array>
 
 #include "config/LangInfo.h"
+#include "config/texts/Captions.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "framework/storage/StorageModule.h"
@@ -14,6 +16,19 @@ int32_t ValidLangType(int32_t langType) {
   if (langType >= 0 && langType <= 5) return langType;
   engine::Log::Error("LangType ", langType, " is no language; the texts are English");
   return static_cast<int32_t>(LangType::ENGLISH);
+}
+
+int32_t DeviceLangType() {
+  using engine::platform::SystemLanguage;
+  SystemLanguage device = engine::platform::Device::Language();
+  LangType lang = device == SystemLanguage::ChineseSimplified    ? LangType::CHINESE
+                  : device == SystemLanguage::ChineseTraditional ? LangType::CHINESETAIWAN
+                                                                 : LangType::ENGLISH;
+  return static_cast<int32_t>(lang);
+}
+
+int32_t StoredLangType() {
+  return StorageModule::HasStruct(StorageKey::LangType) ? PlayerInfo::GetLangType() : DeviceLangType();
 }
 
 std::span<const TextManager::Entry> TextManager::Labels() {
@@ -123,14 +138,7 @@ void TextManager::FirstFrame() {
   // up, and the set-up stores Chinese: chosen earlier, a new player's language would be overwritten.
   if (!StorageModule::HasStruct(StorageKey::FirstGamePlay)) return;
   firstFrameDone_ = true;
-  if (PlayerInfo::GetFirstGamePlay()) {
-    using engine::platform::SystemLanguage;
-    SystemLanguage device = engine::platform::Device::Language();
-    LangType lang = device == SystemLanguage::ChineseSimplified    ? LangType::CHINESE
-                    : device == SystemLanguage::ChineseTraditional ? LangType::CHINESETAIWAN
-                                                                   : LangType::ENGLISH;
-    PlayerInfo::SetLangType(static_cast<int32_t>(lang));
-  }
+  if (PlayerInfo::GetFirstGamePlay()) PlayerInfo::SetLangType(DeviceLangType());
   UpdateGlobalText(PlayerInfo::GetLangType());
 }
 
@@ -206,6 +214,11 @@ void TextManager::UpdateGlobalText(int32_t langType) {
         break;
     }
   }
+  // The captions no row covers, in the scene this keeper stands in (its parent) and the pages' windows.
+  engine::Transform* scene = transform()->parent();
+  Captions& captions = Captions::Board();
+  captions.Adopt(scene ? *scene->gameObject() : *gameObject());
+  captions.Show(langType, font);
 }
 
 std::string TextManager::TextOf(int32_t id, int32_t langType) {

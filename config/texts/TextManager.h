@@ -227,5 +227,9 @@ class TextManager : public engine::Behaviour {
 
 // A language as an index of a row's six texts: one outside 0-5 reads as English, with an error line.
 int32_t ValidLangType(int32_t langType);
+// What a new player's first frame picks from the device: Simplified Chinese 0, Traditional 2, else 1.
+int32_t DeviceLangType();
+// The stored language, or before the player is set up (a battle played alone) the device's.
+int32_t StoredLangType();
 
 }  // namespace Qz
