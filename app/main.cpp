@@ -8,6 +8,7 @@
 
 #include "app/BattleBot.h"
 #include "app/BattleHeadless.h"
+#include "app/CampaignBot.h"
 #include "app/Drivers.h"
 #include "app/Options.h"
 #include "app/ShowWindow.h"
@@ -23,6 +24,13 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(kelvarrow::UsageText(), stdout);
     return 0;
+  }
+  if (options.botCampaign) {
+    kelvarrow::CampaignOptions campaign;
+    campaign.seed = options.seed;
+    campaign.dataDir = options.dataDir;
+    campaign.frames = options.frames;
+    return kelvarrow::RunCampaign(campaign);
   }
   engine::AppOptions appOptions;
   appOptions.seed = options.seed;
