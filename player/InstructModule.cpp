@@ -364,6 +364,14 @@ engine::Step InstructModule::Hint(int index, engine::Ref<engine::GameObject> b, 
   engine::Log::Debug("lv>>>>>>>>", lv);
 }
 
+bool InstructModule::HintShowing() {
+  InstructMask* m = mask();
+  engine::GameObject* shown = lifted_.get();
+  if (!m || !shown || !mask_ || !mask_->activeSelf() || shown->transform()->parent() != mask_->transform())
+    return false;
+  return shown == m->BattleHintTarget(1) || shown == m->BattleHintTarget(3);
+}
+
 void InstructModule::StartRunFromHint() {
   auto& start = InstructSlots::Get().startBattleRun;
   if (start && start()) RemoveGameInstruct(3);

@@ -152,6 +152,11 @@ class InstructModule : public BaseModule {
   // The third hint's way on: the run starts and the hint goes.
   void StartRunFromHint();
 
+ public:
+  // Whether a first battle's hint is what the mask shows now (no later step has taken it over).
+  bool HintShowing();
+
+ private:
   engine::Ref<engine::GameObject> mask_;
   engine::Ref<engine::GameObject> lifted_;
   std::vector<std::pair<engine::Ref<engine::GameObject>, bool>> switchedOff_;

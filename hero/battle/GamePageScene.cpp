@@ -857,6 +857,7 @@ void GamePageScene::Update() {
   const bool shown = std::abs(at.x) < 1000 && std::abs(at.y) < 1000;
   if (shown != wasShown_) {
     wasShown_ = shown;
+    if (!shown && core_->dropGameInstruct) core_->dropGameInstruct(core_->previousStage);
     if (auto* cam = MainCameraKept(camera_))
       cam->orthographicSize = shown ? 640.0f / engine::physics::kPhysicsUnitsPerFieldUnit : 640.0f;
   }

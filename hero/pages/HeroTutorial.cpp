@@ -83,6 +83,9 @@ void HeroTutorial::WireBattle(GamePage& battle) {
   battle.removeGameInstruct = [](int stage) {
     if (InstructModule* module = Module()) module->RemoveGameInstruct(stage);
   };
+  battle.dropGameInstruct = [](int stage) {
+    if (InstructModule* module = Module(); module && module->HintShowing()) module->RemoveGameInstruct(stage);
+  };
   // The cover takes what it covers; the object lifted into its hole lies above it and takes its own.
   battle.touchCovered = [](engine::Vector2 at) {
     engine::GameObject* cover = InstructSlots::Get().maskObject.get();

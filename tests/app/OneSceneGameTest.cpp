@@ -189,34 +189,34 @@ TEST_F(OneSceneGame, TheBackKeyPausesARunningBattleResumesItAndLeavesANewPlayers
   EXPECT_FALSE(app->QuitRequested());
 }
 
-TEST_F(OneSceneGame, AnIdleFirstBattleReachesTheContinuePageWithinTenMinutesOnEverySeed) {
+// One seed a case, so that the eight runs share the machine's cores.
+class IdleFirstBattle : public OneSceneGame, public ::testing::WithParamInterface<uint64_t> {};
+
+TEST_P(IdleFirstBattle, ReachesTheContinuePageWithinTenMinutesOfPlay) {
   kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
-  for (uint64_t seed = 1; seed <= 8; ++seed) {
-    SCOPED_TRACE(seed);
-    app.reset();
-    fs::remove_all(dir);
-    AppOptions options;
-    options.headless = true;
-    options.dataDir = dir.string();
-    options.seed = seed;
-    app = std::make_unique<App>(options);
-    kelvarrow::BuildGame(*app);
-    ASSERT_TRUE(FramesUntil([] { return HubShown(); }));
-    ASSERT_TRUE(Qz::PlayerInfo::GetFirstGamePlay());
-    Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, {Qz::PageType::GAMEPAGE, 1001, 1});
-    Frames(4 * 45);
-    TouchTheStick();  // the run starts; then nothing more
-    Qz::PausePage* pause =
-        Switcher()->Page(Qz::PageType::PAUSEPAGE)->gameObject()->GetComponent<Qz::PausePage>();
-    ASSERT_NE(pause, nullptr);
-    const bool offered = FramesUntil(
-        [&] {
-          return Switcher()->lastPageType == static_cast<int>(Qz::PageType::PAUSEPAGE) && pause->diePending;
-        },
-        10 * 60 * 45);
-    EXPECT_TRUE(offered) << "the idle hero never lost its life";
-  }
+  AppOptions options;
+  options.headless = true;
+  options.dataDir = dir.string();
+  options.seed = GetParam();
+  app = std::make_unique<App>(options);
+  kelvarrow::BuildGame(*app);
+  ASSERT_TRUE(FramesUntil([] { return HubShown(); }));
+  ASSERT_TRUE(Qz::PlayerInfo::GetFirstGamePlay());
+  Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, {Qz::PageType::GAMEPAGE, 1001, 1});
+  Frames(4 * 45);
+  TouchTheStick();  // the run starts; then nothing more
+  Qz::PausePage* pause =
+      Switcher()->Page(Qz::PageType::PAUSEPAGE)->gameObject()->GetComponent<Qz::PausePage>();
+  ASSERT_NE(pause, nullptr);
+  const bool offered = FramesUntil(
+      [&] {
+        return Switcher()->lastPageType == static_cast<int>(Qz::PageType::PAUSEPAGE) && pause->diePending;
+      },
+      10 * 60 * 45);
+  EXPECT_TRUE(offered) << "the idle hero never lost its life";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, IdleFirstBattle, ::testing::Range<uint64_t>(1, 9));
 
 // Every window the code opens by its type name, as the source spells it.
 std::set<std::string> WindowNamesOpenedInCode() {
