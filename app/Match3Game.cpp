@@ -89,7 +89,7 @@ void InstallLevelPieces() {
   };
 }
 
-bool BackKeyQuits() {
+bool LevelLeavesBackKey() {
   if (LevelManager* lm = LevelManager::THIS(); lm && lm->gameStatus() != GameState::Map) return false;
   MenuReference* menus = MenuReference::THIS();
   return !menus || !menus->AnyShown();

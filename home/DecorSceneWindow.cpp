@@ -198,6 +198,8 @@ void DecorSceneWindow<Row>::BindPanelButtons() {
         SetPushInfo();
       }
     });
+  // The energy notice, then a decoration on trial, then the drawer; with none open the key leaves the game.
+  backPaths = {"SureBtn", "Btn_No", "bgClose"};
   if (GObject* close = Child("bgClose"))
     close->onClick.Add([this] {
       SetPushInfoZero();

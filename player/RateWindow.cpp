@@ -87,6 +87,7 @@ void RateWindow::OnInit() {
   Window::OnInit();
   Log::Debug("OnInit");
   init();
+  backPaths = {"great/closeBtn", "bad/closeBtn", "LaterBtn"};
   bringToFontOnClick = false;
 }
 

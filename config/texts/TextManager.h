@@ -61,13 +61,16 @@ class TextManager : public engine::Behaviour {
   static std::span<const Entry> Labels();
 
   // The player's stored language and first-play flag, as the layer that keeps the player's state gives
-  // them (this layer knows no player): unset, a language kept here alone and no first play.
+  // them (this layer knows no player), for every manager and the captions; unset, a language kept here
+  // alone and no first play.
   struct PlayerLanguage {
     std::function<bool()> firstPlay;
     std::function<int32_t()> get;
     std::function<void(int32_t)> set;
   };
-  PlayerLanguage player;
+  static inline PlayerLanguage player;
+  // The stored language through `player`.
+  static int32_t StoredLang();
 
   void Start() override;
   void Update() override;
@@ -230,9 +233,8 @@ class TextManager : public engine::Behaviour {
  private:
   // The first-frame steps, once the player's first-play flag is stored (until then, every frame).
   void FirstFrame();
-  int32_t StoredLang() const;
-  void StoreLang(int32_t langType);
-  int32_t unstoredLang_ = 0;
+  static void StoreLang(int32_t langType);
+  static inline int32_t unstoredLang_ = 0;
   bool firstFrameDone_ = false;
   // The labels found empty and already reported, by their place in Labels().
   std::array<bool, 88> reportedEmpty_{};
@@ -243,5 +245,9 @@ class TextManager : public engine::Behaviour {
 
 // A language as an index of a row's six texts: one outside 0-5 reads as English, with an error line.
 int32_t ValidLangType(int32_t langType);
+// What a new player's first frame picks from the device: Simplified Chinese 0, Traditional 2, else 1.
+int32_t DeviceLangType();
+// The stored language, or before the player is set up (a battle played alone) the device's.
+int32_t StoredLangType();
 
 }  // namespace Qz

@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
+#include "engine/render/Input.h"
 #include "engine/ui/GRoot.h"
 #include "engine/ui/Window.h"
 #include "engine/ui/WindowTypes.h"
@@ -27,6 +28,7 @@
 #include "framework/kernel/NoticeUI.h"
 #include "framework/ui/PkgUIManager.h"
 #include "hero/battle/PageManager.h"
+#include "hero/pages/PausePage.h"
 #include "player/PlayerInfo.h"
 #include "tests/TestPaths.h"
 #include "tests/framework/startup/UpdateServer.h"
@@ -150,6 +152,67 @@ TEST_F(OneSceneGame, ABattleSendsTheHomeAwayAtItsRateAndALossBringsItBack) {
   Frames(2);
   EXPECT_TRUE(Showing("HomeWindow"));
   EXPECT_EQ(Lines("game init"), 1);
+}
+
+// A touch on the battle's stick area, the lower middle of the screen, as a finger's.
+void TouchTheStick() {
+  render::InputState::Get().PointerDown({360, 1150});
+  render::InputState::Get().PointerUp({360, 1150});
+}
+
+TEST_F(OneSceneGame, TheBackKeyPausesARunningBattleResumesItAndLeavesANewPlayersLeadInOpen) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
+  Start();
+  ASSERT_TRUE(FramesUntil([] { return Showing("LeadWindow") && HubShown(); }));
+  ui::GRoot::inst().DispatchKey("Escape");
+  Frames(2);
+  EXPECT_FALSE(app->QuitRequested()) << "the lead-in has no way out but its own";
+  EXPECT_TRUE(Showing("LeadWindow"));
+
+  Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, {Qz::PageType::GAMEPAGE, 1001, 1});
+  Frames(4 * 45);
+  ui::GRoot::inst().DispatchKey("Escape");
+  Frames(2);
+  EXPECT_EQ(Switcher()->lastPageType, static_cast<int>(Qz::PageType::GAMEPAGE)) << "no run to pause yet";
+  TouchTheStick();
+  Frames(45);
+  ui::GRoot::inst().DispatchKey("Escape");
+  Frames(2);
+  EXPECT_EQ(Switcher()->lastPageType, static_cast<int>(Qz::PageType::PAUSEPAGE));
+  EXPECT_FALSE(app->QuitRequested());
+  ui::GRoot::inst().DispatchKey("Escape");  // the pause menu's own back: the battle goes on
+  Frames(45);
+  EXPECT_EQ(Switcher()->lastPageType, static_cast<int>(Qz::PageType::GAMEPAGE));
+  EXPECT_FALSE(app->QuitRequested());
+}
+
+TEST_F(OneSceneGame, AnIdleFirstBattleReachesTheContinuePageWithinTenMinutesOnEverySeed) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    app.reset();
+    fs::remove_all(dir);
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = dir.string();
+    options.seed = seed;
+    app = std::make_unique<App>(options);
+    kelvarrow::BuildGame(*app);
+    ASSERT_TRUE(FramesUntil([] { return HubShown(); }));
+    ASSERT_TRUE(Qz::PlayerInfo::GetFirstGamePlay());
+    Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, {Qz::PageType::GAMEPAGE, 1001, 1});
+    Frames(4 * 45);
+    TouchTheStick();  // the run starts; then nothing more
+    Qz::PausePage* pause =
+        Switcher()->Page(Qz::PageType::PAUSEPAGE)->gameObject()->GetComponent<Qz::PausePage>();
+    ASSERT_NE(pause, nullptr);
+    const bool offered = FramesUntil(
+        [&] {
+          return Switcher()->lastPageType == static_cast<int>(Qz::PageType::PAUSEPAGE) && pause->diePending;
+        },
+        10 * 60 * 45);
+    EXPECT_TRUE(offered) << "the idle hero never lost its life";
+  }
 }
 
 // Every window the code opens by its type name, as the source spells it.

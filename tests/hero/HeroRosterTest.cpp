@@ -287,6 +287,7 @@ class Upgrades : public HeroRoster {
 };
 
 TEST_F(Upgrades, ALevelUpCostsLevelTimesTenPlusNinetyAndStopsAtTheCapOfTheStars) {
+  PlayerInfo::SetLangType(0);  // the result lines as written, in Chinese
   struct Case {
     int32_t level, stars, coinsOff;  // coins = cost + coinsOff
     const char* result;
@@ -350,6 +351,7 @@ TEST_F(Upgrades, TheTutorialsCoinGrantAtStepSevenIsGivenOncePerPlayer) {
 }
 
 TEST_F(Upgrades, AStarUpCostsByTheStarsAndStopsAtFive) {
+  PlayerInfo::SetLangType(0);  // the result lines as written, in Chinese
   struct Case {
     int32_t stars, cost;
   };

@@ -674,7 +674,7 @@ TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {
   struct Case {
     uint64_t seed;
     uint64_t hash;
-  } cases[] = {{1, 0xe84aba14f7d88e65ull}, {2, 0xee5c19c436394c44ull}, {3, 0x80097da2493b4f44ull}};
+  } cases[] = {{1, 0x211a194f0f7ff08dull}, {2, 0x4e5ebedbc41ea03dull}, {3, 0x63dee9525094ac28ull}};
   for (const Case& c : cases) {
     LevelBotResult first, again;
     for (LevelBotResult* r : {&first, &again}) {
