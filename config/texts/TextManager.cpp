@@ -28,7 +28,17 @@ int32_t DeviceLangType() {
 }
 
 int32_t StoredLangType() {
-  return StorageModule::HasStruct(StorageKey::LangType) ? TextManager::StoredLang() : DeviceLangType();
+  // The language the texts keeper last showed is the stored one; before it has shown one (a battle played
+  // alone), the saved entry as it stands, else the device's.
+  if (int32_t shown = Captions::Board().Shown(); shown >= 0) return shown;
+  if (StorageModule::HasStruct(StorageKey::LangType)) {
+    try {
+      return ValidLangType(StorageModule::LoadStruct<int32_t>(StorageKey::LangType));
+    } catch (const std::exception&) {
+      // an unreadable entry is the player layer's to report; the texts fall back to the device's language
+    }
+  }
+  return DeviceLangType();
 }
 
 std::span<const TextManager::Entry> TextManager::Labels() {

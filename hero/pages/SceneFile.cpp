@@ -258,10 +258,11 @@ bool BuildTextManager(GameObject& obj, Fields& f) {
 
 bool BuildHideButton(GameObject& obj, Fields& f) {
   using P = HideButton;
-  static const FieldTable<P> kFields = {
-      KV_FIELD(instructButtons), KV_FIELD(instructAlternates), KV_FIELD(handButton), KV_FIELD(handButton1),
-      KV_FIELD(nextBtn),         KV_FIELD(guideText),          KV_FIELD(coverImage), KV_FIELD(shade),
-      KV_FIELD(diameter)};
+  static const FieldTable<P> kFields = {KV_FIELD(instructButtons), KV_FIELD(instructAlternates),
+                                        KV_FIELD(battleHints),     KV_FIELD(handButton),
+                                        KV_FIELD(handButton1),     KV_FIELD(nextBtn),
+                                        KV_FIELD(guideText),       KV_FIELD(coverImage),
+                                        KV_FIELD(shade),           KV_FIELD(diameter)};
   HideButton* mask = kFields.Build(obj, f);
   if (!mask) return false;
   // The cover is the mask's own image unless the file names another (linked once the file is built).
