@@ -1,6 +1,7 @@
 #include "config/texts/TextManager.h"
 
 #include <array>
+#include <utility>
 
 #include "config/LangInfo.h"
 #include "config/texts/Captions.h"
@@ -147,21 +148,8 @@ void TextManager::FirstFrame() {
   // up, and the set-up stores Chinese: chosen earlier, a new player's language would be overwritten.
   if (!StorageModule::HasStruct(StorageKey::FirstGamePlay)) return;
   firstFrameDone_ = true;
-  if (player.firstPlay && player.firstPlay()) {
-    StoreLang(DeviceLangType());
-  }
+  if (player.firstPlay && player.firstPlay()) StoreLang(DeviceLangType());
   UpdateGlobalText(StoredLang());
-}
-
-int32_t TextManager::StoredLang() const {
-  return player.get ? player.get() : unstoredLang_;
-}
-
-void TextManager::StoreLang(int32_t langType) {
-  if (player.set)
-    player.set(langType);
-  else
-    unstoredLang_ = langType;
 }
 
 bool TextManager::needChange(const std::string& cur, const std::array<std::string, 6>& allText) const {
@@ -243,23 +231,23 @@ void TextManager::UpdateGlobalText(int32_t langType) {
   captions.Show(langType, font);
 }
 
+int32_t TextManager::StoredLang() {
+  return player.get ? player.get() : unstoredLang_;
+}
+
+void TextManager::StoreLang(int32_t langType) {
+  if (player.set)
+    player.set(langType);
+  else
+    unstoredLang_ = langType;
+}
+
 std::string TextManager::getStatName(int32_t langType, int entry) {
-  switch (entry) {
-    case 1:
-      return TextOf(53, langType);
-    case 2:
-      return TextOf(54, langType);
-    case 5:
-      return TextOf(55, langType);
-    case 7:
-      return TextOf(56, langType);
-    case 8:
-      return TextOf(92, langType);
-    case 9:
-      return TextOf(93, langType);
-    default:
-      return std::string();
-  }
+  // Stat entry -> text id: power, rate, health, speed, jump, range.
+  static constexpr std::pair<int, int32_t> kRows[] = {{1, 53}, {2, 54}, {5, 55}, {7, 56}, {8, 92}, {9, 93}};
+  for (const auto& [stat, id] : kRows)
+    if (stat == entry) return TextOf(id, langType);
+  return std::string();
 }
 
 std::string TextManager::TextOf(int32_t id, int32_t langType) {

@@ -61,13 +61,16 @@ class TextManager : public engine::Behaviour {
   static std::span<const Entry> Labels();
 
   // The player's stored language and first-play flag, as the layer that keeps the player's state gives
-  // them (this layer knows no player): unset, a language kept here alone and no first play.
+  // them (this layer knows no player), for every manager and the captions; unset, a language kept here
+  // alone and no first play.
   struct PlayerLanguage {
     std::function<bool()> firstPlay;
     std::function<int32_t()> get;
     std::function<void(int32_t)> set;
   };
-  PlayerLanguage player;
+  static inline PlayerLanguage player;
+  // The stored language through `player`.
+  static int32_t StoredLang();
 
   void Start() override;
   void Update() override;
@@ -230,9 +233,8 @@ class TextManager : public engine::Behaviour {
  private:
   // The first-frame steps, once the player's first-play flag is stored (until then, every frame).
   void FirstFrame();
-  int32_t StoredLang() const;
-  void StoreLang(int32_t langType);
-  int32_t unstoredLang_ = 0;
+  static void StoreLang(int32_t langType);
+  static inline int32_t unstoredLang_ = 0;
   bool firstFrameDone_ = false;
   // The labels found empty and already reported, by their place in Labels().
   std::array<bool, 88> reportedEmpty_{};

@@ -1,5 +1,6 @@
 #include "hero/battle/BattleSceneParts.h"
 
+#include "config/texts/TextManager.h"
 #include "engine/design/DesignComponents.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Sprite.h"
@@ -8,6 +9,7 @@
 #include "hero/battle/BlockFrag.h"
 #include "hero/battle/SelfDestroy.h"
 #include "hero/battle/TrueBombHurt.h"
+#include "player/PlayerInfo.h"
 
 namespace Qz {
 
@@ -40,6 +42,10 @@ void RegisterBattleSceneComponents() {
   using engine::design::Fields;
   using engine::pool::Templates;
   engine::design::RegisterEngineComponents();
+  // The texts and captions of every hero scene read and store the player's language here.
+  TextManager::player = {[] { return PlayerInfo::GetFirstGamePlay(); },
+                         [] { return PlayerInfo::GetLangType(); },
+                         [](int32_t lang) { PlayerInfo::SetLangType(lang); }};
   Templates::RegisterComponent("BlockView",
                                [](engine::GameObject& obj, const nlohmann::json& j, std::string& error) {
                                  Fields f(j, error);

@@ -32,7 +32,6 @@
 #include "hero/pages/SettingPages.h"
 #include "hero/pages/ShopPage.h"
 #include "hero/pages/UtilPage.h"
-#include "player/PlayerInfo.h"
 
 namespace Qz {
 namespace {
@@ -229,9 +228,6 @@ bool BuildTextManager(GameObject& obj, Fields& f) {
     if (!known) return f.Fail("unknown field \"" + key + "\"");
   }
   auto* tm = obj.AddComponent<TextManager>();
-  tm->player = {[] { return Qz::PlayerInfo::GetFirstGamePlay(); },
-                [] { return Qz::PlayerInfo::GetLangType(); },
-                [](int32_t lang) { Qz::PlayerInfo::SetLangType(lang); }};
   for (const auto& [key, member] : kFonts) {
     std::string name;
     if (!f.Text(key, name)) return false;

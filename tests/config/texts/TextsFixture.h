@@ -28,6 +28,14 @@ class CountingText : public engine::canvas::Text {
 
 class TextsTest : public PlayerTest {
  protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    // The texts read and store the language through the player's state, as the hero scene sets it up.
+    using Qz::PlayerInfo;
+    Qz::TextManager::player = {[] { return PlayerInfo::GetFirstGamePlay(); },
+                               [] { return PlayerInfo::GetLangType(); },
+                               [](int32_t lang) { PlayerInfo::SetLangType(lang); }};
+  }
   void TearDown() override {
     ::unsetenv("KELVARROW_SYSTEM_LANGUAGE");
     PlayerTest::TearDown();
@@ -40,9 +48,6 @@ class TextsTest : public PlayerTest {
   Qz::TextManager* MakeManager(const std::string& startText = "") {
     auto* go = engine::GameObject::Create("TextManager");
     auto* tm = go->AddComponent<Qz::TextManager>();
-    using Qz::PlayerInfo;
-    tm->player = {[] { return PlayerInfo::GetFirstGamePlay(); }, [] { return PlayerInfo::GetLangType(); },
-                  [](int32_t lang) { PlayerInfo::SetLangType(lang); }};
     fonts_.clear();
     for (const char* name : {"chinese", "english", "system", "other", "number"})
       fonts_.push_back(std::make_shared<engine::canvas::Font>(engine::canvas::Font{name}));
