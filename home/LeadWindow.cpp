@@ -1,8 +1,11 @@
 #include "home/LeadWindow.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/pool/Templates.h"
+#include "engine/ui/GRoot.h"
 #include "engine/ui/Timers.h"
 #include "framework/kernel/RootModule.h"
 #include "home/HomeUI.h"
@@ -75,6 +78,20 @@ void LeadWindow::Init() {
       CheckGuide(tree);
     });
   if (GObject* house = Child("tree_S")) house->onClick.Add([this, house] { Finish(house, false); });
+}
+
+void LeadWindow::KeepSkipOnTop() {
+  if (!isShowing()) return;
+  if (GObject* next = Child("Next")) {
+    auto& root = engine::ui::GRoot::inst();
+    const auto popups = root.Popups();
+    if (std::find(popups.begin(), popups.end(), next) == popups.end()) root.ShowPopup(next);
+  }
+  After(0.1f, alive_, [](LeadWindow& w) { w.KeepSkipOnTop(); });
+}
+
+void LeadWindow::Hidden() {
+  if (GObject* next = Child("Next")) engine::ui::GRoot::inst().HidePopup(next);
 }
 
 void LeadWindow::ShowFirst() {

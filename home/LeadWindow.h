@@ -40,12 +40,20 @@ class LeadWindow : public HomeDialog {
 
  protected:
   void Init() override;
-  void Shown() override { ShowFirst(); }
+  void Shown() override {
+    ShowFirst();
+    KeepSkipOnTop();
+  }
+  void Hidden() override;
 
  private:
   // "tree_S" and "Next": the lead-in ends, chapter 1 closes and chapter 2 may begin.
   void Finish(engine::ui::GObject* button, bool skipped);
   void Page(const char* controller, int page);
+  // The tutorial's talk layer stands over the lead-in and takes every tap: "Next" (skip) is kept above
+  // it as a pop-up of the root while the window shows. A press elsewhere sends pop-ups away; it is back
+  // within a tenth of a second.
+  void KeepSkipOnTop();
   // Timers of the scene outlive nothing: each checks the window still stands.
   std::shared_ptr<LeadWindow*> alive_ = std::make_shared<LeadWindow*>(this);
 };

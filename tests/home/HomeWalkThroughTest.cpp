@@ -176,4 +176,24 @@ TEST_F(HomeWalkThroughTest, TheTreeWaitsForItsLineAndNextEndsTheLeadInAtAnyStage
   ASSERT_TRUE(layer && layer->isShowing()) << "chapter 2's first line points at the bed";
 }
 
+// The tutorial's talk layer stands over the lead-in and takes every tap, but for the lead-in's skip: a
+// tap where it shows ends the lead-in, a tap elsewhere goes on with the talk.
+TEST_F(HomeWalkThroughTest, ATapOnSkipWhileTheTalkIsUpEndsTheLeadIn) {
+  OpenHome();
+  auto* lead = dynamic_cast<LeadWindow*>(manager_->ShowWnd("LeadWindow", ""));
+  ASSERT_NE(lead, nullptr);
+  engine::ui::UIHarness::StepSeconds(3.5);
+  auto* layer = dynamic_cast<GuideView*>(manager_->GetWnd("GuideView"));
+  ASSERT_TRUE(layer && layer->isShowing()) << "story line 1 talks";
+  EXPECT_EQ(manager_->stepNowForListBtn, 1);
+  ASSERT_TRUE(engine::ui::UIHarness::ClickAt(360, 400));  // the talk goes on
+  engine::ui::UIHarness::StepSeconds(0.5);
+  EXPECT_TRUE(lead->isShowing());
+  EXPECT_FALSE(PlayerInfo::GetLead());
+  ASSERT_TRUE(engine::ui::UIHarness::TapOn(Find(lead, "Next")));
+  EXPECT_TRUE(PlayerInfo::GetLead());
+  EXPECT_FALSE(lead->isShowing());
+  EXPECT_EQ(tutorial_->instructIndex, 1);
+}
+
 }  // namespace kvtest
