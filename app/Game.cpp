@@ -1,3 +1,4 @@
+#include "app/BackKey.h"
 #include "app/GameMain.h"
 #include "app/HeroScene.h"
 #include "app/MainScene.h"
@@ -19,10 +20,10 @@ namespace kelvarrow {
 
 namespace {
 
-// The back key quits at the home; in a level, and while a level menu is up, the menus have it.
+// The back key closes what is open and quits only from a bare scene window (BackKey.h).
 void QuitOnBack(engine::App& app) {
   engine::ui::GRoot::inst().onKeyDown.Add([&app](const std::string& key) {
-    if (key == "Escape" && BackKeyQuits()) app.Quit();
+    if (key == "Escape" && PressBackKey() == BackKeyResult::Quit) app.Quit();
   });
 }
 

@@ -1,12 +1,18 @@
 #include "app/HeroScene.h"
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 #include "app/GameMain.h"
+#include "engine/canvas/Canvas.h"
 #include "engine/core/App.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/GRoot.h"
 #include "framework/kernel/AppConst.h"
 #include "framework/kernel/Facade.h"
@@ -22,6 +28,7 @@
 #include "hero/pages/PageWindow.h"
 #include "hero/pages/SceneFile.h"
 #include "hero/pages/SellPage.h"
+#include "hero/pages/Util.h"
 #include "hero/pages/UtilPage.h"
 #include "home/TimeCtrl.h"
 #include "player/InstructModule.h"
@@ -255,6 +262,56 @@ void ChangeHeroPage(const HeroPageOption& option) {
   Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, args);
   Qz::NoticeID init;
   if (InitEventOf(page, init)) Qz::NoticeUI::Broadcast(init, InitArgsOf(page, option));
+}
+
+namespace {
+
+// The first active object named so below `t` (itself included), depth first.
+engine::GameObject* FindActive(engine::Transform* t, const std::string& name) {
+  engine::GameObject* go = t->gameObject();
+  if (!go->activeInHierarchy()) return nullptr;
+  if (go->name() == name) return go;
+  for (engine::Transform* child : t->children())
+    if (engine::GameObject* found = FindActive(child, name)) return found;
+  return nullptr;
+}
+
+void CollectImages(engine::Transform* t, std::vector<const void*>& out) {
+  if (auto* image = t->gameObject()->GetComponent<engine::canvas::Image>()) out.push_back(image);
+  for (engine::Transform* child : t->children()) CollectImages(child, out);
+}
+
+}  // namespace
+
+bool PressHeroBack() {
+  Qz::PageManager* pm = GameHeroScene().get();
+  if (!pm || !pm->isActiveAndEnabled()) return false;
+  const auto page = static_cast<Qz::PageType>(pm->lastPageType);
+  Qz::PageAnimation* shown = pm->Page(page);
+  if (!shown || !shown->gameObject()->activeInHierarchy()) return false;
+  if (page == Qz::PageType::GAMEPAGE) {
+    engine::Transform* battle = shown->transform()->Find("GamePage");
+    auto* scene = battle ? battle->gameObject()->GetComponent<Qz::GamePageScene>() : nullptr;
+    if (!scene || !scene->page().pauseBtn.interactable) return false;  // no run to pause yet
+    scene->page().pauseBtn.Click();
+    return true;
+  }
+  engine::GameObject* back = FindActive(shown->transform(), Qz::Util::BACKBUTTONTAG);
+  if (!back) return false;
+  // A touch where the button is drawn, as a finger's: the tutorial's cover over it takes it instead.
+  std::vector<const void*> images;
+  CollectImages(back->transform(), images);
+  engine::render::DrawList list;
+  engine::render::Renderer::Get().Build(list);
+  for (const auto& c : list.commands)
+    if (std::find(images.begin(), images.end(), c.owner) != images.end()) {
+      const engine::ui::Rect b = c.Bounds();
+      const engine::ui::Vec2 at{b.x + b.width / 2, b.y + b.height / 2};
+      engine::render::InputState::Get().PointerDown(at);
+      engine::render::InputState::Get().PointerUp(at);
+      return true;
+    }
+  return false;
 }
 
 void AddHeroScene() {

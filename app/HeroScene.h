@@ -42,4 +42,8 @@ void OpenHeroPage(engine::App& app, const HeroPageOption& option);
 // Switches the started hero scene to the page at once, with its init event as above.
 void ChangeHeroPage(const HeroPageOption& option);
 
+// The back key on the hero page shown now: in a started battle its pause button, elsewhere the page's
+// "backButton" touched. False when the page has none to press (a battle not yet started, no page).
+bool PressHeroBack();
+
 }  // namespace kelvarrow

@@ -9,8 +9,8 @@ namespace kelvarrow {
 // menus' hooks to the home, the ad module and the life timer.
 void InstallLevelPieces();
 
-// Whether the back key quits the game: only at the home, with no level running (state Map) and no level
+// Whether the level side leaves the back key to the home: no level running (state Map) and no level
 // menu shown (the menus close on it themselves).
-bool BackKeyQuits();
+bool LevelLeavesBackKey();
 
 }  // namespace kelvarrow

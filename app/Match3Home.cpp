@@ -118,10 +118,14 @@ std::vector<Qz::Match3UITarget> Match3Home::TargetContainersForUI() {
 }
 
 void Match3Home::SetMainCameraDepth(float depth) {
-  if (auto* camera = engine::render::Camera::main())
+  // The level's own camera (the level manager's object): the hero scene's camera stands in the same
+  // game, and whichever is main at the call must not be the one raised, or the board reads the
+  // finger through the hero's view.
+  m3::LevelManager* lm = Levels();
+  if (auto* camera = lm ? lm->GetComponent<engine::render::Camera>() : nullptr)
     camera->depth = depth;
   else
-    engine::Log::Debug("no main camera for depth ", depth);
+    engine::Log::Debug("no level camera for depth ", depth);
 }
 
 }  // namespace kelvarrow

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/Drivers.h"
+
 namespace kelvarrow {
 namespace {
 
@@ -40,6 +42,10 @@ const char* UsageText() {
          "                     \"result win|loss\" with the run's gains (exit 0), or \"result none\" (exit "
          "3)\n"
          "  --record FILE      with --bot-battle: write the bot's touches as an input script (for --input)\n"
+         "  --bot-campaign     headless: a bot plays the whole game from a new player (seeded by --seed,\n"
+         "                     on --data-dir, else a fresh folder), restarting now and then; prints its\n"
+         "                     milestones and a summary (exit 0), an invariant line (exit 1) or\n"
+         "                     \"stalled at ...\" (exit 3)\n"
          "  --show TYPE        show the game window TYPE (\"MapWindow\") over the home once it stands\n"
          "  --save-preset new|mid|furnished  write the saves of a new player, of level 20 with half the\n"
          "                     tree house, or of level 60 with every scene furnished, then exit\n"
@@ -132,6 +138,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
         return false;
       }
       out.botHint = kind == "hint";
+    } else if (arg == "--bot-campaign") {
+      out.botCampaign = true;
     } else if (arg == "--check-levels") {
       out.checkLevels = true;
       // The folder is optional: a next word that is no option.
@@ -142,6 +150,11 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     }
   }
   return true;
+}
+
+bool NeedsDrivers(const Options& options, bool headless) {
+  // A level check ends before any frame; every other run without a headless mode tries a window.
+  return !options.screenshot.empty() || (!headless && !options.checkLevels);
 }
 
 }  // namespace kelvarrow

@@ -39,6 +39,7 @@ struct Options {
   BattleBotOption botBattle;  // --bot-battle GAME[:STAGE]: a bot plays one battle headless (gameId 0: none)
   std::string record;         // --record FILE: the bot's touches written as an input script
   std::string show;           // --show TYPE: this window shown over the home once it stands
+  bool botCampaign = false;   // --bot-campaign: a bot plays the whole game from a new player
   SavePreset savePreset = SavePreset::None;  // --save-preset NAME: those saves written, then the run ends
 };
 

@@ -18,6 +18,7 @@ namespace HomeUI = Qz::HomeUI;
 void CollectWindow::Init() {
   if (GObject* l = Child("list")) list = l->asList();
   if (list) list->itemRenderer = [this](int index, GObject* obj) { RenderListItem(index, obj); };
+  backPaths = {"Btn_Close"};
   if (GObject* close = Child("Btn_Close"))
     close->onClick.Add([this] {
       HomeUI::PlayClick();
@@ -54,6 +55,7 @@ void CollectWindow::RenderListItem(int index, GObject* obj) {
 }
 
 void AnimaWindow::Init() {
+  backPaths = {"backBtn"};
   if (GObject* back = Child("backBtn"))
     back->onClick.Add([this] {
       HomeUI::PlayClick();

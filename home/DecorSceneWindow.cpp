@@ -98,6 +98,26 @@ void DecorSceneWindow<Row>::InitCommon() {
   if (GObject* l = Child("list")) list = l->asList();
   if (list) list->itemRenderer = [this](int index, GObject* obj) { RenderListItem(index, obj); };
   if (GObject* m = Child("homeMonkey")) gLoader3D = m->asSkeleton();
+  DressSlots();
+}
+
+template <class Row>
+void DecorSceneWindow<Row>::DressSlots() {
+  const auto& rows = Row::GetRoot();
+  for (int k = 1; k <= params.slotCount; ++k) {
+    // Each piece shows its own card's picture and name, so the three of a slot differ in every slot.
+    for (int v = 2; v <= 4; ++v) {
+      GObject* piece = Child("Item_" + S(k) + "00" + S(v));
+      if (!piece) continue;
+      const int32_t id = k * 1000 + v;
+      piece->SetIcon(params.cardIcon(id, true));
+      auto row = rows.find(id);
+      piece->SetText(row != rows.end() ? row->second->name : "");
+    }
+    // An empty place says what goes there.
+    auto type = DecorationType::GetData(k + params.decorationTypeOffset);
+    if (GObject* spot = Child("DecoraItem_" + S(k) + "000")) spot->SetText(type ? type->name : "");
+  }
 }
 
 template <class Row>
@@ -178,6 +198,8 @@ void DecorSceneWindow<Row>::BindPanelButtons() {
         SetPushInfo();
       }
     });
+  // The energy notice, then a decoration on trial, then the drawer; with none open the key leaves the game.
+  backPaths = {"SureBtn", "Btn_No", "bgClose"};
   if (GObject* close = Child("bgClose"))
     close->onClick.Add([this] {
       SetPushInfoZero();
@@ -373,7 +395,7 @@ void DecorSceneWindow<Row>::refreshList(int listType) {
     return;
   }
   listData = (*decData)[listType];
-  renderPass_ = RenderPass{params.saves.getUsed(), CurrentLevel()};
+  renderPass_ = RenderPass{params.saves.getUsed(), CurrentLevel(), params.saves.boughtByType(listType + 1)};
   list->SetNumItems(static_cast<int>(listData.size()));
   renderPass_.reset();
 }
@@ -384,13 +406,24 @@ void DecorSceneWindow<Row>::RenderListItem(int index, GObject* obj) {
   if (!card || index < 0 || static_cast<size_t>(index) >= listData.size()) return;
   const RowPtr row = listData[index];
   const int32_t itemId = row->itemId;
-  card->SetText(S(row->unlockPrice));
+  const int slot = currentType + 1;
+  Qz::IntMap freshUsed;
+  std::vector<int32_t> freshBought;
+  if (!renderPass_) {
+    freshUsed = params.saves.getUsed();
+    freshBought = params.saves.boughtByType(slot);
+  }
+  const Qz::IntMap& used = renderPass_ ? renderPass_->used : freshUsed;
+  const std::vector<int32_t>& bought = renderPass_ ? renderPass_->bought : freshBought;
+  auto placed = used.find(slot);
+  const bool inPlace = placed != used.end() && placed->second == itemId;
+  const bool owned = inPlace || Has(bought, itemId);
+  // The title says what "n6" would take now: an owned piece costs nothing more, and a free one
+  // (unlockType 0, its unlockPrice being a level) never costs juice.
+  card->SetText(inPlace ? "In place" : owned ? "Owned" : row->unlockType == 1 ? S(row->unlockPrice) : "Free");
   card->SetIcon(params.cardIcon(itemId, true));
+  if (GObject* name = card->GetChild("name")) name->SetText(row->name);
   if (row->unlockType != 0) {
-    Qz::IntMap fresh;
-    if (!renderPass_) fresh = params.saves.getUsed();
-    const Qz::IntMap& used = renderPass_ ? renderPass_->used : fresh;
-    auto placed = used.find(currentType + 1);
     if (placed != used.end() && placed->second != -1) {
       SetPage(card, "locked", 3);
       card->SetIcon(params.cardIcon(itemId, true));
@@ -420,6 +453,7 @@ void DecorSceneWindow<Row>::RenderListItem(int index, GObject* obj) {
   GObject* buy = card->GetChild("n6");
   GObject* place = card->GetChild("n13");
   GObject* preview = card->GetChild("Btn_coin");
+  if (buy) buy->visible = !owned;
   if (buy)
     buy->onClick.Set([this, buy, index, card] {
       BuyItem(

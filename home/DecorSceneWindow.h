@@ -212,8 +212,11 @@ class DecorSceneWindow : public engine::ui::Window,
   void BindPlaceholder(int slot);
   void BindItems(int slot);
   void BindPay(int slot);
-  // "list", "homeMonkey", the mascot lengths.
+  // "list", "homeMonkey", the mascot lengths, then DressSlots.
   void InitCommon();
+  // Each slot's pieces "Item_"k"00"v get their card's picture and name, its empty place
+  // "DecoraItem_"k"000" the slot's name.
+  void DressSlots();
   // "Btn_No", "Btn_bgNO", "Btn_shua", "bgClose", "SureBtn", "Btn_Play".
   void BindPanelButtons();
 
@@ -245,6 +248,7 @@ class DecorSceneWindow : public engine::ui::Window,
   struct RenderPass {
     Qz::IntMap used;
     int32_t level = 0;
+    std::vector<int32_t> bought;  // the open slot's
   };
   std::optional<RenderPass> renderPass_;
   // A relative pulse swings around the scale a picture had at its first pulse, and a pulse still

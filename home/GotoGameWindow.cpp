@@ -22,6 +22,7 @@ void GotoGameWindow::PlayAuido(int type) {
 void GotoGameWindow::init() {
   GObject* yes = contentPane()->GetChild("Btn_Yes");
   if (yes) yes->onClick.Clear();
+  backPaths = {"n9"};
   if (GObject* close = contentPane()->GetChild("n9"))
     close->onClick.Add([this] {
       PlayAuido(kBackButtonSound);

@@ -97,7 +97,8 @@ void GuideView::ActGuideComp(GComponent* maskComp, int handType, float tipPos) {
     });
   }
   if (hand) {
-    hand->SetXY(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    // Below the target's middle, pointing at it: the hand never hides the label it points at.
+    hand->SetXY(rect.x + rect.width / 2, rect.y + rect.height);
     hand->rotation = -260.f * static_cast<float>(handType);
   }
   if (select) {
@@ -132,8 +133,11 @@ void GuideView::ActGuideText(const std::string& text, int, int player, float tip
   GObject* title = bubble ? bubble->GetChild("title") : nullptr;
   if (title) title->SetText(text);
   const int32_t rows = IsHanZi(text)[0];
-  if (GObject* bg = bubble ? bubble->GetChild("n8") : nullptr)
+  if (GObject* bg = bubble ? bubble->GetChild("n8") : nullptr) {
     bg->SetSize(607, 100.f + static_cast<float>(rows) * (isLenth(text) ? 25.f : 20.f));
+    // The label grows with its bubble, so the bubble never stands out of it.
+    bubble->SetSize(bg->width, bg->height);
+  }
   if (engine::ui::GTextField* field = title ? title->asTextField() : nullptr) {
     _te1 = std::make_unique<engine::ui::TypingEffect>(field);
     _te1->Start();

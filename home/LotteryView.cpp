@@ -58,6 +58,7 @@ void LotteryView::Init() {
     probList.push_back(row ? static_cast<float>(row->probability) / 100.f : 0.f);
   }
   if (GObject* start = Child("Btn_Start")) start->onClick.Add([this] { Spin(); });
+  backPaths = {"reward/Btn_Quit", "Btn_Close"};
   if (GObject* close = Child("Btn_Close")) close->onClick.Add([this] { Leave(); });
   if (GComponent* popup = Popup()) {
     if (GObject* get = popup->GetChild("Btn_Get")) get->onClick.Add([this] { Claim(); });

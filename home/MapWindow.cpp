@@ -68,6 +68,8 @@ void MapWindow::SetPage(const std::string& controller, int page) {
 }
 
 void MapWindow::Init() {
+  // An open scene panel closes before the map goes home.
+  backPaths = {"GardenBtnClose", "TerminalBtnClose", "JuiceBtnClose", "BackHome"};
   if (GObject* back = Child("BackHome"))
     back->onClick.Add([this] {
       HomeUI::PlayClick();

@@ -30,6 +30,7 @@ void SceneWindow::Init() {
     list->itemRenderer = [this](int index, GObject* obj) { RenderListItem(index, obj); };
     list->SetNumItems(SceneInfo::GetNum());
   }
+  backPaths = {"n4"};
   if (GObject* back = Child("n4"))
     back->onClick.Add([this] {
       PlayAuido(kBackButtonSound);
@@ -84,6 +85,7 @@ bool SettingView::StoredOff(const std::string& key) {
 }
 
 void SettingView::Init() {
+  backPaths = {"Btn_Confirm"};
   if (GObject* confirm = Child("Btn_Confirm"))
     confirm->onClick.Add([] {
       HomeUI::PlayClick();

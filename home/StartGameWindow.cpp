@@ -65,6 +65,7 @@ void StartGameWindow::OnInit() {
   numText = pane->GetChild("numText");
   price = pane->GetChild("price");
 
+  backPaths = {"n10", "n11"};
   for (const char* name : {"n10", "n11"})
     if (GObject* close = pane->GetChild(name))
       close->onClick.Add([this] {

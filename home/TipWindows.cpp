@@ -35,6 +35,7 @@ bool TipWindow::RefreshData(const std::string& content, std::function<void()> ac
                             const std::string& Btntitle) {
   if (GObject* text = Child("text")) text->SetText(content);
   if (GObject* title = Child("title")) title->SetText(Btntitle);
+  backPaths = {"btn_close"};  // hidden here: a tip leaves only by its button
   if (GObject* close = Child("btn_close")) {
     close->visible = false;
     close->onClick.Clear();

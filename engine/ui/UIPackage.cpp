@@ -658,10 +658,27 @@ struct ObjectBuilder {
       auto* com = dynamic_cast<GComponent*>(&o);
       // Children laid out by this very definition are already placed for its size; children
       // that came from a source component follow the new size by their relations.
-      if (com && !d.children.empty())
-        com->SetSizeKeepingChildren(w, h);
-      else
+      if (com && !d.children.empty()) {
+        const size_t first = com->children().size() - d.children.size();
+        struct Placed {
+          float x, y, width, height;
+        };
+        std::vector<Placed> own;
+        for (size_t i = first; i < com->children().size(); ++i) {
+          const GObject& c = *com->children()[i];
+          own.push_back({c.x, c.y, c.width, c.height});
+        }
         o.SetSize(w, h);
+        for (size_t i = first; i < com->children().size(); ++i) {
+          GObject& c = *com->children()[i];
+          const Placed& p = own[i - first];
+          c.x = p.x;
+          c.y = p.y;
+          if (c.width != p.width || c.height != p.height) c.SetSize(p.width, p.height);
+        }
+      } else {
+        o.SetSize(w, h);
+      }
     }
     if (d.relations) o.relations = *d.relations;
     if (d.scaleX) o.scaleX = *d.scaleX;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/ui/GComponent.h"
 
@@ -39,6 +41,9 @@ class Window : public GComponent {
   void BringToFront();
   // A tap inside the window brings it to the front first.
   bool bringToFontOnClick = true;
+  // What the back key presses here: paths below the content pane of the children that close this
+  // window or the panel open in it, innermost panel first; the first that shows is pressed.
+  std::vector<std::string> backPaths;
 
   // Hides and drops the content pane; the window cannot be shown again.
   virtual void Dispose();

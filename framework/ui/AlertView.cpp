@@ -23,6 +23,7 @@ void AlertView::OnInit() {
       Hide();
     });
   }
+  backPaths = {"Btn_No"};
   bringToFontOnClick = false;
 }
 

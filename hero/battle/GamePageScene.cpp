@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "config/texts/Captions.h"
 #include "engine/anim/Animator.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/Text.h"
@@ -729,11 +730,12 @@ void GamePageScene::InitUI() {
   const std::string n =
       std::to_string(core_->gcInit.GetSectionLengthByLevelAndChapter(core_->previousStage, 0));
   if (mode == LIMITEDMODE)
-    ShowText("stageLogoLevelText", "Blast <color=#ff2727>those</color> fruits to win.");
+    ShowText("stageLogoLevelText", Captions::Stored("Blast <color=#ff2727>those</color> fruits to win."));
   if (mode == TIMEMODE)
-    ShowText("stageLogoLevelText", "Survive for <color=#ff2727>" + n + "</color> seconds to win.");
+    ShowText("stageLogoLevelText",
+             Captions::Stored("Survive for <color=#ff2727>{0}</color> seconds to win.", n));
   if (mode == PATTERNNUMMODE)
-    ShowText("stageLogoLevelText", "Blast <color=#ff2727>" + n + "</color> fruits to win.");
+    ShowText("stageLogoLevelText", Captions::Stored("Blast <color=#ff2727>{0}</color> fruits to win.", n));
   MakeQuotaCells();
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/GameConf.h"
 #include "config/PropData.h"
+#include "config/texts/Captions.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Transition.h"
 #include "engine/ui/Widgets.h"
@@ -70,6 +71,7 @@ void GameEndPage::Wire() {
   if (wired_) return;
   wired_ = true;
   if (!view_.Build(kPackage, kComponent, "GameEndPage")) return;
+  view_.window()->backPaths = {"backButton"};
   auto at = [this](const std::string& path) { return Obj(view_.Find(path)); };
   backButton = at("backButton"), againButton = at("againButton"), nextButton = at("nextButton");
   doubleButton = at("doubleButton");
@@ -232,7 +234,8 @@ void GameEndPage::InitInfo(const GameEndInfo& info) {
   SetText(fragText, std::to_string(info.fragmentInc));
   SetText(collectTextWin, std::to_string(info.collectNum));
   SetText(bonusTextWin, std::to_string(info.fragmentInc - info.collectNum));
-  SetText(evaluateText, "You collect " + std::to_string(info.fragmentInc) + " bottles of juice.");
+  SetText(evaluateText,
+          Captions::Stored("You collect {0} bottles of juice.", std::to_string(info.fragmentInc)));
   SetText(stageText, std::to_string(info.curGameLevel - 1000) + "-" + std::to_string(info.selectLv));
   for (const Obj& o : winObjs) SetShown(o, info.isWin);
   for (const Obj& o : loseObjs) SetShown(o, !info.isWin);

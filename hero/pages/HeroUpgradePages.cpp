@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/HeroInfo.h"
+#include "config/texts/Captions.h"
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 #include "hero/battle/AudioManager.h"
@@ -35,6 +36,7 @@ int32_t Cap(const HeroLocalInfo& record) {
 
 void HeroUpgradePage::Start() {
   InitAnimator();
+  // Before the player is set up (its language stored): the page's init writes it in the language.
   if (resultInfo) resultInfo->SetText(kWelcome);
 }
 
@@ -57,7 +59,7 @@ void HeroUpgradePage::InitHandler(NoticeID id, const NoticeArgs& args) {
   if (!record) return;
   StartAni();
   InitHeroInfo(*record);
-  if (resultInfo) resultInfo->SetText(kWelcome);
+  if (resultInfo) resultInfo->SetText(Captions::Stored(kWelcome));
   curHeroID = record->HeroID;
 }
 
@@ -174,8 +176,10 @@ void HeroLevelUpPage::InitHeroInfo(const HeroLocalInfo& record) {
                                            {8, record.jumpPowerLevel}, {9, record.bulletTimeLevel}};
   for (auto [entry, level] : stats) {
     std::string now = HeroStatText::Value(record.HeroID, entry, level);
-    set(entry, top ? now : now + " > " + HeroStatText::Value(record.HeroID, entry, level + 1));
+    set(entry, HeroStatText::Named(
+                   entry, top ? now : now + " > " + HeroStatText::Value(record.HeroID, entry, level + 1)));
   }
+  HeroStatText::HideUnvalued(heroInfoText);
   SetPicture(curHeroImg.get(), record.HeroID);
   const int32_t coins = PlayerInfo::GetCoinNum();
   levelUpCost = Cost(n);
@@ -198,12 +202,12 @@ void HeroLevelUpPage::Upgrade() {
   if (!record) return;
   // Refused at the cap of the stars as at 25: the detail page turns its button off there too.
   if (record->normalLevel >= HeroRules::kMaxNormalLevel || record->normalLevel >= Cap(*record)) {
-    if (resultInfo) resultInfo->SetText(kAtTop);
+    if (resultInfo) resultInfo->SetText(Captions::Stored(kAtTop));
     return;
   }
   const int32_t coins = PlayerInfo::GetCoinNum();
   if (coins < levelUpCost) {
-    if (resultInfo) resultInfo->SetText(kShort);
+    if (resultInfo) resultInfo->SetText(Captions::Stored(kShort));
     return;
   }
   AudioManager::Play(AudioType::LSP_UPGRADEBUTTON);
@@ -290,12 +294,12 @@ void HeroStarUpPage::Upgrade() {
   auto record = Record();
   if (!record) return;
   if (record->starLevel >= HeroRules::kMaxStarLevel) {
-    if (resultInfo) resultInfo->SetText(kAtTop);
+    if (resultInfo) resultInfo->SetText(Captions::Stored(kAtTop));
     return;
   }
   const int32_t coins = PlayerInfo::GetCoinNum();
   if (coins < starUpCost) {
-    if (resultInfo) resultInfo->SetText(kShort);
+    if (resultInfo) resultInfo->SetText(Captions::Stored(kShort));
     return;
   }
   AudioManager::Play(AudioType::LSP_UPGRADEBUTTON);

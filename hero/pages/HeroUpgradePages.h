@@ -4,7 +4,8 @@
 //   for level x 10 + 90 coins, up to the cap of the hero's stars (25 at five stars);
 // - HeroStarUpPage (HEROSTARUP, INITHEROSTARUPPAGE [hero id]): one star for 500, 800, 1100 or 1500
 //   coins by the current count, up to five.
-// A success shows the result window; a refusal writes "已经满级" or "金币不足" in resultInfo.
+// A success shows the result window; a refusal writes "已经满级" or "金币不足" in resultInfo (in the
+// player's language: they are captions).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "hero/pages/PageWindow.h"
 
+#include "config/texts/Captions.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIPackage.h"
 #include "engine/ui/Widgets.h"
@@ -25,6 +26,8 @@ bool PageWindow::Build(const std::string& package, const std::string& component,
   window_->bringToFontOnClick = false;
   window_->SetContentPane(std::move(pane));
   window_->MakeFullScreen();
+  // Its captions follow the player's language with the canvas pages' labels.
+  Captions::Board().Adopt(*window_->contentPane());
   return true;
 }
 

@@ -113,6 +113,11 @@ void PausePage::Wire() {
   if (wired_) return;
   wired_ = true;
   if (!view_.Build(kPackage, kComponent, "PausePage")) return;
+  // The back key: a confirm panel says no, the booster offer closes, the pause menu resumes. The
+  // continue panel has no way back of its own: giving up is the player's choice.
+  view_.window()->backPaths = {"ConfirmRestartWrapGO/noButton", "ConfirmQuitWrapGO/noQButton",
+                               "DieWrapGO/buyProp/closeBtnProp", "PauseWrapGO/Confirm/closeConfirmButton",
+                               "PauseWrapGO/Pause/backButton"};
   auto at = [this](const std::string& path) { return Obj(view_.Find(path)); };
   PauseWrapGO = at("PauseWrapGO"), Pause = at("PauseWrapGO/Pause"), Confirm = at("PauseWrapGO/Confirm");
   BGMButton = at("PauseWrapGO/Pause/BGMButton"), soundButton = at("PauseWrapGO/Pause/soundButton");

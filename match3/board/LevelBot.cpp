@@ -46,6 +46,27 @@ bool Won(GameState s) {
 
 }  // namespace
 
+bool PickLevelMove(LevelManager& lm, engine::Random& picks, engine::ui::Vec2& from, engine::ui::Vec2& to) {
+  GameState state = lm.gameStatus();
+  auto* board = dynamic_cast<FieldBoard*>(lm.field());
+  auto* cam = engine::render::Camera::main();
+  if (!(state == GameState::Playing || Shown(state)) || !board || !board->built() || !cam ||
+      !board->IsSettled() || lm.DragBlocked())
+    return false;
+  // A tutorial showing its move lets only that move be made: the bot makes it.
+  TutorialManager* tutorial = TutorialManager::THIS();
+  bool shown = tutorial && tutorial->tutorialShown && tutorial->move.a >= 0;
+  auto legal = shown ? std::vector<Board::Move>{tutorial->move} : board->core().LegalMoves();
+  if (legal.empty()) {
+    lm.flow->NoMatches();
+    return false;
+  }
+  Board::Move m = shown ? legal[0] : legal[picks.Range(0, static_cast<int>(legal.size()))];
+  from = ToDesign(*cam, board->SquarePosition(m.a));
+  to = ToDesign(*cam, board->SquarePosition(m.b));
+  return true;
+}
+
 LevelBotResult PlayLevelBot(const LevelBotOptions& options) {
   engine::App& app = engine::App::Current();
   LevelBotResult out;
@@ -89,28 +110,15 @@ LevelBotResult PlayLevelBot(const LevelBotOptions& options) {
       out.won = Won(state);
       break;
     }
-    auto* board = dynamic_cast<FieldBoard*>(lm->field());
-    auto* cam = engine::render::Camera::main();
     if (gesture == 1) {
       finger = {Finger::Drag, partner};
       gesture = 2;
     } else if (gesture == 2) {
       finger = {Finger::Lift, partner};
       gesture = 0;
-    } else if (!options.hint && (state == GameState::Playing || Shown(state)) && board && board->built() &&
-               cam && board->IsSettled() && !lm->DragBlocked()) {
-      // A tutorial showing its move lets only that move be made: the bot makes it.
-      TutorialManager* tutorial = TutorialManager::THIS();
-      bool shown = tutorial && tutorial->tutorialShown && tutorial->move.a >= 0;
-      auto legal = shown ? std::vector<Board::Move>{tutorial->move} : board->core().LegalMoves();
-      if (legal.empty()) {
-        lm->flow->NoMatches();
-      } else {
-        Board::Move m = shown ? legal[0] : legal[picks.Range(0, static_cast<int>(legal.size()))];
-        finger = {Finger::Press, ToDesign(*cam, board->SquarePosition(m.a))};
-        partner = ToDesign(*cam, board->SquarePosition(m.b));
-        gesture = 1;
-      }
+    } else if (!options.hint && PickLevelMove(*lm, picks, finger.at, partner)) {
+      finger.act = Finger::Press;
+      gesture = 1;
     }
     app.Step(dt);
   }

@@ -13,9 +13,13 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Random.h"
+#include "engine/ui/UITypes.h"
+
 namespace Fernlace::Scripts::Core {
 
 struct LevelScene;
+class LevelManager;
 
 struct LevelBotOptions {
   int level = 1;
@@ -44,6 +48,12 @@ struct LevelBotResult {
   // The run in one line: level, seed, moves, frames and the board's hash.
   std::string summary;
 };
+
+// The bot's next move on the running level as two design points (a press on the first, a drag onto
+// the second): the move a tutorial shows, else one of the board core's legal moves picked from
+// `picks`. False when no move is to be made this frame: the level is not taking moves, the board is
+// busy, or it had no legal move (the level's own reshuffle is asked for).
+bool PickLevelMove(LevelManager& lm, engine::Random& picks, engine::ui::Vec2& from, engine::ui::Vec2& to);
 
 // Plays in the current App (a fresh one: the bot builds the level scene in its active scene).
 LevelBotResult PlayLevelBot(const LevelBotOptions& options);

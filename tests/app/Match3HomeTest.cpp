@@ -4,13 +4,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/BackKey.h"
 #include "app/GameMain.h"
 #include "app/Match3Game.h"
 #include "app/Match3Home.h"
 #include "config/CollectData.h"
 #include "config/EarningData.h"
 #include "engine/io/Paths.h"
+#include "engine/ui/WindowTypes.h"
+#include "home/GuideView.h"
 #include "home/HomeTestSupport.h"
+#include "home/HomeUI.h"
+#include "home/SettingWindows.h"
 #include "match3/board/FieldBoard.h"
 #include "match3/board/Tutorial.h"
 #include "match3/core/GUIUtils.h"
@@ -165,21 +170,67 @@ TEST_F(Match3HomeTest, ALevelWithoutALifeIsRefusedAndTheTreeHouseShowsAgain) {
   EXPECT_TRUE(home->isShowing());
 }
 
-TEST_F(Match3HomeTest, TheBackKeyQuitsOnlyAtTheHomeWithNoLevelMenuUp) {
-  EXPECT_TRUE(kelvarrow::BackKeyQuits());
+TEST_F(Match3HomeTest, TheLevelLeavesTheBackKeyOnlyAtTheHomeWithNoLevelMenuUp) {
+  EXPECT_TRUE(kelvarrow::LevelLeavesBackKey());
   StartGameWindow* dialog = OpenDialog(1);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(Tap(dialog, "Btn_Yes"));
   m3::LevelManager* lm = m3::LevelManager::THIS();
   ASSERT_NE(lm->gameStatus(), m3::GameState::Map);
-  EXPECT_FALSE(kelvarrow::BackKeyQuits()) << "in a level the key is the menus'";
+  EXPECT_FALSE(kelvarrow::LevelLeavesBackKey()) << "in a level the key is the menus'";
   m3::MenuReference* menus = m3::MenuReference::THIS();
   ASSERT_NE(menus, nullptr);
   menus->ReallyQuit()->BackToMap();
   ASSERT_EQ(lm->gameStatus(), m3::GameState::Map);
-  EXPECT_TRUE(kelvarrow::BackKeyQuits());
+  EXPECT_TRUE(kelvarrow::LevelLeavesBackKey());
   menus->Settings()->SetShown(true);
-  EXPECT_FALSE(kelvarrow::BackKeyQuits()) << "a level menu up at the home closes first";
+  EXPECT_FALSE(kelvarrow::LevelLeavesBackKey()) << "a level menu up at the home closes first";
+}
+
+TEST_F(Match3HomeTest, TheBackKeyClosesTheTopWindowAsItsCloseDoesAndQuitsOnlyFromABareSceneWindow) {
+  using kelvarrow::BackKeyResult;
+  using kelvarrow::PressBackKey;
+  engine::ui::WindowTypes::Register<SettingView>("SettingView");
+  home = OpenHome();
+  Settle();
+  EXPECT_EQ(PressBackKey(), BackKeyResult::Quit) << "the bare tree house";
+
+  // The settings dialog closes by its confirm; the tree house stays.
+  engine::ui::Window* settings = manager_->ShowPopUp("SettingView", "");
+  ASSERT_NE(settings, nullptr);
+  Settle();
+  EXPECT_EQ(PressBackKey(), BackKeyResult::Pressed);
+  Settle();
+  EXPECT_FALSE(settings->isShowing());
+  EXPECT_TRUE(home->isShowing());
+
+  // The drawer closes before anything quits.
+  Qz::HomeUI::SetPage(home->contentPane(), "DePUSH", 1);
+  EXPECT_EQ(PressBackKey(), BackKeyResult::Pressed);
+  EXPECT_EQ(PageOf(home, "DePUSH"), 0);
+
+  // The pre-level dialog closes by its own close: no level starts.
+  StartGameWindow* dialog = OpenDialog(1);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(PressBackKey(), BackKeyResult::Pressed);
+  Settle();
+  EXPECT_FALSE(dialog->isShowing());
+  EXPECT_EQ(m3::LevelManager::THIS()->gameStatus(), m3::GameState::Map);
+
+  // A tutorial line pointing elsewhere covers the close: the key is kept from it, as a tap would be.
+  dialog = OpenDialog(1);
+  ASSERT_NE(dialog, nullptr);
+  auto* layer = dynamic_cast<GuideView*>(manager_->ShowLayer("GuideView"));
+  ASSERT_NE(layer, nullptr);
+  layer->ActGuideComp(Find(dialog, "Btn_Yes")->asCom(), 0, 0);
+  Settle();
+  EXPECT_EQ(PressBackKey(), BackKeyResult::Blocked);
+  Settle();
+  EXPECT_TRUE(dialog->isShowing());
+  manager_->HideLayer("GuideView");
+  EXPECT_EQ(PressBackKey(), BackKeyResult::Pressed);
+  Settle();
+  EXPECT_FALSE(dialog->isShowing());
 }
 
 TEST_F(Match3HomeTest, FromPlayThroughAWonFirstLevelAndItsAnimalBackHomeWithTheJuicePaid) {

@@ -15,18 +15,23 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/SavePreset.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
+#include "engine/render/Input.h"
+#include "engine/ui/GComponent.h"
 #include "engine/ui/GRoot.h"
+#include "engine/ui/UIHarness.h"
 #include "engine/ui/Window.h"
 #include "engine/ui/WindowTypes.h"
 #include "framework/kernel/Facade.h"
 #include "framework/kernel/NoticeUI.h"
 #include "framework/ui/PkgUIManager.h"
 #include "hero/battle/PageManager.h"
+#include "hero/pages/PausePage.h"
 #include "player/PlayerInfo.h"
 #include "tests/TestPaths.h"
 #include "tests/framework/startup/UpdateServer.h"
@@ -152,6 +157,67 @@ TEST_F(OneSceneGame, ABattleSendsTheHomeAwayAtItsRateAndALossBringsItBack) {
   EXPECT_EQ(Lines("game init"), 1);
 }
 
+// A touch on the battle's stick area, the lower middle of the screen, as a finger's.
+void TouchTheStick() {
+  render::InputState::Get().PointerDown({360, 1150});
+  render::InputState::Get().PointerUp({360, 1150});
+}
+
+TEST_F(OneSceneGame, TheBackKeyPausesARunningBattleResumesItAndLeavesANewPlayersLeadInOpen) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
+  Start();
+  ASSERT_TRUE(FramesUntil([] { return Showing("LeadWindow") && HubShown(); }));
+  ui::GRoot::inst().DispatchKey("Escape");
+  Frames(2);
+  EXPECT_FALSE(app->QuitRequested()) << "the lead-in has no way out but its own";
+  EXPECT_TRUE(Showing("LeadWindow"));
+
+  Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, {Qz::PageType::GAMEPAGE, 1001, 1});
+  Frames(4 * 45);
+  ui::GRoot::inst().DispatchKey("Escape");
+  Frames(2);
+  EXPECT_EQ(Switcher()->lastPageType, static_cast<int>(Qz::PageType::GAMEPAGE)) << "no run to pause yet";
+  TouchTheStick();
+  Frames(45);
+  ui::GRoot::inst().DispatchKey("Escape");
+  Frames(2);
+  EXPECT_EQ(Switcher()->lastPageType, static_cast<int>(Qz::PageType::PAUSEPAGE));
+  EXPECT_FALSE(app->QuitRequested());
+  ui::GRoot::inst().DispatchKey("Escape");  // the pause menu's own back: the battle goes on
+  Frames(45);
+  EXPECT_EQ(Switcher()->lastPageType, static_cast<int>(Qz::PageType::GAMEPAGE));
+  EXPECT_FALSE(app->QuitRequested());
+}
+
+TEST_F(OneSceneGame, AnIdleFirstBattleReachesTheContinuePageWithinTenMinutesOnEverySeed) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    app.reset();
+    fs::remove_all(dir);
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = dir.string();
+    options.seed = seed;
+    app = std::make_unique<App>(options);
+    kelvarrow::BuildGame(*app);
+    ASSERT_TRUE(FramesUntil([] { return HubShown(); }));
+    ASSERT_TRUE(Qz::PlayerInfo::GetFirstGamePlay());
+    Qz::NoticeUI::Broadcast(Qz::NoticeID::CHANGEPAGE, {Qz::PageType::GAMEPAGE, 1001, 1});
+    Frames(4 * 45);
+    TouchTheStick();  // the run starts; then nothing more
+    Qz::PausePage* pause =
+        Switcher()->Page(Qz::PageType::PAUSEPAGE)->gameObject()->GetComponent<Qz::PausePage>();
+    ASSERT_NE(pause, nullptr);
+    const bool offered = FramesUntil(
+        [&] {
+          return Switcher()->lastPageType == static_cast<int>(Qz::PageType::PAUSEPAGE) && pause->diePending;
+        },
+        10 * 60 * 45);
+    EXPECT_TRUE(offered) << "the idle hero never lost its life";
+  }
+}
+
 // Every window the code opens by its type name, as the source spells it.
 std::set<std::string> WindowNamesOpenedInCode() {
   const fs::path repo = fs::path(KV_RESOURCES_DIR).parent_path();
@@ -203,5 +269,81 @@ TEST_F(OneSceneGame, LevelNinesRatingWindowOpensOnceAcrossStarts) {
     EXPECT_EQ(io::Prefs::Current().GetInt("Rate", 0), 1);
   }
 }
+
+// The lottery over the tree house as a player spins it, with the pretend video of each setting: a paid
+// video pays the prize once and the counters show it; a video closed early pays nothing and the window
+// goes; with no video to offer there is no Get and the prize popup stays.
+struct LotteryCase {
+  const char* name;
+  const char* outcome;  // adOutcome
+  const char* fill;     // adFill
+  bool offered, pays;
+};
+
+class Lottery : public OneSceneGame, public ::testing::WithParamInterface<LotteryCase> {
+ protected:
+  static ui::GObject* Find(const char* type, const std::string& path) {
+    ui::Window* w = Windows() ? Windows()->GetWnd(type) : nullptr;
+    return w && w->contentPane() ? w->contentPane()->GetChildByPath(path) : nullptr;
+  }
+  // What the player owns that a prize adds to.
+  static int64_t Wealth() {
+    int64_t n = int64_t{Qz::PlayerInfo::GetFragmentNum()} + Qz::PlayerInfo::GetDiamondNum();
+    for (const auto& [slot, ids] : Qz::PlayerInfo::GetBuyedDecoraItem())
+      n += static_cast<int64_t>(ids.size());
+    return n;
+  }
+};
+
+TEST_P(Lottery, SpinThenGetPaysOnceWhatTheVideoEarns) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
+  kvtest::ScopedEnv outcome("KELVARROW_AD_OUTCOME", GetParam().outcome);
+  kvtest::ScopedEnv fill("KELVARROW_AD_FILL", GetParam().fill);
+  // A player past the lead-in, written by the game's own saves; the next start plays from them.
+  Start();
+  kelvarrow::WriteSavePresetAtHandOver(*app, kelvarrow::SavePreset::Mid);
+  ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
+  Frames(5);
+  app.reset();
+  Start();
+  ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
+  Frames(240);  // the video loads meanwhile
+  ASSERT_FALSE(Showing("GuideView"));
+  ASSERT_TRUE(ui::UIHarness::TapOn(Find("HomeWindow", "Btn_Lottery")));
+  ASSERT_TRUE(FramesUntil([] { return Showing("LotteryView"); }, 120));
+  Frames(60);  // popped in
+  ASSERT_TRUE(ui::UIHarness::TapOn(Find("LotteryView", "Btn_Start")));
+  ui::GObject* popup = Find("LotteryView", "reward");
+  ASSERT_TRUE(FramesUntil([&] { return popup->visible && popup->internalVisible(); }, 400));
+  ui::GObject* get = Find("LotteryView", "reward.Btn_Get");
+  ASSERT_NE(get, nullptr);
+  EXPECT_EQ(ui::GRoot::inst().IsClickable(get), GetParam().offered);
+  const int64_t before = Wealth();
+  if (GetParam().offered) {
+    ASSERT_TRUE(ui::UIHarness::TapOn(get));
+  }
+  Frames(600);  // past the video and its close
+  EXPECT_EQ(Wealth() > before, GetParam().pays);
+  if (GetParam().pays) {
+    EXPECT_TRUE(Showing("AlertView")) << "the prize is told";
+    EXPECT_EQ(Find("HomeWindow", "JuicyComp")->text(), std::to_string(Qz::PlayerInfo::GetFragmentNum()));
+    EXPECT_EQ(Find("HomeWindow", "DiaComp")->text(), std::to_string(Qz::PlayerInfo::GetDiamondNum()));
+    const int64_t paid = Wealth();
+    Qz::NoticeUI::Broadcast(Qz::NoticeID::GETADREWARD);  // a second reward for the same spin
+    Frames(2);
+    EXPECT_EQ(Wealth(), paid);
+  }
+  if (!GetParam().offered) {
+    EXPECT_TRUE(Showing("LotteryView") && popup->internalVisible()) << "the prize stays offered";
+  } else if (!GetParam().pays) {
+    EXPECT_FALSE(Showing("LotteryView")) << "a video closed early takes the window away";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Videos, Lottery,
+                         ::testing::Values(LotteryCase{"Paid", "reward-close", "1", true, true},
+                                           LotteryCase{"ClosedEarly", "close", "1", true, false},
+                                           LotteryCase{"NoFill", "reward-close", "0", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -84,6 +84,7 @@ TEST_F(GameEndPageTest, ThePackageHoldsEveryChildThePageLooksUp) {
 }
 
 TEST_F(GameEndPageTest, TheRecordDecidesTheFiguresButtonsAndSounds) {
+  PlayerInfo::SetLangType(1);  // the sentence in English, as written
   struct Case {
     const char* name;
     GameEndInfo info;

@@ -19,6 +19,7 @@
 #include "hero/battle/TopNumsPage.h"
 #include "hero/pages/SceneFile.h"
 #include "hero/pages/UtilPage.h"
+#include "player/PlayerInfo.h"
 
 namespace {
 
@@ -75,6 +76,19 @@ TEST_F(HeroSceneFile, HoldsEveryNameTheProgramLooksUp) {
   }
   EXPECT_TRUE(top->JuiceNum);
   EXPECT_TRUE(top->DiamondNum && top->CoinNum);
+  // Each figure reads beside its own emblem: 200 juice, no diamonds, 150 coins for a new player.
+  Qz::PlayerInfo::SetFragmentNum(200);
+  Qz::PlayerInfo::SetDiamondNum(0);
+  Qz::PlayerInfo::SetCoinNum(150);
+  top->InitInfo();
+  const std::pair<const char*, const char*> shown[] = {
+      {"fragment", "200"}, {"diamond", "0"}, {"coin", "150"}};
+  for (const auto& [counter, figure] : shown) {
+    EXPECT_EQ(At<canvas::Text>(std::string("Canvas/TOPNUMS/") + counter + "/num")->text(), figure) << counter;
+    auto* icon = At<canvas::Image>(std::string("Canvas/TOPNUMS/") + counter + "/icon");
+    ASSERT_NE(icon, nullptr) << counter;
+    EXPECT_TRUE(icon->sprite) << counter;
+  }
   // Ten digits a currency, digit d showing d, each with its natural size.
   auto* util = At<UtilPage>("UtilPage");
   ASSERT_NE(util, nullptr);

@@ -200,7 +200,7 @@ TEST_F(HomeGuideTest, TwoChecksWithinALinesDelayShowBothLinesAndTheLaterOneStays
 
 // ---- the layer ----
 
-TEST_F(HomeGuideTest, TheCutOutFramesTheTargetAndTheHandPointsAtItsMiddle) {
+TEST_F(HomeGuideTest, TheCutOutFramesTheTargetAndTheHandPointsAtItsMiddleFromBelow) {
   struct Case {
     float w, h;
     engine::ui::Rect cut;
@@ -222,7 +222,7 @@ TEST_F(HomeGuideTest, TheCutOutFramesTheTargetAndTheHandPointsAtItsMiddle) {
   for (int hand = 0; hand <= 3; ++hand) {
     layer->ActGuideComp(t, hand, 1);
     auto* n18 = Find(layer, "n18");
-    const auto point = t->TransformPoint({45, 21.25f}, layer->contentPane());
+    const auto point = t->TransformPoint({45, 41.25f}, layer->contentPane());
     EXPECT_FLOAT_EQ(n18->x, point.x);
     EXPECT_FLOAT_EQ(n18->y, point.y);
     EXPECT_FLOAT_EQ(n18->rotation, -260.f * hand);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "config/Decoration.h"
 #include "config/DecorationType.h"
 #include "home/HomeTestSupport.h"
 
@@ -211,20 +212,23 @@ TEST_F(HomeWindowTest, TheSettlementChargesEachPreviewAgainstItsOwnSlot) {
     const char* what;
     bool own4003;
     int juice;
-    int cardInSlot1;  // the "n6" tapped in slot 1's list
-    const char* alert;
+    int cardInSlot1;    // the "n6" tapped in slot 1's list
+    const char* alert;  // none: that card is owned and shows no "n6"
   };
+  // Slot 1 owns only 1002, in place: 1003 costs its price (1), 4003 nothing where slot 4 owns it.
   const Case cases[] = {
-      {"preview owned in its own slot", true, 0, 1, "Buy items using 0 juice"},
-      {"preview not owned", false, 1, 1, "Buy items using 1 juice"},
-      {"short by one", false, 0, 1, "You don't have enough juice"},
-      {"the placed decoration", true, 0, 0, "Buy items using 0 juice"},
+      {"preview owned in its own slot", true, 1, 1, "Buy items using 1 juice"},
+      {"preview not owned", false, 2, 1, "Buy items using 2 juice"},
+      {"short by one", false, 1, 1, "You don't have enough juice"},
+      {"the placed decoration", true, 0, 0, nullptr},
   };
   for (const Case& c : cases) {
     Reset();
     PlayerInfo::SetGameLv(1001, 3);
     Unlocked(9);
-    Unlocked(1);
+    PlayerInfo::SaveBuyedDecoraItem(1, 1002);
+    PlayerInfo::SaveUsedDecoraItem(1, 1002);
+    PlayerInfo::SaveUnlockGoods(1, 1);
     PlayerInfo::SaveUsedDecoraItem(4, 4002);
     PlayerInfo::SaveBuyedDecoraItem(4, 4002);
     if (c.own4003) PlayerInfo::SaveBuyedDecoraItem(4, 4003);
@@ -238,7 +242,13 @@ TEST_F(HomeWindowTest, TheSettlementChargesEachPreviewAgainstItsOwnSlot) {
     EXPECT_EQ(PageOf(home, "ItemCtrl_4"), 4);
     Settle();
     home->refreshList(0);
-    ASSERT_TRUE(engine::ui::UIHarness::Click(home->list->GetChildAt(c.cardInSlot1)->asCom()->GetChild("n6")));
+    engine::ui::GObject* buy = home->list->GetChildAt(c.cardInSlot1)->asCom()->GetChild("n6");
+    if (!c.alert) {
+      EXPECT_FALSE(buy->visible) << c.what;
+      EXPECT_EQ(home->list->GetChildAt(c.cardInSlot1)->text(), "In place") << c.what;
+      continue;
+    }
+    ASSERT_TRUE(engine::ui::UIHarness::Click(buy));
     EXPECT_EQ(AlertText(), c.alert) << c.what;
   }
 }
@@ -667,6 +677,42 @@ TEST_F(HomeWindowTest, WithoutItsEffectResourceTheConfirmationStillPulsesAndSave
   EXPECT_EQ(Qz::PlayerInfo::GetUsedDecoraItem().at(4), 4003);
   resourcesDir_.clear();
   std::filesystem::remove_all(resources);
+}
+
+}  // namespace kvtest
+
+namespace kvtest {
+
+using Qz::PlayerInfo;
+
+TEST_F(HomeWindowTest, ACardSaysWhatBuyingItTakesAndEachPieceShowsItsOwnPictureAndName) {
+  PlayerInfo::SaveBuyedDecoraItem(4, 4002);
+  PlayerInfo::SaveBuyedDecoraItem(4, 4003);
+  PlayerInfo::SaveUsedDecoraItem(4, 4002);
+  PlayerInfo::SaveUnlockGoods(4, 1);
+  HomeWindow* home = OpenHome();
+  ASSERT_NE(home, nullptr);
+  Settle();
+  home->refreshList(3);
+  struct Card {
+    const char* title;
+    bool buyShown;
+  };
+  const Card cards[] = {{"In place", false}, {"Owned", false}, {"1", true}};
+  ASSERT_EQ(home->list->numItems(), 3);
+  for (int i = 0; i < 3; ++i) {
+    engine::ui::GComponent* card = home->list->GetChildAt(i)->asCom();
+    const int32_t id = 4002 + i;
+    EXPECT_EQ(card->text(), cards[i].title) << id;
+    EXPECT_EQ(card->GetChild("n6")->visible, cards[i].buyShown) << id;
+    EXPECT_EQ(card->GetChild("name")->text(), Decoration::GetData(id)->name) << id;
+    // The piece in the room is the card's picture with the card's name.
+    engine::ui::GObject* piece = Find(home, "Item_" + std::to_string(id));
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->icon(), "ui://Home/" + std::to_string(id) + "l");
+    EXPECT_EQ(piece->text(), Decoration::GetData(id)->name);
+  }
+  EXPECT_EQ(TextOf(home, "DecoraItem_1000"), DecorationType::GetData(1)->name);
 }
 
 }  // namespace kvtest

@@ -182,14 +182,15 @@ TEST_F(SceneWindowsTest, TheGardenSettlementTestsEachPreviewAgainstItsOwnSlot) {
     const char* alert;
   };
   const Case cases[] = {
-      {"cross-slot preview owned in its own slot", 0, 2, "Buy items using 0 juice"},
+      {"cross-slot preview owned in its own slot", 1, 2, "Buy items using 1 juice"},
       {"short by one", 0, -1, "You don't have enough juice"},
       {"cost one", 1, -1, "Buy items using 1 juice"},
   };
   for (const Case& c : cases) {
     Again();
+    // Slot 3 owns all three, slot 5 only 5002 (in place): 5004 costs its price, 3003 nothing.
     for (int k : {3, 5}) {
-      for (int v = 2; v <= 4; ++v) PlayerInfo::SaveBuyedDecoraItemGarden(k, k * 1000 + v);
+      for (int v = 2; v <= (k == 3 ? 4 : 2); ++v) PlayerInfo::SaveBuyedDecoraItemGarden(k, k * 1000 + v);
       PlayerInfo::SaveUsedDecoraItemGarden(k, k * 1000 + 2);
       PlayerInfo::SaveUnlockGoodsGarden(k, 1);
     }
@@ -214,7 +215,12 @@ TEST_F(SceneWindowsTest, TheGardenSettlementTestsEachPreviewAgainstItsOwnSlot) {
     if (c.juice == 1) {
       ConfirmAlert();
       EXPECT_EQ(PlayerInfo::GetFragmentNum(), 0);
-      EXPECT_EQ(PlayerInfo::GetUsedDecoraItemGarden().at(6), 6002);
+      if (c.card5 < 0) {
+        EXPECT_EQ(PlayerInfo::GetUsedDecoraItemGarden().at(6), 6002);
+      } else {
+        EXPECT_EQ(PlayerInfo::GetUsedDecoraItemGarden().at(5), 5004);
+        EXPECT_EQ(PlayerInfo::GetUsedDecoraItemGarden().at(3), 3003);
+      }
     }
   }
 }
@@ -539,6 +545,120 @@ TEST(ScenePackages, EveryNameTheScenesUseIsInTheirPackages) {
   for (const auto& c : go["children"]) names.insert(c.value("name", ""));
   EXPECT_TRUE(names.count("Btn_Yes") && names.count("n9"));
   (void)home;
+}
+
+}  // namespace kvtest
+
+namespace kvtest {
+
+using Qz::PlayerInfo;
+
+namespace {
+
+// What a card or a lock shows as its cost, in juice: "Owned" and "In place" take none.
+int ShownCost(const std::string& title) {
+  if (title == "Owned" || title == "In place") return 0;
+  return std::stoi(title);
+}
+
+}  // namespace
+
+// Each way a scene takes juice, in the tree house, the garden and the pier alike: what the card or the
+// lock shows is what is taken, and the saves hold exactly what was paid for.
+TEST_F(SceneWindowsTest, WhatACardOrLockShowsIsWhatIsTakenAndWhatIsSaved) {
+  enum class Op { Unlock, BuyUnowned, BuyOwned, Use, Confirm };
+  struct Case {
+    const char* what;
+    Op op;
+    bool shortOfJuice;
+    std::vector<int32_t> bought;  // the slot's saved list after
+    int32_t used;                 // the slot's saved piece after (-1: none)
+  };
+  // The unlock works on the scene's offered slot s, the others on slot 1 owning 1002 (in place) and,
+  // where the case says it owns it, 1003; ids below are for slot 1 and stand for s * 1000 + v.
+  const Case cases[] = {
+      {"unlock", Op::Unlock, false, {1002, 1003, 1004}, 1002},
+      {"unlock one juice short", Op::Unlock, true, {}, -1},
+      {"buy unowned", Op::BuyUnowned, false, {1002, 1003}, 1003},
+      {"buy unowned one juice short", Op::BuyUnowned, true, {1002}, 1002},
+      {"buy owned", Op::BuyOwned, false, {1002, 1003}, 1002},
+      {"use", Op::Use, false, {1002, 1003}, 1003},
+      {"confirm", Op::Confirm, false, {1002, 1003}, 1003},
+  };
+  auto run = [&](auto* win, const std::string& scene, int offeredSlot, const Case& c) {
+    SCOPED_TRACE(scene + ": " + c.what);
+    ASSERT_NE(win, nullptr);
+    auto& saves = win->params.saves;
+    const int slot = c.op == Op::Unlock ? offeredSlot : 1;
+    const int32_t base = slot * 1000;
+    if (c.op != Op::Unlock) {
+      saves.saveUnlock(slot, 1);
+      saves.saveBought(slot, base + 2);
+      if (c.op != Op::BuyUnowned) saves.saveBought(slot, base + 3);
+      Qz::IntMap used = saves.getUsed();
+      used[slot] = base + 2;
+      saves.saveUsed(used);
+    }
+    win->refreshDecoration();
+    Settle();
+    int shown = 0;
+    if (c.op == Op::Unlock) {
+      auto type = DecorationType::GetData(slot + win->params.decorationTypeOffset);
+      ASSERT_TRUE(type);
+      PlayerInfo::SetFragmentNum(type->Price - (c.shortOfJuice ? 1 : 0));
+      shown = ShownCost(TextOf(win, "Btn_" + std::to_string(slot) + "0"));
+      EXPECT_EQ(shown, type->Price);
+    } else {
+      PlayerInfo::SetFragmentNum(c.shortOfJuice ? 0 : 5000);
+      win->refreshList(slot - 1);
+    }
+    const int32_t before = PlayerInfo::GetFragmentNum();
+    engine::ui::GComponent* card = c.op == Op::Unlock ? nullptr : win->list->GetChildAt(1)->asCom();
+    if (card) shown = ShownCost(card->text());
+    switch (c.op) {
+      case Op::Unlock:
+        ASSERT_TRUE(Click(win, "Btn_" + std::to_string(slot) + "0"));
+        Settle();
+        ASSERT_TRUE(Click(win, "Btn_" + std::to_string(slot) + "0/lockBtn"));
+        break;
+      case Op::BuyUnowned:
+        ASSERT_TRUE(CardButton(win->list, 1, "n6"));
+        if (c.shortOfJuice) {
+          EXPECT_EQ(AlertText(), "You don't have enough juice");
+        } else {
+          EXPECT_EQ(AlertText(), "Buy items using " + std::to_string(shown) + " juice");
+          ConfirmAlert();
+        }
+        break;
+      case Op::BuyOwned:
+        EXPECT_FALSE(card->GetChild("n6")->visible) << "nothing to buy";
+        break;
+      case Op::Use:
+        ASSERT_TRUE(CardButton(win->list, 1, "n13"));
+        break;
+      case Op::Confirm:
+        ASSERT_TRUE(CardButton(win->list, 1, "Btn_coin"));
+        Settle();
+        ASSERT_TRUE(Click(win, "Btn_Yes"));
+        break;
+    }
+    Settle();
+    EXPECT_EQ(before - PlayerInfo::GetFragmentNum(), c.shortOfJuice ? 0 : shown);
+    std::vector<int32_t> bought;
+    for (int32_t id : c.bought) bought.push_back(id - 1000 + base);
+    EXPECT_EQ(saves.boughtByType(slot), bought);
+    const Qz::IntMap used = saves.getUsed();
+    auto at = used.find(slot);
+    EXPECT_EQ(at == used.end() ? -1 : at->second, c.used == -1 ? -1 : c.used - 1000 + base);
+  };
+  for (const Case& c : cases) {
+    Again();
+    run(OpenHome(), "tree house", 2, c);
+    Again();
+    run(Garden(), "garden", 1, c);
+    Again();
+    run(Pier(), "pier", 1, c);
+  }
 }
 
 }  // namespace kvtest

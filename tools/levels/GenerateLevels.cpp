@@ -5,15 +5,18 @@
 // tutorial kind), the square kinds (jelly, blocks, sugar, wire, thriving, spirals, walls, big blocks),
 // placed items (bonus items, ingredients, time bombs, marmalade), teleports, other fall directions and
 // levels of two fields, each with the target it calls for. The features draw from a stream of their own,
-// so a level's base stays what it was. Deterministic: the same files on every run and machine.
+// so a level's base stays what it was. Last, the board core's bot plays each level 16 times and its moves
+// and stars are set from those games (Tune). Deterministic: the same files on every run and machine.
 //
 //   kv_generate_levels resources/Levels
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +24,9 @@
 #include "config/CollectData.h"
 #include "engine/core/App.h"
 #include "engine/core/Random.h"
+#include "engine/io/Paths.h"
+#include "match3/board/LevelLayout.h"
+#include "match3/board/Match3Core.h"
 #include "match3/levels/LevelJson.h"
 
 using namespace Fernlace::Scripts::Core;
@@ -282,16 +288,6 @@ void OnlyTarget(Made& m, int kind, const TargetEditorScriptable& catalogue, cons
   for (const TargetObject& t : kept) m.targets.targets.push_back(t);
 }
 
-// Moves (a timed level: seconds / 3) added where the board core's bot, playing eight seeds, won fewer than
-// two: found by playing the set (kv_level_winrates) and kept here, so the files do not depend on the bot.
-const std::map<int, int> kExtraMoves = {
-    // tuning:begin
-    {10, 6},  {18, 24}, {25, 6},  {30, 10}, {41, 28}, {49, 42}, {51, 8},  {52, 6}, {53, 6},  {54, 6},
-    {55, 24}, {57, 12}, {58, 36}, {63, 12}, {64, 8},  {65, 30}, {66, 14}, {71, 6}, {73, 32}, {74, 16},
-    {76, 12}, {81, 14}, {83, 10}, {87, 22}, {89, 8},  {92, 24}, {94, 36}, {97, 4}, {99, 26}, {100, 10},
-    // tuning:end
-};
-
 bool Among(int n, std::initializer_list<int> levels) {
   return std::find(levels.begin(), levels.end(), n) != levels.end();
 }
@@ -463,14 +459,157 @@ void AddFeatures(Made& m, int n, const TargetEditorScriptable& catalogue) {
     l.fields.push_back(std::move(second));
     OnlyTarget(m, kSolidBlock, catalogue, "SolidBlock", total);
   }
-  if (auto it = kExtraMoves.find(n); it != kExtraMoves.end())
-    l.limit += l.limitType == LIMIT::TIME ? 3 * it->second : it->second;
   for (FieldData& field : l.fields) {
     int most = 0;
     for (const SquareBlocks& cell : field.levelSquares)
       most = std::max(most, static_cast<int>(cell.blocks.size()));
     field.layers = most;
   }
+}
+
+// ---- difficulty: the board core's bot plays each level and the limit and stars follow ----
+
+// Elements that first show on the level: such a level is built around it and kept easy.
+bool Introduces(int n) {
+  return Among(n, {1, 2, 3, 4, 5, 8, 10, 11, 13, 14, 15, 16, 20, 24, 28, 30, 32, 36, 40, 49, 54, 73});
+}
+
+// The share of the bot's games a level should be won in: falling by decade from all to about two in
+// five, every sixth level harder than its neighbours, a level that brings something new easier.
+double WantedRate(int n) {
+  const int d = (n - 1) / 10;
+  const double decade = 0.97 - 0.068 * d;
+  if (Introduces(n)) return std::min(1.0, decade + 0.12);
+  if (n % 6 == 0) return std::max(0.15, decade - std::min(0.25, 0.1 + 0.05 * d));
+  return decade;
+}
+
+constexpr int kSeeds = 16;  // the bot's games per level, seeds 1..16 as kv_level_winrates plays them
+constexpr int kCap = 100;   // moves a measured game may take
+constexpr int kMinMoves = 8;
+
+int Floor10(double v) {
+  return std::max(10, static_cast<int>(v) / 10 * 10);
+}
+
+// The level as the game loads it: through its files' text, checked and with its counters built.
+std::shared_ptr<LevelData> AsLoaded(const Made& m, int n, const TargetEditorScriptable& catalogue) {
+  std::string error;
+  LevelData record;
+  TargetLevel targets;
+  if (!ReadLevel(WriteLevel(m.level), record, error) ||
+      !ReadTargetLevel(WriteTargetLevel(m.targets), targets, error)) {
+    std::fprintf(stderr, "kv_generate_levels: level %d does not read back: %s\n", n, error.c_str());
+    return nullptr;
+  }
+  record.targetEditorObject = std::make_shared<TargetEditorScriptable>(catalogue);
+  auto copy = record.DeepCopy(n);
+  copy->CheckLayers();
+  auto play = copy->DeepCopyForPlay(n);
+  play->LoadTargetObject(copy->targetEditorObject);
+  play->InitTargetObjects(true, &targets);
+  return play;
+}
+
+// One game of the bot: the score after each move and the move count at which every target but the
+// score was met (-1: never); a level with a score target is played on to kCap. As Board::PlayCoreBot plays it
+// (same streams, same fields).
+struct Game {
+  std::vector<int> score;
+  int met = -1;
+};
+
+Game Measure(const LevelData& level, uint64_t seed) {
+  Game g;
+  engine::Random logic(seed * 2654435761u + static_cast<uint64_t>(level.levelNum));
+  engine::Random bot(seed * 31 + 7);
+  std::vector<Board::BoardTarget> targets = Board::TargetsFromLevel(level);
+  bool onlyScore = true, scored = false;
+  for (Board::BoardTarget& t : targets)
+    if (t.kind == Board::BoardTarget::Score)
+      t.wanted = 1 << 30, scored = true;  // never met here: the score is read move by move
+    else
+      onlyScore = false;
+  const auto design = Board::DesignData::Shipped(engine::io::Paths::ResourcesPath().string());
+  int moves = 0, before = 0;
+  for (size_t f = 0; f < level.fields.size(); ++f) {
+    const bool last = f + 1 == level.fields.size();
+    Board::Match3Core core(Board::LayoutFromField(level, level.fields[f]), design, logic);
+    if (!core.Valid()) return g;
+    core.SetTargets(targets);
+    for (;;) {
+      const int score = before + core.Score();
+      g.score.resize(moves + 1, score);
+      g.score[moves] = score;
+      bool met = onlyScore;
+      if (!onlyScore) {
+        met = true;
+        for (int i = 0; i < static_cast<int>(targets.size()); ++i)
+          met = met && (targets[i].kind == Board::BoardTarget::Score || core.TargetRemaining(i) <= 0);
+      }
+      if (met && !last) break;
+      if (met && g.met < 0) g.met = moves;
+      if ((g.met >= 0 && !scored) || moves >= kCap || core.BombFailed()) return g;
+      auto legal = core.LegalMoves();
+      if (legal.empty()) return g;
+      core.Swap(legal[bot.Range(0, static_cast<int>(legal.size()))]);
+      core.Settle();
+      ++moves;
+    }
+    before += core.Score();
+  }
+  return g;
+}
+
+// Sets the level's limit and stars from the bot's games. A score level keeps its drawn limit and its
+// first star is the score the wanted share of games reach in it; any other level gets the moves the
+// wanted share of games need, and its first star lies below every won game's score at the moment its
+// targets were met, so a win always pays a star before the moves left are blasted. False when the
+// bot wins fewer than two games even with kCap moves.
+bool Tune(Made& m, int n, const TargetEditorScriptable& catalogue, bool bombOutlastsMoves) {
+  LevelData& l = m.level;
+  const bool timed = l.limitType == LIMIT::TIME;
+  if (bombOutlastsMoves) l.fields.front().bombTimer = kCap + 5;
+  auto level = AsLoaded(m, n, catalogue);
+  if (!level) return false;
+  const bool scoreLevel = l.target.name == "Stars";
+  const int wanted = std::clamp(static_cast<int>(std::lround(WantedRate(n) * kSeeds)), 2, kSeeds);
+  std::vector<Game> games;
+  for (int s = 1; s <= kSeeds; ++s) games.push_back(Measure(*level, static_cast<uint64_t>(s)));
+  int budget = 0;
+  std::vector<int> wins;  // each won game's score when its targets were met
+  if (scoreLevel) {
+    budget = timed ? l.limit / 3 : l.limit;
+    std::vector<int> reached;
+    for (const Game& g : games)
+      if (g.met >= 0 && g.met <= budget)
+        reached.push_back(g.score[std::min<size_t>(budget, g.score.size() - 1)]);
+    std::sort(reached.rbegin(), reached.rend());
+    if (reached.size() < 2) return false;
+    l.star1 = Floor10(reached[std::min<size_t>(wanted, reached.size()) - 1]);
+    for (int s : reached)
+      if (s >= l.star1) wins.push_back(s);
+  } else {
+    std::vector<std::pair<int, int>> needed;  // moves, score
+    for (const Game& g : games)
+      if (g.met >= 0) needed.emplace_back(g.met, g.score[g.met]);
+    std::sort(needed.begin(), needed.end());
+    if (needed.size() < 2) return false;
+    budget = std::max(kMinMoves, needed[std::min<size_t>(wanted, needed.size()) - 1].first);
+    for (auto [moves, score] : needed)
+      if (moves <= budget) wins.push_back(score);
+    // Room below the lowest won score for the whole game's bot, whose games differ from these.
+    l.star1 = Floor10(0.7 * *std::min_element(wins.begin(), wins.end()));
+    l.limit = timed ? 3 * budget : budget;
+  }
+  std::sort(wins.begin(), wins.end());
+  const int median = wins[wins.size() / 2];
+  l.star2 = std::max(l.star1 + 50, Floor10(1.2 * median));
+  l.star3 = std::max(l.star2 + 50, Floor10(1.3 * wins.back()));
+  if (bombOutlastsMoves) l.fields.front().bombTimer = budget + 5;
+  std::printf("level %3d: %2zu of %d games won in %2d moves, stars %d %d %d\n", n, wins.size(), kSeeds,
+              budget, l.star1, l.star2, l.star3);
+  return true;
 }
 
 bool Write(const fs::path& file, const std::string& text) {
@@ -499,6 +638,10 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= kLevels && ok; ++n) {
     Made m = MakeLevel(n, catalogue, animals);
     AddFeatures(m, n, catalogue);
+    if (!Tune(m, n, catalogue, n == 8)) {
+      std::fprintf(stderr, "kv_generate_levels: level %d is won in fewer than two of %d games\n", n, kSeeds);
+      return 1;
+    }
     ok = Write(out / ("Level_" + std::to_string(n) + ".json"), WriteLevel(m.level)) &&
          Write(out / "Targets" / ("TargetLevel" + std::to_string(n) + ".json"), WriteTargetLevel(m.targets));
   }

@@ -1,8 +1,10 @@
 // Writes the win rate of every shipped level to a CSV file: the board core's bot plays each level with
 // seeds 1..S (8 by default) and the file holds, per level, the wins, the rate, the moves a game took on
-// average and the games that ran out of moves to make. Ends with a summary line on the standard output.
+// average and the games that ran out of moves to make. Ends with the share of games won in each
+// decade of levels on the standard output.
 //
 //   kv_level_winrates levels.csv [SEEDS]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
   }
   out << "level,limit_type,budget,seeds,wins,win_rate,average_moves,stuck\n";
   const int last = LoadingManager::GetLastLevelNum();
-  int won[3] = {}, games[3] = {};  // levels 1-10, 11-90, 91-100
+  int won[10] = {}, games[10] = {};  // by decade: levels 1-10, 11-20, ... 91-100
   for (int n = 1; n <= last; ++n) {
     auto level = LoadingManager::LoadForPlay(n, true);
     if (!level) {
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
       moves += r.moves;
       stuck += r.stuck;
     }
-    const int band = n <= 10 ? 0 : n <= 90 ? 1 : 2;
+    const int band = std::min(9, (n - 1) / 10);
     won[band] += wins;
     games[band] += seeds;
     char line[160];
@@ -55,8 +57,9 @@ int main(int argc, char** argv) {
                   wins, static_cast<double>(wins) / seeds, static_cast<double>(moves) / seeds, stuck);
     out << line;
   }
-  auto rate = [&](int b) { return games[b] ? 100.0 * won[b] / games[b] : 0.0; };
-  std::printf("%d levels x %d seeds: won %.1f%% of levels 1-10, %.1f%% of 11-90, %.1f%% of 91-100\n", last,
-              seeds, rate(0), rate(1), rate(2));
+  std::printf("%d levels x %d seeds, games won by decade:", last, seeds);
+  for (int b = 0; b < 10; ++b)
+    if (games[b]) std::printf(" %.1f%%", 100.0 * won[b] / games[b]);
+  std::printf("\n");
   return 0;
 }

@@ -89,6 +89,25 @@ TEST_F(UILookTest, FullScreenContentFollowsTheScreenByItsRelations) {
   EXPECT_FLOAT_EQ(Child("footer")->y, 1180);
 }
 
+TEST_F(UILookTest, AnInstanceWithChildrenOfItsOwnResizesItsSourcesChildrenByTheirRelations) {
+  // The source's background grows with the instance; the instance's own child stays where it is put.
+  ASSERT_TRUE(UIPackage::AddPackageFromText(R"({"name": "R", "components": {
+      "B": {"kind": "button", "width": 200, "height": 84, "children": [
+        {"kind": "graph", "name": "bg", "width": 200, "height": 84, "relations": ["size"]}]},
+      "C": {"children": [{"src": "B", "name": "full", "width": 720, "height": 1280, "children": [
+        {"kind": "graph", "name": "hint", "x": 440, "y": 1150, "width": 240, "height": 76,
+         "relations": ["size"]}]}]}}})",
+                                            "r"));
+  auto built = UIPackage::CreateComponent("R", "C");
+  GComponent* full = built->GetChild("full")->asCom();
+  EXPECT_FLOAT_EQ(full->GetChild("bg")->width, 720);
+  EXPECT_FLOAT_EQ(full->GetChild("bg")->height, 1280);
+  const GObject* hint = full->GetChild("hint");
+  EXPECT_FLOAT_EQ(hint->x, 440);
+  EXPECT_FLOAT_EQ(hint->width, 240);
+  EXPECT_FLOAT_EQ(hint->height, 76);
+}
+
 TEST_F(UILookTest, ClippedAndScrolledChildrenTakeTapsOnlyWhereTheyShow) {
   // A child reaching past a clipping parent: only its visible part is hit.
   GObject* inside = pane->GetChildByPath("box.inside");

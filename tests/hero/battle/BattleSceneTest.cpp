@@ -286,6 +286,7 @@ TEST_F(BattleScene, TheRunTakesThePlayersZonesOrTheSavedOnesOrTheDefaults) {
 }
 
 TEST_F(BattleScene, TheSetUpShowsTheGoalBoardOfTheModeAndTheFruitQuotasCells) {
+  Qz::PlayerInfo::SetLangType(1);  // the goal sentences in English, as written
   battle_test::SetLevels({GoalRow(1001, Qz::PATTERNNUMMODE, ""), GoalRow(1002, Qz::TIMEMODE, ""),
                           GoalRow(1003, Qz::LIMITEDMODE, "1,5|3,2"), GoalRow(1004, Qz::LIMITEDMODE, "2,4")});
   auto shown = [&](const char* name) { return scene->Part(name)->gameObject()->activeSelf(); };

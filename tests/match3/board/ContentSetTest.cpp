@@ -112,17 +112,15 @@ TEST_F(ContentSet, AnimalLevelsCarryTheBoxAndItsTarget) {
 }
 
 TEST_F(ContentSet, LaterLevelsAreHarder) {
-  // Per ten levels: more colours and a higher first star on average.
+  // Per ten levels: more colours on average. The first star follows the bot's won games, not the level
+  // number; that the bot wins fewer games later on is LevelSetBot's check.
   auto average = [&](int from, auto value) {
     double sum = 0;
     for (int n = from; n < from + 10; ++n) sum += value(*levels[n]);
     return sum / 10;
   };
   auto colours = [](const LevelData& l) { return l.colorLimit; };
-  auto star = [](const LevelData& l) { return l.star1; };
   EXPECT_LT(average(1, colours), average(91, colours));
-  EXPECT_LT(average(1, star), average(41, star));
-  EXPECT_LT(average(41, star), average(91, star));
 }
 
 }  // namespace
