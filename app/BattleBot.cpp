@@ -1,11 +1,15 @@
 #include "app/BattleBot.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "app/BattleHeadless.h"
 #include "engine/core/App.h"
@@ -50,6 +54,11 @@ int Landed(const Qz::GamePage& page, int c) {
   return page.blockStopIndex[static_cast<size_t>(c)];
 }
 
+// The column whose middle is nearest to x.
+int ColumnAt(float x) {
+  return std::clamp(static_cast<int>(std::lround((x + 76) / kRow)), 0, Qz::GamePage::numCol - 1);
+}
+
 }  // namespace
 
 bool ParseBotBattle(const std::string& text, BattleBotOption& out, std::string& error) {
@@ -65,77 +74,145 @@ bool ParseBotBattle(const std::string& text, BattleBotOption& out, std::string& 
   return ok;
 }
 
+// Frames a falling block needs to come down `d` units: it speeds up by 0.09 of its speed scale a frame.
+float BattleBot::FramesToFall(const Qz::Block& b, float d) {
+  if (d <= 0) return 0;
+  const float a = 0.09f * static_cast<float>(b.speedScale);
+  const float v = std::max(static_cast<float>(b.fallSpeed), 0.8f * static_cast<float>(b.speedScale));
+  if (a <= 0) return d / std::max(v, 1e-3f);
+  return (-v + std::sqrt(v * v + 2 * a * d)) / a;
+}
+
 BotFinger BattleBot::Decide(const Qz::GamePage& page) {
   BotFinger f{true, kStickX, kStickY};
   if (!started_) {
     started_ = true;
     return f;  // down at the stick's home: the run starts and the stick fires while held
   }
+  ++frame_;
   const int n = Qz::GamePage::numCol;
   const engine::Vector2 p = page.hero.position();
-  // The column the hero's centre is over.
-  const int hc = std::clamp(static_cast<int>(std::lround((p.x + 76) / kRow)), 0, n - 1);
+  auto colX = [&](int c) { return static_cast<float>(page.blockXVals[static_cast<size_t>(c)]); };
+  const int hc = ColumnAt(p.x);  // the column the hero's centre is over
   // Standing on n landed lines the hero's centre is at 17 n - 38.
   const int standing = std::max(0, static_cast<int>(std::lround((p.y + 38) / kRow)));
-  // A block falling in column c over the hero's head, close.
-  auto falling = [&](int c) {
-    if (c < 0 || c >= n) return false;
-    for (const Qz::Block* b : page.blocks[static_cast<size_t>(c)])
-      if (!b->isStop && b->y > p.y && b->y - kHalfBlock < p.y + kHeroRadius + 30) return true;
-    return false;
-  };
+
+  // What is coming down, as a person sees it: a falling block is noticed a reaction time after it
+  // first shows. Per column, the frames until the first noticed one reaches a hero standing there.
+  std::unordered_map<const Qz::Block*, Seen> seen;
+  std::array<float, Qz::GamePage::numCol> arrive;
+  arrive.fill(1e9f);
+  for (int c = 0; c < n; ++c) {
+    const float standY = c == hc ? p.y : kRow * static_cast<float>(Landed(page, c)) - 38;
+    for (const Qz::Block* b : page.blocks[static_cast<size_t>(c)]) {
+      if (b->isStop || !b->active) continue;
+      auto it = seen_.find(b);
+      Seen s = it != seen_.end() && it->second.y >= b->y ? it->second : Seen{frame_, b->y};
+      s.y = b->y;
+      seen.emplace(b, s);
+      if (frame_ - s.first < kReactFrames) continue;
+      const float d = b->y - kHalfBlock - (standY + kHeroRadius);
+      arrive[static_cast<size_t>(c)] = std::min(arrive[static_cast<size_t>(c)], FramesToFall(*b, d));
+    }
+  }
+  seen_.swap(seen);
+  // A column is a place to be while nothing lands there soon; the hero's centre within a block's half
+  // width of a column is under it.
+  auto safe = [&](int c, float frames) { return c >= 0 && c < n && arrive[static_cast<size_t>(c)] > frames; };
+  auto under = [&](int c) { return c >= 0 && c < n && std::fabs(p.x - colX(c)) < kHalfBlock + kHeroRadius; };
+  bool threatened = false;
+  for (int c = hc - 1; c <= hc + 1; ++c)
+    if (under(c) && !safe(c, kFleeFrames)) threatened = true;
 
   int dir = 0;
-  bool climb = false;
-  if (falling(hc) ||
-      (std::fabs(p.x - static_cast<float>(page.blockXVals[static_cast<size_t>(hc)])) > 4 &&
-       falling(p.x > static_cast<float>(page.blockXVals[static_cast<size_t>(hc)]) ? hc + 1 : hc - 1))) {
-    // Out from under it, to the lower free side; over it when that side is taller.
-    int best = -1;
-    for (int c : {hc - 1, hc + 1})
-      if (c >= 0 && c < n && !falling(c) && (best < 0 || Landed(page, c) < Landed(page, best))) best = c;
-    if (best >= 0) {
-      dir = best < hc ? -1 : 1;
-      climb = Landed(page, best) > Landed(page, hc);
+  bool turning = false;
+  const bool hurt = page.hero.GetHealth() < page.hero.GetMaxHealth();
+  const Qz::SpawnedItem* pickUp = nullptr;
+  for (const Qz::SpawnedItem& it : page.items) {
+    if (!it.active || it.credited) continue;
+    const bool heal = it.templateName == "healItem" && hurt, wild = it.templateName == "wildItem";
+    if (!heal && !wild) continue;
+    if (wild && std::fabs(it.x - p.x) > 3 * kRow) continue;  // a wild item only when it is close
+    if (!pickUp || std::fabs(it.x - p.x) < std::fabs(pickUp->x - p.x)) pickUp = &it;
+  }
+  if (threatened) {
+    // Out from under it: the nearest column nothing lands on soon, the lower of two alike.
+    int best = -1, bestCost = 1 << 20;
+    for (int c = 0; c < n; ++c) {
+      const int d = std::abs(c - hc);
+      if (c == hc || !safe(c, kFleeFrames + 12.0f * static_cast<float>(d))) continue;
+      const int rise = std::max(0, Landed(page, c) - Landed(page, hc));
+      const int cost = d * 10 + rise * 4 + Landed(page, c);
+      if (cost < bestCost) bestCost = cost, best = c;
     }
+    if (best >= 0) dir = best < hc ? -1 : 1;
     target = best;
+  } else if (pickUp && safe(ColumnAt(pickUp->x), kFleeFrames * 2)) {
+    // A pick-up in reach with nothing coming down on it: under it (the walk climbs what is on the way).
+    target = ColumnAt(pickUp->x);
+    dir = pickUp->x < p.x - 2 ? -1 : pickUp->x > p.x + 2 ? 1 : 0;
   } else {
-    // The nearest place to stand: beside a column whose block at the hero's shooting height (the line
-    // of the stand's own height) has a wanted colour; any block there when none is wanted.
+    // The nearest place to stand: one whose shot (along the line of the stand's own height, to the
+    // first column taller than it) meets a block of a wanted colour; any block there when none is
+    // wanted. A bomb is shot from two columns off or more, out of its blast.
     target = -1;
-    int face = 0, best = 1 << 20;
+    int face = 0, best = 1 << 20, shotAt = -1;
+    std::vector<Qz::Block*> group;
     for (int s = 0; s < n; ++s) {
+      if (!safe(s, kStandFrames)) continue;
       const int height = Landed(page, s);
       for (int side : {-1, 1}) {
-        const int c = s + side;
-        if (c < 0 || c >= n || Landed(page, c) <= height) continue;
+        int c = s + side;
+        while (c >= 0 && c < n && Landed(page, c) <= height) c += side;
+        if (c < 0 || c >= n) continue;
         const Qz::Block* b = page.blocks[static_cast<size_t>(c)][static_cast<size_t>(height)];
         if (b->blockColor == Qz::HARD) continue;
-        const int cost = std::abs(s - hc) * 4 + std::max(0, height - standing) + (Wanted(page, *b) ? 0 : 100);
-        if (cost < best) best = cost, target = s, face = side;
+        const bool bomb = b->blockColor == Qz::TRUEBOMB || b->blockColor == Qz::BOMB;
+        if (bomb && std::abs(c - s) < 2) continue;
+        // A shot wears down the whole group it meets: the more wanted blocks in it the better.
+        int worth = 0;
+        if (Wanted(page, *b)) {
+          group.clear();
+          page.GetConnectedBlocks(c, const_cast<Qz::Block*>(b), group);
+          for (const Qz::Block* g : group) worth += Wanted(page, *g) ? 1 : 0;
+        }
+        // A wanted kind other than the three colours comes seldom: take it when it shows.
+        const bool rare = worth > 0 && b->blockColor > Qz::RED;
+        int cost = std::abs(s - hc) * 4 + std::max(0, height - standing) * 2 + (worth > 0 ? 0 : 100) -
+                   std::min(worth, 8) * 3 - (rare ? 30 : 0);
+        // Through a column something lands in soon: only with time to spare.
+        for (int k = std::min(s, hc) + 1; k < std::max(s, hc); ++k)
+          if (!safe(k, kFleeFrames + 8.0f * static_cast<float>(std::abs(k - hc)))) cost += 30;
+        if (cost < best) best = cost, target = s, face = side, shotAt = c;
       }
     }
+    shotAt_ = shotAt;
     if (target >= 0) {
-      const float tx = static_cast<float>(page.blockXVals[static_cast<size_t>(target)]);
-      if (p.x < tx - 3)
+      const float tx = colX(target);
+      if (p.x < tx - kStandSlack) {
         dir = 1;
-      else if (p.x > tx + 3)
+      } else if (p.x > tx + kStandSlack) {
         dir = -1;
-      else
-        dir = face;  // in place: push against the column to face it
+      } else if (page.hero.GetDirect() != (face < 0 ? page.hero.faceLeft : page.hero.faceRight) ||
+                 std::abs(shotAt_ - target) == 1) {
+        dir = face;  // in place: turn to face it (against a neighbour the push moves nothing)
+        turning = true;
+      }
     } else {
       dir = p.x < -20 ? 1 : p.x > 20 ? -1 : 0;  // nothing in reach: keep to the middle, firing
     }
-    // A taller neighbour on the way: over it.
-    const int next = hc + dir;
-    climb = dir != 0 && target != hc && next >= 0 && next < n && Landed(page, next) > Landed(page, hc);
   }
-  if (climb && jumpFrames_ == 0) jumpFrames_ = 6;
+  // Over a taller column: straight up first (a push against its side stops the hero), across once the
+  // hero's feet are above its top.
   float ox = static_cast<float>(dir) * kPush, oy = 0;
-  if (jumpFrames_ > 0) {
-    --jumpFrames_;
-    oy = kPush;  // up-and-over: within the jump's cone and, with a side, the run's
-    ox = static_cast<float>(dir) * kPush * 0.5f;
+  if (dir != 0 && !turning) {
+    const int next = ColumnAt(p.x + static_cast<float>(dir) * (kRow / 2 + kHeroRadius));
+    const float top = kRow * static_cast<float>(Landed(page, next)) - 45;
+    if (next != hc && p.y - kHeroRadius < top + 1) {
+      ox = 0;
+      const bool grounded = std::fabs(page.hero.GetVelocity().y) < 1 && !page.hero.isJump;
+      if (grounded) oy = kPush + static_cast<float>(frame_ % 2);  // a fresh move each frame: one jump
+    }
   }
   f.x = kStickX + std::round(ox);
   f.y = kStickY - std::round(oy);

@@ -1,10 +1,12 @@
 // --headless --bot-battle GAME[:STAGE]: an automatic player plays one battle run on the battle page's
-// scene (as --headless --page GAMEPAGE does), through the pointer path only: one finger
-// held on the joystick from the first frame, moved as a thumb would. It walks to stand beside the
-// nearest column holding a block of a wanted colour at its shooting height, faces it and fires (the
-// joystick fires while held), climbs a taller neighbour with an up-and-over push, and jumps when a
-// falling block comes down over it. At the continue offer it gives up, as the offer's give-up button
-// does. Two lines go out:
+// scene (as --headless --page GAMEPAGE does), through the pointer path only: one finger held on the
+// joystick from the first frame, moved as a careful thumb would. It sees a falling block a person's
+// reaction time (0.2 s) after it shows and keeps out of the columns something lands in soon; it takes
+// a stand whose shot (along its own line, to the first taller column) meets the largest group of a
+// wanted colour (any block when none is wanted; a bomb only from two columns off), faces it and
+// fires (the joystick fires while held); it walks to heal items when hurt and to wild items close by,
+// and climbs a taller column straight up, then across. At the continue offer it gives up, as the
+// offer's give-up button does. Two lines go out:
 //   battle <game>-<stage> outcome goal|dead|cap tick T patterns P blocks [...] score S hash H broken B
 //   result win|loss coins C juice J diamonds D hash H   (or "result none" when the frame cap ends it)
 // The first at the first of: the bonus phase starts (goal), the hero's health reaches 0 (dead), the
@@ -15,14 +17,16 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 class App;
 }
 namespace Qz {
+class Block;
 class GamePage;
-}
+}  // namespace Qz
 
 namespace kelvarrow {
 
@@ -55,8 +59,19 @@ class BattleBot {
   int target = -1;
 
  private:
+  struct Seen {
+    int first;  // the frame it was first seen falling
+    float y;    // where it was last seen
+  };
+  static float FramesToFall(const Qz::Block& b, float d);
+  static constexpr int kReactFrames = 9;   // a person's reaction time, 0.2 s
+  static constexpr float kStandSlack = 6;  // how far off a column's middle still stands on it
+  // Frames of warning the hero wants: to leave a column, and to take a stand in one.
+  static constexpr float kFleeFrames = 24, kStandFrames = 40;
   bool started_ = false;
-  int jumpFrames_ = 0;  // frames left of an up push
+  int frame_ = 0;
+  int shotAt_ = -1;                                  // the column the chosen stand shoots at
+  std::unordered_map<const Qz::Block*, Seen> seen_;  // the falling blocks seen so far
 };
 
 // Records a finger's frames as an input script: one drag per touch (a touch of one frame is a tap).

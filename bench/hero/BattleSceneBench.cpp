@@ -72,6 +72,9 @@ void BM_BattleSteadyFrameAllocations(benchmark::State& state) {
     bench::CountAllocations count;
     for (int f = 0; f < kFrames; ++f) {
       bench::RaiseFallingBlocks(falling, 2);
+      // The full board holds the hero against the top wall, which hurts: kept alive, the frames stay
+      // those of a run going on (an end is no steady frame).
+      page.hero.SetHealth(page.hero.GetMaxHealth());
       app.Step(kFrameSeconds);
     }
     allocations = count.count();

@@ -58,7 +58,7 @@ void ArmatureAnimation::Advance(float dt, ArmatureComponent& owner) {
 
 int ArmatureComponent::AddEventListener(const std::string& type, Listener listener) {
   int id = nextId_++;
-  listeners_.push_back({id, type, std::move(listener)});
+  listeners_.push_back({id, type, std::make_shared<Listener>(std::move(listener))});
   return id;
 }
 
@@ -72,13 +72,15 @@ int ArmatureComponent::listenerCount(const std::string& type) const {
 }
 
 void ArmatureComponent::Dispatch(const std::string& type, const std::string& animation) {
-  // A copy: a listener may add or remove listeners.
-  std::vector<Entry> now = listeners_;
+  // A copy of those listening: a listener may add or remove listeners.
+  auto lease = dispatching_.Take();
+  std::vector<Entry>& now = lease.list();
+  for (const auto& e : listeners_)
+    if (e.type == type) now.push_back(e);
   for (const auto& e : now) {
-    if (e.type != type) continue;
     bool still =
         std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& x) { return x.id == e.id; });
-    if (still) e.fn(type, animation);
+    if (still) (*e.fn)(type, animation);
   }
 }
 

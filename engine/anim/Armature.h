@@ -10,10 +10,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Snapshots.h"
 
 namespace engine::anim {
 
@@ -71,9 +73,10 @@ class ArmatureComponent : public Behaviour {
   struct Entry {
     int id;
     std::string type;
-    Listener fn;
+    std::shared_ptr<Listener> fn;
   };
   std::vector<Entry> listeners_;
+  Snapshots<Entry> dispatching_;  // the listeners being called
   int nextId_ = 1;
 };
 

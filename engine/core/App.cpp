@@ -97,7 +97,7 @@ void App::DrainMainThreadQueue() {
 
 int App::AddPhaseHook(FramePhase phase, std::function<void()> fn) {
   int id = nextHookId_++;
-  hooks_.push_back({id, phase, std::move(fn)});
+  hooks_.push_back({id, phase, std::make_shared<std::function<void()>>(std::move(fn))});
   return id;
 }
 
@@ -107,8 +107,9 @@ void App::RemovePhaseHook(int id) {
 }
 
 void App::RunHooks(FramePhase phase) {
-  // Copy: a hook may add or remove hooks.
-  std::vector<std::pair<int, std::function<void()>>> run;
+  // The list as it was: a hook may add or remove hooks (or run a phase's hooks itself).
+  auto lease = hookRuns_.Take();
+  auto& run = lease.list();
   for (auto& h : hooks_)
     if (h.phase == phase) run.emplace_back(h.id, h.fn);
   for (auto& [id, fn] : run) {
@@ -116,7 +117,7 @@ void App::RunHooks(FramePhase phase) {
     if (!alive) continue;
     // A failing hook costs its own work only: the rest of the frame runs and the frame still ends.
     try {
-      fn();
+      (*fn)();
     } catch (const std::exception& e) {
       Log::Error("Exception in a frame hook (", PhaseName(phase), "): ", e.what());
     } catch (...) {

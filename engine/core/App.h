@@ -14,6 +14,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Pacer.h"
 #include "engine/core/Random.h"
+#include "engine/core/Snapshots.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -139,9 +140,10 @@ class App {
   struct Hook {
     int id;
     FramePhase phase;
-    std::function<void()> fn;
+    std::shared_ptr<std::function<void()>> fn;
   };
   std::vector<Hook> hooks_;
+  Snapshots<std::pair<int, std::shared_ptr<std::function<void()>>>> hookRuns_;  // the hooks being run
   int nextHookId_ = 1;
 
   mutable std::recursive_mutex singletonMutex_;

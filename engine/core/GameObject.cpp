@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Snapshots.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -139,8 +140,13 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::RefreshHierarchy() {
   // First every flag of the subtree, so hooks see a consistent hierarchy; then the hooks, parents first.
-  std::vector<GameObject*> changed;
-  std::vector<GameObject*> stack{this};
+  // The lists keep their room between calls (a hook may switch objects again: a nested call has its own).
+  static thread_local Snapshots<GameObject*> changedLists, stackLists;
+  static thread_local Snapshots<Behaviour*> behaviourLists;
+  auto changedLease = changedLists.Take(), stackLease = stackLists.Take();
+  std::vector<GameObject*>& changed = changedLease.list();
+  std::vector<GameObject*>& stack = stackLease.list();
+  stack.push_back(this);
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
@@ -153,8 +159,10 @@ void GameObject::RefreshHierarchy() {
     auto& kids = g->transform_->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
   }
+  auto behaviourLease = behaviourLists.Take();
+  std::vector<Behaviour*>& bs = behaviourLease.list();
   for (GameObject* g : changed) {
-    std::vector<Behaviour*> bs;
+    bs.clear();
     for (auto& c : g->components_)
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
     for (Behaviour* b : bs)

@@ -6,6 +6,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/Snapshots.h"
 
 namespace Qz {
 namespace {
@@ -18,6 +19,7 @@ struct Entry {
 struct NoticeTable {
   // An id is in the table only while its list is non-empty.
   std::unordered_map<int32_t, std::vector<std::shared_ptr<Entry>>> calls;
+  engine::Snapshots<std::shared_ptr<Entry>> snapshots;  // the lists being called
 };
 
 NoticeTable& Table() {
@@ -65,13 +67,13 @@ void NoticeUI::UnRegisterNotice(NoticeID noticeId, const NoticeCall& onEvent) {
 }
 
 void NoticeUI::Broadcast(NoticeID noticeId, const NoticeArgs& objects) {
-  std::vector<std::shared_ptr<Entry>> snapshot;
-  {
-    auto& calls = Table().calls;
-    auto it = calls.find(static_cast<int32_t>(noticeId));
-    if (it == calls.end()) return;
-    snapshot = it->second;
-  }
+  NoticeTable& table = Table();
+  auto it = table.calls.find(static_cast<int32_t>(noticeId));
+  if (it == table.calls.end()) return;
+  // The list as it was: a handler may add or remove handlers.
+  auto lease = table.snapshots.Take();
+  std::vector<std::shared_ptr<Entry>>& snapshot = lease.list();
+  snapshot.assign(it->second.begin(), it->second.end());
   for (auto e = snapshot.rbegin(); e != snapshot.rend(); ++e) {
     if ((*e)->removed) continue;
     try {

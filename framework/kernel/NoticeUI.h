@@ -115,4 +115,31 @@ class NoticeUI {
   static size_t HandlerCount(NoticeID noticeId);
 };
 
+// A broadcast made from one place every frame (a contact report): its items are written into a kept
+// list, so that it allocates nothing once the list has its room. A handler that broadcasts from the
+// same place again gets a list of its own.
+class KeptNoticeArgs {
+ public:
+  template <class... T>
+  void Broadcast(NoticeID noticeId, T&&... items) {
+    if (busy_) {
+      NoticeUI::Broadcast(noticeId, NoticeArgs{std::any(std::forward<T>(items))...});
+      return;
+    }
+    struct Hold {
+      bool& busy;
+      ~Hold() { busy = false; }
+    } hold{busy_};
+    busy_ = true;
+    args_.resize(sizeof...(T));
+    size_t i = 0;
+    ((args_[i++] = std::forward<T>(items)), ...);
+    NoticeUI::Broadcast(noticeId, args_);
+  }
+
+ private:
+  NoticeArgs args_;
+  bool busy_ = false;
+};
+
 }  // namespace Qz

@@ -34,7 +34,7 @@ void BlockGas::OnEnable() {
     auto* view = owner ? owner->gameObject()->GetComponent<BlockView>() : nullptr;
     if (!view || !view->block) return;
     const engine::Vector3 p = shot->transform()->localPosition();
-    NoticeUI::Broadcast(NoticeID::BLOCKCOLL, {view->block, shot, p.x, p.y});
+    shotArgs_.Broadcast(NoticeID::BLOCKCOLL, view->block, shot, p.x, p.y);
   });
 }
 

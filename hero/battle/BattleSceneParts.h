@@ -8,8 +8,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/core/Behaviour.h"
+#include "framework/kernel/NoticeUI.h"
 #include "hero/battle/PauseObject.h"
 
 namespace engine::render {
@@ -48,7 +51,17 @@ class BlockGas : public engine::Cloneable<BlockGas, PauseObject> {
 
  private:
   bool wired_ = false;
+  KeptNoticeArgs shotArgs_;
 };
+
+// Writes folder + name into a picture name that is read every frame and seldom changes; compared in
+// place, so that an unchanged one costs no allocation.
+inline void ShowPictureName(std::string& shown, std::string_view folder, std::string_view name) {
+  if (shown.size() == folder.size() + name.size() && shown.compare(0, folder.size(), folder) == 0 &&
+      shown.compare(folder.size(), std::string::npos, name) == 0)
+    return;
+  shown.assign(folder).append(name);
+}
 
 // The main camera, kept between frames: looking it up walks every object, so the battle asks again only
 // when the kept one is gone or switched off.

@@ -164,7 +164,14 @@ AnimStateRef ArmatureDisplay::FadeIn(const std::string& name, float fadeInTime, 
   const double t = fadeInTime < 0 ? kDataFadeTime : fadeInTime;
   for (Fading& f : fading_)
     if (f.in && f.state->layer == layer && f.state->group == group) f.in = false, f.left = t;
-  auto s = std::make_shared<AnimState>();
+  AnimStateRef s;
+  if (!spareStates_.empty()) {
+    s = std::move(spareStates_.back());
+    spareStates_.pop_back();
+    *s = AnimState{};
+  } else {
+    s = std::make_shared<AnimState>();
+  }
   s->name = name;
   s->fadeTotalTime = static_cast<float>(t);
   s->playTimes = playTimes;
@@ -196,8 +203,13 @@ void ArmatureDisplay::Dispatch(const std::string& type, const AnimStateRef& s) {
 }
 
 void ArmatureDisplay::Advance(double dt) {
+  // The states that ended last frame and that no one took since are used again.
+  for (AnimStateRef& s : retiredStates_)
+    if (s.use_count() == 1) spareStates_.push_back(std::move(s));
+  retiredStates_.clear();
   // Events of this frame are gathered first: a handler may fade another animation in.
-  std::vector<std::pair<std::string, AnimStateRef>> events;
+  auto lease = frameEvents_.Take();
+  std::vector<std::pair<std::string, AnimStateRef>>& events = lease.list();
   for (Fading& f : fading_) {
     if (f.left > 0) {
       f.left -= dt;
@@ -211,7 +223,11 @@ void ArmatureDisplay::Advance(double dt) {
       f.left = f.state->fadeTotalTime;
     }
   }
-  std::erase_if(fading_, [](const Fading& f) { return !f.in && f.left <= 0; });
+  std::erase_if(fading_, [this](Fading& f) {
+    if (f.in || f.left > 0) return false;
+    retiredStates_.push_back(std::move(f.state));
+    return true;
+  });
   for (auto& [type, s] : events) Dispatch(type, s);
 }
 

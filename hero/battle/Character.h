@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Snapshots.h"
 
 namespace engine::anim {
 class ArmatureComponent;
@@ -143,6 +144,10 @@ class ArmatureDisplay : public CharacterDisplay {
   };
   engine::anim::ArmatureComponent* armature_;
   std::vector<Fading> fading_;
+  // States no one holds any more, taken again by the next fade: a fade in a steady frame allocates
+  // nothing.
+  std::vector<AnimStateRef> spareStates_, retiredStates_;
+  engine::Snapshots<std::pair<std::string, AnimStateRef>> frameEvents_;  // one frame's events
   std::vector<std::pair<std::string, Listener>> listeners_;
   bool flipX_ = false;
   engine::Vector3 local_;

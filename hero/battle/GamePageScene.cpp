@@ -102,7 +102,7 @@ class EngineGun : public GunAnimator {
   engine::Ref<engine::anim::Animator> anim_;
 };
 
-Transform* FindDeep(Transform* t, const std::string& name) {
+Transform* FindDeep(Transform* t, std::string_view name) {
   if (!t) return nullptr;
   for (Transform* c : t->children()) {
     if (c->gameObject()->name() == name) return c;
@@ -344,13 +344,13 @@ void GamePageScene::BindBacks() {
   };
 }
 
-Transform* GamePageScene::Part(const std::string& name) const {
+Transform* GamePageScene::Part(std::string_view name) const {
   // Looked up once: the page's parts keep their names and places; a part gone is looked up again.
   auto it = parts_.find(name);
   if (it != parts_.end())
     if (GameObject* kept = it->second.get()) return kept->transform();
   Transform* found = FindDeep(transform(), name);
-  if (found) parts_[name] = engine::Ref<GameObject>(found->gameObject());
+  if (found) parts_.insert_or_assign(std::string(name), engine::Ref<GameObject>(found->gameObject()));
   return found;
 }
 
@@ -463,8 +463,7 @@ void GamePageScene::ShowBlock(Block* b) {
   }
   view->transform()->SetLocalPosition({b->x, b->y, 0});
   if (auto* sprite = view->GetComponent<engine::render::SpriteRenderer>()) {
-    const std::string look = "Hero/Block/" + (b->skin.empty() ? b->templateName() : b->skin);
-    if (sprite->sprite != look) sprite->sprite = look;
+    ShowPictureName(sprite->sprite, "Hero/Block/", b->skin.empty() ? b->templateName() : b->skin);
   }
   ShowBlockParts(view->transform(), *b);
 }
@@ -497,10 +496,10 @@ void GamePageScene::ReportBlockContact(engine::physics::Body& self, engine::phys
   if (!bv || !bv->block || !bv->block->active) return;
   GameObject* o = other.gameObject();
   if (dynamic_cast<HardBlock*>(bv->block)) {
-    NoticeUI::Broadcast(NoticeID::HARDBLOCKCOLL, {bv->block, o});
+    contactArgs_.Broadcast(NoticeID::HARDBLOCKCOLL, bv->block, o);
   } else {
     const engine::Vector3 p = o->transform()->localPosition();
-    NoticeUI::Broadcast(NoticeID::BLOCKCOLL, {bv->block, o, p.x, p.y});
+    contactArgs_.Broadcast(NoticeID::BLOCKCOLL, bv->block, o, p.x, p.y);
   }
 }
 
@@ -694,7 +693,7 @@ void GamePageScene::ShowBar(const char* name, float fraction) {
   sprite->size.x = it->second * std::clamp(fraction, 0.0f, 1.0f);
 }
 
-void GamePageScene::ShowText(const std::string& name, const std::string& value) {
+void GamePageScene::ShowText(std::string_view name, const std::string& value) {
   Transform* t = Part(name);
   auto* text = t ? t->gameObject()->GetComponent<engine::canvas::Text>() : nullptr;
   if (text && text->text() != value) text->SetText(value);

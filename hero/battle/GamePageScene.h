@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -130,7 +131,7 @@ class GamePageScene : public PauseObject, public BlockEvents {
   // none is given); none (logged) when the design lacks either.
   engine::canvas::Text* generateEndTextObj(const std::string* s);
   // Objects by name under the page (the design file's names).
-  engine::Transform* Part(const std::string& name) const;
+  engine::Transform* Part(std::string_view name) const;
 
   void Awake() override;
   void OnEnable() override;
@@ -158,7 +159,8 @@ class GamePageScene : public PauseObject, public BlockEvents {
   // A run's set-up empties the field and the board; the next hero's (forReborn) keeps the board.
   void ClearScene(bool forReborn = false);
   int rebornClearsShown_ = 0;
-  mutable std::map<std::string, engine::Ref<engine::GameObject>> parts_;  // Part's finds
+  mutable std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> parts_;  // Part's finds
+  KeptNoticeArgs contactArgs_;  // a block contact's report
   engine::Ref<engine::render::Camera> camera_;
   void ShowBlock(Block* b);
   // The block's shadow, mire overlay, gas clouds and thorn head as its state has them.
@@ -199,7 +201,7 @@ class GamePageScene : public PauseObject, public BlockEvents {
   int zoomStepsShown_ = 0, bonusEndPlaysShown_ = 0;
   engine::Vector3 zoomRestScale_ = engine::Vector3::one();
   void PlaySound(const char* name);
-  void ShowText(const std::string& name, const std::string& value);
+  void ShowText(std::string_view name, const std::string& value);
 
   BattleRandom rnd_;
   std::unique_ptr<GamePage> core_;

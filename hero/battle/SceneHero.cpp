@@ -74,8 +74,8 @@ SceneHero::SceneHero(GamePage& page, engine::Transform* parent, engine::pool::Sc
   page_.hero.origLayer = kLayerHero;
   page_.hero.invLayer = kLayerHeroInvincible;
   page_.muzzleFlash = [this](Vector2 at) { MuzzleFlash(at); };
-  body->AddContactHandler([](engine::physics::Body& self, engine::physics::Body& other) {
-    NoticeUI::Broadcast(NoticeID::HEROCOLL, {self.gameObject(), other.gameObject()});
+  body->AddContactHandler([this](engine::physics::Body& self, engine::physics::Body& other) {
+    heroContactArgs_.Broadcast(NoticeID::HEROCOLL, self.gameObject(), other.gameObject());
   });
   body->SetSqueezeHandler([this](engine::physics::Body&, engine::physics::Body& presser) {
     page_.HeroSqueezed(page_.hero, TouchedOf(*presser.gameObject()));
@@ -139,7 +139,7 @@ void SceneHero::GiveShotObject(Bullet& shot) {
   body->AddContactHandler([this](engine::physics::Body& self, engine::physics::Body& other) {
     Bullet* s = LiveShotOf(self.gameObject());
     if (!s) return;
-    NoticeUI::Broadcast(NoticeID::BULLETCOLL, {s, other.gameObject()});
+    shotContactArgs_.Broadcast(NoticeID::BULLETCOLL, s, other.gameObject());
     if (!LiveShotOf(self.gameObject()))
       returnedInStep_[self.gameObject()] = engine::physics::PhysicsWorld::Current().stepCount();
   });
@@ -270,8 +270,8 @@ void SceneHero::Show(double dt) {
     sprite->flipX = page_.hero.wrapperTurned;
     // One placeholder picture per animation: the figure's state shows without art.
     const std::string& anim = armature_->animation().lastAnimationName();
-    const std::string look = "Hero/hero_" + (anim.empty() ? std::string("idle") : anim);
-    if (sprite->sprite != look) sprite->sprite = look;
+    ShowPictureName(sprite->sprite, "Hero/hero_",
+                    anim.empty() ? std::string_view("idle") : std::string_view(anim));
   }
   if (engine::Transform* shadow = go->transform()->Find("shadow"))
     if (shadow->gameObject()->activeSelf() != page_.hero.shadowShown)

@@ -14,6 +14,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "framework/kernel/NoticeUI.h"
 #include "hero/battle/GamePage.h"
 #include "hero/battle/Qzstick.h"
 #include "hero/battle/SceneBody.h"
@@ -87,6 +88,7 @@ class SceneHero {
   // The objects whose shot went back in its own report, with that physics step.
   std::map<const engine::GameObject*, int64_t> returnedInStep_;
   std::set<const engine::GameObject*> wired_;
+  KeptNoticeArgs heroContactArgs_, shotContactArgs_;  // the contact reports made every frame
   std::function<engine::Transform*(const std::string&)> part_;
   BattleButton* pressed_ = nullptr;
   bool vignetteShown_ = false;

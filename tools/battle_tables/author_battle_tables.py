@@ -407,6 +407,16 @@ EARLY_RULES = {  # level: (fruitRule, spFruitRule, fruitRulePer)
     10: (2004, 2010, 40), 11: (2003, 2011, 50), 12: (2004, 2018, 60), 13: (2002, 2011, 40),
     14: (2003, 2017, 50), 15: (2003, 2012, 50),
 }
+# (first level's, last level's) spawn spacing in frames by mode, the goals of modes 2 and 4, and the pull
+# toward the hero's column (base, step a tenth of the way).
+INTERVAL = {4: (85, 70), 2: (70, 60), 3: (92, 70)}
+# The first ten levels' spacing beside the given rows of 1001, 1003 and 1004 (65, 70 and 50), by mode.
+EARLY_INTERVAL = {4: 95, 2: 90}
+MODE2_GOAL = (78, 100)
+EARLY_MODE2_GOAL = 70  # level 8, beside the given 90 of level 4
+MODE4_GOAL = (20, 36)
+DEGREE = (14, 2)
+EARLY_DEGREE = 0  # the first ten levels beside the given rows' 20, 40 and 50
 LATE_FRUIT = [2004, 2020, 2003, 2007, 2002, 2016, 2020, 2004]
 LATE_SP = [2019, 2012, 2021, 2011, 2017, 2018, 2010, 2006, 2009, 2005, 2021, 2012]
 
@@ -457,7 +467,9 @@ def level_kinds(fr, sp, per, rules, combos, patterns):
 # each kind a mode-4 goal asks for, the blocks of that kind the level is expected to spawn within
 # GOAL_SECONDS must exceed the count by the count again and by SPREAD_MARGIN times their spread over runs.
 GOAL_SECONDS, GOAL_MARGIN, SPREAD_MARGIN, FRAMES_PER_SECOND = 120, 2, 1.28, 45
-MIN_SPECIAL = 5  # a special count below this is no goal worth naming
+MIN_SPECIAL = 3  # a special count below this is no goal worth naming
+SPECIAL_SHARE = 0.08  # of a goal's total asked of its special kind: they come seldom and fight back
+SPECIAL_ORDER = [BANANA, THORN, GAS, TRUEBOMB]
 
 
 def special_share(per):
@@ -573,34 +585,42 @@ def build_levels(rules, combos, patterns):
             fr = LATE_FRUIT[(level - 16) % len(LATE_FRUIT)]
             sp = LATE_SP[(level - 16) % len(LATE_SP)]
             per = late_per(level)
+        # Spawn spacing, the pull toward the hero's column and the goals, eased so that a careful player
+        # (the battle bot) wins every level now and then and the first levels nearly always.
         if mode == 4:
-            interval = round(70 - 25 * t)
+            interval = round(INTERVAL[4][0] - (INTERVAL[4][0] - INTERVAL[4][1]) * t)
         elif mode == 2:
-            interval = round(50 - 10 * (level - 4) / 96)
+            interval = round(INTERVAL[2][0] - (INTERVAL[2][0] - INTERVAL[2][1]) * t)
         else:
-            interval = round(90 - 25 * (level - 7) / 93)
+            interval = round(INTERVAL[3][0] - (INTERVAL[3][0] - INTERVAL[3][1]) * t)
+        if level <= 10 and mode in EARLY_INTERVAL:
+            interval = EARLY_INTERVAL[mode]
         dec = 0 if level <= 5 else 5
         limit = 55 if level <= 5 else interval - 10
         drop_hp = 0.0 if level <= 3 else 0.01
         damage = DAMAGE[level - 1] if level <= 15 else 3.5
         tech = TECH.get(level, 0)
-        degree = 20 + 5 * round(10 * t)
+        degree = EARLY_DEGREE if level <= 10 else DEGREE[0] + DEGREE[1] * round(10 * t)
         earnings = 10 * round((80 + 120 * t) / 10) + (20 if mode == 3 else 0)
         bonus = 10 * round((60 + 40 * t) / 10)
         juice_total = 2 if level == 50 else 1
         condition = ""
         if mode == 2:
-            score = 10 * round((80 + 120 * t) / 10)
+            score = 10 * round((MODE2_GOAL[0] + (MODE2_GOAL[1] - MODE2_GOAL[0]) * t) / 10)
+            if level <= 10:
+                score = EARLY_MODE2_GOAL
         elif mode == 3:
             score = 5 * round((40 + 20 * (level - 7) / 93) / 5)
         else:
             kinds = level_kinds(fr, sp, per, rules, combos, patterns)
             special = sorted(kinds & {THORN, TRUEBOMB, BANANA, GAS})
-            total = round(20 + 70 * t)  # the goal grows steadily over the levels
+            total = round(MODE4_GOAL[0] + (MODE4_GOAL[1] - MODE4_GOAL[0]) * t)  # grows steadily over the levels
             pairs = []
             if special and (level in TECH or rng.random() < 0.7):
-                kind = TECH.get(level) if TECH.get(level) in special else rng.choice(special)
-                pairs.append((kind, max(6, round(total * 0.3))))
+                # The guided kind on its level; elsewhere the kind a careful player meets best (gas and
+                # true bombs hurt whoever stands by them).
+                kind = TECH.get(level) if TECH.get(level) in special else min(special, key=SPECIAL_ORDER.index)
+                pairs.append((kind, max(MIN_SPECIAL, round(total * SPECIAL_SHARE))))
             colours = sorted(kinds & set(COLOURS))
             chosen = rng.sample(colours, min(len(colours), rng.randint(1, 3 - len(pairs))))
             left = total - sum(c for _, c in pairs)
@@ -722,12 +742,34 @@ def check(levels, rules, combos, patterns):
                 assert count <= room.get(kind, 0), (level, row[19], room)
 
 
+def check_decades(levels):
+    """Decade by decade the spawner gets no slower nor kinder and the goals no smaller (mode by mode)."""
+    def mean(v):
+        return sum(v) / len(v)
+    prev = None
+    for d in range(10):
+        rows = [levels[1000 + level] for level in range(10 * d + 1, 10 * d + 11)]
+        cur = {"degree": mean([r[16] for r in rows]), "damage": mean([r[14] for r in rows])}
+        for mode in (2, 3, 4):
+            cur[("interval", mode)] = mean([r[4] for r in rows if r[17] == mode])
+        for mode in (2, 4):
+            goals = [r[18] if mode == 2 else sum(int(p.split(",")[1]) for p in r[19].split("|"))
+                     for r in rows if r[17] == mode]
+            cur[("goal", mode)] = mean(goals)
+        if prev:
+            for key, value in cur.items():
+                rising = key[0] == "interval" if isinstance(key, tuple) else False
+                assert (value <= prev[key] + 1e-9) if rising else (value >= prev[key] - 1e-9), (d, key, prev[key], value)
+        prev = cur
+
+
 def main():
     patterns = build_patterns()
     combos, themes = build_combinations()
     rules = build_rules(themes)
     levels = build_levels(rules, combos, patterns)
     check(levels, rules, combos, patterns)
+    check_decades(levels)
     conf_header = ["gameID:int", "chapter:int", "level:int", "rowBlockInterval:int", "blockInterval:int",
                    "blockIntervalDec:int", "blockIntervalLimit:int", "laserInterval:int", "levelJuiceTotal:int",
                    "dropHpProbability:float", "dropSpeedProbability:float", "fruitRule:int", "spFruitRule:int",

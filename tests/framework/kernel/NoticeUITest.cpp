@@ -11,6 +11,8 @@
 
 namespace {
 
+using Qz::KeptNoticeArgs;
+using Qz::NoticeArg;
 using Qz::NoticeArgs;
 using Qz::NoticeCall;
 using Qz::NoticeID;
@@ -144,6 +146,42 @@ TEST(NoticeUI, HandlersChangingTheListDuringABroadcast) {
   NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
   EXPECT_EQ(seen, (std::vector<std::string>{"late", "killer", "first"}));
   EXPECT_EQ(NoticeUI::HandlerCount(NoticeID::INITSELLPAGE), 3u);
+}
+
+// Broadcasts inside broadcasts: each walk keeps its own list to the end (however deep the nesting
+// goes), and a kept list broadcast again from its own handler gives the inner call a list of its own.
+TEST(NoticeUI, NestedBroadcastsEachWalkTheirOwnList) {
+  engine::App app;
+  std::vector<std::string> seen;
+  KeptNoticeArgs kept;
+  int depth = 0;
+  auto outer = NoticeCall::From([&](NoticeID, const NoticeArgs& args) {
+    const int level = NoticeArg<int>(args, 0);
+    seen.push_back("outer " + std::to_string(level));
+    if (level < 6) kept.Broadcast(NoticeID::INITSELLPAGE, level + 1, std::string("inner"));
+    // The items this call was given, whatever the nested calls were given.
+    seen.push_back("after " + std::to_string(NoticeArg<int>(args, 0)) + " " +
+                   NoticeArg<std::string>(args, 1));
+    ++depth;
+  });
+  auto older = NoticeCall::From([&](NoticeID, const NoticeArgs& args) {
+    seen.push_back("older " + std::to_string(NoticeArg<int>(args, 0)));
+  });
+  NoticeUI::RegisterNotice(NoticeID::INITSELLPAGE, older);
+  NoticeUI::RegisterNotice(NoticeID::INITSELLPAGE, outer);
+  kept.Broadcast(NoticeID::INITSELLPAGE, 0, std::string("first"));
+  EXPECT_EQ(depth, 7);
+  ASSERT_EQ(seen.size(), 21u);
+  EXPECT_EQ(seen[0], "outer 0");
+  EXPECT_EQ(seen[6], "outer 6");
+  EXPECT_EQ(seen[7], "after 6 inner");
+  EXPECT_EQ(seen[8], "older 6");
+  EXPECT_EQ(seen[19], "after 0 first");
+  EXPECT_EQ(seen[20], "older 0");
+  // The kept list is free again: the next broadcast is an outer one.
+  seen.clear();
+  kept.Broadcast(NoticeID::INITSELLPAGE, 6, std::string("again"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"outer 6", "after 6 again", "older 6"}));
 }
 
 struct PageHandler : engine::Behaviour {
