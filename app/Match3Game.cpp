@@ -41,6 +41,24 @@ void InstallLevelPieces() {
   if (!SoundBase::Instance()) holder->AddComponent<SoundBase>();
   auto& shop = engine::App::Current().Singleton<Pieces>().shop;
   shop.boostProducts = LoadBoostProducts();
+  // The shop's terms and picture on its menu; its paths are the menu's, with or without "Image/".
+  auto shopChild = [](const std::string& path) -> engine::ui::GObject* {
+    MenuReference* ref = MenuReference::THIS();
+    AnimationEventManager* menu = ref ? ref->Menu("BoostShop") : nullptr;
+    if (!menu) return nullptr;
+    if (auto* o = menu->Child(path)) return o;
+    return menu->Child("Image/" + path);
+  };
+  shop.show = [](bool shown) {
+    if (MenuReference* ref = MenuReference::THIS())
+      if (AnimationEventManager* menu = ref->Menu("BoostShop")) menu->SetShown(shown);
+  };
+  shop.setText = [shopChild](const std::string& path, const std::string& text) {
+    if (auto* o = shopChild(path)) o->SetText(text);
+  };
+  shop.setIcon = [shopChild](const std::string& url) {
+    if (auto* o = shopChild("Image/BuyBoost/Icon")) o->SetIcon(url);
+  };
   BoostIcon::Shop() = &shop;
   if (!lm->Level) lm->Level = engine::GameObject::Create("Level");
   // The store lives on its object; the manager holds it without owning it.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/Drivers.h"
+
 namespace kelvarrow {
 namespace {
 
@@ -148,6 +150,11 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     }
   }
   return true;
+}
+
+bool NeedsDrivers(const Options& options, bool headless) {
+  // A level check ends before any frame; every other run without a headless mode tries a window.
+  return !options.screenshot.empty() || (!headless && !options.checkLevels);
 }
 
 }  // namespace kelvarrow

@@ -1,4 +1,5 @@
-// The kelvarrow binary: parses the command line, builds the App and runs it (app/Run.cpp).
+// The kelvarrow and kelvarrow-sdl binaries (app/Drivers.h): parses the command line, builds the App
+// and runs it (app/Run.cpp).
 #include <stdlib.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "app/BattleBot.h"
 #include "app/BattleHeadless.h"
 #include "app/CampaignBot.h"
+#include "app/Drivers.h"
 #include "app/Options.h"
 #include "app/ShowWindow.h"
 #include "engine/core/App.h"
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
   engine::AppOptions appOptions;
   appOptions.seed = options.seed;
   appOptions.headless = options.headless || options.botLevel > 0 || options.botBattle.gameId > 0;
+  if (kelvarrow::NeedsDrivers(options, appOptions.headless)) kelvarrow::HandOverToDrivers(argv);
   appOptions.dataDir = options.dataDir;
   if (options.botBattle.gameId > 0 && options.dataDir.empty()) {
     // Without a data folder the battle bot plays on a fresh one of its own, removed afterwards: a

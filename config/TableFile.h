@@ -12,6 +12,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,7 +102,7 @@ class TableFile {
   }
 
   // The table a file holds, in the file's order; none, with the reason, when it is refused.
-  static std::optional<typename Row::Map> Read(const Bytes& file, std::string* error) {
+  static std::optional<typename Row::Map> Read(std::span<const uint8_t> file, std::string* error) {
     if (file.empty()) return Fail(error, "the file is empty");
     std::string why;
     auto plain = BaseFramework::AESEncryption::AesDecrypt(file, IV(), &why);
@@ -134,7 +135,8 @@ class TableFile {
     if (!asset) {
       why = "the file is missing";
     } else {
-      table = Read(Bytes(asset->bytes().begin(), asset->bytes().end()), &why);
+      const std::string& bytes = asset->bytes();
+      table = Read({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, &why);
     }
     if (!table) {
       engine::Log::Error("Table file ", Path(), " refused: ", why, "; ", Row::kTableName, " keeps its rows");

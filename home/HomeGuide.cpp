@@ -41,28 +41,6 @@ GuideView* ShowGuideLayer(PkgUIManager& manager) {
   return guide;
 }
 
-// Whether a tap at the target's centre would reach it: the topmost touchable there, through every
-// window, dialog and layer, is the target or inside it. A target that takes no taps itself (a frame
-// over a list) only needs its own window on top there. The tutorial layer itself is left out: its
-// cut-out is about to move onto the target.
-bool TopmostAtCentre(PkgUIManager& manager, engine::ui::GComponent* target) {
-  using engine::ui::GObject;
-  const engine::ui::Vec2 centre = target->LocalToGlobal({target->width / 2, target->height / 2});
-  engine::ui::Window* layer = manager.GetWnd("GuideView");
-  const bool layerVisible = layer && layer->visible;
-  if (layer) layer->visible = false;
-  GObject* hit = engine::ui::GRoot::inst().HitTest(centre);
-  if (layer) layer->visible = layerVisible;
-  auto windowOf = [](const GObject* o) -> const GObject* {
-    for (; o; o = o->parent())
-      if (dynamic_cast<const engine::ui::Window*>(o)) return o;
-    return nullptr;
-  };
-  for (const GObject* o = hit; o; o = o->parent())
-    if (o == target) return true;
-  return !target->touchable && hit && windowOf(hit) == windowOf(target);
-}
-
 // A line whose target lies under something else waits with the layer hidden (taps reach the top
 // window) and looks again a moment later, as long as no later line has been set going.
 constexpr float kCoveredRetrySeconds = 0.25f;
@@ -134,6 +112,25 @@ void OpenSlot(PkgUIManager& manager, int slot) {
 }
 
 }  // namespace
+
+// The tutorial layer is left out: its cut-out is about to move onto the target.
+bool TopmostAtCentre(PkgUIManager& manager, engine::ui::GComponent* target) {
+  using engine::ui::GObject;
+  const engine::ui::Vec2 centre = target->LocalToGlobal({target->width / 2, target->height / 2});
+  engine::ui::Window* layer = manager.GetWnd("GuideView");
+  const bool layerVisible = layer && layer->visible;
+  if (layer) layer->visible = false;
+  GObject* hit = engine::ui::GRoot::inst().HitTest(centre);
+  if (layer) layer->visible = layerVisible;
+  auto windowOf = [](const GObject* o) -> const GObject* {
+    for (; o; o = o->parent())
+      if (dynamic_cast<const engine::ui::Window*>(o)) return o;
+    return nullptr;
+  };
+  for (const GObject* o = hit; o; o = o->parent())
+    if (o == target) return true;
+  return !target->touchable && hit && windowOf(hit) == windowOf(target);
+}
 
 bool CheckGuideLevel(int lv) {
   return Level() <= lv + 1;
@@ -275,13 +272,7 @@ std::vector<std::string> StoryTargetFaults(const std::vector<StoryLine>& rows) {
   for (const StoryLine& row : rows) {
     if (row.type != 0) continue;
     const std::string where = "line " + std::to_string(row.step) + ": " + row.comp;
-    std::vector<std::string> parts;
-    for (size_t start = 0;;) {
-      const size_t slash = row.comp.find('/', start);
-      parts.push_back(row.comp.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-      if (slash == std::string::npos) break;
-      start = slash + 1;
-    }
+    const std::vector<std::string> parts = PkgUIManager::SplitCompPath(row.comp);
     if (parts.size() < 2) {
       faults.push_back(where + " names no child");
       continue;
@@ -300,21 +291,12 @@ std::vector<std::string> StoryTargetFaults(const std::vector<StoryLine>& rows) {
       continue;
     }
     std::vector<std::unique_ptr<GObject>> items;  // list items made for the walk
-    GObject* at = pane.get();
-    for (size_t i = 1; i < parts.size() && at; ++i) {
-      int index = 0;
-      const auto [end, ec] = std::from_chars(parts[i].data(), parts[i].data() + parts[i].size(), index);
-      const bool isIndex = ec == std::errc() && end == parts[i].data() + parts[i].size();
-      engine::ui::GList* list = at->asList();
-      if (isIndex && list) {
-        items.push_back(engine::ui::UIPackage::CreateObjectFromURL(list->defaultItem));
-        at = items.back().get();
-      } else {
-        at = at->asCom() ? at->asCom()->GetChild(parts[i]) : nullptr;
-      }
-    }
-    // What the window manager's look-up would say when the line comes.
-    if (!at || !at->asCom()) faults.push_back(where + " leads to no component");
+    // The window manager's own walk, as it goes when the line comes.
+    const bool found = PkgUIManager::WalkCompPath(pane.get(), parts, [&items](engine::ui::GList& list, int) {
+      items.push_back(engine::ui::UIPackage::CreateObjectFromURL(list.defaultItem));
+      return items.back().get();
+    });
+    if (!found) faults.push_back(where + " leads to no component");
   }
   return faults;
 }

@@ -17,6 +17,10 @@ namespace Qz::HomeGuide {
 void CheckGuide(BaseFramework::PkgUIManager& manager);
 // Shows story line `line` after its delay (a one-shot UI timer).
 void ExcuteGuide(BaseFramework::PkgUIManager& manager, int line);
+// Whether a tap at the target's centre would reach it: the topmost touchable there, through every
+// window, dialog and layer but the tutorial's own, is the target or inside it. A target that takes
+// no taps itself (a frame over a list) only needs its own window on top there.
+bool TopmostAtCentre(BaseFramework::PkgUIManager& manager, engine::ui::GComponent* target);
 // Whether the level counter (1 without a record) is at most lv + 1.
 bool CheckGuideLevel(int lv);
 // Whether tree-house slot 2 holds no decoration.

@@ -13,6 +13,8 @@ namespace Qz {
 namespace {
 
 constexpr double kStepWait = 0.01;  // waitPSec: lets a switched object settle before the next move
+// A hint target is no instruct button: the lift looks up no alternate for it.
+constexpr int kNoInstructButton = -1;
 const engine::Vector3 kHandAway{-5000, 0, 0};
 
 std::string Str(const engine::Vector3& v) {
@@ -111,6 +113,8 @@ bool InstructModule::OnScreen(engine::GameObject* go) {
 
 void InstructModule::SetMaskActive(bool on) {
   FindMask();
+  if (on)
+    if (InstructMask* m = mask()) m->FitToView();
   if (engine::GameObject* go = mask_.get()) go->SetActive(on);
   if (!on) stepShowing_ = holeOpen_ = false;
 }
@@ -281,13 +285,14 @@ void InstructModule::SecondRemoveInstruct(int) {
 }
 
 bool InstructModule::ShowInstructAtGame(int lv) {
-  const int index = lv < 3 ? 9 : 10;
-  engine::GameObject* b = ShownButton(index);
+  // The hint points at the battle page itself (the stick's area, the goal board), not at instruct
+  // button 9 or 10: the first is a stage-page button parked away from the battle and the second is on
+  // no page, so the hole would open off the screen under a cover that keeps the touch from the run.
+  InstructMask* hintMask = mask();
+  engine::GameObject* b = hintMask ? hintMask->BattleHintTarget(lv) : nullptr;
   if (!b || !OnScreen(b)) {
-    // The shipped scene gives the third hint no target of its own (no page lights one). A target on a
-    // page parked away from the battle would put the hole off the screen, and the mask would swallow the
-    // touch that starts the run: the hint does not show.
-    engine::Log::Warning("InstructModule: the hint button of level ", lv,
+    // A target off the screen would open the hole there: the hint does not show.
+    engine::Log::Warning("InstructModule: the hint target of level ", lv,
                          b ? " is not on the screen" : " is not in the scene");
     SetMaskActive(false);
     // The hint cannot show, but the guidance still ends where the hint would have ended it.
@@ -301,7 +306,7 @@ bool InstructModule::ShowInstructAtGame(int lv) {
   TakeParent(b);
   stepShowing_ = true;
   holeOpen_ = false;
-  StartCoroutine(Hint(index, engine::Ref<engine::GameObject>(b), lv));
+  StartCoroutine(Hint(kNoInstructButton, engine::Ref<engine::GameObject>(b), lv));
   return true;
 }
 
@@ -341,15 +346,27 @@ engine::Step InstructModule::Hint(int index, engine::Ref<engine::GameObject> b, 
       nextBound_ = true;
       engine::Ref<InstructModule> self(this);
       m->AddNextListener([self] {
-        auto& start = InstructSlots::Get().startBattleRun;
-        if (!self || !start) return;
-        if (start()) self->RemoveGameInstruct(3);
+        if (self) self->StartRunFromHint();
+      });
+    }
+    // A touch in the hole, on the goal board, starts the run as the next button does; once the hint is
+    // gone the board takes no touch for it.
+    if (!goalBound_) {
+      goalBound_ = true;
+      engine::Ref<InstructModule> self(this);
+      m->AddTouchListener(b.get(), [self, target = b] {
+        if (self && target && self->lifted_.get() == target.get()) self->StartRunFromHint();
       });
     }
   }
   NoteHoleOpen();
   if (lv > 2) PlayerInfo::SetFirstGamePlay(false);
   engine::Log::Debug("lv>>>>>>>>", lv);
+}
+
+void InstructModule::StartRunFromHint() {
+  auto& start = InstructSlots::Get().startBattleRun;
+  if (start && start()) RemoveGameInstruct(3);
 }
 
 void InstructModule::RemoveGameInstruct(int lv) {

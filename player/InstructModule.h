@@ -32,13 +32,22 @@ class InstructMask {
   // A second target for an index, on another page: lit in place of the entry when the entry's page is
   // not the one showing and this one's is (mostly empty).
   virtual std::vector<engine::Ref<engine::GameObject>>& InstructAlternates() = 0;
+  // The battle page's place a first battle's hint opens its hole on: the stick's area for stages 1
+  // and 2, the goal board from stage 3 on. None when the scene has none.
+  virtual engine::GameObject* BattleHintTarget(int stage) = 0;
   virtual engine::GameObject* HandButton() = 0;
   virtual engine::GameObject* HandButton1() = 0;
   virtual engine::GameObject* NextButton() = 0;
   virtual engine::GameObject* GuideTextObject() = 0;
   virtual void SetGuideText(const std::string& text) = 0;
   virtual void AddNextListener(std::function<void()> listener) = 0;
+  // Runs the listener on each touch (pointer-down) of the object.
+  virtual void AddTouchListener(engine::GameObject* target, std::function<void()> listener) = 0;
   virtual void FocusOnButton(engine::GameObject* button) = 0;
+  // Sizes the mask to the camera's view, so that its cover, texts and hands keep their sizes on
+  // the screen where the camera zooms (the battle sees the field's units). Called as it comes on,
+  // before anything is lifted under it.
+  virtual void FitToView() = 0;
   virtual void ClearFocus() = 0;
 };
 
@@ -140,6 +149,8 @@ class InstructModule : public BaseModule {
   InstructMask* FocusOnLifted(engine::GameObject* b);
   engine::Step Highlight(int index, engine::Ref<engine::GameObject> b);
   engine::Step Hint(int index, engine::Ref<engine::GameObject> b, int lv);
+  // The third hint's way on: the run starts and the hint goes.
+  void StartRunFromHint();
 
   engine::Ref<engine::GameObject> mask_;
   engine::Ref<engine::GameObject> lifted_;
@@ -149,6 +160,7 @@ class InstructModule : public BaseModule {
   bool holeOpen_ = false;
   bool guideOn_ = false;
   bool nextBound_ = false;
+  bool goalBound_ = false;
 };
 
 }  // namespace Qz

@@ -157,6 +157,11 @@ void RateWindow::OnShown() {
   if (GObject* send = Find("bad/SendBtn")) send->SetEnabled(!sending_);
   // No store page set (the shipped settings): the great panel offers only its close.
   if (GObject* store = Find("great/RoteBtn")) store->visible = !link.empty();
+  // No mail server set (the shipped settings): the form has nothing to send with, so it offers no
+  // fields and no Send, only its close.
+  const bool canMail = !engine::Settings::Get("mailHost").empty();
+  for (const char* path : {"bad/SendBtn", "bad/mailinput", "bad/feedbackinput"})
+    if (GObject* o = Find(path)) o->visible = canMail;
   Log::Debug("OnShown");
 }
 

@@ -9,7 +9,8 @@
 // the password from the environment) on its worker thread: the frames go on, "SendBtn" is off while
 // a send runs, and the result comes back on the main thread. A delivered mail logs "Mail send:" with
 // the body and closes the dialogs and this window; a failed one keeps the form, is logged and told
-// to the player in a toast. A window closed meanwhile is left alone. The typed address reaches the
+// to the player in a toast. A window closed meanwhile is left alone. With no mailHost the form shows
+// neither its fields nor "SendBtn". The typed address reaches the
 // Subject only, without line breaks or other control characters, never the envelope.
 #pragma once
 

@@ -272,11 +272,40 @@ def write_all():
     # --- Boosters: marmalade, package, multicolour.
     put("boosters/marmalade.svg", '<rect x="26" y="40" width="76" height="78" rx="16" %s/><rect x="20" y="18" width="88" height="26" rx="8" %s/>'
         '<path d="M48 70 C52 60 60 58 66 62" fill="none" stroke="%s" stroke-width="8" stroke-linecap="round"/>'
-        % (fill("pink"), fill("cream"), LIGHT["pink"]), ["ui://Home/p101", "item_101", "ui://Home/item_101", "ui://HeroPause/prop101", "Hero/prop_p101"])
+        % (fill("pink"), fill("cream"), LIGHT["pink"]), ["ui://Home/p101", "item_101", "ui://Home/item_101", "ui://HeroPause/prop101", "Hero/prop_p101",
+                                            "ui://Match3/boost_marmalade"])
     put("boosters/package.svg", '<rect x="14" y="44" width="100" height="72" rx="8" %s/><rect x="8" y="30" width="112" height="24" rx="6" %s/>'
         '<rect x="56" y="30" width="16" height="86" fill="%s"/><path d="M64 30 C50 8 30 14 40 30 M64 30 C78 8 98 14 88 30" fill="none" stroke="%s" stroke-width="8"/>'
-        % (fill("blue"), fill("blue"), P["gold"], INK), ["ui://Home/p102", "item_102", "ui://Home/item_102", "ui://HeroPause/prop102", "Hero/prop_p102"])
-    put("boosters/multicolour.svg", emblem("multicolor"), ["ui://Home/p103", "item_103", "ui://Home/item_103", "ui://HeroPause/prop103", "ui://HeroResult/prop103", "Hero/prop_p103"])
+        % (fill("blue"), fill("blue"), P["gold"], INK), ["ui://Home/p102", "item_102", "ui://Home/item_102", "ui://HeroPause/prop102", "Hero/prop_p102",
+                                          "ui://Match3/boost_packages"])
+    put("boosters/multicolour.svg", emblem("multicolor"), ["ui://Home/p103", "item_103", "ui://Home/item_103", "ui://HeroPause/prop103", "ui://HeroResult/prop103", "Hero/prop_p103",
+                                                              "ui://Match3/boost_multicolor"])
+
+    # --- The level's own boosters (the bar under the board) and the blasts of the two bombs.
+    put("boosters/bomb.svg", '<circle cx="58" cy="72" r="44" %s/><rect x="70" y="18" width="22" height="22" rx="4" %s/>'
+        '<path d="M92 22 C104 10 112 14 116 6" fill="none" stroke="%s" stroke-width="6" stroke-linecap="round"/>'
+        '<circle cx="40" cy="56" r="9" fill="%s"/>' % (fill("dark"), fill("steel"), P["orange"], LIGHT["dark"]),
+        ["ui://Match3/boost_bomb"])
+    burst = '<polygon points="%s" %s/><polygon points="%s" fill="%s"/>' % (
+        pts(star_points(64, 64, 58, 30, 8)), fill("orange"), pts(star_points(64, 64, 34, 18, 8)), P["yellow"])
+    put("boosters/area_blast.svg", burst + '<rect x="44" y="44" width="40" height="40" fill="none" stroke="%s" stroke-width="6"/>'
+        % INK, ["ui://Match3/boost_explode_area"])
+    put("boosters/blast.svg", burst, ["Boosts/simple_explosion", "Boosts/area_explosion"])
+    put("boosters/free_move.svg", '<circle cx="64" cy="64" r="54" %s/><path d="M34 52 L86 52 L74 40 M94 76 L42 76 L54 88" '
+        'fill="none" stroke="#ffffff" stroke-width="10" stroke-linecap="round" stroke-linejoin="round"/>' % fill("green"),
+        ["ui://Match3/boost_free_move"])
+    put("boosters/extra_moves.svg", '<circle cx="64" cy="64" r="54" %s/><path d="M64 36 L64 92 M36 64 L92 64" '
+        'stroke="#ffffff" stroke-width="14" stroke-linecap="round"/>' % fill("blue"), ["ui://Match3/boost_extra_moves"])
+    put("boosters/stripes.svg", '<rect x="16" y="16" width="96" height="96" rx="22" %s/><path d="M30 44 L98 44 M30 64 L98 64 M30 84 L98 84" '
+        'stroke="#ffffff" stroke-width="9" stroke-linecap="round"/>' % fill("red"), ["ui://Match3/boost_stripes"])
+    put("match3/sound.svg", '<polygon points="18,48 44,48 74,20 74,108 44,80 18,80" %s/><path d="M90 44 C102 56 102 72 90 84 M102 30 C122 50 122 78 102 98" '
+        'fill="none" stroke="%s" stroke-width="8" stroke-linecap="round"/>' % (fill("white"), INK), ["ui://Match3/sound"])
+    put("match3/music.svg", '<path d="M50 96 L50 26 L106 14 L106 84" fill="none" stroke="%s" stroke-width="9" stroke-linejoin="round"/>'
+        '<ellipse cx="38" cy="98" rx="18" ry="14" %s/><ellipse cx="94" cy="86" rx="18" ry="14" %s/>' % (INK, fill("white"), fill("white")),
+        ["ui://Match3/music"])
+    put("boosters/extra_time.svg", '<circle cx="64" cy="68" r="50" %s/><rect x="54" y="6" width="20" height="14" rx="4" %s/>'
+        '<path d="M64 36 L64 70 L86 82" fill="none" stroke="%s" stroke-width="9" stroke-linecap="round"/>'
+        % (fill("white"), fill("steel"), INK), ["ui://Match3/boost_extra_time"])
 
     # --- Counters: juice, diamond, coin, fragment, lives.
     juice = ('<path d="M30 30 L98 30 L88 116 L40 116 Z" %s/><path d="M36 56 L92 56 L86 110 L42 110 Z" fill="%s"/>'
@@ -285,7 +314,7 @@ def write_all():
     diamond = ('<polygon points="34,20 94,20 120,50 64,114 8,50" %s/><polygon points="34,20 94,20 80,50 48,50" fill="%s"/>'
                '<path d="M8 50 L120 50 M48 50 L64 114 L80 50" fill="none" stroke="%s" stroke-width="4"/>' % (fill("cyan"), LIGHT["cyan"], INK))
     put("counters/diamond.svg", diamond, ["ui://Home/icon_diamonds60"] + ["ui://Home/dia%d" % i for i in range(1, 7)] +
-        ["ui://HeroPause/diamond", "Hero/diamond", "Hero/DimandFlyPoint", "Hero/shop/diamondFly"])
+        ["ui://HeroPause/diamond", "Hero/diamond", "Hero/DimandFlyPoint", "Hero/shop/diamondFly", "ui://Match3/diamond"])
     coin = ('<circle cx="64" cy="64" r="54" %s/><circle cx="64" cy="64" r="36" fill="none" stroke="%s" stroke-width="6"/>'
             '<rect x="56" y="42" width="16" height="44" rx="6" fill="%s"/>' % (fill("gold"), INK, LIGHT["gold"]))
     put("counters/coin.svg", coin, ["Hero/coin", "Hero/CoinFlyPoint", "Hero/shop/coinFly", "Hero/sell/coinFly"])

@@ -1,5 +1,7 @@
 // Tutorial and map figures, each beside a baseline measured in the same program: CheckGuide once
-// the tutorial is over (index 15) against one preference read; a later show of the scene map
+// the tutorial is over (index 15) against one preference read; the test that a line's target is the
+// topmost touchable at its centre, over every highlight line whose target the open tree house has,
+// against one bare hit test at the same point; a later show of the scene map
 // (hide, then ShowWnd: scene unlocks, current scene, the hand-over check, the animals) against the
 // toolkit hiding and showing a plain window of the same package component.
 #include <benchmark/benchmark.h>
@@ -11,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "config/StoryLine.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
+#include "engine/ui/GRoot.h"
 #include "engine/ui/UIPackage.h"
 #include "engine/ui/Window.h"
 #include "framework/kernel/Facade.h"
@@ -106,6 +110,40 @@ void BM_CheckGuideOfAFinishedTutorial(benchmark::State& state) {
   Report(state, ratios, baselineTotal, "pref_read_us");
 }
 BENCHMARK(BM_CheckGuideOfAFinishedTutorial)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_TopmostTestOfALine(benchmark::State& state) {
+  Home home("topmost");
+  // The tree house's own highlight targets, over the drawer and the cards as the lines find them.
+  std::vector<engine::ui::GComponent*> targets;
+  for (int32_t key : StoryLine::GetKeys()) {
+    auto row = StoryLine::GetData(key);
+    if (!row || row->type != 0 || row->comp.rfind("HomeWindow/", 0) != 0) continue;
+    if (engine::ui::GComponent* t = home.manager->GetCompByPath(row->comp)) targets.push_back(t);
+  }
+  if (targets.empty()) {
+    state.SkipWithError("no line's target is in the tree house");
+    return;
+  }
+  std::vector<double> ratios;
+  double baselineTotal = 0;
+  size_t next = 0;
+  for (auto _ : state) {
+    engine::ui::GComponent* target = targets[next++ % targets.size()];  // a new line each time
+    auto t0 = Clock::now();
+    benchmark::DoNotOptimize(Qz::HomeGuide::TopmostAtCentre(*home.manager, target));
+    double measured = Since(t0);
+    const engine::ui::Vec2 centre = target->LocalToGlobal({target->width / 2, target->height / 2});
+    auto t1 = Clock::now();
+    benchmark::DoNotOptimize(engine::ui::GRoot::inst().HitTest(centre));
+    double baseline = Since(t1);
+    state.SetIterationTime(measured);
+    baselineTotal += baseline;
+    ratios.push_back(measured / std::max(baseline, 1e-9));
+  }
+  state.counters["lines"] = static_cast<double>(targets.size());
+  Report(state, ratios, baselineTotal, "hit_test_us");
+}
+BENCHMARK(BM_TopmostTestOfALine)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_MapLaterShow(benchmark::State& state) {
   Home home("map");

@@ -1,4 +1,5 @@
-// The board's data core in instant mode: one swap with its cascades on a 9 x 9 board, the seeded bot's
+// The board's data core in instant mode: one swap with its cascades on a 9 x 9 board (and on a 16 x 16
+// one beside it), the seeded bot's
 // moves per second (bonus effects on), two multicolour items swapped and settled, one hint search, and
 // one settle step of a busy cascade. The baseline is one plain match scan of the same boards
 // (GetCombines), so the figures read as multiples of a board scan: the swap, the bot and the frame
@@ -42,14 +43,46 @@ BoardLayout Layout9x9() {
   return layout;
 }
 
+// The 9 x 9 board's mix of squares spread over 16 x 16.
+BoardLayout Layout16x16() {
+  BoardLayout layout;
+  std::string grid, layers;
+  for (int r = 0; r < 16; ++r) {
+    for (int c = 0; c < 16; ++c) {
+      const char* t = ".";
+      if (r == 4 && c >= 3 && c < 13) t = "u";
+      if (r == 8 && c >= 3 && c < 13) t = "j";
+      if (r == 12 && (c == 5 || c == 10)) t = "w";
+      grid += ". ";
+      layers += std::string(t) + (c < 15 ? " " : "\n");
+    }
+    grid.back() = '\n';
+  }
+  std::string error;
+  ParseBoardText(grid, layers, "", layout, error);
+  layout.colorLimit = 5;
+  layout.limit = 1000000;
+  return layout;
+}
+
 struct Game {
   engine::Random logic;
   engine::Random bot;
   std::unique_ptr<Match3Core> core;
-  explicit Game(uint64_t seed) : logic(seed), bot(seed * 31 + 1) {
-    core = std::make_unique<Match3Core>(Layout9x9(), Design(), logic);
+  explicit Game(uint64_t seed, bool big = false) : logic(seed), bot(seed * 31 + 1) {
+    core = std::make_unique<Match3Core>(big ? Layout16x16() : Layout9x9(), Design(), logic);
   }
 };
+
+// The bot's next legal move; a board with none is replaced by the next seed's.
+Move NextMove(std::unique_ptr<Game>& g, uint64_t& seed, bool big) {
+  auto legal = g->core->LegalMoves();
+  if (legal.empty()) {
+    g = std::make_unique<Game>(++seed, big);
+    legal = g->core->LegalMoves();
+  }
+  return legal[g->bot.Range(0, static_cast<int>(legal.size()))];
+}
 
 void BM_MatchScanBaseline(benchmark::State& state) {
   Game g(1);
@@ -93,6 +126,38 @@ void BM_SwapWithCascades9x9(benchmark::State& state) {
   state.SetItemsProcessed(swaps);
 }
 BENCHMARK(BM_SwapWithCascades9x9)->UseManualTime();
+
+// A swap with its cascades on a 16 x 16 board beside one on the 9 x 9 board (x_baseline: how many times
+// the bigger board's settle costs).
+void BM_SwapWithCascades16x16(benchmark::State& state) {
+  uint64_t seedBig = 1, seedSmall = 1;
+  auto big = std::make_unique<Game>(seedBig, true);
+  auto small = std::make_unique<Game>(seedSmall);
+  std::optional<Move> nextBig, nextSmall;
+  int64_t swaps = 0;
+  bool refused = false;
+  bench::SideBySidePrepared(
+      state,
+      [&] {
+        if (!nextBig) nextBig = NextMove(big, seedBig, true);
+        if (!nextSmall) nextSmall = NextMove(small, seedSmall, false);
+      },
+      [&] {
+        refused = refused || big->core->Swap(*nextBig) != SwapResult::Accepted;
+        big->core->Settle();
+        nextBig.reset();
+        ++swaps;
+      },
+      [&] {
+        refused = refused || small->core->Swap(*nextSmall) != SwapResult::Accepted;
+        small->core->Settle();
+        nextSmall.reset();
+      },
+      "swap9x9_us");
+  if (refused) state.SkipWithError("a legal move was refused");
+  state.SetItemsProcessed(swaps);
+}
+BENCHMARK(BM_SwapWithCascades16x16)->UseManualTime();
 
 // The whole bot: list the legal moves, pick one from its stream, swap, settle; beside a match scan.
 void BM_BotMoves(benchmark::State& state) {

@@ -55,6 +55,8 @@ class Captions {
   void Adopt(engine::ui::GComponent& pane);
   // Writes the language's texts into every adopted label still there; canvas labels get `font` too.
   void Show(int32_t langType, const engine::canvas::FontRef& font);
+  // The language last shown, -1 before the first.
+  int32_t Shown() const { return shown_; }
 
  private:
   struct CanvasLabel {

@@ -8,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "framework/storage/StorageModule.h"
-#include "player/PlayerInfo.h"
 
 namespace Qz {
 
@@ -28,7 +27,17 @@ int32_t DeviceLangType() {
 }
 
 int32_t StoredLangType() {
-  return StorageModule::HasStruct(StorageKey::LangType) ? PlayerInfo::GetLangType() : DeviceLangType();
+  // The language the texts keeper last showed is the stored one; before it has shown one (a battle played
+  // alone), the saved entry as it stands, else the device's.
+  if (int32_t shown = Captions::Board().Shown(); shown >= 0) return shown;
+  if (StorageModule::HasStruct(StorageKey::LangType)) {
+    try {
+      return ValidLangType(StorageModule::LoadStruct<int32_t>(StorageKey::LangType));
+    } catch (const std::exception&) {
+      // an unreadable entry is the player layer's to report; the texts fall back to the device's language
+    }
+  }
+  return DeviceLangType();
 }
 
 std::span<const TextManager::Entry> TextManager::Labels() {
@@ -138,12 +147,25 @@ void TextManager::FirstFrame() {
   // up, and the set-up stores Chinese: chosen earlier, a new player's language would be overwritten.
   if (!StorageModule::HasStruct(StorageKey::FirstGamePlay)) return;
   firstFrameDone_ = true;
-  if (PlayerInfo::GetFirstGamePlay()) PlayerInfo::SetLangType(DeviceLangType());
-  UpdateGlobalText(PlayerInfo::GetLangType());
+  if (player.firstPlay && player.firstPlay()) {
+    StoreLang(DeviceLangType());
+  }
+  UpdateGlobalText(StoredLang());
+}
+
+int32_t TextManager::StoredLang() const {
+  return player.get ? player.get() : unstoredLang_;
+}
+
+void TextManager::StoreLang(int32_t langType) {
+  if (player.set)
+    player.set(langType);
+  else
+    unstoredLang_ = langType;
 }
 
 bool TextManager::needChange(const std::string& cur, const std::array<std::string, 6>& allText) const {
-  return cur != allText[ValidLangType(PlayerInfo::GetLangType())];
+  return cur != allText[ValidLangType(StoredLang())];
 }
 
 TextManager::FontRef TextManager::getCurFont(int32_t langType) const {
@@ -186,7 +208,7 @@ void TextManager::UpdateGlobalText(int32_t langType) {
                          unnamed ? " and " + std::to_string(unnamed) + " more" : std::string(),
                          "; they keep their texts");
   // The comparison reads the stored language; every caller stores the language it applies first.
-  int32_t stored = ValidLangType(PlayerInfo::GetLangType());
+  int32_t stored = ValidLangType(StoredLang());
   auto apply = [&](engine::canvas::Text* label, int32_t id, bool compare, const char* prefix) {
     auto row = LangInfo::GetData(id);
     if (!row) return;  // logged by the table; the label keeps its text
@@ -219,6 +241,25 @@ void TextManager::UpdateGlobalText(int32_t langType) {
   Captions& captions = Captions::Board();
   captions.Adopt(scene ? *scene->gameObject() : *gameObject());
   captions.Show(langType, font);
+}
+
+std::string TextManager::getStatName(int32_t langType, int entry) {
+  switch (entry) {
+    case 1:
+      return TextOf(53, langType);
+    case 2:
+      return TextOf(54, langType);
+    case 5:
+      return TextOf(55, langType);
+    case 7:
+      return TextOf(56, langType);
+    case 8:
+      return TextOf(92, langType);
+    case 9:
+      return TextOf(93, langType);
+    default:
+      return std::string();
+  }
 }
 
 std::string TextManager::TextOf(int32_t id, int32_t langType) {

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -59,6 +60,15 @@ class TextManager : public engine::Behaviour {
   // The 88 labels in field order.
   static std::span<const Entry> Labels();
 
+  // The player's stored language and first-play flag, as the layer that keeps the player's state gives
+  // them (this layer knows no player): unset, a language kept here alone and no first play.
+  struct PlayerLanguage {
+    std::function<bool()> firstPlay;
+    std::function<int32_t()> get;
+    std::function<void(int32_t)> set;
+  };
+  PlayerLanguage player;
+
   void Start() override;
   void Update() override;
 
@@ -67,6 +77,9 @@ class TextManager : public engine::Behaviour {
   bool needChange(const std::string& cur, const std::array<std::string, 6>& allText) const;
   // systemFont for 2, englishFont for 1, otherFont for 3, 4 and 5, chineseFont otherwise.
   FontRef getCurFont(int32_t langType) const;
+  // The name of a hero stat as the detail and level-up pages list them: entry 1 power, 2 rate, 5 health,
+  // 7 speed, 8 jump, 9 range; "" for any other entry.
+  static std::string getStatName(int32_t langType, int entry);
   // Row 120, " ", the number, "% ", row 121.
   std::string GetRankText(int32_t langType, int32_t number) const;
 
@@ -217,6 +230,9 @@ class TextManager : public engine::Behaviour {
  private:
   // The first-frame steps, once the player's first-play flag is stored (until then, every frame).
   void FirstFrame();
+  int32_t StoredLang() const;
+  void StoreLang(int32_t langType);
+  int32_t unstoredLang_ = 0;
   bool firstFrameDone_ = false;
   // The labels found empty and already reported, by their place in Labels().
   std::array<bool, 88> reportedEmpty_{};

@@ -315,7 +315,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  return WorldPlacement().position;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -344,8 +344,17 @@ Vector3 Transform::lossyScale() const {
   return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
+Transform::Placement Transform::WorldPlacement() const {
+  if (!parent_) return {localPosition_, localRotation_, localScale_};
+  // The same operations in the same order as position(), rotation() and lossyScale().
+  const Placement p = parent_->WorldPlacement();
+  return {p.position + p.rotation * Vector3::Scale(p.scale, localPosition_), p.rotation * localRotation_,
+          Vector3::Scale(p.scale, localScale_)};
+}
+
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  return position() + rotation() * Vector3::Scale(lossyScale(), local);
+  const Placement p = WorldPlacement();
+  return p.position + p.rotation * Vector3::Scale(p.scale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {

@@ -127,6 +127,14 @@ class Transform : public Component {
   friend class GameObject;
   friend class World;
   void RemoveChild(Transform* child);
+  // Position, rotation and lossy scale in the world, from one walk up the parents (a position
+  // asked of each parent again, with its rotation and scale, cost the square of the depth).
+  struct Placement {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  Placement WorldPlacement() const;
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

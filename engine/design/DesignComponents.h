@@ -30,6 +30,7 @@
 
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ class Fields {
  public:
   Fields(const json& f, std::string& error) : f_(f), error_(error) {}
 
-  bool Only(std::initializer_list<const char*> keys) {
+  bool Only(std::initializer_list<const char*> keys) { return Only(std::span<const char* const>(keys)); }
+  bool Only(std::span<const char* const> keys) {
     for (auto& [key, value] : f_.items()) {
       if (key == "type") continue;
       bool known = false;

@@ -69,8 +69,37 @@ bool IsInside(const fs::path& base, const fs::path& child) {
   return true;
 }
 
+namespace {
+
+// A relative path of plain names only ("Config/GameConf.node"): no root, no empty, "." or ".."
+// element, no trailing separator. Joined to a normal base it is already normal and inside it.
+bool PlainRelative(std::string_view relative) {
+  if (relative.empty()) return false;
+  size_t start = 0;
+  for (;;) {
+    size_t end = relative.find('/', start);
+    std::string_view part = relative.substr(start, end == std::string_view::npos ? end : end - start);
+    if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string_view::npos)
+      return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
 std::optional<fs::path> SafeJoin(const fs::path& base, std::string_view relative) {
   if (relative.find('\0') != std::string_view::npos) return std::nullopt;
+  if (PlainRelative(relative)) {
+    // Every resource load joins one base with such a path: the base is made normal once per base.
+    thread_local fs::path lastBase, lastNormal;
+    if (base.native() != lastBase.native()) {
+      lastNormal = base.lexically_normal();
+      lastBase = base;
+    }
+    // "." (normal form of "" and "./") and a trailing separator take the general road.
+    if (!lastNormal.empty() && lastNormal != "." && lastNormal.has_filename()) return lastNormal / relative;
+  }
   fs::path rel{std::string(relative)};
   if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
   for (const auto& part : rel) {
@@ -86,15 +115,20 @@ namespace {
 // The whole file in as few read calls as its size allows (one, for a file that does not change
 // meanwhile); a file that grows while it is read is read to its end.
 template <class Bytes>
-std::optional<Bytes> ReadAll(const fs::path& file) {
+std::optional<Bytes> ReadAll(const fs::path& file, bool regularOnly = false) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    Log::Error("ReadFile: cannot open ", file.string());
+    if (!regularOnly) Log::Error("ReadFile: cannot open ", file.string());
     return std::nullopt;
   }
   Bytes bytes;
   struct stat st {};
-  size_t expected = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regularOnly && !regular) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  size_t expected = regular ? static_cast<size_t>(st.st_size) : 0;
   // One byte of room beyond the size, so that the end of the file shows without a second buffer.
   bytes.resize(expected + 1);
   size_t got = 0;
@@ -123,6 +157,10 @@ std::optional<std::string> ReadFile(const fs::path& file) {
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& file) {
   return ReadAll<std::vector<uint8_t>>(file);
+}
+
+std::optional<std::string> ReadRegularFile(const fs::path& file) {
+  return ReadAll<std::string>(file, true);
 }
 
 fs::path TemporarySibling(const fs::path& target) {

@@ -46,6 +46,9 @@ bool IsInside(const fs::path& base, const fs::path& child);
 // Whole-file helpers. Failures are logged as errors and reported by the return value; they never throw.
 std::optional<std::string> ReadFile(const fs::path& file);
 std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& file);
+// The whole file when it is a regular file; none, and nothing logged, when it is absent or not a
+// regular file (a read that fails once it is open is logged, as ReadFile logs it).
+std::optional<std::string> ReadRegularFile(const fs::path& file);
 // Writes beside the target (same folder, a temporary name), flushes, then renames into place, so a
 // reader sees the old file or the new one, never a half-written one. Creates missing parent folders.
 bool WriteFileAtomic(const fs::path& file, std::string_view bytes);

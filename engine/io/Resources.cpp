@@ -65,11 +65,17 @@ std::shared_ptr<const TextAsset> Resources::Load(std::string_view path) {
     auto it = cache->assets.find(path);
     if (it != cache->assets.end()) return it->second;
   }
-  auto file = Resolve(path);
-  if (!file) return nullptr;
-  auto bytes = ReadFile(*file);
+  // The path as given is tried first: opened at once, which checks that it is a regular file.
+  auto exact = path.empty() ? std::nullopt : JoinChecked(path);
+  if (!exact) return nullptr;
+  auto bytes = ReadRegularFile(*exact);
+  if (!bytes) {
+    auto file = Resolve(path);
+    if (!file) return nullptr;
+    bytes = ReadFile(*file);
+  }
   if (!bytes) return nullptr;
-  std::string name = fs::path(std::string(path)).filename().string();
+  std::string name(path.substr(path.rfind('/') + 1));  // the file name, as fs::path::filename gives it
   auto asset = std::make_shared<const TextAsset>(std::move(name), std::move(*bytes));
   if (!cache) return asset;
   std::lock_guard lock(cache->mutex);

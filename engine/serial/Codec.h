@@ -138,6 +138,22 @@ inline std::string_view ClassName(const FlatObject& o) {
 const Value& MemberOf(const Object& o, const char* name, int hint);
 FlatView MemberOf(const FlatObject& o, const char* name, int hint);
 
+// Member `index` of a dictionary pair: "key" (0) or "value" (1). A table's thousands of pairs
+// share one class description; once it is seen to name them first, they are read by position.
+inline constexpr char kPairFits = 0;
+inline const Value& PairMember(const Object& o, const char* name, int index) {
+  return MemberOf(o, name, index);
+}
+inline FlatView PairMember(const FlatObject& o, const char* name, int index) {
+  const Parsed::Meta& meta = o.p->metas[o.n->meta];
+  if (meta.fits != &kPairFits) {
+    if (meta.memberNames.size() < 2 || meta.memberNames[0] != "key" || meta.memberNames[1] != "value")
+      return MemberOf(o, name, index);
+    meta.fits = &kPairFits;
+  }
+  return {o.p, &o.p->slots[o.n->first + static_cast<uint32_t>(index)]};
+}
+
 inline bool IsPrimitiveArray(const Object& a) {
   return a.IsPrimitiveArray();
 }
@@ -623,18 +639,18 @@ struct Codec<M, std::enable_if_t<MapLike<M> && !detail::IsRecord<M>::value>> {
       if (detail::IsNull(p)) detail::ThrowBad("null entry among the dictionary pairs");
       const auto& pair = detail::ClassOf(p, CachedPairName());
       K key{};
-      detail::GetMember<Codec<K>>(detail::MemberOf(pair, "key", 0), ctx, key);
+      detail::GetMember<Codec<K>>(detail::PairMember(pair, "key", 0), ctx, key);
       bool added;
       if constexpr (requires {
                       out.Place();
                       out.Keep(key);
                     }) {
         // A map that keeps its values in a block of its own has them decoded in place.
-        detail::GetMember<Codec<V>>(detail::MemberOf(pair, "value", 1), ctx, out.Place());
+        detail::GetMember<Codec<V>>(detail::PairMember(pair, "value", 1), ctx, out.Place());
         added = out.Keep(key);
       } else {
         V value{};
-        detail::GetMember<Codec<V>>(detail::MemberOf(pair, "value", 1), ctx, value);
+        detail::GetMember<Codec<V>>(detail::PairMember(pair, "value", 1), ctx, value);
         if constexpr (requires { out.try_emplace(key, std::move(value)); })
           added = out.try_emplace(key, std::move(value)).second;
         else
@@ -766,6 +782,15 @@ struct Codec<T, std::enable_if_t<detail::IsRecord<T>::value>> {
     return Value::Of(Object::Class(Info(), std::move(members)));
   }
 
+  // The description is this record's class and names exactly its fields, in their order.
+  static bool FitsInOrder(const Parsed::Meta& meta) {
+    auto d = Desc();
+    if (meta.name != d.typeName || meta.memberNames.size() != std::tuple_size_v<decltype(d.fields)>)
+      return false;
+    size_t i = 0;
+    return std::apply([&](const auto&... f) { return ((meta.memberNames[i++] == f.name) && ...); }, d.fields);
+  }
+
   static void Put(Writer& w, const T& v) { w.DeferredSlot(&v, &PutErased); }
   static void PutRoot(Writer& w, const T& v) { w.Root(&v, &PutErased); }
   static void PutErased(Writer& w, const void* p, int32_t id) {
@@ -784,6 +809,24 @@ struct Codec<T, std::enable_if_t<detail::IsRecord<T>::value>> {
     auto d = Desc();
     const auto& o = detail::ClassOf(v, detail::NameOf<Codec>());
     ctx.Charge(1);
+    if constexpr (std::is_same_v<V, FlatView>) {
+      // A table holds thousands of rows under one class description: once it is found to name
+      // this record's fields in their order, its rows are read by position.
+      static const char kFits = 0;
+      const Parsed::Meta& meta = o.p->metas[o.n->meta];
+      if (meta.fits != &kFits && FitsInOrder(meta)) meta.fits = &kFits;
+      if (meta.fits == &kFits) {
+        const Parsed::Slot* slot = &o.p->slots[o.n->first];
+        std::apply(
+            [&](const auto&... f) {
+              ((detail::GetMember<FieldCodec<std::remove_cvref_t<decltype(out.*(f.member))>>>(
+                   FlatView{o.p, slot++}, ctx, out.*(f.member))),
+               ...);
+            },
+            d.fields);
+        return;
+      }
+    }
     if (detail::ClassName(o) != d.typeName)
       detail::ThrowCast(std::string("expected ") + d.typeName + ", found " +
                         std::string(detail::ClassName(o)));

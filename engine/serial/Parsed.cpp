@@ -419,11 +419,12 @@ class Reader {
     uint32_t first = TakeSlots(n);
     N(o).first = first;
     N(o).count = static_cast<uint32_t>(n);
+    // The metadata may move as an inline member adds its own: looked up again after such a member.
+    const uint32_t m = N(o).meta;
+    const Parsed::Type* types = c.hasTypes ? c.memberTypes.data() : nullptr;
     for (size_t i = 0; i < n; ++i) {
-      // `c` may move as inline members add metadata: read what is needed first.
-      const Parsed::Meta& meta = p_.metas[N(o).meta];
-      if (meta.hasTypes && meta.memberTypes[i].binaryType == BinaryType::Primitive) {
-        PrimitiveType t = meta.memberTypes[i].primitive;
+      if (types && types[i].binaryType == BinaryType::Primitive) {
+        PrimitiveType t = types[i].primitive;
         uint64_t bits = Raw(t);
         Parsed::Slot& s = p_.slots[first + i];
         s.kind = Parsed::Slot::Kind::Primitive;
@@ -433,6 +434,8 @@ class Reader {
         size_t run = 0;
         Parsed::Slot v = ReadSlot(false, run);
         p_.slots[first + i] = v;
+        const Parsed::Meta& meta = p_.metas[m];
+        types = meta.hasTypes ? meta.memberTypes.data() : nullptr;
       }
     }
   }
@@ -519,28 +522,53 @@ class Reader {
     }
   }
 
-  // In the order the objects were read, as the graph reader resolved them.
+  // Resolves the references, from the last object read back to the first. On the way each object
+  // gets its height (1 + its highest child's) as long as every reference leads to an object read
+  // later, as an inline object always is: then there is no cycle and CheckShape needs no walk of
+  // its own. A missing object is named as a pass in read order would meet it first.
   void Resolve() {
     if (!unresolved_) return;
-    for (const Parsed::Node& n : p_.nodes) {
-      if (!n.HasSlots()) continue;
-      for (uint32_t i = n.first; i < n.first + n.count; ++i) {
+    heights_.assign(p_.nodes.size(), 0);
+    const Parsed::Slot* missing = nullptr;
+    for (uint32_t o = static_cast<uint32_t>(p_.nodes.size()); o-- > 0;) {
+      const Parsed::Node& n = p_.nodes[o];
+      int h = 1;
+      for (uint32_t i = n.first; n.HasSlots() && i < n.first + n.count; ++i) {
         Parsed::Slot& v = p_.slots[i];
-        if (v.kind != Parsed::Slot::Kind::Ref || v.resolved) continue;
-        uint32_t node = 0;
-        if (!ids_.Find(v.refId(), node)) Fail("reference to missing object " + std::to_string(v.refId()));
-        v.ref = node;
-        v.resolved = true;
-        p_.nodes[node].inlined = false;  // referred to: an object of its own
+        if (v.kind != Parsed::Slot::Kind::Ref) continue;
+        if (!v.resolved) {
+          uint32_t node = 0;
+          if (!ids_.Find(v.refId(), node)) {
+            missing = &v;  // slots lie in read order: the last one found is the first read
+            continue;
+          }
+          v.ref = node;
+          v.resolved = true;
+          p_.nodes[node].inlined = false;  // referred to: an object of its own
+        }
+        if (v.node() <= o)
+          backward_ = true;
+        else
+          h = std::max(h, heights_[v.node()] + 1);
       }
+      heights_[o] = h;
+      tooDeep_ = tooDeep_ || h > kMaxDepth;
     }
+    if (missing) Fail("reference to missing object " + std::to_string(missing->refId()));
   }
 
   // Refuses cycles and chains deeper than kMaxDepth, over every object read (an unreachable
   // cycle would otherwise keep itself alive in a graph).
   void CheckShape() {
+    // No reference: the objects nest inline only, a tree no deeper than ReadObject allowed.
+    if (!unresolved_) return;
+    if (!backward_) {
+      if (tooDeep_) Fail("objects nested too deeply");
+      return;
+    }
     enum : uint8_t { kNew = 0, kOpen = 1, kDone = 2 };
-    std::vector<int> height(p_.nodes.size(), 0);
+    std::vector<int>& height = heights_;
+    height.assign(p_.nodes.size(), 0);
     struct Frame {
       uint32_t o;
       uint32_t next;
@@ -587,7 +615,10 @@ class Reader {
   size_t pos_ = 0;
   size_t slotBudget_ = 0;
   int depth_ = 0;
-  bool unresolved_ = false;
+  bool unresolved_ = false;  // a reference was read
+  bool backward_ = false;    // one leads to an object read before its referrer (or to itself)
+  bool tooDeep_ = false;     // a chain longer than kMaxDepth, when !backward_
+  std::vector<int> heights_;
   Parsed p_;
   IdTable ids_;
   std::unordered_map<int32_t, std::string_view> libraries_;

@@ -41,6 +41,8 @@ struct Parsed {
     std::vector<std::string_view> memberNames;
     std::vector<Type> memberTypes;  // empty when !hasTypes
     bool hasTypes = true;
+    // Set by a record's decoder once it has checked that this class names its fields in order.
+    mutable const void* fits = nullptr;
     int IndexOf(std::string_view member) const {
       for (size_t i = 0; i < memberNames.size(); ++i)
         if (memberNames[i] == member) return static_cast<int>(i);

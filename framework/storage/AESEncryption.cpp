@@ -13,7 +13,7 @@ struct AesKeyState {
   std::string key = Env::Setting("aesKey");
 };
 
-std::optional<AESEncryption::Bytes> Run(bool encrypt, const AESEncryption::Bytes& str,
+std::optional<AESEncryption::Bytes> Run(bool encrypt, std::span<const uint8_t> str,
                                         std::optional<std::string_view> iv, std::string* error) {
   if (error) error->clear();
   if (str.empty()) return std::nullopt;
@@ -55,7 +55,7 @@ std::optional<AESEncryption::Bytes> AESEncryption::AesEncrypt(const Bytes& str,
   return Run(true, str, iv, error);
 }
 
-std::optional<AESEncryption::Bytes> AESEncryption::AesDecrypt(const Bytes& str,
+std::optional<AESEncryption::Bytes> AESEncryption::AesDecrypt(std::span<const uint8_t> str,
                                                               std::optional<std::string_view> iv,
                                                               std::string* error) {
   return Run(false, str, iv, error);

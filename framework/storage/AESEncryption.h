@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,7 @@ class AESEncryption {
   // The plaintext with the padding removed. Empty input gives nothing. Input that is not a
   // multiple of 16 bytes, or whose padding does not check out under the key and IV, is refused
   // as a whole: nullopt and the reason in *error, never part of the plaintext.
-  static std::optional<Bytes> AesDecrypt(const Bytes& str, std::optional<std::string_view> iv,
+  static std::optional<Bytes> AesDecrypt(std::span<const uint8_t> str, std::optional<std::string_view> iv,
                                          std::string* error = nullptr);
 
   // The key text in use (read from the settings on first use in each App).

@@ -213,7 +213,7 @@ bool PkgUIManager::HasWnd(const std::string& name) const {
   return Find(cacheWnd_, name) != nullptr;
 }
 
-GComponent* PkgUIManager::GetCompByPath(const std::string& path) const {
+std::vector<std::string> PkgUIManager::SplitCompPath(const std::string& path) {
   std::vector<std::string> parts;
   size_t start = 0;
   while (true) {
@@ -222,6 +222,30 @@ GComponent* PkgUIManager::GetCompByPath(const std::string& path) const {
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
+  return parts;
+}
+
+GComponent* PkgUIManager::WalkCompPath(GComponent* pane, const std::vector<std::string>& parts,
+                                       const ListItem& item) {
+  if (!pane || parts.size() < 2) return nullptr;
+  GComponent* comp = nullptr;
+  if (engine::ui::GObject* child = pane->GetChild(parts[1])) comp = child->asCom();
+  for (size_t i = 2; i < parts.size() && comp; ++i) {
+    int index = 0;
+    engine::ui::GObject* next = nullptr;
+    if (IsIndex(parts[i], index)) {
+      engine::ui::GList* list = comp->asList();
+      next = list && item ? item(*list, index) : nullptr;
+    } else {
+      next = comp->GetChild(parts[i]);
+    }
+    comp = next ? next->asCom() : nullptr;
+  }
+  return comp;
+}
+
+GComponent* PkgUIManager::GetCompByPath(const std::string& path) const {
+  const std::vector<std::string> parts = SplitCompPath(path);
   if (parts.size() < 2) {
     Log::Error("GetCompByPath: \"", path, "\" needs a window and a child");
     return nullptr;
@@ -231,19 +255,8 @@ GComponent* PkgUIManager::GetCompByPath(const std::string& path) const {
     Log::Error("GetCompByPath: no window \"", parts[0], "\" for \"", path, "\"");
     return nullptr;
   }
-  GComponent* comp = nullptr;
-  if (engine::ui::GObject* child = win->contentPane()->GetChild(parts[1])) comp = child->asCom();
-  for (size_t i = 2; i < parts.size() && comp; ++i) {
-    int index = 0;
-    engine::ui::GObject* next = nullptr;
-    if (IsIndex(parts[i], index)) {
-      engine::ui::GList* list = comp->asList();
-      next = list ? list->GetChildAt(index) : nullptr;
-    } else {
-      next = comp->GetChild(parts[i]);
-    }
-    comp = next ? next->asCom() : nullptr;
-  }
+  GComponent* comp = WalkCompPath(win->contentPane(), parts,
+                                  [](engine::ui::GList& list, int index) { return list.GetChildAt(index); });
   if (!comp) Log::Error("GetCompByPath: \"", path, "\" leads to no component");
   return comp;
 }

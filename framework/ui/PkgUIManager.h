@@ -90,6 +90,14 @@ class PkgUIManager : public Manager {
   // "Window/child/.../n": a cached window, a child of its content pane, then child names or,
   // for numbers, the n-th item of a list. None (logged) when any step fails.
   engine::ui::GComponent* GetCompByPath(const std::string& path) const;
+  // The parts of such a path.
+  static std::vector<std::string> SplitCompPath(const std::string& path);
+  // The walk of GetCompByPath below a window's content pane, parts[1] on: each part a child of the
+  // component reached, or for a number the item of a list that `item` gives; none when a step leads
+  // to no component.
+  using ListItem = std::function<engine::ui::GObject*(engine::ui::GList& list, int index)>;
+  static engine::ui::GComponent* WalkCompPath(engine::ui::GComponent* pane,
+                                              const std::vector<std::string>& parts, const ListItem& item);
   void HideCanvasMask();
   void SetLifeNum(int Num);
   // A step that waits one second once and ends.

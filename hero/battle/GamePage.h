@@ -567,7 +567,9 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   bool heartsGreyed = false;
   std::function<void(int stage)> removeGameInstruct;  // the tutorial's RemoveGameInstruct
   std::function<void(int stage)> showInstructAtGame;  // the tutorial's ShowInstructAtGame
-  bool pageActive = true;                             // the page's object is active
+  // Whether the tutorial's cover lies over a design point: a press there reaches nothing of the battle.
+  std::function<bool(engine::Vector2 design)> touchCovered;
+  bool pageActive = true;  // the page's object is active
   double screenHeightPx = 1280, screenWidthPx = 720;
   BattleButton leftBtn, rightBtn, jumpBtn, fireBtn, skillBtn, autoFireBtn, guideBtn, guide3Btn, pauseBtn,
       gmBtn, exitBtn;

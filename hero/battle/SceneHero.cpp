@@ -211,7 +211,7 @@ void SceneHero::ReadPointer() {
   page_.screenHeightPx = engine::canvas::Screen::height();
   const auto& in = engine::render::InputState::Get();
   const Vector2 at{in.position().x, in.position().y};
-  if (in.pressedThisFrame()) {
+  if (in.pressedThisFrame() && !(page_.touchCovered && page_.touchCovered(at))) {
     pressed_ = ButtonAt(at);
     if (pressed_) {
       pressed_->PointerDown();

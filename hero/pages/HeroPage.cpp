@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/HeroInfo.h"
+#include "config/texts/TextManager.h"
 #include "engine/core/Log.h"
 #include "hero/battle/AudioManager.h"
 #include "hero/battle/PageType.h"
@@ -43,6 +44,16 @@ std::string HeroStatText::Value(int32_t heroID, int entry, int32_t level) {
     default:
       return std::string();
   }
+}
+
+std::string HeroStatText::Named(int entry, const std::string& value) {
+  const std::string name = TextManager::getStatName(PlayerInfo::GetLangType(), entry);
+  return name.empty() ? value : name + " " + value;
+}
+
+void HeroStatText::HideUnvalued(const std::vector<engine::Ref<engine::canvas::Text>>& texts) {
+  for (size_t entry : {3u, 4u, 6u})
+    if (entry < texts.size() && texts[entry]) texts[entry]->gameObject()->SetActive(false);
 }
 
 void HeroPage::OnEnable() {
@@ -108,12 +119,12 @@ void HeroPage::InitHeroInfo(HeroLocalInfo record) {
       heroInfoText[static_cast<size_t>(entry)]->SetText(text);
   };
   set(0, "LV " + std::to_string(record.normalLevel));
-  set(1, HeroStatText::Value(record.HeroID, 1, record.firePowerLevel));
-  set(2, HeroStatText::Value(record.HeroID, 2, record.fireIntervalLevel));
-  set(5, HeroStatText::Value(record.HeroID, 5, record.healthLevel));
-  set(7, HeroStatText::Value(record.HeroID, 7, record.maxSpeedLevel));
-  set(8, HeroStatText::Value(record.HeroID, 8, record.jumpPowerLevel));
-  set(9, HeroStatText::Value(record.HeroID, 9, record.bulletTimeLevel));
+  const std::pair<int, int32_t> stats[] = {{1, record.firePowerLevel}, {2, record.fireIntervalLevel},
+                                           {5, record.healthLevel},    {7, record.maxSpeedLevel},
+                                           {8, record.jumpPowerLevel}, {9, record.bulletTimeLevel}};
+  for (auto [entry, level] : stats)
+    set(entry, HeroStatText::Named(entry, HeroStatText::Value(record.HeroID, entry, level)));
+  HeroStatText::HideUnvalued(heroInfoText);
   auto index = Util::heroIDtoIndex().find(record.HeroID);
   if (curHeroImg && index != Util::heroIDtoIndex().end() &&
       index->second < static_cast<int>(heroImgs.size()) && heroImgs[static_cast<size_t>(index->second)])

@@ -26,6 +26,11 @@ namespace HeroStatText {
 inline constexpr int kEntries = 10;
 // The value of entry `entry` at stat level `level` (clamped to the table) of the hero's row.
 std::string Value(int32_t heroID, int entry, int32_t level);
+// What a stat entry shows: its name in the player's language, then the value text.
+std::string Named(int entry, const std::string& value);
+// Entries 3, 4 and 6 name stats the heroes have no value for ("skill", "skill time", "defence"): a
+// page hides them rather than show a label with nothing after it.
+void HideUnvalued(const std::vector<engine::Ref<engine::canvas::Text>>& texts);
 }  // namespace HeroStatText
 
 class HeroPage : public engine::Cloneable<HeroPage, PauseObject> {

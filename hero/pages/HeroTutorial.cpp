@@ -3,6 +3,7 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/CanvasDraw.h"
 #include "framework/kernel/RootModule.h"
 #include "hero/battle/GamePage.h"
 #include "hero/battle/GamePageScene.h"
@@ -81,6 +82,13 @@ void HeroTutorial::WireBattle(GamePage& battle) {
   };
   battle.removeGameInstruct = [](int stage) {
     if (InstructModule* module = Module()) module->RemoveGameInstruct(stage);
+  };
+  // The cover takes what it covers; the object lifted into its hole lies above it and takes its own.
+  battle.touchCovered = [](engine::Vector2 at) {
+    engine::GameObject* cover = InstructSlots::Get().maskObject.get();
+    if (!cover || !cover->activeInHierarchy()) return false;
+    engine::canvas::Graphic* hit = engine::render::CanvasHitTest({at.x, at.y});
+    return hit && hit->gameObject() == cover;
   };
 }
 

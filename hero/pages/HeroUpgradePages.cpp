@@ -176,8 +176,10 @@ void HeroLevelUpPage::InitHeroInfo(const HeroLocalInfo& record) {
                                            {8, record.jumpPowerLevel}, {9, record.bulletTimeLevel}};
   for (auto [entry, level] : stats) {
     std::string now = HeroStatText::Value(record.HeroID, entry, level);
-    set(entry, top ? now : now + " > " + HeroStatText::Value(record.HeroID, entry, level + 1));
+    set(entry, HeroStatText::Named(
+                   entry, top ? now : now + " > " + HeroStatText::Value(record.HeroID, entry, level + 1)));
   }
+  HeroStatText::HideUnvalued(heroInfoText);
   SetPicture(curHeroImg.get(), record.HeroID);
   const int32_t coins = PlayerInfo::GetCoinNum();
   levelUpCost = Cost(n);

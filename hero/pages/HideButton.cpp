@@ -7,6 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Sprite.h"
+#include "hero/pages/Util.h"
 
 namespace Qz {
 
@@ -37,9 +39,18 @@ engine::Vector2 HideButton::WordToCanvasPos(engine::canvas::RectTransform* canva
                                             engine::Vector3 world) const {
   // The hero canvas lies in the world plane its camera looks at, so the screen point over a world
   // position is the canvas point of that position with its depth dropped.
+  // The mask is sized to the camera's view (FitToView), so its own space stands for the canvas's.
   if (!canvasRect) return {world.x, world.y};
-  engine::Vector3 local = canvasRect->transform()->InverseTransformPoint({world.x, world.y, 0});
+  engine::Vector3 local = transform()->InverseTransformPoint({world.x, world.y, 0});
   return {local.x, local.y};
+}
+
+void HideButton::FitToView() {
+  // The menu pages' camera sees 1280 canvas units high; a camera that sees fewer (the battle's)
+  // would draw the mask's texts and hands that much larger.
+  const engine::render::Camera* cam = engine::render::Camera::main();
+  const float ratio = cam && cam->orthographicSize > 0 ? cam->orthographicSize / kMenuViewHalfHeight : 1.0f;
+  transform()->SetLocalScale({ratio, ratio, 1});
 }
 
 void HideButton::ClearFocus() {
@@ -101,6 +112,10 @@ void HideButton::AddNextListener(std::function<void()> listener) {
     return;
   }
   button->onClick.AddListener(std::move(listener));
+}
+
+void HideButton::AddTouchListener(engine::GameObject* target, std::function<void()> listener) {
+  Util::AddPointerDown(target, std::move(listener));
 }
 
 void HideButton::FocusOnButton(engine::GameObject* button) {

@@ -20,12 +20,15 @@ class HideButton : public engine::Cloneable<HideButton, engine::Behaviour>, publ
  public:
   static constexpr const char* kTag = "HideButton";
   static constexpr float kSmoothTime = 0.3f;
+  static constexpr float kMenuViewHalfHeight = 640;  // the camera's half height on the menu pages
 
   // Set in the scene.
   std::vector<engine::Ref<engine::GameObject>> instructButtons;
   // By the same index: a target on another page, lit instead when that page is the one showing (the
   // step whose callers lead to two different pages).
   std::vector<engine::Ref<engine::GameObject>> instructAlternates;
+  // The first battles' hint targets on the battle page: the stick's area, then the goal board.
+  std::vector<engine::Ref<engine::GameObject>> battleHints;
   engine::Ref<engine::GameObject> handButton, handButton1, nextBtn;
   engine::Ref<engine::canvas::Text> guideText;
   // The cover: a full-screen image that takes the touches; its shade is drawn by the four strips.
@@ -51,18 +54,25 @@ class HideButton : public engine::Cloneable<HideButton, engine::Behaviour>, publ
   // What the tutorial module uses.
   std::vector<engine::Ref<engine::GameObject>>& InstructButtons() override { return instructButtons; }
   std::vector<engine::Ref<engine::GameObject>>& InstructAlternates() override { return instructAlternates; }
+  engine::GameObject* BattleHintTarget(int stage) override {
+    const size_t i = stage < 3 ? 0 : 1;
+    return i < battleHints.size() ? battleHints[i].get() : nullptr;
+  }
   engine::GameObject* HandButton() override { return handButton.get(); }
   engine::GameObject* HandButton1() override { return handButton1.get(); }
   engine::GameObject* NextButton() override { return nextBtn.get(); }
   engine::GameObject* GuideTextObject() override { return guideText ? guideText->gameObject() : nullptr; }
   void SetGuideText(const std::string& text) override;
   void AddNextListener(std::function<void()> listener) override;
+  void AddTouchListener(engine::GameObject* target, std::function<void()> listener) override;
   void FocusOnButton(engine::GameObject* button) override;
+  void FitToView() override;
   void SetButton(int index, engine::GameObject* btn);
 
   // The hero pages' canvas (the object named "Canvas"), found on first use.
   engine::canvas::RectTransform* canvas();
-  // The point of the canvas's rectangle under a world position (z ignored).
+  // The point of the mask's own rectangle (the canvas's, at the menu pages' zoom) under a world
+  // position (z ignored).
   engine::Vector2 WordToCanvasPos(engine::canvas::RectTransform* canvasRect, engine::Vector3 world) const;
 
  private:

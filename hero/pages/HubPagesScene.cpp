@@ -2,6 +2,7 @@
 // hero scene's: resources/Hero/SellPage.json, StagePage.json, AllHeroPage.json, HeroPage.json,
 // HeroLevelUpPage.json, HeroStarUpPage.json).
 #include "engine/design/DesignComponents.h"
+#include "engine/design/FieldTable.h"
 #include "hero/pages/AllHeroPage.h"
 #include "hero/pages/HeroPage.h"
 #include "hero/pages/HeroUpgradePages.h"
@@ -15,166 +16,97 @@ namespace {
 
 using engine::GameObject;
 using engine::design::Fields;
-using engine::design::Link;
-using engine::design::LinkEach;
-using engine::design::LinkObject;
-using engine::design::LinkObjects;
+using engine::design::FieldTable;
 using engine::design::Register;
 
 bool BuildSellPage(GameObject& obj, Fields& f) {
-  if (!f.Only({"heroButton",          "gameButton",        "shopButton",
-               "settingButton",       "lotteryButton",     "gmSettingButton",
-               "heroButtonBase",      "gameButtonBase",    "shopButtonBase",
-               "settingButtonBase",   "buttonBase",        "lotteryText",
-               "levelText",           "topNumsPageObject", "allStaticUI",
-               "allTemplate",         "allFlyPoint",       "coinFlyTemplate",
-               "houseEffectTemplate", "animHouseLevelUps", "fragmentExchangeImgAnimator"}))
-    return false;
-  auto* p = obj.AddComponent<SellPage>();
-  return LinkObject(f, "heroButton", obj, p->heroButton) && LinkObject(f, "gameButton", obj, p->gameButton) &&
-         LinkObject(f, "shopButton", obj, p->shopButton) &&
-         LinkObject(f, "settingButton", obj, p->settingButton) &&
-         LinkObject(f, "lotteryButton", obj, p->lotteryButton) &&
-         LinkObject(f, "gmSettingButton", obj, p->gmSettingButton) &&
-         LinkObject(f, "heroButtonBase", obj, p->heroButtonBase) &&
-         LinkObject(f, "gameButtonBase", obj, p->gameButtonBase) &&
-         LinkObject(f, "shopButtonBase", obj, p->shopButtonBase) &&
-         LinkObject(f, "settingButtonBase", obj, p->settingButtonBase) &&
-         LinkObject(f, "buttonBase", obj, p->buttonBase) && Link(f, "lotteryText", obj, p->lotteryText) &&
-         Link(f, "levelText", obj, p->levelText) && Link(f, "topNumsPageObject", obj, p->topNumsPageObject) &&
-         LinkObject(f, "allStaticUI", obj, p->allStaticUI) &&
-         LinkObject(f, "allTemplate", obj, p->allTemplate) &&
-         LinkObject(f, "allFlyPoint", obj, p->allFlyPoint) &&
-         LinkObject(f, "coinFlyTemplate", obj, p->coinFlyTemplate) &&
-         Link(f, "houseEffectTemplate", obj, p->houseEffectTemplate) &&
-         LinkEach(f, "animHouseLevelUps", obj, p->animHouseLevelUps) &&
-         Link(f, "fragmentExchangeImgAnimator", obj, p->fragmentExchangeImgAnimator);
+  using P = SellPage;
+  static const FieldTable<P> kFields = {
+      KV_FIELD(heroButton),          KV_FIELD(gameButton),        KV_FIELD(shopButton),
+      KV_FIELD(settingButton),       KV_FIELD(lotteryButton),     KV_FIELD(gmSettingButton),
+      KV_FIELD(heroButtonBase),      KV_FIELD(gameButtonBase),    KV_FIELD(shopButtonBase),
+      KV_FIELD(settingButtonBase),   KV_FIELD(buttonBase),        KV_FIELD(lotteryText),
+      KV_FIELD(levelText),           KV_FIELD(topNumsPageObject), KV_FIELD(allStaticUI),
+      KV_FIELD(allTemplate),         KV_FIELD(allFlyPoint),       KV_FIELD(coinFlyTemplate),
+      KV_FIELD(houseEffectTemplate), KV_FIELD(animHouseLevelUps), KV_FIELD(fragmentExchangeImgAnimator)};
+  return kFields.Build(obj, f);
 }
 
 bool BuildStagePage(GameObject& obj, Fields& f) {
-  if (!f.Only({"gameButtonList", "playButton", "backButton", "playButtonBase", "backButtonBase", "playerHead",
-               "starWrapper", "playButtonImgs", "scrollView", "topNumsPageObject", "utilPage"}))
-    return false;
-  auto* p = obj.AddComponent<StagePage>();
-  return LinkObjects(f, "gameButtonList", obj, p->gameButtonList) &&
-         LinkObject(f, "playButton", obj, p->playButton) && LinkObject(f, "backButton", obj, p->backButton) &&
-         LinkObject(f, "playButtonBase", obj, p->playButtonBase) &&
-         LinkObject(f, "backButtonBase", obj, p->backButtonBase) &&
-         LinkObject(f, "playerHead", obj, p->playerHead) &&
-         LinkObject(f, "starWrapper", obj, p->starWrapper) &&
-         LinkEach(f, "playButtonImgs", obj, p->playButtonImgs) && Link(f, "scrollView", obj, p->scrollView) &&
-         Link(f, "topNumsPageObject", obj, p->topNumsPageObject) && Link(f, "utilPage", obj, p->utilPage);
+  using P = StagePage;
+  static const FieldTable<P> kFields = {
+      KV_FIELD(gameButtonList), KV_FIELD(playButton),        KV_FIELD(backButton),  KV_FIELD(playButtonBase),
+      KV_FIELD(backButtonBase), KV_FIELD(playerHead),        KV_FIELD(starWrapper), KV_FIELD(playButtonImgs),
+      KV_FIELD(scrollView),     KV_FIELD(topNumsPageObject), KV_FIELD(utilPage)};
+  return kFields.Build(obj, f);
 }
 
 bool BuildAllHeroPage(GameObject& obj, Fields& f) {
-  if (!f.Only({"backButton",
-               "battleButton",
-               "ownHeroTemplate",
-               "newHeroTemplate",
-               "ownHeroSelectNewTemplate",
-               "ownHeroNotSelectNewTemplate",
-               "newHeroNewTemplate",
-               "selectedHeroTemplate",
-               "emptyHeroTemplate",
-               "heroPositions",
-               "selectedHeroPositions",
-               "solidLevel",
-               "blankLevel",
-               "solidLevelGray",
-               "blankLevelGray",
-               "heroImgs",
-               "confirmWindow",
-               "confirmWindowNoMoney",
-               "windowBackButton",
-               "windowConfirmButton",
-               "windowBackButtonNoMoney",
-               "backButtonWrap",
-               "heroPurchaseEffectTemplate",
-               "topNumsPageObject",
-               "utilPage"}))
-    return false;
-  auto* p = obj.AddComponent<AllHeroPage>();
-  return LinkObject(f, "backButton", obj, p->backButton) &&
-         LinkObject(f, "battleButton", obj, p->battleButton) &&
-         LinkObject(f, "ownHeroTemplate", obj, p->ownHeroTemplate) &&
-         LinkObject(f, "newHeroTemplate", obj, p->newHeroTemplate) &&
-         LinkObject(f, "ownHeroSelectNewTemplate", obj, p->ownHeroSelectNewTemplate) &&
-         LinkObject(f, "ownHeroNotSelectNewTemplate", obj, p->ownHeroNotSelectNewTemplate) &&
-         LinkObject(f, "newHeroNewTemplate", obj, p->newHeroNewTemplate) &&
-         LinkObject(f, "selectedHeroTemplate", obj, p->selectedHeroTemplate) &&
-         LinkObject(f, "emptyHeroTemplate", obj, p->emptyHeroTemplate) &&
-         LinkObjects(f, "heroPositions", obj, p->heroPositions) &&
-         LinkObjects(f, "selectedHeroPositions", obj, p->selectedHeroPositions) &&
-         Link(f, "solidLevel", obj, p->solidLevel) && Link(f, "blankLevel", obj, p->blankLevel) &&
-         Link(f, "solidLevelGray", obj, p->solidLevelGray) &&
-         Link(f, "blankLevelGray", obj, p->blankLevelGray) && LinkEach(f, "heroImgs", obj, p->heroImgs) &&
-         LinkObject(f, "confirmWindow", obj, p->confirmWindow) &&
-         LinkObject(f, "confirmWindowNoMoney", obj, p->confirmWindowNoMoney) &&
-         LinkObject(f, "windowBackButton", obj, p->windowBackButton) &&
-         LinkObject(f, "windowConfirmButton", obj, p->windowConfirmButton) &&
-         LinkObject(f, "windowBackButtonNoMoney", obj, p->windowBackButtonNoMoney) &&
-         LinkObject(f, "backButtonWrap", obj, p->backButtonWrap) &&
-         Link(f, "heroPurchaseEffectTemplate", obj, p->heroPurchaseEffectTemplate) &&
-         Link(f, "topNumsPageObject", obj, p->topNumsPageObject) && Link(f, "utilPage", obj, p->utilPage);
+  using P = AllHeroPage;
+  static const FieldTable<P> kFields = {KV_FIELD(backButton),
+                                        KV_FIELD(battleButton),
+                                        KV_FIELD(ownHeroTemplate),
+                                        KV_FIELD(newHeroTemplate),
+                                        KV_FIELD(ownHeroSelectNewTemplate),
+                                        KV_FIELD(ownHeroNotSelectNewTemplate),
+                                        KV_FIELD(newHeroNewTemplate),
+                                        KV_FIELD(selectedHeroTemplate),
+                                        KV_FIELD(emptyHeroTemplate),
+                                        KV_FIELD(heroPositions),
+                                        KV_FIELD(selectedHeroPositions),
+                                        KV_FIELD(solidLevel),
+                                        KV_FIELD(blankLevel),
+                                        KV_FIELD(solidLevelGray),
+                                        KV_FIELD(blankLevelGray),
+                                        KV_FIELD(heroImgs),
+                                        KV_FIELD(confirmWindow),
+                                        KV_FIELD(confirmWindowNoMoney),
+                                        KV_FIELD(windowBackButton),
+                                        KV_FIELD(windowConfirmButton),
+                                        KV_FIELD(windowBackButtonNoMoney),
+                                        KV_FIELD(backButtonWrap),
+                                        KV_FIELD(heroPurchaseEffectTemplate),
+                                        KV_FIELD(topNumsPageObject),
+                                        KV_FIELD(utilPage)};
+  return kFields.Build(obj, f);
 }
 
 bool BuildHeroPage(GameObject& obj, Fields& f) {
-  if (!f.Only({"backButton", "levelUpButton", "starUpButton", "curHeroImg", "solidLevel", "blankLevel",
-               "heroInfoText", "yellowBase", "yellowBaseTop", "heroInfoWrap", "heroImgs", "allButtonGO",
-               "topNumsPageObject"}))
-    return false;
-  auto* p = obj.AddComponent<HeroPage>();
-  return LinkObject(f, "backButton", obj, p->backButton) &&
-         LinkObject(f, "levelUpButton", obj, p->levelUpButton) &&
-         LinkObject(f, "starUpButton", obj, p->starUpButton) && Link(f, "curHeroImg", obj, p->curHeroImg) &&
-         Link(f, "solidLevel", obj, p->solidLevel) && Link(f, "blankLevel", obj, p->blankLevel) &&
-         LinkEach(f, "heroInfoText", obj, p->heroInfoText) &&
-         LinkObject(f, "yellowBase", obj, p->yellowBase) &&
-         LinkObject(f, "yellowBaseTop", obj, p->yellowBaseTop) &&
-         LinkObject(f, "heroInfoWrap", obj, p->heroInfoWrap) && LinkEach(f, "heroImgs", obj, p->heroImgs) &&
-         LinkObject(f, "allButtonGO", obj, p->allButtonGO) &&
-         Link(f, "topNumsPageObject", obj, p->topNumsPageObject);
+  using P = HeroPage;
+  static const FieldTable<P> kFields = {
+      KV_FIELD(backButton),       KV_FIELD(levelUpButton), KV_FIELD(starUpButton), KV_FIELD(curHeroImg),
+      KV_FIELD(solidLevel),       KV_FIELD(blankLevel),    KV_FIELD(heroInfoText), KV_FIELD(yellowBase),
+      KV_FIELD(yellowBaseTop),    KV_FIELD(heroInfoWrap),  KV_FIELD(heroImgs),     KV_FIELD(allButtonGO),
+      KV_FIELD(topNumsPageObject)};
+  return kFields.Build(obj, f);
 }
 
 // The fields both upgrade pages have.
-bool UpgradeFields(GameObject& obj, Fields& f, HeroUpgradePage* p) {
-  return LinkObject(f, "backButton", obj, p->backButton) &&
-         LinkObject(f, "upgradeButton", obj, p->upgradeButton) &&
-         LinkObject(f, "confirmWindow", obj, p->confirmWindow) &&
-         LinkObject(f, "windowConfirmButton", obj, p->windowConfirmButton) &&
-         Link(f, "curHeroImg", obj, p->curHeroImg) && Link(f, "checkHeroImg", obj, p->checkHeroImg) &&
-         Link(f, "resultInfo", obj, p->resultInfo) && LinkObject(f, "yellowBase", obj, p->yellowBase) &&
-         LinkObject(f, "yellowBaseTop", obj, p->yellowBaseTop) &&
-         LinkObject(f, "heroInfoWrap", obj, p->heroInfoWrap) &&
-         LinkObject(f, "bottomButtonWrap", obj, p->bottomButtonWrap) &&
-         LinkEach(f, "heroImgs", obj, p->heroImgs) && Link(f, "utilPage", obj, p->utilPage);
+template <class P>
+FieldTable<P> UpgradeFields() {
+  return {KV_FIELD(backButton),       KV_FIELD(upgradeButton),
+          KV_FIELD(confirmWindow),    KV_FIELD(windowConfirmButton),
+          KV_FIELD(curHeroImg),       KV_FIELD(checkHeroImg),
+          KV_FIELD(resultInfo),       KV_FIELD(yellowBase),
+          KV_FIELD(yellowBaseTop),    KV_FIELD(heroInfoWrap),
+          KV_FIELD(bottomButtonWrap), KV_FIELD(heroImgs),
+          KV_FIELD(utilPage)};
 }
 
-#define KV_UPGRADE_FIELDS                                                                              \
-  "backButton", "upgradeButton", "confirmWindow", "windowConfirmButton", "curHeroImg", "checkHeroImg", \
-      "resultInfo", "yellowBase", "yellowBaseTop", "heroInfoWrap", "bottomButtonWrap", "heroImgs",     \
-      "utilPage"
-
 bool BuildHeroLevelUpPage(GameObject& obj, Fields& f) {
-  if (!f.Only({KV_UPGRADE_FIELDS, "heroInfoText", "checkHeroText"})) return false;
-  auto* p = obj.AddComponent<HeroLevelUpPage>();
-  return UpgradeFields(obj, f, p) && LinkEach(f, "heroInfoText", obj, p->heroInfoText) &&
-         Link(f, "checkHeroText", obj, p->checkHeroText);
+  using P = HeroLevelUpPage;
+  static const FieldTable<P> kFields =
+      UpgradeFields<P>().With({KV_FIELD(heroInfoText), KV_FIELD(checkHeroText)});
+  return kFields.Build(obj, f);
 }
 
 bool BuildHeroStarUpPage(GameObject& obj, Fields& f) {
-  if (!f.Only({KV_UPGRADE_FIELDS, "solidLevel", "blankLevel", "heroLevelText", "levelSplitText",
-               "heroStarWrapCur", "heroStarWrapNext"}))
-    return false;
-  auto* p = obj.AddComponent<HeroStarUpPage>();
-  return UpgradeFields(obj, f, p) && Link(f, "solidLevel", obj, p->solidLevel) &&
-         Link(f, "blankLevel", obj, p->blankLevel) && Link(f, "heroLevelText", obj, p->heroLevelText) &&
-         Link(f, "levelSplitText", obj, p->levelSplitText) &&
-         LinkObject(f, "heroStarWrapCur", obj, p->heroStarWrapCur) &&
-         LinkObject(f, "heroStarWrapNext", obj, p->heroStarWrapNext);
+  using P = HeroStarUpPage;
+  static const FieldTable<P> kFields = UpgradeFields<P>().With(
+      {KV_FIELD(solidLevel), KV_FIELD(blankLevel), KV_FIELD(heroLevelText), KV_FIELD(levelSplitText),
+       KV_FIELD(heroStarWrapCur), KV_FIELD(heroStarWrapNext)});
+  return kFields.Build(obj, f);
 }
-
-#undef KV_UPGRADE_FIELDS
 
 }  // namespace
 

@@ -91,6 +91,11 @@ void LotteryPage::InitInfo() {
     auto* slot = lotteryItemImgs[i].get();
     auto* templ = k < static_cast<int>(itemTemplates.size()) ? itemTemplates[k].get() : nullptr;
     if (!slot || !templ) continue;
+    // Each slot says what it holds: its prize's line ("5 GOLD!") under the picture.
+    if (engine::Transform* holder = slot->transform()->parent())
+      if (engine::Transform* amount = holder->Find("amount"))
+        if (auto* text = amount->gameObject()->GetComponent<engine::canvas::Text>())
+          text->SetText(Row(12 + k));
     slot->sprite = templ->sprite;
     engine::Vector2 t = SizeOf(templ), s = SizeOf(slot);
     slot->transform()->SetLocalScale({Ratio(t.x, s.x), Ratio(t.y, s.y), 0});

@@ -10,6 +10,7 @@
 #include "engine/canvas/Text.h"
 #include "engine/core/GameObject.h"
 #include "engine/design/DesignComponents.h"
+#include "engine/design/FieldTable.h"
 #include "engine/render/Sprite.h"
 #include "framework/widgets/QzScaleRoot.h"
 #include "hero/battle/AudioManager.h"
@@ -31,12 +32,14 @@
 #include "hero/pages/SettingPages.h"
 #include "hero/pages/ShopPage.h"
 #include "hero/pages/UtilPage.h"
+#include "player/PlayerInfo.h"
 
 namespace Qz {
 namespace {
 
 using engine::GameObject;
 using engine::design::Fields;
+using engine::design::FieldTable;
 using engine::design::Link;
 using engine::design::LinkEach;
 using engine::design::LinkObject;
@@ -104,12 +107,10 @@ bool BuildPageManager(GameObject& obj, Fields& f) {
 }
 
 bool BuildLogoPage(GameObject& obj, Fields& f) {
-  if (!f.Only({"companyLogo", "chineseLogo", "englishLogo", "pageManager"})) return false;
-  auto* page = obj.AddComponent<LogoPage>();
-  return LinkObject(f, "companyLogo", obj, page->companyLogo) &&
-         LinkObject(f, "chineseLogo", obj, page->chineseLogo) &&
-         LinkObject(f, "englishLogo", obj, page->englishLogo) &&
-         Link(f, "pageManager", obj, page->pageManager);
+  using P = LogoPage;
+  static const FieldTable<P> kFields = {KV_FIELD(companyLogo), KV_FIELD(chineseLogo), KV_FIELD(englishLogo),
+                                        KV_FIELD(pageManager)};
+  return kFields.Build(obj, f);
 }
 
 bool BuildLoadingPage(GameObject& obj, Fields& f) {
@@ -142,128 +143,75 @@ bool BuildLoadingPage(GameObject& obj, Fields& f) {
 }
 
 bool BuildGMSettingPage(GameObject& obj, Fields& f) {
-  if (!f.Only({"SaveButton", "SavePropertyButton", "backButton", "SaveSpeedButton", "leftInput", "rightInput",
-               "upInput", "goldInput", "speedInput", "offsetXInput", "offsetYInput", "intervalInput",
-               "damageInput", "distanceInput", "healthInput", "pageHero", "pageOther", "gameCurLevel"}))
-    return false;
-  auto* page = obj.AddComponent<GMSettingPage>();
-  return LinkObject(f, "SaveButton", obj, page->SaveButton) &&
-         LinkObject(f, "SavePropertyButton", obj, page->SavePropertyButton) &&
-         LinkObject(f, "backButton", obj, page->backButton) &&
-         LinkObject(f, "SaveSpeedButton", obj, page->SaveSpeedButton) &&
-         Link(f, "leftInput", obj, page->leftInput) && Link(f, "rightInput", obj, page->rightInput) &&
-         Link(f, "upInput", obj, page->upInput) && Link(f, "goldInput", obj, page->goldInput) &&
-         Link(f, "speedInput", obj, page->speedInput) && Link(f, "offsetXInput", obj, page->offsetXInput) &&
-         Link(f, "offsetYInput", obj, page->offsetYInput) &&
-         Link(f, "intervalInput", obj, page->intervalInput) &&
-         Link(f, "damageInput", obj, page->damageInput) &&
-         Link(f, "distanceInput", obj, page->distanceInput) &&
-         Link(f, "healthInput", obj, page->healthInput) && LinkObject(f, "pageHero", obj, page->pageHero) &&
-         LinkObject(f, "pageOther", obj, page->pageOther) && f.Int("gameCurLevel", page->gameCurLevel);
+  using P = GMSettingPage;
+  static const FieldTable<P> kFields = {
+      KV_FIELD(SaveButton),  KV_FIELD(SavePropertyButton), KV_FIELD(backButton),   KV_FIELD(SaveSpeedButton),
+      KV_FIELD(leftInput),   KV_FIELD(rightInput),         KV_FIELD(upInput),      KV_FIELD(goldInput),
+      KV_FIELD(speedInput),  KV_FIELD(offsetXInput),       KV_FIELD(offsetYInput), KV_FIELD(intervalInput),
+      KV_FIELD(damageInput), KV_FIELD(distanceInput),      KV_FIELD(healthInput),  KV_FIELD(pageHero),
+      KV_FIELD(pageOther),   KV_FIELD(gameCurLevel)};
+  return kFields.Build(obj, f);
 }
 
 bool BuildShopPage(GameObject& obj, Fields& f) {
-  if (!f.Only({"backButton", "coinButton0", "coinButton1", "coinButton2", "animBackBut", "animAllStatic",
-               "animAllButton", "confirmWindow", "windowBackButton", "windowConfirmButton", "windowNumText",
-               "windowDesText", "textManager", "allFlyPoint", "coinFlyTemplate", "diamondFlyTemplate",
-               "effectGetCoinTemplate", "effectGetDiamondTemplate", "topNumsPageObject"}))
-    return false;
-  auto* page = obj.AddComponent<ShopPage>();
-  return LinkObject(f, "backButton", obj, page->backButton) &&
-         LinkObject(f, "coinButton0", obj, page->coinButton0) &&
-         LinkObject(f, "coinButton1", obj, page->coinButton1) &&
-         LinkObject(f, "coinButton2", obj, page->coinButton2) &&
-         Link(f, "animBackBut", obj, page->animBackBut) &&
-         Link(f, "animAllStatic", obj, page->animAllStatic) &&
-         Link(f, "animAllButton", obj, page->animAllButton) &&
-         LinkObject(f, "confirmWindow", obj, page->confirmWindow) &&
-         LinkObject(f, "windowBackButton", obj, page->windowBackButton) &&
-         LinkObject(f, "windowConfirmButton", obj, page->windowConfirmButton) &&
-         Link(f, "windowNumText", obj, page->windowNumText) &&
-         Link(f, "windowDesText", obj, page->windowDesText) &&
-         Link(f, "textManager", obj, page->textManager) &&
-         LinkObject(f, "allFlyPoint", obj, page->allFlyPoint) &&
-         LinkObject(f, "coinFlyTemplate", obj, page->coinFlyTemplate) &&
-         LinkObject(f, "diamondFlyTemplate", obj, page->diamondFlyTemplate) &&
-         Link(f, "effectGetCoinTemplate", obj, page->effectGetCoinTemplate) &&
-         Link(f, "effectGetDiamondTemplate", obj, page->effectGetDiamondTemplate) &&
-         Link(f, "topNumsPageObject", obj, page->topNumsPageObject);
+  using P = ShopPage;
+  static const FieldTable<P> kFields = {
+      KV_FIELD(backButton),          KV_FIELD(coinButton0),           KV_FIELD(coinButton1),
+      KV_FIELD(coinButton2),         KV_FIELD(animBackBut),           KV_FIELD(animAllStatic),
+      KV_FIELD(animAllButton),       KV_FIELD(confirmWindow),         KV_FIELD(windowBackButton),
+      KV_FIELD(windowConfirmButton), KV_FIELD(windowNumText),         KV_FIELD(windowDesText),
+      KV_FIELD(textManager),         KV_FIELD(allFlyPoint),           KV_FIELD(coinFlyTemplate),
+      KV_FIELD(diamondFlyTemplate),  KV_FIELD(effectGetCoinTemplate), KV_FIELD(effectGetDiamondTemplate),
+      KV_FIELD(topNumsPageObject)};
+  return kFields.Build(obj, f);
 }
 
 bool BuildSettingPage(GameObject& obj, Fields& f) {
-  if (!f.Only({"BGMButton", "soundButton", "achievementButton", "langButton", "aboutButton", "recoverButton",
-               "backButton", "singleHandButton", "twoHandButton", "singleSel", "twoSel", "BGMImages",
-               "soundImages"}))
-    return false;
-  auto* page = obj.AddComponent<SettingPage>();
-  return LinkObject(f, "BGMButton", obj, page->BGMButton) &&
-         LinkObject(f, "soundButton", obj, page->soundButton) &&
-         LinkObject(f, "achievementButton", obj, page->achievementButton) &&
-         LinkObject(f, "langButton", obj, page->langButton) &&
-         LinkObject(f, "aboutButton", obj, page->aboutButton) &&
-         LinkObject(f, "recoverButton", obj, page->recoverButton) &&
-         LinkObject(f, "backButton", obj, page->backButton) &&
-         LinkObject(f, "singleHandButton", obj, page->singleHandButton) &&
-         LinkObject(f, "twoHandButton", obj, page->twoHandButton) &&
-         LinkObject(f, "singleSel", obj, page->singleSel) && LinkObject(f, "twoSel", obj, page->twoSel) &&
-         LinkEach(f, "BGMImages", obj, page->BGMImages) && LinkEach(f, "soundImages", obj, page->soundImages);
+  using P = SettingPage;
+  static const FieldTable<P> kFields = {
+      KV_FIELD(BGMButton),  KV_FIELD(soundButton),      KV_FIELD(achievementButton),
+      KV_FIELD(langButton), KV_FIELD(aboutButton),      KV_FIELD(recoverButton),
+      KV_FIELD(backButton), KV_FIELD(singleHandButton), KV_FIELD(twoHandButton),
+      KV_FIELD(singleSel),  KV_FIELD(twoSel),           KV_FIELD(BGMImages),
+      KV_FIELD(soundImages)};
+  return kFields.Build(obj, f);
 }
 
 bool BuildLangPage(GameObject& obj, Fields& f) {
-  if (!f.Only({"backButton", "ChineseBtn", "EnglishBtn", "ChineseTaiWanBtn", "JapaneseBtn", "RussianBtn",
-               "SpanishBtn", "textManager"}))
-    return false;
-  auto* page = obj.AddComponent<LangPage>();
-  return LinkObject(f, "backButton", obj, page->backButton) &&
-         LinkObject(f, "ChineseBtn", obj, page->ChineseBtn) &&
-         LinkObject(f, "EnglishBtn", obj, page->EnglishBtn) &&
-         LinkObject(f, "ChineseTaiWanBtn", obj, page->ChineseTaiWanBtn) &&
-         LinkObject(f, "JapaneseBtn", obj, page->JapaneseBtn) &&
-         LinkObject(f, "RussianBtn", obj, page->RussianBtn) &&
-         LinkObject(f, "SpanishBtn", obj, page->SpanishBtn) && Link(f, "textManager", obj, page->textManager);
+  using P = LangPage;
+  static const FieldTable<P> kFields = {
+      KV_FIELD(backButton),  KV_FIELD(ChineseBtn), KV_FIELD(EnglishBtn), KV_FIELD(ChineseTaiWanBtn),
+      KV_FIELD(JapaneseBtn), KV_FIELD(RussianBtn), KV_FIELD(SpanishBtn), KV_FIELD(textManager)};
+  return kFields.Build(obj, f);
 }
 
-template <class Page>
+template <class P>
 bool BuildBackPage(GameObject& obj, Fields& f) {
-  if (!f.Only({"backButton"})) return false;
-  return LinkObject(f, "backButton", obj, obj.AddComponent<Page>()->backButton);
+  static const FieldTable<P> kFields = {KV_FIELD(backButton)};
+  return kFields.Build(obj, f);
 }
 
 bool BuildHouseLevelUpPage(GameObject& obj, Fields& f) {
-  if (!f.Only({"backButton", "levelUpButton", "levelUpDesText", "confirmWindow", "textManager"}))
-    return false;
-  auto* page = obj.AddComponent<HouseLevelUpPage>();
-  return LinkObject(f, "backButton", obj, page->backButton) &&
-         LinkObject(f, "levelUpButton", obj, page->levelUpButton) &&
-         Link(f, "levelUpDesText", obj, page->levelUpDesText) &&
-         LinkObject(f, "confirmWindow", obj, page->confirmWindow) &&
-         Link(f, "textManager", obj, page->textManager);
+  using P = HouseLevelUpPage;
+  static const FieldTable<P> kFields = {KV_FIELD(backButton), KV_FIELD(levelUpButton),
+                                        KV_FIELD(levelUpDesText), KV_FIELD(confirmWindow),
+                                        KV_FIELD(textManager)};
+  return kFields.Build(obj, f);
 }
 
 bool BuildLotteryPage(GameObject& obj, Fields& f) {
-  if (!f.Only({"backButton",          "lotteryButton",  "homeButton",         "adButton",     "confirmWindow",
-               "colorBarParticleTem", "prizeText",      "prizeTopDesNumText", "prizeDesText", "adText",
-               "lotteryHit",          "lotteryHitItem", "lotteryMiss",        "prizeImg",     "lotteryItems",
-               "lotteryItemImgs",     "itemTemplates",  "pageAnimator",       "textManager",  "utilPage"}))
-    return false;
-  auto* page = obj.AddComponent<LotteryPage>();
-  return LinkObject(f, "backButton", obj, page->backButton) &&
-         LinkObject(f, "lotteryButton", obj, page->lotteryButton) &&
-         LinkObject(f, "homeButton", obj, page->homeButton) &&
-         LinkObject(f, "adButton", obj, page->adButton) &&
-         LinkObject(f, "confirmWindow", obj, page->confirmWindow) &&
-         LinkObject(f, "colorBarParticleTem", obj, page->colorBarParticleTem) &&
-         Link(f, "prizeText", obj, page->prizeText) &&
-         Link(f, "prizeTopDesNumText", obj, page->prizeTopDesNumText) &&
-         Link(f, "prizeDesText", obj, page->prizeDesText) && Link(f, "adText", obj, page->adText) &&
-         Link(f, "lotteryHit", obj, page->lotteryHit) &&
-         Link(f, "lotteryHitItem", obj, page->lotteryHitItem) &&
-         Link(f, "lotteryMiss", obj, page->lotteryMiss) && Link(f, "prizeImg", obj, page->prizeImg) &&
-         LinkEach(f, "lotteryItems", obj, page->lotteryItems) &&
-         LinkEach(f, "lotteryItemImgs", obj, page->lotteryItemImgs) &&
-         LinkEach(f, "itemTemplates", obj, page->itemTemplates) &&
-         Link(f, "pageAnimator", obj, page->pageAnimator) && Link(f, "textManager", obj, page->textManager) &&
-         Link(f, "utilPage", obj, page->utilPage);
+  using P = LotteryPage;
+  static const FieldTable<P> kFields = {KV_FIELD(backButton),    KV_FIELD(lotteryButton),
+                                        KV_FIELD(homeButton),    KV_FIELD(adButton),
+                                        KV_FIELD(confirmWindow), KV_FIELD(colorBarParticleTem),
+                                        KV_FIELD(prizeText),     KV_FIELD(prizeTopDesNumText),
+                                        KV_FIELD(prizeDesText),  KV_FIELD(adText),
+                                        KV_FIELD(lotteryHit),    KV_FIELD(lotteryHitItem),
+                                        KV_FIELD(lotteryMiss),   KV_FIELD(prizeImg),
+                                        KV_FIELD(lotteryItems),  KV_FIELD(lotteryItemImgs),
+                                        KV_FIELD(itemTemplates), KV_FIELD(pageAnimator),
+                                        KV_FIELD(textManager),   KV_FIELD(utilPage)};
+  return kFields.Build(obj, f);
 }
 
 // Its fonts by name and its labels as {"<label>": path}, the names those of TextManager::Labels(). A label
@@ -281,6 +229,9 @@ bool BuildTextManager(GameObject& obj, Fields& f) {
     if (!known) return f.Fail("unknown field \"" + key + "\"");
   }
   auto* tm = obj.AddComponent<TextManager>();
+  tm->player = {[] { return Qz::PlayerInfo::GetFirstGamePlay(); },
+                [] { return Qz::PlayerInfo::GetLangType(); },
+                [](int32_t lang) { Qz::PlayerInfo::SetLangType(lang); }};
   for (const auto& [key, member] : kFonts) {
     std::string name;
     if (!f.Text(key, name)) return false;
@@ -310,19 +261,17 @@ bool BuildTextManager(GameObject& obj, Fields& f) {
 }
 
 bool BuildHideButton(GameObject& obj, Fields& f) {
-  if (!f.Only({"instructButtons", "instructAlternates", "handButton", "handButton1", "nextBtn", "guideText",
-               "coverImage", "shade", "diameter"}))
-    return false;
-  auto* mask = obj.AddComponent<HideButton>();
-  // The cover is the mask's own image unless the file names another.
+  using P = HideButton;
+  static const FieldTable<P> kFields = {KV_FIELD(instructButtons), KV_FIELD(instructAlternates),
+                                        KV_FIELD(battleHints),     KV_FIELD(handButton),
+                                        KV_FIELD(handButton1),     KV_FIELD(nextBtn),
+                                        KV_FIELD(guideText),       KV_FIELD(coverImage),
+                                        KV_FIELD(shade),           KV_FIELD(diameter)};
+  HideButton* mask = kFields.Build(obj, f);
+  if (!mask) return false;
+  // The cover is the mask's own image unless the file names another (linked once the file is built).
   mask->coverImage = engine::Ref<engine::canvas::Image>(obj.GetComponent<engine::canvas::Image>());
-  return LinkObjects(f, "instructButtons", obj, mask->instructButtons) &&
-         LinkObjects(f, "instructAlternates", obj, mask->instructAlternates) &&
-         LinkObject(f, "handButton", obj, mask->handButton) &&
-         LinkObject(f, "handButton1", obj, mask->handButton1) &&
-         LinkObject(f, "nextBtn", obj, mask->nextBtn) && Link(f, "guideText", obj, mask->guideText) &&
-         Link(f, "coverImage", obj, mask->coverImage) && LinkEach(f, "shade", obj, mask->shade) &&
-         f.Number("diameter", mask->diameter);
+  return true;
 }
 
 }  // namespace
@@ -331,34 +280,32 @@ void RegisterHeroSceneComponents() {
   engine::design::RegisterEngineComponents();
   RegisterBattleSceneComponents();  // the battle page's file is placed into the hero scene's
   Register("PageAnimation", [](GameObject& obj, Fields& f) {
-    if (!f.Only({})) return false;
-    obj.AddComponent<PageAnimation>();
-    return true;
+    using P = PageAnimation;
+    static const FieldTable<P> kFields = {};
+    return kFields.Build(obj, f) != nullptr;
   });
   Register("PageManager", BuildPageManager);
   Register("TopNumsPage", [](GameObject& obj, Fields& f) {
-    if (!f.Only({"fragment", "diamond", "coin", "JuiceNum", "DiamondNum", "CoinNum"})) return false;
-    auto* top = obj.AddComponent<TopNumsPage>();
-    return LinkObject(f, "fragment", obj, top->fragment) && LinkObject(f, "diamond", obj, top->diamond) &&
-           LinkObject(f, "coin", obj, top->coin) && Link(f, "JuiceNum", obj, top->JuiceNum) &&
-           Link(f, "DiamondNum", obj, top->DiamondNum) && Link(f, "CoinNum", obj, top->CoinNum);
+    using P = TopNumsPage;
+    static const FieldTable<P> kFields = {KV_FIELD(fragment), KV_FIELD(diamond),    KV_FIELD(coin),
+                                          KV_FIELD(JuiceNum), KV_FIELD(DiamondNum), KV_FIELD(CoinNum)};
+    return kFields.Build(obj, f) != nullptr;
   });
   Register("UtilPage", [](GameObject& obj, Fields& f) {
-    if (!f.Only({"CoinNums", "FragNums", "DiamondNums", "topNumsPageObject"})) return false;
-    auto* util = obj.AddComponent<UtilPage>();
-    return LinkEach(f, "CoinNums", obj, util->CoinNums) && LinkEach(f, "FragNums", obj, util->FragNums) &&
-           LinkEach(f, "DiamondNums", obj, util->DiamondNums) &&
-           Link(f, "topNumsPageObject", obj, util->topNumsPageObject);
+    using P = UtilPage;
+    static const FieldTable<P> kFields = {KV_FIELD(CoinNums), KV_FIELD(FragNums), KV_FIELD(DiamondNums),
+                                          KV_FIELD(topNumsPageObject)};
+    return kFields.Build(obj, f) != nullptr;
   });
   Register("AudioManager", [](GameObject& obj, Fields& f) {
-    if (!f.Only({})) return false;
-    obj.AddComponent<AudioManager>();
-    return true;
+    using P = AudioManager;
+    static const FieldTable<P> kFields = {};
+    return kFields.Build(obj, f) != nullptr;
   });
   Register("CoinHalo", [](GameObject& obj, Fields& f) {
-    if (!f.Only({"Lights", "Lights2"})) return false;
-    auto* halo = obj.AddComponent<CoinHalo>();
-    return LinkEach(f, "Lights", obj, halo->Lights) && LinkEach(f, "Lights2", obj, halo->Lights2);
+    using P = CoinHalo;
+    static const FieldTable<P> kFields = {KV_FIELD(Lights), KV_FIELD(Lights2)};
+    return kFields.Build(obj, f) != nullptr;
   });
   Register("LogoPage", BuildLogoPage);
   Register("LoadingPage", BuildLoadingPage);
@@ -373,24 +320,26 @@ void RegisterHeroSceneComponents() {
   Register("HideButton", BuildHideButton);
   Register("TextManager", BuildTextManager);
   Register("GameEndPage", [](GameObject& obj, Fields& f) {
-    if (!f.Only({"colorBallObj"})) return false;
-    return Link(f, "colorBallObj", obj, obj.AddComponent<GameEndPage>()->colorBallObj);
+    using P = GameEndPage;
+    static const FieldTable<P> kFields = {KV_FIELD(colorBallObj)};
+    return kFields.Build(obj, f) != nullptr;
   });
   Register("PausePage", [](GameObject& obj, Fields& f) {
-    if (!f.Only({})) return false;
-    obj.AddComponent<PausePage>();
-    return true;
+    using P = PausePage;
+    static const FieldTable<P> kFields = {};
+    return kFields.Build(obj, f) != nullptr;
   });
   RegisterHubPageComponents();
   RegisterAwardComponents();
   Register("FlyPoint", [](GameObject& obj, Fields& f) {
-    if (!f.Only({})) return false;
-    obj.AddComponent<FlyPoint>();
-    return true;
+    using P = FlyPoint;
+    static const FieldTable<P> kFields = {};
+    return kFields.Build(obj, f) != nullptr;
   });
   Register("SelfDestroy", [](GameObject& obj, Fields& f) {
-    if (!f.Only({"poolName"})) return false;
-    return f.Text("poolName", obj.AddComponent<SelfDestroy>()->poolName);
+    using P = SelfDestroy;
+    static const FieldTable<P> kFields = {KV_FIELD(poolName)};
+    return kFields.Build(obj, f) != nullptr;
   });
 }
 

@@ -134,8 +134,14 @@ void ShopPage::OpenOffer(int index) {
   AudioManager::Play(AudioType::NOR_SHOP_BTN);
   curPurchaseNum = kOffers[index].coins;
   curCostNum = kOffers[index].diamonds;
-  UtilPage::UpdateConfirmWindow(confirmWindow.get(), std::to_string(curPurchaseNum), Text(41), Text(42),
-                                Font());
+  // The question names both sides of the trade: the coins bought and the diamonds they cost.
+  std::string question = Text(133);
+  for (const auto& [mark, value] :
+       {std::pair<std::string, int32_t>{"{0}", curPurchaseNum}, {"{1}", curCostNum}})
+    if (size_t at = question.find(mark); at != std::string::npos)
+      question.replace(at, mark.size(), std::to_string(value));
+  UtilPage::UpdateConfirmWindow(confirmWindow.get(), std::to_string(curPurchaseNum),
+                                question.empty() ? Text(41) : question, Text(42), Font());
   UtilPage::ShowConfirmWindow(confirmWindow.get());
 }
 

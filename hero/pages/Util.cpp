@@ -21,7 +21,7 @@ engine::Step Util::buttonDelay(std::function<void()> action) {
   if (action) action();
 }
 
-void Util::BindPointerDown(engine::GameObject* button, std::function<void()> onDown) {
+void Util::AddPointerDown(engine::GameObject* button, std::function<void()> onDown) {
   if (!button) return;
   auto* trigger = button->GetComponent<engine::canvas::EventTrigger>();
   if (!trigger) trigger = button->AddComponent<engine::canvas::EventTrigger>();
@@ -30,8 +30,13 @@ void Util::BindPointerDown(engine::GameObject* button, std::function<void()> onD
   entry.callback = [onDown = std::move(onDown)](const engine::canvas::PointerEventData&) {
     if (onDown) onDown();
   };
-  trigger->triggers.clear();
   trigger->triggers.push_back(std::move(entry));
+}
+
+void Util::BindPointerDown(engine::GameObject* button, std::function<void()> onDown) {
+  if (!button) return;
+  if (auto* trigger = button->GetComponent<engine::canvas::EventTrigger>()) trigger->triggers.clear();
+  AddPointerDown(button, std::move(onDown));
 }
 
 void Util::BindDelayedButton(engine::Behaviour* page, engine::GameObject* button,

@@ -73,6 +73,8 @@ class Util {
   // object's pointer trigger (added when it has none) is left with this one pointer-down entry, so
   // binding again replaces the binding. No object: nothing.
   static void BindPointerDown(engine::GameObject* button, std::function<void()> onDown);
+  // The same entry added beside those the object's trigger has.
+  static void AddPointerDown(engine::GameObject* button, std::function<void()> onDown);
   // The usual binding: each touch starts its own buttonDelay(action) on `page`, so the action runs
   // 0.2 s of game time later, once per touch, and is dropped when the page is switched off first.
   static void BindDelayedButton(engine::Behaviour* page, engine::GameObject* button,

@@ -15,6 +15,7 @@
 #include "match3/board/HintAI.h"
 #include "match3/board/LevelWidgets.h"
 #include "match3/board/Tutorial.h"
+#include "match3/services/CameraFit.h"
 #include "match3/services/LevelEvents.h"
 #include "match3/services/Match3Random.h"
 #include "match3/services/ObjectPooler.h"
@@ -93,9 +94,21 @@ void LevelStage::AnimateField(Vector3 destination, float size) {
   if (!lm || lm->animStarted) return;
   lm->animStarted = true;
   if (size <= 0) {
-    // No camera fit in the scene: the fly frames the field itself, its centre in the middle of the
-    // screen and its width on it, with a cell to spare.
-    if (FieldBoard* b = PlayedBoard()) {
+    // No camera fit in the scene: the fly frames the field itself. Between the HUD's panels when it
+    // shows them, else its centre in the middle of the screen and its width on it, with a cell to spare.
+    auto* hud = GetComponent<LevelHud>();
+    FieldBoard* b = PlayedBoard();
+    if (b && hud && hud->view() && (hud->Panel("panel").height > 0 || hud->Panel("bottomPanel").height > 0)) {
+      CameraFitInput in;
+      in.field = b->GetFieldRect();
+      in.screenWidth = hud->view()->width;
+      in.screenHeight = hud->view()->height;
+      in.topPanel = hud->Panel("panel");
+      in.bottomPanel = hud->Panel("bottomPanel");
+      CameraParameters fit = FitPortrait(in);
+      size = fit.size;
+      destination = {fit.position.x, fit.position.y - kFlyHeight, destination.z};
+    } else if (b) {
       FieldRect r = b->GetFieldRect();
       auto* cam = GetComponent<engine::render::Camera>();
       float aspect = cam ? 1 / std::max(0.01f, cam->aspect()) : 1280.f / 720.f;
@@ -291,6 +304,7 @@ engine::GameObject* MakePopupScore() {
 
 LevelScene BuildLevelScene(bool draw) {
   LevelScene s;
+  RegisterBoostTemplates();  // the blasts of the Bomb and ExplodeArea boosts
   // The items' pools, one per kind, as the design data lists them (effects' pools are the effects').
   auto* pools = engine::GameObject::Create("ObjectPooler");
   s.pooler = pools->AddComponent<ObjectPooler>();
@@ -324,6 +338,8 @@ LevelScene BuildLevelScene(bool draw) {
   if (draw) s.camera->AddComponent<LevelHud>();
   s.camera->AddComponent<MenuWidgets>();  // the menus' level number and target pictures, once they exist
   s.manager = s.camera->AddComponent<LevelManager>();
+  if (auto* hud = s.camera->GetComponent<LevelHud>())
+    s.manager->InGameBoosts.assign(hud->boosts.begin(), hud->boosts.end());
   s.manager->FieldBoardTemplate = templ;
   // Floating scores are a look: a scene that draws nothing makes none.
   if (draw) s.manager->popupScore = MakePopupScore();

@@ -317,10 +317,50 @@ void LevelHud::OnEnable() {
   mascot.SetTimeScale();
   combo_ = LevelManager::Events().OnCombo.Add([this] { mascot.ShowWordsAnima(); });
   boundLevel_ = -1;
+  MakeBoostBar();
+}
+
+void LevelHud::MakeBoostBar() {
+  const BoostType kinds[] = {BoostType::ExtraMoves, BoostType::ExtraTime, BoostType::Bomb,
+                             BoostType::FreeMove, BoostType::ExplodeArea};
+  for (BoostType kind : kinds) {
+    engine::ui::GObject* button = view_->GetChildByPath(std::string("Boosters/") + NameOf(kind));
+    if (!button) continue;
+    auto* holder = engine::GameObject::Create(std::string("Boost") + NameOf(kind));
+    holder->transform()->SetParent(transform(), false);
+    auto* icon = holder->AddComponent<BoostIcon>();
+    icon->kind = kind;
+    icon->Refresh();
+    button->onClick.Add([icon] { icon->ActivateBoost(); });
+    boosts.push_back(icon);
+    boostButtons_.emplace_back(icon, button);
+  }
+  ShowBoosts();
+}
+
+void LevelHud::ShowBoosts() {
+  LevelManager* lm = LevelManager::THIS();
+  // The bar takes taps only while a level is on: over the home windows it would catch theirs.
+  const bool on = lm && lm->levelData && lm->gameStatus() != GameState::Map;
+  if (auto* bar = view_->GetChild("Boosters")) bar->visible = on;
+  if (!on) return;
+  for (auto& [icon, button] : boostButtons_) ShowBoostButton(*icon, *button, lm->ActivatedBoost() == icon);
+}
+
+FieldRect LevelHud::Panel(const std::string& name) const {
+  engine::ui::GObject* o = view_ ? view_->GetChild(name) : nullptr;
+  if (!o || !o->visible) return {};
+  return {o->x, o->y, o->width, o->height};
 }
 
 void LevelHud::OnDisable() {
   LevelManager::Events().OnCombo.Remove(combo_);
+  if (LevelManager* lm = LevelManager::THIS())
+    std::erase_if(lm->InGameBoosts,
+                  [&](IBoostIcon* b) { return std::find(boosts.begin(), boosts.end(), b) != boosts.end(); });
+  for (BoostIcon* icon : boosts) engine::Object::Destroy(icon->gameObject());
+  boosts.clear();
+  boostButtons_.clear();
   mascot.An = nullptr;
   if (window_) window_->HideImmediately();
   window_.reset();
@@ -329,6 +369,7 @@ void LevelHud::OnDisable() {
 
 void LevelHud::Update() {
   if (!view_) return;
+  ShowBoosts();
   LevelManager* lm = LevelManager::THIS();
   LevelData* level = lm ? lm->levelData.get() : nullptr;
   if (!level) return;

@@ -19,6 +19,7 @@
 #include "engine/ui/GComponent.h"
 #include "engine/ui/Window.h"
 #include "match3/core/LevelManager.h"
+#include "match3/store/Boosts.h"
 
 namespace Fernlace::Scripts::Core {
 
@@ -155,6 +156,12 @@ class StarPulse {
 class LevelHud : public engine::Behaviour {
  public:
   engine::ui::GComponent* view() const { return view_; }
+  // The rectangle of the HUD's child `name` ("panel" over the top of the board, "bottomPanel" under
+  // it) in the HUD's units, y down; empty while the HUD is not shown or has no such child.
+  FieldRect Panel(const std::string& name) const;
+  // The booster bar under the board ("Boosters/<kind>"): one BoostIcon per in-level kind on an object
+  // of its own, pressed through its button; the level manager lists them as its InGameBoosts.
+  std::vector<BoostIcon*> boosts;
   ProgressBarScript progress;
   TargetGUIGroup targets;
   boubleType bubbleMove, bubbleTime;
@@ -171,6 +178,9 @@ class LevelHud : public engine::Behaviour {
   int boundLevel_ = -1;
   int boundRecord_ = 0;
   int combo_ = -1;
+  std::vector<std::pair<BoostIcon*, engine::ui::GObject*>> boostButtons_;
+  void MakeBoostBar();
+  void ShowBoosts();
 };
 
 // The menus' widgets of this layer: when the pre-play banner opens its level number is written

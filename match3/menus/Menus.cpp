@@ -129,6 +129,20 @@ void MenuReference::Awake() {
     menus_[name] =
         std::make_unique<AnimationEventManager>(*this, name, std::unique_ptr<engine::ui::GComponent>(com));
   }
+  const BoostType kinds[] = {BoostType::Packages, BoostType::Stripes, BoostType::MulticolorCandy};
+  auto it = menus_.find("MenuPlay");
+  for (int i = 0; i < 3 && it != menus_.end(); ++i) {
+    engine::ui::GObject* button = it->second->Child("Image/Boosters/Boost" + std::to_string(i + 1));
+    if (!button) continue;
+    auto* holder = engine::GameObject::Create(std::string("PlayBoost") + NameOf(kinds[i]));
+    holder->transform()->SetParent(transform(), false);
+    auto* icon = holder->AddComponent<BoostIcon>();
+    icon->kind = kinds[i];
+    icon->Refresh();
+    button->onClick.Add([icon] { icon->ActivateBoost(); });
+    playMenuBoosts.push_back(icon);
+    playBoostButtons_.emplace_back(icon, button);
+  }
 }
 
 void MenuReference::OnDestroy() {
@@ -153,6 +167,8 @@ bool MenuReference::AnyShown() const {
 }
 
 void MenuReference::Update() {
+  if (auto it = menus_.find("MenuPlay"); it != menus_.end() && it->second->shown())
+    for (auto& [icon, button] : playBoostButtons_) ShowBoostButton(*icon, *button, false);
   if (!engine::render::Input::GetKeyUp("Escape")) return;
   for (const char* name :
        {"MenuPlay", "Settings", "BoostInfo", "GemsShop", "LiveShop", "BoostShop", "Reward"})
@@ -390,6 +406,8 @@ void AnimationEventManager::ShowContinueTerms() {
   for (const char* path : {"Banner/Buttons/Video/FailedCount", "Banner/Buttons/Buy/FailedCount"})
     if (auto* label = Child(path)) label->SetText(count);
   if (auto* price = Child("Banner/Buttons/Buy/FailedPrice")) price->SetText(std::to_string(lm->FailedCost));
+  if (auto* kind = Child("Banner/Buttons/Buy/Image"))
+    kind->SetIcon(timed ? "ui://Match3/limit_time" : "ui://Match3/limit_moves");
 }
 
 void AnimationEventManager::SetBombFailed() {

@@ -133,7 +133,8 @@ class MenuReference : public engine::Behaviour {
   AnimationEventManager* GetProp() const { return Menu("GetProp"); }
   AnimationEventManager* GetAnima() const { return Menu("GetAnima"); }
 
-  // The booster icons of the play menu ("Image/Boosters/Boost1" to 3).
+  // The booster icons of the play menu ("Image/Boosters/Boost1" to 3: packages, stripes, colour bomb),
+  // each on an object of its own and pressed through its button.
   std::vector<BoostIcon*> playMenuBoosts;
   // The length of the offer menu's "bannerFailed" clip, seconds.
   float bannerLength = 1;
@@ -145,6 +146,7 @@ class MenuReference : public engine::Behaviour {
  private:
   friend class AnimationEventManager;
   std::map<std::string, std::unique_ptr<AnimationEventManager>> menus_;
+  std::vector<std::pair<BoostIcon*, engine::ui::GObject*>> playBoostButtons_;
 };
 
 // The level manager's menus port over MenuReference.

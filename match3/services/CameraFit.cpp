@@ -23,7 +23,32 @@ CameraParameters FitLandscape(const CameraFitInput& in) {
   return {std::max(size, kMinCameraSize), in.boardPosition + CenterOffset(in)};
 }
 
+namespace {
+
+// The camera framing the board between the screen's own panels: the top one covers a share `a` of the
+// screen's height, the bottom one `b`, so the band between holds 2 × size × (1 − a − b) world units,
+// its centre size × (b − a) off the camera's.
+CameraParameters FitBetweenPanels(const CameraFitInput& in) {
+  const float h = in.screenHeight > 0 ? in.screenHeight : 1;
+  const float aspect = in.screenWidth > 0 ? h / in.screenWidth : 1;
+  // A panel is kept to under half the screen, so a band is always left.
+  const float a =
+      in.topPanel.height > 0 ? std::clamp((in.topPanel.y + in.topPanel.height) / h, 0.0f, 0.45f) : 0;
+  const float b = in.bottomPanel.height > 0 ? std::clamp((h - in.bottomPanel.y) / h, 0.0f, 0.45f) : 0;
+  // The rectangle runs between the outer squares' centres: half a square beyond it on each side, and
+  // 0.3 of a square of air.
+  constexpr float kAround = 1.6f;
+  float size =
+      std::max((in.field.width + kAround) * aspect * 0.5f, (in.field.height + kAround) * 0.5f / (1 - a - b));
+  size = std::max(size, kMinCameraSize);
+  engine::Vector2 c = in.field.center();
+  return {size, {c.x, c.y - size * (b - a)}};
+}
+
+}  // namespace
+
 CameraParameters FitPortrait(const CameraFitInput& in) {
+  if (in.topPanel.height > 0 || in.bottomPanel.height > 0) return FitBetweenPanels(in);
   const float aspect = in.screenWidth > 0 ? in.screenHeight / in.screenWidth : 1;
   float size = std::max(in.field.width * aspect * 0.5f + 1.5f,
                         (in.field.height + 2 * in.firstPanel.height) * 0.5f + 1.5f);

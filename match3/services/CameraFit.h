@@ -34,6 +34,9 @@ struct CameraFitInput {
   engine::Vector2 offsetFieldPosition;
   // Portrait: the first and last portrait panels (world); the first one's height pads the board.
   FieldRect firstPanel, lastPanel;
+  // Portrait, when either is given: the screen's panels over the top and the bottom of the level, in
+  // screen units (y down, the screen screenWidth x screenHeight); the board fits between them.
+  FieldRect topPanel, bottomPanel;
 };
 
 constexpr float kMinCameraSize = 3;
@@ -43,7 +46,9 @@ engine::Vector2 CenterOffset(const CameraFitInput& in);
 // Landscape: size = max(h / 2 + 0.5, w × H / W / 2 + 2.0), centre = board + centre offset.
 CameraParameters FitLandscape(const CameraFitInput& in);
 // Portrait: size = max(w × H / W / 2 + 1.5, (h + 2 panel heights) / 2 + 1.5), centre = the free area's
-// centre between the panels − the screen centre + board − offsetFieldPosition.
+// centre between the panels − the screen centre + board − offsetFieldPosition. With the screen's panels
+// given: the board's squares with 0.3 of a square of air round them fill the screen's width or the free
+// band between the panels, whichever is tighter, and stand in the middle of that band.
 CameraParameters FitPortrait(const CameraFitInput& in);
 CameraParameters Fit(ScreenOrientation orientation, const CameraFitInput& in);
 

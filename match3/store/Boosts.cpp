@@ -4,7 +4,9 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/io/Resources.h"
+#include "engine/pool/Templates.h"
 #include "match3/core/LevelManager.h"
 #include "match3/services/LocalizationManager.h"
 #include "match3/services/SoundBase.h"
@@ -114,6 +116,7 @@ void BoostShop::SetBoost(BoostType boost, std::function<void()> done) {
     setText("Image/BuyBoost/Count", "x" + std::to_string(p->count));
     setText("Image/BuyBoost/Price", std::to_string(p->GemPrices));
   }
+  if (setIcon && !p->icon.empty()) setIcon("ui://Match3/" + p->icon);
 }
 
 bool BoostShop::BuyBoost() {
@@ -207,6 +210,20 @@ void BoostIcon::InitBoost() {
   Refresh();
 }
 
+void ShowBoostButton(const BoostIcon& icon, engine::ui::GObject& button, bool armed) {
+  button.visible = icon.shown;
+  auto* b = button.asCom();
+  if (!b) return;
+  auto set = [&](const char* child, bool visible) {
+    if (auto* o = b->GetChild(child)) o->visible = visible;
+  };
+  if (auto* count = b->GetChild("count")) count->SetText(icon.boostCount);
+  set("count", !icon.plusShown);
+  set("plus", icon.plusShown);
+  set("Lock", icon.IsLocked());
+  set("check", icon.checkOn || armed);
+}
+
 // ---- blast ----
 
 void BoostAnimation::ShowEffect() {
@@ -214,10 +231,10 @@ void BoostAnimation::ShowEffect() {
   engine::Log::Debug("boost effect ", gameObject()->name());
 }
 
-void BoostAnimation::OnFinished(BoostType boostType) {
+bool BoostAnimation::OnFinished(BoostType boostType) {
   engine::Log::Debug("On finish!!!!");
   LevelManager* lm = LevelManager::THIS();
-  if (!lm || lm->gameStatus() != GameState::Playing) return;
+  if (!lm || lm->gameStatus() != GameState::Playing) return false;
   if (auto* s = SoundBase::Instance()) s->PlayOneShot(s->destroyPackage);
   if (boostType == BoostType::Bomb && square) {
     if (IItem* item = square->item()) item->Destroy();
@@ -226,6 +243,39 @@ void BoostAnimation::OnFinished(BoostType boostType) {
       if (item && item->currentType() != ItemsTypes::MULTICOLOR && !item->destroying()) item->Destroy();
   }
   Destroy(gameObject());
+  return true;
+}
+
+void BoostAnimation::Update() {
+  if (!shown_) {
+    shown_ = true;
+    ShowEffect();
+  }
+  elapsed_ += engine::Time::deltaTime();
+  if (elapsed_ >= duration) OnFinished(boostType);
+}
+
+void RegisterBoostTemplates() {
+  engine::pool::Templates::RegisterComponent(
+      "BoostAnimation", [](engine::GameObject& obj, const json& f, std::string& error) {
+        for (auto& [key, value] : f.items())
+          if (key != "type" && key != "boostType" && key != "duration")
+            return error = "unknown field \"" + key + "\"", false;
+        auto* a = obj.AddComponent<BoostAnimation>();
+        if (f.contains("boostType")) {
+          const json& k = f["boostType"];
+          for (int t = 0; k.is_string() && t < static_cast<int>(BoostType::None); ++t)
+            if (NameOf(static_cast<BoostType>(t)) == k.get<std::string>())
+              a->boostType = static_cast<BoostType>(t);
+          if (a->boostType == BoostType::None) return error = "boostType is no boost kind", false;
+        }
+        if (f.contains("duration")) {
+          if (!f["duration"].is_number() || f["duration"].get<float>() < 0)
+            return error = "duration is not a number of seconds", false;
+          a->duration = f["duration"].get<float>();
+        }
+        return true;
+      });
 }
 
 }  // namespace Fernlace::Scripts::Core

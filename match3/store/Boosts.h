@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/GComponent.h"
 #include "match3/core/LevelPorts.h"
 #include "match3/services/BoardPorts.h"
 
@@ -42,6 +44,8 @@ class BoostShop {
   // What the menu shows: its texts by child path ("Image/BuyBoost/Count" ...), and whether it is open.
   std::function<void(const std::string& path, const std::string& text)> setText;
   std::function<void(bool shown)> show;
+  // The product's picture ("ui://Match3/" + its icon) on the menu.
+  std::function<void(const std::string& url)> setIcon;
 
   const BoostProduct* Product(BoostType type) const;
   void SetBoost(BoostType boost, std::function<void()> done);
@@ -76,16 +80,38 @@ class BoostIcon : public engine::Behaviour, public IBoostIcon {
   void ShowPlus(bool show) { plusShown = show; }
   void Refresh();
   void OnEnable() override { Refresh(); }
+  // Whether the level shows the button (moves or time: the level manager's choice at PrepareGame).
+  bool shown = true;
+  void SetShown(bool show) override { shown = show; }
 };
 
 // The blast of the Bomb and ExplodeArea boosts, told its square when it is made.
-class BoostAnimation : public engine::Behaviour, public IBoostAnimation {
+// Its templates "Boosts/simple_explosion" and "Boosts/area_explosion" give the kind it blasts for and
+// how long the effect shows before the blast acts.
+class BoostAnimation : public engine::Cloneable<BoostAnimation, engine::Behaviour>, public IBoostAnimation {
  public:
   ISquare* square = nullptr;
+  BoostType boostType = BoostType::None;
+  float duration = 0.5f;
   void SetSquare(ISquare* s) override { square = s; }
   void ShowEffect();
-  // The effect's end: the blast acts on the board while the level is played.
-  void OnFinished(BoostType boostType);
+  // The effect's end: the blast acts on the board while the level is played; false (nothing done, the
+  // effect stays) in any other state.
+  bool OnFinished(BoostType boostType);
+  // The effect shows at its first frame and ends after `duration`; an end that found the level paused
+  // is tried again every frame, so the armed blast is never lost.
+  void Update() override;
+
+ private:
+  float elapsed_ = 0;
+  bool shown_ = false;
 };
+
+// A booster button's look from its icon: the count ("count") or the shop's "plus", "Lock" while locked,
+// "check" while checked or `armed`; the button itself only while the level shows it.
+void ShowBoostButton(const BoostIcon& icon, engine::ui::GObject& button, bool armed);
+
+// The two blast templates' component "BoostAnimation" ({"boostType": "Bomb", "duration": 0.5}).
+void RegisterBoostTemplates();
 
 }  // namespace Fernlace::Scripts::Core

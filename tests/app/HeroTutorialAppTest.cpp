@@ -22,12 +22,15 @@
 #include "engine/core/Time.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Prefs.h"
+#include "engine/render/CanvasDraw.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Input.h"
 #include "engine/render/Renderer.h"
 #include "framework/kernel/NoticeUI.h"
 #include "framework/kernel/RootModule.h"
 #include "framework/storage/StorageModule.h"
+#include "hero/battle/GamePage.h"
+#include "hero/battle/GamePageScene.h"
 #include "hero/battle/PageManager.h"
 #include "hero/pages/AllHeroPage.h"
 #include "hero/pages/HideButton.h"
@@ -249,6 +252,70 @@ TEST_F(HeroTutorialGame, TheHubsGameButtonShowsStepEightsHandAndCoverInTheGameAn
   reopen.dataDir = data;
   App app(reopen);
   EXPECT_EQ(SavedIndex(), 9);
+}
+
+// A new player's first battle, from the hub as the game runs it: three seconds in, the hint of the
+// stage shows its text over the battle with the hole on the battle page itself (the stick's area, the
+// goal board); the cover keeps a touch elsewhere from the battle, and a tap in the hole starts the run
+// in the next frame.
+TEST_F(HeroTutorialGame, TheFirstBattlesHintsShowOverTheBattleAndATapInTheHoleStartsTheRun) {
+  struct Case {
+    int stage;
+    const char* text;
+    ui::Vec2 hole;     // a point of the hint's target: the stick's centre, the goal board's
+    ui::Vec2 covered;  // a place of the battle the cover keeps
+  };
+  const Case cases[] = {
+      {1, InstructModule::kHintMove, {360, 1150}, {360, 300}},
+      {3, InstructModule::kHintBreak, {360, 221}, {360, 1150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    std::filesystem::remove_all(dir);
+    AppOptions appOptions;
+    appOptions.headless = true;
+    appOptions.dataDir = (dir / "hint").string();
+    App app(appOptions);
+    kelvarrow::HeroPageOption page;
+    std::string error;
+    ASSERT_TRUE(kelvarrow::ParseHeroPage("GAMEPAGE,1001," + std::to_string(c.stage), page, error)) << error;
+    kelvarrow::BuildGame(app);
+    kelvarrow::OpenHeroPage(app, page);
+    GameObject* scene = nullptr;
+    for (int i = 0; i < 45 * 5 && !scene; ++i, app.Step(1.0 / 45)) scene = GameObject::Find("HeroScene");
+    ASSERT_NE(scene, nullptr);
+    auto* mask = scene->transform()->Find("Canvas/HideButton")->gameObject()->GetComponent<HideButton>();
+    ASSERT_NE(mask, nullptr);
+    auto hintShown = [&] {
+      return mask->gameObject()->activeSelf() && mask->guideText->gameObject()->activeSelf();
+    };
+    for (int i = 0; i < 45 * 10 && !hintShown(); ++i) app.Step(1.0 / 45);
+    ASSERT_TRUE(hintShown());
+    app.StepFrames(45, 1.0 / 45);  // the hole eases onto its target
+    EXPECT_EQ(mask->guideText->text(), c.text);
+    EXPECT_EQ(mask->nextBtn->activeSelf(), c.stage >= 3);
+    GameObject* target = mask->BattleHintTarget(c.stage);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->transform()->parent(), mask->gameObject()->transform()) << "lifted into the hole";
+    // The target lies in the hole, over the place of the battle it stands for, and takes the touch there.
+    canvas::Graphic* hit = render::CanvasHitTest(c.hole);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->gameObject(), target);
+    GamePage& battle = GameObject::Find("GamePage")->GetComponent<GamePageScene>()->page();
+    EXPECT_FALSE(battle.pauseBtn.interactable) << "the run waits for the player";
+
+    auto tap = [](ui::Vec2 at) {
+      render::InputState::Get().PointerDown(at);
+      render::InputState::Get().PointerUp(at);
+    };
+    tap(c.covered);
+    app.StepFrames(2, 1.0 / 45);
+    EXPECT_FALSE(battle.pauseBtn.interactable) << "the cover took the touch";
+    tap(c.hole);
+    app.Step(1.0 / 45);
+    EXPECT_TRUE(battle.pauseBtn.interactable) << "the run starts in the next frame";
+    EXPECT_FALSE(mask->gameObject()->activeSelf());
+  }
 }
 
 }  // namespace

@@ -15,13 +15,16 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/SavePreset.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Input.h"
+#include "engine/ui/GComponent.h"
 #include "engine/ui/GRoot.h"
+#include "engine/ui/UIHarness.h"
 #include "engine/ui/Window.h"
 #include "engine/ui/WindowTypes.h"
 #include "framework/kernel/Facade.h"
@@ -266,5 +269,81 @@ TEST_F(OneSceneGame, LevelNinesRatingWindowOpensOnceAcrossStarts) {
     EXPECT_EQ(io::Prefs::Current().GetInt("Rate", 0), 1);
   }
 }
+
+// The lottery over the tree house as a player spins it, with the pretend video of each setting: a paid
+// video pays the prize once and the counters show it; a video closed early pays nothing and the window
+// goes; with no video to offer there is no Get and the prize popup stays.
+struct LotteryCase {
+  const char* name;
+  const char* outcome;  // adOutcome
+  const char* fill;     // adFill
+  bool offered, pays;
+};
+
+class Lottery : public OneSceneGame, public ::testing::WithParamInterface<LotteryCase> {
+ protected:
+  static ui::GObject* Find(const char* type, const std::string& path) {
+    ui::Window* w = Windows() ? Windows()->GetWnd(type) : nullptr;
+    return w && w->contentPane() ? w->contentPane()->GetChildByPath(path) : nullptr;
+  }
+  // What the player owns that a prize adds to.
+  static int64_t Wealth() {
+    int64_t n = int64_t{Qz::PlayerInfo::GetFragmentNum()} + Qz::PlayerInfo::GetDiamondNum();
+    for (const auto& [slot, ids] : Qz::PlayerInfo::GetBuyedDecoraItem())
+      n += static_cast<int64_t>(ids.size());
+    return n;
+  }
+};
+
+TEST_P(Lottery, SpinThenGetPaysOnceWhatTheVideoEarns) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
+  kvtest::ScopedEnv outcome("KELVARROW_AD_OUTCOME", GetParam().outcome);
+  kvtest::ScopedEnv fill("KELVARROW_AD_FILL", GetParam().fill);
+  // A player past the lead-in, written by the game's own saves; the next start plays from them.
+  Start();
+  kelvarrow::WriteSavePresetAtHandOver(*app, kelvarrow::SavePreset::Mid);
+  ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
+  Frames(5);
+  app.reset();
+  Start();
+  ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
+  Frames(240);  // the video loads meanwhile
+  ASSERT_FALSE(Showing("GuideView"));
+  ASSERT_TRUE(ui::UIHarness::TapOn(Find("HomeWindow", "Btn_Lottery")));
+  ASSERT_TRUE(FramesUntil([] { return Showing("LotteryView"); }, 120));
+  Frames(60);  // popped in
+  ASSERT_TRUE(ui::UIHarness::TapOn(Find("LotteryView", "Btn_Start")));
+  ui::GObject* popup = Find("LotteryView", "reward");
+  ASSERT_TRUE(FramesUntil([&] { return popup->visible && popup->internalVisible(); }, 400));
+  ui::GObject* get = Find("LotteryView", "reward.Btn_Get");
+  ASSERT_NE(get, nullptr);
+  EXPECT_EQ(ui::GRoot::inst().IsClickable(get), GetParam().offered);
+  const int64_t before = Wealth();
+  if (GetParam().offered) {
+    ASSERT_TRUE(ui::UIHarness::TapOn(get));
+  }
+  Frames(600);  // past the video and its close
+  EXPECT_EQ(Wealth() > before, GetParam().pays);
+  if (GetParam().pays) {
+    EXPECT_TRUE(Showing("AlertView")) << "the prize is told";
+    EXPECT_EQ(Find("HomeWindow", "JuicyComp")->text(), std::to_string(Qz::PlayerInfo::GetFragmentNum()));
+    EXPECT_EQ(Find("HomeWindow", "DiaComp")->text(), std::to_string(Qz::PlayerInfo::GetDiamondNum()));
+    const int64_t paid = Wealth();
+    Qz::NoticeUI::Broadcast(Qz::NoticeID::GETADREWARD);  // a second reward for the same spin
+    Frames(2);
+    EXPECT_EQ(Wealth(), paid);
+  }
+  if (!GetParam().offered) {
+    EXPECT_TRUE(Showing("LotteryView") && popup->internalVisible()) << "the prize stays offered";
+  } else if (!GetParam().pays) {
+    EXPECT_FALSE(Showing("LotteryView")) << "a video closed early takes the window away";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Videos, Lottery,
+                         ::testing::Values(LotteryCase{"Paid", "reward-close", "1", true, true},
+                                           LotteryCase{"ClosedEarly", "close", "1", true, false},
+                                           LotteryCase{"NoFill", "reward-close", "0", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,16 +19,16 @@ TEST(TextTables, LangInfoKeysAndMissingIds) {
   engine::App app;
   engine::LogCapture log;
   std::vector<int32_t> expected;
-  for (int32_t k = 1; k <= 132; ++k)
+  for (int32_t k = 1; k <= 133; ++k)
     if (k != 97 && k != 113 && k != 119) expected.push_back(k);
-  EXPECT_EQ(LangInfo::GetNum(), 129);
+  EXPECT_EQ(LangInfo::GetNum(), 130);
   EXPECT_EQ(LangInfo::GetKeys(), expected);
   auto keys = LangInfo::GetKeys();
   keys.clear();
-  EXPECT_EQ(LangInfo::GetKeys().size(), 129u);  // a new list each call
+  EXPECT_EQ(LangInfo::GetKeys().size(), 130u);  // a new list each call
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 
-  for (int32_t id : {0, 97, 113, 119, 133, -1}) {
+  for (int32_t id : {0, 97, 113, 119, 134, -1}) {
     SCOPED_TRACE(id);
     engine::LogCapture missing;
     EXPECT_EQ(LangInfo::GetData(id), nullptr);

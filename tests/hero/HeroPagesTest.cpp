@@ -317,9 +317,11 @@ TEST_F(Shop, AnOfferIsBoughtWithExactlyItsDiamondsAndRefusedOneShort) {
     size_t points;
     const char* des;
   };
-  for (const Case& c : {Case{1, 30, 1, true, 15, "BUY GOLD?"}, Case{1, 29, 1, false, 0, "NO DIAMOND"},
-                        Case{1, 29, 0, false, 0, "钻石不足"}, Case{2, 60, 1, true, 32, "BUY GOLD?"},
-                        Case{2, 59, 1, false, 0, "NO DIAMOND"}}) {
+  // The question names the diamonds the coins cost; one short, it says so instead.
+  for (const Case& c :
+       {Case{1, 30, 1, true, 15, "360 coins for 30 diamonds?"}, Case{1, 29, 1, false, 0, "NO DIAMOND"},
+        Case{1, 29, 0, false, 0, "钻石不足"}, Case{2, 60, 1, true, 32, "900 coins for 60 diamonds?"},
+        Case{2, 60, 0, true, 32, "用60钻石购买900金币？"}, Case{2, 59, 1, false, 0, "NO DIAMOND"}}) {
     SCOPED_TRACE(std::to_string(c.offer) + "/" + std::to_string(c.diamonds));
     PlayerInfo::SetLangType(c.lang);
     PlayerInfo::SetCoinNum(1000);
@@ -334,7 +336,7 @@ TEST_F(Shop, AnOfferIsBoughtWithExactlyItsDiamondsAndRefusedOneShort) {
     EXPECT_EQ(PlayerInfo::GetDiamondNum(), c.bought ? 0 : c.diamonds);
     EXPECT_EQ(WindowShown(), !c.bought);
     EXPECT_EQ(shop->coinFlyPoints.size(), c.points);
-    EXPECT_EQ(shop->windowDesText->text(), c.bought ? LangInfo::GetData(41)->lang[c.lang] : c.des);
+    EXPECT_EQ(shop->windowDesText->text(), c.des);
     for (auto& p : shop->coinFlyPoints) EXPECT_EQ(p->toP, Vector3(60, 144, 0));
   }
   // Closing the window buys nothing.
@@ -562,10 +564,16 @@ TEST_F(HeroPages, TheLotteryDealsNinePrizesAndPaysOneDrawPerVisit) {
   for (int visit = 0; visit < 40; ++visit) {
     open();
     ASSERT_EQ(lottery->itemNums.size(), 9u);
-    for (int k : lottery->itemNums) {
+    for (size_t i = 0; i < 9; ++i) {
+      const int k = lottery->itemNums[i];
       ASSERT_GE(k, 0);
       ASSERT_LE(k, 8);
       seen.insert(k);
+      // Each slot names its prize under its picture.
+      auto* amount = lottery->lotteryItems[i]->transform()->Find("amount");
+      ASSERT_NE(amount, nullptr);
+      EXPECT_EQ(amount->gameObject()->GetComponent<canvas::Text>()->text(),
+                LangInfo::GetData(12 + k)->lang[0]);
     }
   }
   EXPECT_EQ(seen.size(), 9u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/HeroInfo.h"
+#include "config/texts/TextManager.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -233,9 +234,15 @@ TEST_F(HeroDetail, TheButtonsFollowTheCapsOfTheStars) {
                     c.levelUp ? 1 : 150.0f / 255);
   }
   auto row = HeroInfo::GetData(1001);
+  // Each value beside its stat's name, in the player's language; the labels with no value hidden.
+  PlayerInfo::SetLangType(static_cast<int32_t>(LangType::ENGLISH));
   Show(Hero(1001, 3, 1));
-  EXPECT_EQ(detail->heroInfoText[8]->text(), std::to_string(row->jumpPower[2] / 1000));
-  EXPECT_EQ(detail->heroInfoText[1]->text(), std::to_string(row->firePower[2] * 10));
+  EXPECT_EQ(detail->heroInfoText[8]->text(), "JUMP " + std::to_string(row->jumpPower[2] / 1000));
+  EXPECT_EQ(detail->heroInfoText[1]->text(), "POWER " + std::to_string(row->firePower[2] * 10));
+  for (int entry : {3, 4, 6}) EXPECT_FALSE(detail->heroInfoText[entry]->gameObject()->activeSelf()) << entry;
+  PlayerInfo::SetLangType(static_cast<int32_t>(LangType::CHINESE));
+  Show(Hero(1001, 3, 1));
+  EXPECT_EQ(detail->heroInfoText[8]->text(), "跳跃 " + std::to_string(row->jumpPower[2] / 1000));
   Press(detail->levelUpButton.get());
   Frames(6);
   EXPECT_EQ(changes, std::vector<int>{int(PageType::HEROLEVELUP)});
@@ -248,7 +255,8 @@ TEST_F(HeroDetail, ADamagedRecordShowsClampedValuesAndABadArgumentFillsNothing) 
   h.starLevel = 9;
   Show(h);
   auto row = HeroInfo::GetData(1001);
-  EXPECT_EQ(detail->heroInfoText[8]->text(), std::to_string(row->jumpPower[24] / 1000));
+  EXPECT_EQ(detail->heroInfoText[8]->text(),
+            HeroStatText::Named(8, std::to_string(row->jumpPower[24] / 1000)));
   EXPECT_FALSE(TakesTouch(detail->starUpButton.get()));  // read as five stars
   LogCapture log;
   NoticeUI::Broadcast(NoticeID::INITHEROPAGE, {1001});
@@ -315,10 +323,12 @@ TEST_F(Upgrades, TheLevelUpPageShowsCurrentAndNextValuesBelowTheTopLevelOnly) {
   OpenLevelUp(Hero(1001, 24, 5), 0);
   EXPECT_EQ(levelUp->heroInfoText[0]->text(), "LV 24 > LV 25");
   EXPECT_EQ(levelUp->heroInfoText[8]->text(),
-            std::to_string(row->jumpPower[23] / 1000) + " > " + std::to_string(row->jumpPower[24] / 1000));
+            HeroStatText::Named(8, std::to_string(row->jumpPower[23] / 1000) + " > " +
+                                       std::to_string(row->jumpPower[24] / 1000)));
   OpenLevelUp(Hero(1001, 25, 5), 0);
   EXPECT_EQ(levelUp->heroInfoText[0]->text(), "LV 25");
-  EXPECT_EQ(levelUp->heroInfoText[8]->text(), std::to_string(row->jumpPower[24] / 1000));
+  EXPECT_EQ(levelUp->heroInfoText[8]->text(),
+            HeroStatText::Named(8, std::to_string(row->jumpPower[24] / 1000)));
   // The result window's button and the back button lead to the detail page with the saved record.
   Press(levelUp->windowConfirmButton.get());
   Frames(6);

@@ -67,11 +67,22 @@ class HeroTutorialSteps : public hero_test::HeroSceneFixture {
       b->transform()->SetLocalPosition({float(i * 5), float(-i * 7), 0});
       mask->instructButtons.emplace_back(b);
     }
+    // The first battles' hint targets (the stick's area, the goal board) on the same page.
+    mask->battleHints.clear();
+    for (int i = 0; i < 2; ++i) {
+      GameObject* b = GameObject::Create("hint" + std::to_string(i));
+      b->AddComponent<canvas::RectTransform>()->sizeDelta = {120, 80};
+      b->AddComponent<canvas::Image>();
+      b->transform()->SetParent(holder->transform(), false);
+      b->transform()->SetLocalPosition({float(-40 - i * 9), float(30 + i * 11), 0});
+      mask->battleHints.emplace_back(b);
+    }
     tutorial = RootModule::Instance()->GetModule<InstructModule>();
     ASSERT_NE(tutorial, nullptr);
     tutorial->Init();
   }
   GameObject* Button(int i) { return mask->instructButtons[size_t(i)].get(); }
+  GameObject* Hint(int stage) { return mask->battleHints[stage < 3 ? 0 : 1].get(); }
   GameObject* Mask() { return mask->gameObject(); }
   static int32_t SavedIndex() { return StorageModule::LoadStructDef<int32_t>(StorageKey::InstructIndex, -1); }
 
@@ -187,23 +198,23 @@ TEST_F(HeroTutorialSteps, StepNineShowsTheSecondHandAndTheGuideText) {
   EXPECT_EQ(SavedIndex(), 10);
 }
 
-TEST_F(HeroTutorialSteps, TheFirstBattlesHintsUseTheirButtonTextAndHandAndTheThirdEndsTheFirstPlay) {
+TEST_F(HeroTutorialSteps, TheFirstBattlesHintsUseTheirTargetTextAndHandAndTheThirdEndsTheFirstPlay) {
   struct Case {
     int lv;
-    int button;
     const char* text;
     bool hand, hand1, firstPlayAfter;
   };
   tutorial->SaveInstructIndex(10);
-  for (const Case& c : {Case{1, 9, "Drag to move \nPress to shoot", false, true, true},
-                        Case{2, 9, "Drag to jump", true, false, true},
-                        Case{3, 10, "Try to break 10 pineapples", false, false, false}}) {
+  for (const Case& c : {Case{1, "Drag to move \nPress to shoot", false, true, true},
+                        Case{2, "Drag to jump", true, false, true},
+                        Case{3, "Try to break 10 pineapples", false, false, false}}) {
     SCOPED_TRACE(c.lv);
     PlayerInfo::SetFirstGamePlay(true);
-    const Vector3 local = Button(c.button)->transform()->localPosition();
+    const Vector3 local = Hint(c.lv)->transform()->localPosition();
     EXPECT_TRUE(tutorial->ShowInstructAtGame(c.lv));
     Frames(3);
-    EXPECT_EQ(Button(c.button)->transform()->parent(), Mask()->transform());
+    EXPECT_EQ(Hint(c.lv)->transform()->parent(), Mask()->transform());
+    for (int i : {9, 10}) EXPECT_EQ(Button(i)->transform()->parent(), holder->transform()) << i;
     EXPECT_EQ(mask->guideText->text(), c.text);
     EXPECT_TRUE(mask->guideText->gameObject()->activeSelf());
     EXPECT_EQ(mask->handButton->activeSelf(), c.hand);
@@ -212,8 +223,8 @@ TEST_F(HeroTutorialSteps, TheFirstBattlesHintsUseTheirButtonTextAndHandAndTheThi
     EXPECT_EQ(PlayerInfo::GetFirstGamePlay(), c.firstPlayAfter);
     EXPECT_EQ(tutorial->instructIndex, 10);  // hints leave the index alone
     tutorial->RemoveGameInstruct(c.lv);
-    EXPECT_EQ(Button(c.button)->transform()->parent(), holder->transform());
-    EXPECT_EQ(Button(c.button)->transform()->localPosition(), local);
+    EXPECT_EQ(Hint(c.lv)->transform()->parent(), holder->transform());
+    EXPECT_EQ(Hint(c.lv)->transform()->localPosition(), local);
     EXPECT_FALSE(Mask()->activeSelf());
   }
   EXPECT_TRUE(Button(9)->activeSelf());  // the third hint's remove switches button 9 back on
@@ -235,11 +246,21 @@ TEST_F(HeroTutorialSteps, TheThirdHintsNextButtonStartsTheRunOnceHoweverOftenThe
   }
   next->onClick.Invoke();  // no battle page: nothing starts, the hint stays
   EXPECT_EQ(starts, 0);
-  EXPECT_EQ(Button(10)->transform()->parent(), Mask()->transform());
+  EXPECT_EQ(Hint(3)->transform()->parent(), Mask()->transform());
   battle = true;
   next->onClick.Invoke();
   EXPECT_EQ(starts, 1);
-  EXPECT_EQ(Button(10)->transform()->parent(), holder->transform());
+  EXPECT_EQ(Hint(3)->transform()->parent(), holder->transform());
+  EXPECT_FALSE(Mask()->activeSelf());
+  // A touch on the goal board starts the run only while the board lies in the hole.
+  auto* board = Hint(3)->GetComponent<canvas::EventTrigger>();
+  ASSERT_NE(board, nullptr);
+  board->OnPointerDown({});
+  EXPECT_EQ(starts, 1);
+  tutorial->ShowInstructAtGame(3);
+  Frames(3);
+  board->OnPointerDown({});
+  EXPECT_EQ(starts, 2);
   EXPECT_FALSE(Mask()->activeSelf());
 }
 
@@ -267,7 +288,7 @@ TEST_F(HeroTutorialSteps, TheFirstBattlesGuideShowsTheHintUntilAStickTouchStarts
     };
     PlayerInfo::SetFirstGamePlay(c.firstBattle);
     PlayerInfo::SetControlMode(1);
-    const Vector3 local = Button(9)->transform()->localPosition();
+    const Vector3 local = Hint(2)->transform()->localPosition();
     ASSERT_TRUE(page.InitGameHandler({1001, 2}));
     EXPECT_EQ(stick.shown, !c.firstBattle);
     for (int f = 0; f < 150; ++f) {  // 3.3 s of 1/45 s frames
@@ -279,15 +300,15 @@ TEST_F(HeroTutorialSteps, TheFirstBattlesGuideShowsTheHintUntilAStickTouchStarts
     EXPECT_EQ(page.guideShows, c.guide ? 1 : 0);
     EXPECT_EQ(page.isPageRunning, !c.guide);
     EXPECT_EQ(Mask()->activeSelf(), c.guide);
-    EXPECT_EQ(Button(9)->transform()->parent() == Mask()->transform(), c.guide);
+    EXPECT_EQ(Hint(2)->transform()->parent() == Mask()->transform(), c.guide);
     EXPECT_EQ(PlayerInfo::GetControlMode(), c.guide ? 0 : 1);  // the guide is played one-handed
     if (c.guide) {
       EXPECT_EQ(mask->guideText->text(), "Drag to jump");
       touch();
       EXPECT_TRUE(page.isPageRunning);
       EXPECT_FALSE(Mask()->activeSelf());
-      EXPECT_EQ(Button(9)->transform()->parent(), holder->transform());
-      EXPECT_EQ(Button(9)->transform()->localPosition(), local);
+      EXPECT_EQ(Hint(2)->transform()->parent(), holder->transform());
+      EXPECT_EQ(Hint(2)->transform()->localPosition(), local);
     }
     for (int f = 0; f < 200; ++f) page.Frame(1.0 / 45);
     EXPECT_EQ(page.guideShows, c.guide ? 1 : 0);  // nothing of the guide comes back over the play
@@ -487,12 +508,14 @@ TEST_F(HeroTutorialScene, TheTargetsAreThePagesOwnButtonsByStep) {
   EXPECT_TRUE(tutorial->HasFinishInstruct());
 }
 
-// In a battle the stage page is parked away: its play button would put the hole off the screen and the
+// A hint whose target is off the screen (here the battle page itself is parked away, and so is the
+// stage page whose play button the hints once pointed at) would put the hole off the screen and the
 // mask would swallow the touch that starts the run. The hint stays off; the third still ends the first play.
 TEST_F(HeroTutorialScene, AHintWhoseTargetIsOnAPageParkedAwayLeavesTheBattleUncovered) {
   auto* stage = Of<StagePage>(PageType::STAGEPAGE);
   ASSERT_TRUE(stage);
-  ASSERT_GT(std::abs(stage->playButton->transform()->position().x), 1000.0f) << "the stage page is not parked";
+  ASSERT_GT(std::abs(stage->playButton->transform()->position().x), 1000.0f)
+      << "the stage page is not parked";
   for (int lv = 1; lv <= 3; ++lv) {
     SCOPED_TRACE(lv);
     engine::LogCapture log;
@@ -501,7 +524,9 @@ TEST_F(HeroTutorialScene, AHintWhoseTargetIsOnAPageParkedAwayLeavesTheBattleUnco
     Frames(3);
     EXPECT_FALSE(mask->gameObject()->activeSelf());
     EXPECT_FALSE(Lifted(stage->playButton.get()));
-    EXPECT_TRUE(log.Contains(lv < 3 ? "is not on the screen" : "is not in the scene"));
+    ASSERT_NE(mask->BattleHintTarget(lv), nullptr) << "the shipped scene has a target for each hint";
+    EXPECT_FALSE(Lifted(mask->BattleHintTarget(lv)));
+    EXPECT_TRUE(log.Contains("is not on the screen"));
   }
   EXPECT_FALSE(PlayerInfo::GetFirstGamePlay());
 }

@@ -57,6 +57,43 @@ TEST(CameraFit, TheWiderSideSetsTheSizeNeverBelowThree) {
   EXPECT_EQ(FitPortrait(in).position, Vector2(3, -1 - 0.5f - 0.25f));
 }
 
+TEST(CameraFit, ABoardOfSevenToNineRowsStandsBetweenTheScreensPanels) {
+  // The level HUD's panels: 250 units over the top, 180 under the bottom of a 720-wide screen.
+  struct Case {
+    const char* what;
+    float screenHeight;
+    FieldRect field;
+  } cases[] = {
+      // Squares across x down: the rectangle between the outer squares' centres.
+      {"7 x 7", 1280, {-3, -3, 6, 6}},
+      {"9 x 8", 1280, {-4, -3.5f, 8, 7}},
+      {"8 x 9", 1280, {-3.5f, -4, 7, 8}},
+      {"9 x 9 off the origin", 1280, {2, 10, 8, 8}},
+      {"9 x 9 on a taller screen", 1560, {-4, -4, 8, 8}},
+  };
+  for (const Case& c : cases) {
+    CameraFitInput in;
+    in.field = c.field;
+    in.screenWidth = 720;
+    in.screenHeight = c.screenHeight;
+    in.topPanel = {0, 0, 720, 250};
+    in.bottomPanel = {0, c.screenHeight - 180, 720, 180};
+    CameraParameters p = FitPortrait(in);
+    // World y of a screen row (y down from the top).
+    auto worldY = [&](float row) { return p.position.y + p.size - 2 * p.size * row / c.screenHeight; };
+    EXPECT_LE(c.field.y + c.field.height, worldY(250) - 0.25f + 1e-4f) << c.what << ": under the HUD";
+    EXPECT_GE(c.field.y, worldY(c.screenHeight - 180) + 0.25f - 1e-4f)
+        << c.what << ": under the bottom panel";
+    EXPECT_LE(c.field.width + 1, 2 * p.size * 720 / c.screenHeight + 1e-4f) << c.what << ": off the sides";
+    EXPECT_NEAR(p.position.x, c.field.center().x, 1e-4f) << c.what;
+    // Tight: the band or the width is filled.
+    const float band = worldY(250) - worldY(c.screenHeight - 180);
+    EXPECT_TRUE(std::abs(band - c.field.height - 1.6f) < 1e-3f ||
+                std::abs(2 * p.size * 720 / c.screenHeight - c.field.width - 1.6f) < 1e-3f)
+        << c.what;
+  }
+}
+
 // A pooled item that can refuse to be handed out.
 class PoolItem : public engine::Cloneable<PoolItem, engine::Behaviour>, public IPoolable {
  public:
@@ -333,7 +370,7 @@ TEST_F(CameraHandleTest, ATurnOfTheScreenRefitsOnlyWhileALevelRuns) {
   float before = cam->orthographicSize;
   lm->SetGameStatus(GameState::Playing);
   engine::ui::GRoot::inst().SetScreenSize(1920, 1080);  // the screen turns
-  Advance(40);  // 0.3 s, then the zoom
+  Advance(40);                                          // 0.3 s, then the zoom
   EXPECT_EQ(OrientationGameCameraHandle::currentOrientation(), ScreenOrientation::LandscapeLeft);
   EXPECT_NE(cam->orthographicSize, before);
   EXPECT_FLOAT_EQ(cam->orthographicSize, handle->GetCameraParameters().size);

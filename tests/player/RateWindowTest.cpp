@@ -70,7 +70,7 @@ class RateWindowTest : public kvtest::PlayerTest {
     ::setenv("KELVARROW_MAIL_ACCOUNT", "sender@kv.test", 1);
     ::setenv("KELVARROW_MAIL_RECIPIENT", "studio@kv.test", 1);
     ::setenv("KELVARROW_MAIL_PASSWORD", kPassword, 1);
-    ::setenv("KELVARROW_MAIL_HOST", "", 1);
+    ::setenv("KELVARROW_MAIL_HOST", "mail.kv.test", 1);  // never reached: no test sends to it
   }
   void TearDown() override {
     for (const char* v : {"KELVARROW_STORE_URL", "KELVARROW_SYSTEM_LANGUAGE", "KELVARROW_MAIL_ACCOUNT",
@@ -196,6 +196,18 @@ TEST_F(RateWindowTest, StarsPanelsHintAndClosing) {
   EXPECT_TRUE(At(w, "RateBtn")->enabled());
 }
 
+// The shipped settings give no mail server: the form offers no fields and no Send, only its close.
+TEST_F(RateWindowTest, WithoutAMailServerTheFormOffersOnlyItsClose) {
+  ::setenv("KELVARROW_MAIL_HOST", "", 1);
+  RateWindow* w = Show();
+  ASSERT_TRUE(UIHarness::Click(At(w, "s2")));
+  ASSERT_TRUE(UIHarness::Click(At(w, "RateBtn")));
+  EXPECT_EQ(Page(w, "", "badRate"), 1);
+  for (const char* path : {"bad/SendBtn", "bad/mailinput", "bad/feedbackinput"})
+    EXPECT_FALSE(engine::ui::GRoot::inst().IsClickable(At(w, path))) << path;
+  EXPECT_TRUE(engine::ui::GRoot::inst().IsClickable(At(w, "bad/closeBtn")));
+}
+
 // The shipped settings give no store page: four stars thank the player with nothing to open.
 TEST_F(RateWindowTest, WithoutAStorePageTheGreatPanelOffersOnlyItsClose) {
   ::setenv("KELVARROW_STORE_URL", "", 1);
@@ -316,16 +328,17 @@ TEST_F(RateWindowTest, AFailedSendKeepsTheFormAndTellsThePlayer) {
   ASSERT_TRUE(kvtest::MakeSelfSigned(cert, key, "127.0.0.1", "IP:127.0.0.1"));
   struct Case {
     const char* what;
-    std::optional<SmtpServer::Mode> server;  // none: no mailHost
+    std::optional<SmtpServer::Mode> server;  // none: a mailHost where no server listens
   };
   for (const Case& c :
-       {Case{"no mailHost", std::nullopt}, Case{"no STARTTLS", SmtpServer::Mode::NoStartTls}}) {
+       {Case{"no server at mailHost", std::nullopt}, Case{"no STARTTLS", SmtpServer::Mode::NoStartTls}}) {
     SCOPED_TRACE(c.what);
     recorder_.reset();
     recorder_ = std::make_unique<engine::platform::ActionRecorder>();
     engine::platform::AnalyticsLog::Current().ClearMemory();
     std::unique_ptr<SmtpServer> server;
-    ::setenv("KELVARROW_MAIL_HOST", "", 1);
+    ::setenv("KELVARROW_MAIL_HOST", "127.0.0.1", 1);
+    ::setenv("KELVARROW_MAIL_PORT", "1", 1);  // refused at once
     if (c.server) {
       server = std::make_unique<SmtpServer>(*c.server, cert, key);
       UseServer(*server, cert);

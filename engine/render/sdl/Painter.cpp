@@ -901,12 +901,81 @@ void Painter::Underline(const DrawCommand& c, float scale, const PlacedText& p, 
   Line(line, scale);
 }
 
+void Painter::VignettePixels(const SDL_FRect& outer, const SDL_FRect& inner, Rgba edge) {
+  // The four trapezoids of the frame meet on the lines from the outer corners to the inner ones;
+  // across each the colour's alpha falls evenly from the outer edge to the inner one, as the
+  // triangles' interpolated alpha does. So at a pixel's centre the alpha is the edge's times the
+  // largest of its four distances into the frame, each as a share of its side's width.
+  SDL_RenderFlush(renderer_);
+  SDL_Rect area{0, 0, target_->w, target_->h};
+  if (clip_.w >= 0 && !SDL_IntersectRect(&area, &clip_, &area)) return;
+  const int x0 = std::max(area.x, static_cast<int>(std::floor(outer.x)));
+  const int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(outer.x + outer.w)));
+  const int y0 = std::max(area.y, static_cast<int>(std::floor(outer.y)));
+  const int y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(outer.y + outer.h)));
+  if (x0 >= x1 || y0 >= y1) return;
+  const float left = inner.x - outer.x, right = outer.x + outer.w - (inner.x + inner.w);
+  const float top = inner.y - outer.y, bottom = outer.y + outer.h - (inner.y + inner.h);
+  auto share = [](float into, float width) { return width > 0 ? into / width : -1.f; };
+  auto inside = [](float v, float from, float to) { return v >= from && v < to; };
+  // Per column, the larger of the distances from the left and right edges (-1 away from both).
+  std::vector<float> column(static_cast<size_t>(x1 - x0));
+  for (int x = x0; x < x1; ++x) {
+    float cx = x + 0.5f;
+    column[static_cast<size_t>(x - x0)] =
+        inside(cx, outer.x, outer.x + outer.w)
+            ? std::max(share(inner.x - cx, left), share(cx - (inner.x + inner.w), right))
+            : -2.f;
+  }
+  // Between the side bands a row inside the inner rectangle's height has nothing to darken.
+  int bandEnd = x0, bandStart = x1;
+  while (bandEnd < x1 && column[static_cast<size_t>(bandEnd - x0)] > 0) ++bandEnd;
+  while (bandStart > bandEnd && column[static_cast<size_t>(bandStart - 1 - x0)] > 0) --bandStart;
+  const uint32_t rgb = (uint32_t{edge.r} << 16) | (uint32_t{edge.g} << 8) | edge.b;
+  const int pitch = target_->pitch;
+  uint8_t* const pixels = static_cast<uint8_t*>(target_->pixels);
+  for (int y = y0; y < y1; ++y) {
+    float cy = y + 0.5f;
+    if (!inside(cy, outer.y, outer.y + outer.h)) continue;
+    const float across = std::max(share(inner.y - cy, top), share(cy - (inner.y + inner.h), bottom));
+    uint32_t* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
+    auto blend = [&](int from, int to) {
+      for (int x = from; x < to; ++x) {
+        const float into = column[static_cast<size_t>(x - x0)];
+        if (into < -1.5f) continue;  // left or right of the frame
+        const float d = std::min(std::max(across, into), 1.f);
+        if (d <= 0) continue;
+        const uint32_t a = static_cast<uint32_t>(edge.a * d + 0.5f);
+        if (a == 0) continue;
+        // Over(), as FillPixels blends.
+        const uint32_t na = 255 - a, dst = row[x];
+        uint32_t rb = (dst & 0x00FF00FFu) * na + (rgb & 0x00FF00FFu) * a + 0x00800080u;
+        uint32_t ag =
+            ((dst >> 8) & 0x00FF00FFu) * na + ((0xFFu << 16) | ((rgb >> 8) & 0xFFu)) * a + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+        row[x] = ag | rb;
+      }
+    };
+    if (across > 0) {
+      blend(x0, x1);
+    } else {
+      blend(x0, bandEnd);
+      blend(bandStart, x1);
+    }
+  }
+}
+
 void Painter::Vignette(const DrawCommand& c, float scale) {
   // A darkened frame: dark at the edges, clear a fifth of the way in.
   const ui::Rect& r = c.rect;
   float in = std::min(r.width, r.height) * 0.2f;
   ui::Rect inner = Inset(r, in);
   Rgba edge = c.color, clear = WithAlpha(c.color, 0);
+  if (target_ && Upright(c.transform)) {
+    VignettePixels(PixelRect(c.transform, r, scale), PixelRect(c.transform, inner, scale), edge);
+    return;
+  }
   Vec2 o[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
   Vec2 i[4] = {{inner.x, inner.y},
                {inner.x + inner.width, inner.y},

@@ -90,6 +90,8 @@ class Painter {
   void Rects(std::vector<SDL_Rect> rects, Rgba color);
   void DrawColor(Rgba color);
   void FillPixels(const SDL_Rect& r, Rgba color);
+  // The vignette's frame between two upright pixel rectangles, blended straight into the target.
+  void VignettePixels(const SDL_FRect& outer, const SDL_FRect& inner, Rgba edge);
   // Triangles in whole pixels drawn as one cached texture of their coverage in the colour.
   void Covered(const std::vector<SDL_Point>& triangles, Rgba color);
   void Fill(const std::vector<Vec2>& contour, const Affine& m, float scale, Rgba color);

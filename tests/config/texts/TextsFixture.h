@@ -10,6 +10,7 @@
 #include "config/texts/TextManager.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/GameObject.h"
+#include "player/PlayerInfo.h"
 #include "player/PlayerTestSupport.h"
 
 namespace kvtest {
@@ -39,6 +40,9 @@ class TextsTest : public PlayerTest {
   Qz::TextManager* MakeManager(const std::string& startText = "") {
     auto* go = engine::GameObject::Create("TextManager");
     auto* tm = go->AddComponent<Qz::TextManager>();
+    using Qz::PlayerInfo;
+    tm->player = {[] { return PlayerInfo::GetFirstGamePlay(); }, [] { return PlayerInfo::GetLangType(); },
+                  [](int32_t lang) { PlayerInfo::SetLangType(lang); }};
     fonts_.clear();
     for (const char* name : {"chinese", "english", "system", "other", "number"})
       fonts_.push_back(std::make_shared<engine::canvas::Font>(engine::canvas::Font{name}));

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/design/DesignComponents.h"
+#include "engine/design/FieldTable.h"
 #include "engine/physics/Physics.h"
 #include "engine/pool/Templates.h"
 
@@ -107,6 +108,55 @@ TEST_F(DesignComponentsTest, AFaultyComponentRefusesTheFileNamingThePlace) {
     EXPECT_EQ(Templates::Build(text, "t", error), nullptr) << c.component;
     EXPECT_NE(error.find(c.error), std::string::npos) << c.component << " -> " << error;
     EXPECT_NE(error.find("children[0].components[0]"), std::string::npos) << error;
+  }
+}
+
+// A component whose fields a table names once: each kind of member filled from the file.
+class Tabled : public engine::Cloneable<Tabled, engine::Behaviour> {
+ public:
+  engine::Ref<engine::GameObject> target;
+  std::vector<engine::Ref<engine::GameObject>> targets;
+  engine::Ref<canvas::Text> label;
+  int count = 0;
+  std::string word;
+};
+
+TEST_F(DesignComponentsTest, AFieldTableChecksTheNamesAndFillsEachMemberByItsType) {
+  engine::design::Register("Tabled", [](engine::GameObject& obj, engine::design::Fields& f) {
+    using P = Tabled;
+    static const engine::design::FieldTable<P> kFields = {KV_FIELD(target), KV_FIELD(targets),
+                                                          KV_FIELD(label), KV_FIELD(count), KV_FIELD(word)};
+    return kFields.Build(obj, f) != nullptr;
+  });
+  std::string error;
+  const std::string children =
+      R"("children": [{"name": "b"}, {"name": "t", "components": [{"type": "Text", "text": "x"}]}])";
+  engine::GameObject* root = Templates::Build(
+      R"({"name": "a", "components": [{"type": "Tabled", "target": "b", "targets": ["b", "t"], "label": "t",
+          "count": 3, "word": "yes"}], )" +
+          children + "}",
+      "t", error);
+  ASSERT_NE(root, nullptr) << error;
+  auto* tabled = root->GetComponent<Tabled>();
+  ASSERT_NE(tabled, nullptr);
+  EXPECT_EQ(tabled->target->name(), "b");
+  ASSERT_EQ(tabled->targets.size(), 2u);
+  EXPECT_EQ(tabled->targets[1]->name(), "t");
+  EXPECT_EQ(tabled->label->text(), "x");
+  EXPECT_EQ(tabled->count, 3);
+  EXPECT_EQ(tabled->word, "yes");
+  // A name the table lacks, or a member of the wrong kind, refuses the file naming the field.
+  for (const auto& [fields, fault] :
+       {std::pair<std::string, std::string>{R"("tagret": "b")", "unknown field \"tagret\""},
+        {R"("label": "b")", "label \"b\": no such object or not the right kind"},
+        {R"("count": "three")", "count is not"}}) {
+    error.clear();
+    EXPECT_EQ(Templates::Build(
+                  R"({"name": "a", "components": [{"type": "Tabled", )" + fields + "}], " + children + "}",
+                  "t", error),
+              nullptr)
+        << fields;
+    EXPECT_NE(error.find(fault), std::string::npos) << fields << " -> " << error;
   }
 }
 

@@ -41,6 +41,16 @@ TEST(SafeJoin, AcceptsRelativePathsInsideBaseAndRefusesTheRest) {
       EXPECT_FALSE(joined) << c.relative << " gave " << joined->string();
     }
   }
+  // Bases of other forms give the same joins.
+  const std::pair<const char*, const char*> bases[] = {{"/base/", "/base/dir/a.txt"},
+                                                       {"res", "res/dir/a.txt"},
+                                                       {"a/b/..", "a/dir/a.txt"},
+                                                       {"../up", "../up/dir/a.txt"}};
+  for (const auto& [base, expected] : bases) {
+    auto joined = SafeJoin(base, "dir/a.txt");
+    ASSERT_TRUE(joined) << base;
+    EXPECT_EQ(joined->string(), expected) << base;
+  }
   // A base that is a prefix of a sibling's name does not admit the sibling.
   EXPECT_FALSE(engine::io::IsInside("/base", "/base2/x"));
   EXPECT_TRUE(engine::io::IsInside("/base/", "/base/x"));

@@ -241,4 +241,25 @@ TEST(CanvasRichText, TagsStyleTheirStretchAndAnythingElseIsText) {
   for (const Case& c : cases) EXPECT_EQ(engine::render::RichTextRuns(c.text, base), c.runs) << c.text;
 }
 
+// A window whose opaque backdrop covers the screen hides the canvas below: the frame does not build it;
+// a see-through or hidden backdrop leaves it drawn.
+TEST_F(CanvasDrawTest, AWindowCoveringTheScreenLeavesTheCanvasBelowUnbuilt) {
+  ImageAt("under", {0, 0, 0}, {200, 200});
+  auto pictures = [this] {
+    int n = 0;
+    for (const auto& c : Build().commands) n += c.kind == DrawKind::Picture && c.name == "Test/under";
+    return n;
+  };
+  EXPECT_EQ(pictures(), 1);
+  Window* panel = Open("Draw", "Panel");
+  const DrawList covered = Build();
+  EXPECT_EQ(pictures(), 0);
+  EXPECT_FALSE(Of(covered, panel->contentPane()->GetChild("back")).empty()) << "the window itself is drawn";
+  panel->contentPane()->GetChild("back")->alpha = 0.5f;
+  EXPECT_EQ(pictures(), 1);
+  panel->contentPane()->GetChild("back")->alpha = 1;
+  panel->contentPane()->GetChild("back")->visible = false;
+  EXPECT_EQ(pictures(), 1);
+}
+
 }  // namespace kvtest

@@ -78,3 +78,40 @@ TEST_F(RenderTest, WithNoFontTextBoxesAreFramesAfterOneWarning) {
 }
 
 }  // namespace kvtest
+
+namespace kvtest {
+
+TEST(SoftwareVignette, TheUprightFrameIsBlendedAsItsTrianglesWould) {
+  // The upright vignette is blended pixel by pixel; a mirrored one covers the same pixels through
+  // the triangles the window draws. Both darken the edges alike and leave the middle alone.
+  std::string why;
+  auto software = sdl::OpenSoftware(180, 320, &why);
+  ASSERT_TRUE(software) << why;
+  auto draw = [&](Affine m) {
+    DrawList list;
+    list.size = {180, 320};
+    list.contentScale = 1;
+    list.clearColor = {200, 150, 100, 255};
+    DrawCommand& v = list.Add(DrawKind::Vignette);
+    v.rect = {0, 0, 180, 320};
+    v.clip = v.rect;
+    v.color = {0, 0, 0, 170};
+    v.transform = m;
+    return software->Capture(list);
+  };
+  auto upright = draw({1, 0, 0, 1, 0, 0});
+  auto mirrored = draw({-1, 0, 0, 1, 180, 0});
+  ASSERT_TRUE(upright && mirrored);
+  int off = 0;
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 180; ++x)
+      if (!Near(At(*upright, x, y), At(*mirrored, x, y), 8)) ++off;
+  EXPECT_LE(off, 180 * 320 / 200) << "pixels off by more than 8";
+  EXPECT_TRUE(Near(At(*upright, 90, 160), Rgba{200, 150, 100, 255}));
+  Rgba corner = At(*upright, 0, 0);
+  EXPECT_LT(corner.r, 80);
+  Rgba halfway = At(*upright, 90, 18);  // half way across the top band (36 pixels)
+  EXPECT_TRUE(Near(halfway, Rgba{133, 100, 67, 255}, 6)) << int(halfway.r);
+}
+
+}  // namespace kvtest

@@ -81,6 +81,8 @@ TEST_F(SpriteTest, SpritesSortByLayerOrderAndDepthAndStayBelowTheUI) {
   auto* away = Sprite("away", {200, 3, 0});
   camera->vignette = true;
   Window* win = Open("Draw", "Panel");
+  // See-through: an opaque backdrop over the whole screen would hide the sprites (not built at all).
+  win->contentPane()->GetChild("back")->alpha = 0.5f;
   app.StepFrames(1);
   DrawList list = Build();
 

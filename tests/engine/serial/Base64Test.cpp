@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "engine/serial/Base64.h"
 #include "engine/serial/OrderedMap.h"
 
@@ -62,6 +65,60 @@ TEST(OrderedMap, EnumeratesLikeTheSystemDictionary) {
   EXPECT_EQ(m, same);
   OrderedMap<int, int> reordered{{1, 10}, {7, 7}, {8, 8}, {3, 3}, {2, 2}};
   EXPECT_FALSE(m == reordered);
+}
+
+TEST(OrderedMap, ManyAddsAndErasesKeepLookupsAndOrder) {
+  // Against a plain model of the same rules: slots in order, an add takes the slot freed last.
+  std::vector<std::optional<std::pair<int, int>>> slots;
+  std::vector<size_t> freed;
+  auto modelFind = [&](int k) -> std::optional<std::pair<int, int>>* {
+    for (auto& s : slots)
+      if (s && s->first == k) return &s;
+    return nullptr;
+  };
+  OrderedMap<int, int> m;
+  uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  size_t live = 0;
+  for (int op = 0; op < 20000; ++op) {
+    int k = static_cast<int>(next() % 300) * 16;  // keys sharing their low bits
+    if (next() % 3 == 0) {
+      auto* s = modelFind(k);
+      ASSERT_EQ(m.erase(k), s ? 1u : 0u) << op;
+      if (s) {
+        freed.push_back(static_cast<size_t>(s - slots.data()));
+        s->reset();
+        --live;
+      }
+    } else {
+      bool added = m.try_emplace(k, op).second;
+      ASSERT_EQ(added, modelFind(k) == nullptr) << op;
+      if (added) {
+        if (freed.empty()) {
+          slots.emplace_back(std::pair(k, op));
+        } else {
+          slots[freed.back()] = std::pair(k, op);
+          freed.pop_back();
+        }
+        ++live;
+      }
+    }
+    ASSERT_EQ(m.size(), live);
+    int probe = static_cast<int>(next() % 300) * 16;
+    auto* s = modelFind(probe);
+    auto it = m.find(probe);
+    ASSERT_EQ(it != m.end(), s != nullptr) << op;
+    if (s) EXPECT_EQ(it->second, (*s)->second);
+  }
+  std::vector<int> keys;
+  for (const auto& s : slots)
+    if (s) keys.push_back(s->first);
+  EXPECT_EQ(m.keys(), keys);
+  OrderedMap<int, int> copy = m;
+  m.clear();
+  EXPECT_TRUE(m.empty());
+  EXPECT_FALSE(m.contains(keys.empty() ? 0 : keys.front()));
+  EXPECT_EQ(copy.keys(), keys);
 }
 
 }  // namespace

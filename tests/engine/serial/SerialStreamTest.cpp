@@ -160,6 +160,14 @@ TEST(SerialStream, MalformedStreamsAreRefused) {
     b.u8(16).i32(201).i32(0);
     return b.end().b;
   }();
+  auto backChain = [] {
+    // The same chain written the other way: each array refers to the one before it.
+    Bytes b;
+    b.header();
+    b.u8(16).i32(1).i32(0);
+    for (int i = 2; i <= 201; ++i) b.u8(16).i32(i).i32(1).u8(9).i32(i - 1);
+    return b.end().b;
+  }();
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -204,6 +212,7 @@ TEST(SerialStream, MalformedStreamsAreRefused) {
       {"data after the end", Bytes().header().u8(6).i32(1).str("a").end().u8(0).b, "after the end"},
       {"nested too deeply", deep, "too deeply"},
       {"chain too deep", chain, "too deeply"},
+      {"chain too deep, referring back", backChain, "too deeply"},
   };
   for (const auto& c : cases) {
     auto r = TryReadStream(c.bytes);

@@ -12,11 +12,13 @@
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/UIHarness.h"
 #include "match3/board/BoardText.h"
 #include "match3/board/FieldBoard.h"
 #include "match3/board/GameBlocker.h"
 #include "match3/board/LevelBot.h"
 #include "match3/board/LevelScene.h"
+#include "match3/board/LevelWidgets.h"
 #include "match3/board/Tutorial.h"
 #include "match3/menus/WinSequence.h"
 #include "match3/services/Match3Random.h"
@@ -666,6 +668,73 @@ TEST(LevelScene, AMatchShowsEachItemsScoreWhereItWas) {
                lm->gameStatus() != GameState::Playing;
       },
       600));
+}
+
+// The store's port, noting the boosts spent.
+class NotedStore : public ILevelStore {
+ public:
+  std::vector<BoostType> spent;
+  void SpendBoost(BoostType type) override { spent.push_back(type); }
+};
+
+TEST(LevelScene, TheBoosterBarArmsABombAndTheNextTouchBlastsThatItem) {
+  engine::App app(Seeded(4));
+  engine::io::Prefs::Current().SetInt("Bomb", 2);
+  LevelScene scene = BuildLevelScene(true);
+  app.StepFrames(1);
+  LevelManager* lm = scene.manager;
+  auto store = std::make_shared<NotedStore>();
+  lm->store = store;
+  auto* hud = scene.camera->GetComponent<LevelHud>();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_EQ(hud->boosts.size(), 5u);
+  EXPECT_EQ(lm->InGameBoosts.size(), 5u);
+  ASSERT_TRUE(StartLevel(*lm, 7));
+  ASSERT_TRUE(ReachPlaying(app, lm, 3000));
+  app.StepFrames(1);
+  auto* bar = dynamic_cast<engine::ui::GComponent*>(hud->view()->GetChild("Boosters"));
+  ASSERT_NE(bar, nullptr);
+  auto shown = [&](const std::string& path) {
+    engine::ui::GObject* o = bar->GetChildByPath(path);
+    return o && o->visible;
+  };
+  // A moves level: the extra moves button, not the extra time one; the count from the saved boosts.
+  EXPECT_TRUE(shown("ExtraMoves"));
+  EXPECT_FALSE(shown("ExtraTime"));
+  EXPECT_EQ(bar->GetChildByPath("Bomb/count")->text(), "2");
+  EXPECT_TRUE(shown("FreeMove/plus"));  // none saved: the shop's plus
+
+  ASSERT_TRUE(engine::ui::UIHarness::TapOn(bar->GetChild("Bomb")));
+  app.StepFrames(1);
+  EXPECT_EQ(lm->ActivatedBoostType(), BoostType::Bomb);
+  EXPECT_TRUE(shown("Bomb/check"));
+  EXPECT_TRUE(shown("ExplodeArea/Lock"));
+  EXPECT_FALSE(shown("Bomb/Lock"));
+
+  auto* board = dynamic_cast<FieldBoard*>(lm->field());
+  ASSERT_NE(board, nullptr);
+  const int sq = board->core().Index(3, 3);
+  const Board::Item* before = board->core().ItemOn(sq);
+  ASSERT_NE(before, nullptr);
+  const uint32_t id = before->id;
+  const int score = lm->Score;
+  lm->Touch(board->SquarePosition(sq));
+  lm->Release();
+  EXPECT_NE(engine::GameObject::Find("simple_explosion(Clone)"), nullptr);
+  EXPECT_EQ(lm->ActivatedBoostType(), BoostType::None);
+  ASSERT_EQ(store->spent, std::vector<BoostType>{BoostType::Bomb});
+  // The blast goes off when its effect ends: the item leaves with its score and the board settles.
+  ASSERT_TRUE(RunUntil(
+      app,
+      [&] {
+        const Board::Item* now = board->core().ItemOn(sq);
+        return engine::GameObject::Find("simple_explosion(Clone)") == nullptr && board->IsSettled() &&
+               !lm->DragBlocked() && now && now->id != id;
+      },
+      600));
+  EXPECT_GT(lm->Score, score);
+  EXPECT_FALSE(shown("ExplodeArea/Lock"));
+  EXPECT_FALSE(shown("Bomb/check"));
 }
 
 TEST(LevelBot, ASeedPlaysTheSameLevelTheSameWay) {

@@ -11,6 +11,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/platform/Ads.h"
 #include "engine/platform/SdkThread.h"
+#include "engine/ui/UIHarness.h"
 #include "match3/BoardFixture.h"
 #include "match3/core/GUIUtils.h"
 #include "match3/menus/AdsManager.h"
@@ -18,6 +19,7 @@
 #include "match3/menus/SmallComponents.h"
 #include "match3/menus/WinSequence.h"
 #include "match3/services/LocalizationManager.h"
+#include "match3/store/Boosts.h"
 #include "match3/store/InitScript.h"
 #include "player/PlayerInfo.h"
 #include "player/Services.h"
@@ -505,6 +507,32 @@ TEST_F(MenusTest, SettingsSwitchSoundAndMusicByTheirPreferences) {
   EXPECT_EQ(p.GetInt("Sound", 0), -80);
   EXPECT_EQ(p.GetInt("Music", 0), 1);
   EXPECT_TRUE(settings->Child("Sound/Sound/SoundOff")->visible);
+}
+
+TEST_F(MenusTest, ThePlayMenusBoostersShowTheSavedCountsAndCheckABeforePlayBoost) {
+  auto& p = engine::io::Prefs::Current();
+  p.SetInt("Packages", 2);
+  p.SetInt("MulticolorCandy", 1);
+  ASSERT_EQ(menus->playMenuBoosts.size(), 3u);
+  EXPECT_EQ(menus->playMenuBoosts[0]->kind, BoostType::Packages);
+  EXPECT_EQ(menus->playMenuBoosts[1]->kind, BoostType::Stripes);
+  EXPECT_EQ(menus->playMenuBoosts[2]->kind, BoostType::MulticolorCandy);
+  for (BoostIcon* b : menus->playMenuBoosts) b->Refresh();
+  auto* play = M("MenuPlay");
+  play->SetShown(true);
+  Advance(30);
+  EXPECT_EQ(play->Child("Image/Boosters/Boost1/count")->text(), "2");
+  EXPECT_TRUE(play->Child("Image/Boosters/Boost2/plus")->visible);  // none saved: the shop's plus
+  // Before the level, a press checks the boost: two packages on the board at its start.
+  ASSERT_EQ(lm->gameStatus(), GameState::Map);
+  ASSERT_TRUE(engine::ui::UIHarness::Click(play->Child("Image/Boosters/Boost1")));
+  Advance(1);
+  EXPECT_EQ(lm->BoostPackage, 2);
+  EXPECT_TRUE(play->Child("Image/Boosters/Boost1/check")->visible);
+  ASSERT_TRUE(engine::ui::UIHarness::Click(play->Child("Image/Boosters/Boost1")));
+  Advance(1);
+  EXPECT_EQ(lm->BoostPackage, 0);
+  EXPECT_FALSE(play->Child("Image/Boosters/Boost1/check")->visible);
 }
 
 TEST_F(MenusTest, AdEventsCountTheirStatesAndAGemsVideoPaysGems) {
