@@ -51,6 +51,7 @@ namespace m3 = Fernlace::Scripts::Core;
 constexpr int64_t kDefaultFrameCap = int64_t{60} * 60 * 60 * 40;  // forty hours of play
 constexpr double kSettle = 0.4;         // seconds a tap is given to take effect before the next look
 constexpr double kTutorialPause = 1.0;  // the same after a tutorial's tap
+constexpr int kReadEvery = 60;          // frames between two looks at the saved values
 
 // Where a window or menu comes from: the last part of its component's URL ("ui://Home/HomeWindow").
 std::string NameOf(const engine::ui::Window* win) {
@@ -219,6 +220,7 @@ class Campaign {
   }
 
   // ---- looking at the frame ----
+ public:
   Outcome Look(double dt) {
     if (finger_.act != Finger::None) return Outcome::Go;
     auto* windows = BaseFramework::AppFacade::Instance().GetPkgUIManager();
@@ -240,7 +242,7 @@ class Campaign {
     cooldown_ = kSettle;
     // Inside a level: the level bot's moves.
     if (m3::LevelManager* lm = m3::LevelManager::THIS(); lm && InLevel(lm->gameStatus())) {
-      if (m3::PickLevelMove(*lm, levelPicks_, finger_.at, finger_.to)) {
+      if (!options_.lookOnly && m3::PickLevelMove(*lm, levelPicks_, finger_.at, finger_.to)) {
         finger_.act = Finger::Press;
         cooldown_ = 0.1;
         return AfterStep("level " + std::to_string(lm->currentLevel) + " move");
@@ -251,11 +253,18 @@ class Campaign {
     return Choose();
   }
 
+ private:
   static bool InLevel(m3::GameState s) { return s == m3::GameState::Playing || s == m3::GameState::Tutorial; }
 
-  std::vector<Drawn> Stage() const {
+  // What is drawn: the whole stage, or only one window (the top one, when the bot looks at it alone).
+  std::vector<Drawn> Stage(engine::ui::Window* only = nullptr) const {
     StageCollector c;
-    engine::ui::WalkStage(engine::ui::GRoot::inst(), engine::ui::WalkOrder::PaintersOrder, c);
+    auto& root = engine::ui::GRoot::inst();
+    if (only)
+      engine::ui::WalkObject(*only, {0, 0, root.width(), root.height()}, engine::ui::WalkOrder::PaintersOrder,
+                             c);
+    else
+      engine::ui::WalkStage(root, engine::ui::WalkOrder::PaintersOrder, c);
     return std::move(c.nodes);
   }
 
@@ -308,6 +317,9 @@ class Campaign {
     if (engine::ui::Window* win = target->window();
         win && win->contentPane() && win->contentPane()->width < 720 && win->contentPane()->height < 1280)
       NumbersIn(win->contentPane(), prices);
+    if (options_.lookOnly) return Outcome::Go;
+    // What the last step did is settled before this one's prices stand.
+    if (Outcome o = CheckInvariants(lastStep_.empty() ? "start" : lastStep_); o != Outcome::Go) return o;
     priced_ = prices;
     engine::Log::Debug("campaign: ", step, " at ", at->x, ",", at->y);
     finger_.act = Finger::Tap;
@@ -370,9 +382,10 @@ class Campaign {
   Outcome Choose() {
     auto& root = engine::ui::GRoot::inst();
     auto* windows = BaseFramework::AppFacade::Instance().GetPkgUIManager();
-    const std::vector<Drawn> stage = Stage();
     engine::ui::Window* top = root.topWindow();
     const std::string name = NameOf(top);
+    // The tutorial's cut-out shows what lies below it; elsewhere the bot acts on the top window.
+    const std::vector<Drawn> stage = Stage(name == "GuideLayer" || !top ? nullptr : top);
     if (name == "GuideLayer") {
       // The next line may need a moment to come (a target still moving waits uncovered): a player
       // follows the tutorial and does not wander off meanwhile.
@@ -529,6 +542,15 @@ class Campaign {
     return Outcome::Go;
   }
 
+  // Whether every slot of the scene (0 the tree house, 1 the garden, 2 the pier) is unlocked.
+  static bool Furnished(const Saved& s, int scene) {
+    static const int kSlotCounts[] = {HomeWindow::Params().slotCount, GardenWindow::Params().slotCount,
+                                      PierWindow::Params().slotCount};
+    const auto slots =
+        std::count_if(s.slots.begin(), s.slots.end(), [scene](const auto& k) { return k.first == scene; });
+    return slots >= kSlotCounts[scene];
+  }
+
   // One line on stdout; the frame it came at on stderr, for the campaign's table of milestones.
   void Milestone(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -539,16 +561,9 @@ class Campaign {
     if (now.level > before.level && now.level > 1 && (now.level - 1) % 10 == 0)
       Milestone("level " + std::to_string(now.level - 1));
     static const char* const kScenes[] = {"tree house", "garden", "pier"};
-    const int slotCounts[] = {HomeWindow::Params().slotCount, GardenWindow::Params().slotCount,
-                              PierWindow::Params().slotCount};
-    for (int scene = 0; scene < 3; ++scene) {
-      auto count = [scene](const Saved& s) {
-        return std::count_if(s.slots.begin(), s.slots.end(),
-                             [scene](const auto& k) { return k.first == scene; });
-      };
-      if (count(now) >= slotCounts[scene] && count(before) < slotCounts[scene])
+    for (int scene = 0; scene < 3; ++scene)
+      if (Furnished(now, scene) && !Furnished(before, scene))
         Milestone(std::string(kScenes[scene]) + " furnished");
-    }
     const std::pair<const char*, const char*> kOpened[] = {{"GardenWindow", "garden opened"},
                                                            {"PierWindow", "pier opened"}};
     for (const auto& [map, line] : kOpened)
@@ -559,9 +574,11 @@ class Campaign {
   }
 
   Outcome CheckStall() {
-    const Saved now = Saved::Read();
-    if (!(now == saved_)) {
-      if (Outcome o = CheckInvariants(lastStep_.empty() ? "start" : lastStep_); o != Outcome::Go) return o;
+    // Between steps the saved values are looked at a few times a second (each step reads them).
+    if (++sinceRead_ >= kReadEvery) {
+      sinceRead_ = 0;
+      if (!(Saved::Read() == saved_))
+        if (Outcome o = CheckInvariants(lastStep_.empty() ? "start" : lastStep_); o != Outcome::Go) return o;
     }
     if (done_) return Outcome::Done;
     if (playSeconds_ - changedAt_ < options_.stallSeconds) return Outcome::Go;
@@ -606,10 +623,12 @@ class Campaign {
     for (int64_t v : {saved_.juice, saved_.coins, saved_.diamonds, saved_.lives, saved_.level, saved_.guide})
       mix(v);
     for (const auto& [scene, slot] : saved_.slots) mix(scene * 100 + slot);
-    std::printf("campaign level %d slots %zu restarts %d juice %d coins %d diamonds %d frames %" PRId64
-                " hash %016" PRIx64 "\n",
-                saved_.level, saved_.slots.size(), restarts_, saved_.juice, saved_.coins, saved_.diamonds,
-                frames_, h);
+    const int furnished = Furnished(saved_, 0) + Furnished(saved_, 1) + Furnished(saved_, 2);
+    std::printf(
+        "campaign level %d scenes %d/3 slots %zu restarts %d juice %d coins %d diamonds %d frames %" PRId64
+        " hash %016" PRIx64 "\n",
+        saved_.level, furnished, saved_.slots.size(), restarts_, saved_.juice, saved_.coins, saved_.diamonds,
+        frames_, h);
   }
 
   CampaignOptions options_;
@@ -632,12 +651,22 @@ class Campaign {
   int64_t clockMillis_ = 1767225600000;  // 2026-01-01 00:00 UTC
   double playSeconds_ = 0, changedAt_ = 0;
   Saved saved_;
+  int sinceRead_ = 0;            // frames since the saved values were read
   std::vector<int32_t> priced_;  // the prices seen on the last tap, not yet paid
   std::string lastStep_;
   GObject* lastTapTarget_ = nullptr;
 };
 
 }  // namespace
+
+CampaignLooker::CampaignLooker(const CampaignOptions& options) {
+  auto campaign = std::make_shared<Campaign>(options);
+  look_ = [campaign](double dt) { campaign->Look(dt); };
+}
+
+void CampaignLooker::Look(double dt) {
+  look_(dt);
+}
 
 int RunCampaign(const CampaignOptions& given) {
   CampaignOptions options = given;

@@ -30,6 +30,20 @@ struct CampaignOptions {
   // at each start once the home stands (a planted trap).
   std::function<void(const std::string& step)> afterStep;
   std::function<void()> atStart;
+  // Benchmarks: the bot looks at each frame as it would, but never taps or moves.
+  bool lookOnly = false;
+};
+
+// The bot's look at the running game, frame by frame, on a game the caller steps (benchmarks of what
+// the campaign adds to a frame): the saved values, the invariants, the stage walked for its targets.
+class CampaignLooker {
+ public:
+  explicit CampaignLooker(const CampaignOptions& options);
+  // After the frame's step of `dt` seconds.
+  void Look(double dt);
+
+ private:
+  std::function<void(double)> look_;
 };
 
 // Plays the campaign; the process's exit code (0 done, 1 invariant breach, 3 stall or cap).
