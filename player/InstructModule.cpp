@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/texts/Captions.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -325,19 +326,19 @@ engine::Step InstructModule::Hint(int index, engine::Ref<engine::GameObject> b, 
     Place(hand1, b->transform(), {25, 0, 0});
     SetActive(text, true);
     if (text) text->transform()->SetLocalPosition({0, -150, 0});
-    m->SetGuideText(kHintMove);
+    m->SetGuideText(Captions::Stored(kHintMove));
   } else if (lv == 2) {
     SetActive(hand, true);
     SetActive(hand1, false);
     if (hand) hand->transform()->SetLocalPosition({15, -10, 0});
     SetActive(text, true);
-    m->SetGuideText(kHintJump);
+    m->SetGuideText(Captions::Stored(kHintJump));
   } else if (lv == 3) {
     SetActive(hand, false);
     SetActive(hand1, false);
     if (hand) hand->transform()->SetLocalPosition({15, -10, 0});
     SetActive(text, true);
-    m->SetGuideText(kHintBreak);
+    m->SetGuideText(Captions::Stored(kHintBreak));
     if (text) text->transform()->SetLocalPosition({0, 300, 0});
     SetActive(m->NextButton(), true);
     // Bound once: the hint shows again on every replay of stage 3, and each binding would start the run

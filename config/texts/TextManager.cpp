@@ -28,16 +28,17 @@ int32_t DeviceLangType() {
 }
 
 int32_t StoredLangType() {
-  // The language the texts keeper last showed is the stored one; before it has shown one (a battle played
-  // alone), the saved entry as it stands, else the device's.
-  if (int32_t shown = Captions::Board().Shown(); shown >= 0) return shown;
+  // The player's saved language; without one (a battle played alone), the one the texts keeper last
+  // showed, else the device's.
   if (StorageModule::HasStruct(StorageKey::LangType)) {
+    if (TextManager::player.get) return ValidLangType(TextManager::player.get());
     try {
       return ValidLangType(StorageModule::LoadStruct<int32_t>(StorageKey::LangType));
     } catch (const std::exception&) {
-      // an unreadable entry is the player layer's to report; the texts fall back to the device's language
+      // an unreadable entry is the player layer's to report; the texts fall back below
     }
   }
+  if (int32_t shown = Captions::Board().Shown(); shown >= 0) return shown;
   return DeviceLangType();
 }
 

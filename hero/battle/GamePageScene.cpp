@@ -187,8 +187,11 @@ void GamePageScene::DieOptionHandler(NoticeID id, const NoticeArgs& objects) {
 }
 
 void GamePageScene::OnDisable() {
-  // The player has left the battle: a won run's gains still waiting are written now.
-  if (core_) core_->gains.Flush();
+  // The player has left the battle: a won run's gains still waiting are written now, and a first battle's
+  // hint still waiting for its touch goes with the page (a hidden page sees no more frames to notice it).
+  if (!core_) return;
+  core_->gains.Flush();
+  if (core_->dropGameInstruct) core_->dropGameInstruct(core_->previousStage);
 }
 
 // ---- The board's handlers ----

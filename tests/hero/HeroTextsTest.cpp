@@ -61,9 +61,10 @@ TEST_F(TextsScene, EveryLabelShowingARowsTextIsTheKeepersAndThePagesAskIt) {
     for (const std::string& text : LangInfo::GetData(id)->lang)
       if (!text.empty()) rowTexts.insert(text);
   for (const canvas::Text* text : Root()->GetComponentsInChildren<canvas::Text>(true))
-    if (rowTexts.count(text->text()))
+    if (rowTexts.count(text->text())) {
       EXPECT_TRUE(linked.count(text))
           << text->gameObject()->name() << " shows \"" << text->text() << "\" but no label link names it";
+    }
   for (auto font : {tm->chineseFont, tm->englishFont, tm->systemFont, tm->otherFont, tm->numberFont})
     EXPECT_TRUE(font);
   EXPECT_EQ(PageOf<LangPage>(PageType::LANGPAGE)->textManager.get(), tm);

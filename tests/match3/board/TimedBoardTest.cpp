@@ -457,7 +457,8 @@ TEST(TimedBoard, ABombShowsTheCoresTurnsLeftAndItsWaveWhenItGoesOff) {
   AddCamera();
   auto* templates = engine::GameObject::Create("templates");
   templates->SetActive(false);
-  auto* pooler = engine::GameObject::Create("ObjectPooler")->AddComponent<Fernlace::Scripts::Core::ObjectPooler>();
+  auto* pooler =
+      engine::GameObject::Create("ObjectPooler")->AddComponent<Fernlace::Scripts::Core::ObjectPooler>();
   for (const char* pool : {"Item", "TimeBomb"}) {
     auto* t = Fernlace::Scripts::Core::MakeItemTemplate(pool, true);
     t->transform()->SetParent(templates->transform(), false);
@@ -498,7 +499,8 @@ TEST(TimedBoard, ABombShowsTheCoresTurnsLeftAndItsWaveWhenItGoesOff) {
   static_cast<Fernlace::Scripts::Core::IItem*>(bomb)->ExlodeAnimation(false, [&] { ++done; });
   app.StepFrames(1);
   EXPECT_EQ(CountOf(Drawn(), "text 6"), 0);
-  ASSERT_TRUE(RunUntil(app, [&] { return bomb->exploded; }, 200));
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return bomb->exploded; }, 200));
   engine::Transform* wave = bomb->wave()->transform();
   EXPECT_TRUE(bomb->wave()->activeInHierarchy());
   EXPECT_NEAR(wave->position().x, 0, 1e-4);
@@ -510,7 +512,8 @@ TEST(TimedBoard, ABombShowsTheCoresTurnsLeftAndItsWaveWhenItGoesOff) {
   EXPECT_NEAR(wave->localScale().x, 1 + 25 * 0.5f, 25 * step + 1e-3);
   EXPECT_NEAR(wave->position().z, 150 * 0.5f, 150 * step + 1e-3);
   EXPECT_EQ(done, 0);
-  ASSERT_TRUE(RunUntil(app, [&] { return done == 1; }, 40));
+  ASSERT_TRUE(RunUntil(
+      app, [&] { return done == 1; }, 40));
   EXPECT_FALSE(bomb->wave()->activeSelf());
   EXPECT_EQ(CountOf(Drawn(), "BombWave"), 0);
 }
@@ -521,7 +524,7 @@ TEST(TimedBoard, AnAnimalBoxShowsTheLayersAndHealthTheCoreLeavesIt) {
   struct Case {
     int animalHealth;
     const char* layers;
-    int parts;        // drawn after the hit
+    int parts;          // drawn after the hit
     const char* shown;  // the number drawn after the hit, "" for none
   } cases[] = {
       {9, "2A", 2, "8"},  // a layer goes every third hit
@@ -533,8 +536,8 @@ TEST(TimedBoard, AnAnimalBoxShowsTheLayersAndHealthTheCoreLeavesIt) {
     AddCamera();
     BoardLayout layout;
     std::string error;
-    ASSERT_TRUE(ParseBoardText(". rH g b\ng b y r\nb y r g", std::string(c.layers) + " . . .\n. . . .\n. . . .",
-                               "", layout, error))
+    ASSERT_TRUE(ParseBoardText(". rH g b\ng b y r\nb y r g",
+                               std::string(c.layers) + " . . .\n. . . .\n. . . .", "", layout, error))
         << error;
     layout.animalHealth = c.animalHealth;
     engine::Random logic(5);
@@ -553,7 +556,9 @@ TEST(TimedBoard, AnAnimalBoxShowsTheLayersAndHealthTheCoreLeavesIt) {
     auto after = Drawn();
     EXPECT_EQ(CountOf(after, "Blocks/SolidAnimalBlock"), c.parts) << c.animalHealth;
     EXPECT_EQ(CountOf(after, "text " + std::to_string(c.animalHealth)), 0) << c.animalHealth;
-    if (*c.shown) EXPECT_EQ(CountOf(after, std::string("text ") + c.shown), 1) << c.animalHealth;
+    if (*c.shown) {
+      EXPECT_EQ(CountOf(after, std::string("text ") + c.shown), 1) << c.animalHealth;
+    }
     EXPECT_EQ(CountOf(after, "AnimalHealth"), *c.shown ? 1 : 0) << c.animalHealth;
   }
 }
