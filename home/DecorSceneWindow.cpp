@@ -107,7 +107,8 @@ void DecorSceneWindow<Row>::DressSlots() {
   for (int k = 1; k <= params.slotCount; ++k) {
     // Each piece shows its own card's picture and name, so the three of a slot differ in every slot.
     for (int v = 2; v <= 4; ++v) {
-      GObject* piece = Child("Item_" + S(k) + "00" + S(v));
+      // Not every slot has pieces or a place drawn in the room: those are skipped silently.
+      GObject* piece = FindChild("Item_" + S(k) + "00" + S(v));
       if (!piece) continue;
       const int32_t id = k * 1000 + v;
       piece->SetIcon(params.cardIcon(id, true));
@@ -116,7 +117,7 @@ void DecorSceneWindow<Row>::DressSlots() {
     }
     // An empty place says what goes there.
     auto type = DecorationType::GetData(k + params.decorationTypeOffset);
-    if (GObject* spot = Child("DecoraItem_" + S(k) + "000")) spot->SetText(type ? type->name : "");
+    if (GObject* spot = FindChild("DecoraItem_" + S(k) + "000")) spot->SetText(type ? type->name : "");
   }
 }
 
