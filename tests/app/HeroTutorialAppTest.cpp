@@ -267,7 +267,7 @@ TEST_F(HeroTutorialGame, TheFirstBattlesHintsShowOverTheBattleAndATapInTheHoleSt
   };
   const Case cases[] = {
       {1, InstructModule::kHintMove, {360, 1150}, {360, 300}},
-      {3, InstructModule::kHintBreak, {360, 221}, {360, 1150}},
+      {3, InstructModule::kHintBreak, {360, 41}, {360, 1150}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);

@@ -132,6 +132,21 @@ class ScreenLayoutTest : public ::testing::Test {
         StepUntil(
             app, [] { return false; }, 120);
       }
+      // The battle's own screen in its other goals' modes, fruits (1004) and time (1007), after the pages
+      // above (which stand over 1001's blocks by kind): what the battle page itself shows.
+      for (int game : {1004, 1007}) {
+        SCOPED_TRACE(game);
+        kelvarrow::ChangeHeroPage(hub);
+        StepUntil(
+            app, [] { return false; }, 120);
+        kelvarrow::ChangeHeroPage({"GAMEPAGE", game, 1, 3});
+        StepUntil(
+            app, [] { return false; }, 600);
+        std::vector<std::string> own;
+        for (const std::string& f : engine::render::CheckCanvasLayout(*metrics))
+          if (f.find("/GAMEPAGE/GamePage/") != std::string::npos) own.push_back(f);
+        Note(lang, "GAMEPAGE ", own);
+      }
       // Full-screen components that no window type or page shows: the level's menus and the like, as built.
       for (const auto& file : fs::directory_iterator(std::string(KV_RESOURCES_DIR) + "/PkgUI")) {
         if (file.path().extension() != ".json") continue;
