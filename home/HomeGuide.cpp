@@ -86,6 +86,8 @@ void ShowHighlight(PkgUIManager& manager, const StoryLine& row, bool waited) {
   guide->ClearText();
   if (!row.storyText.empty()) guide->ActGuideText(row.storyText, row.feel, row.player, row.tipPos);
   guide->ActGuideComp(target, row.handPos, row.tipPos);
+  // For a walk through the tutorial: what shows, once its target is known to take the tap.
+  Log::Debug("HomeGuide: line ", row.step, " shows over ", row.comp, ", topmost");
 }
 
 void ShowTalkLine(PkgUIManager& manager, const StoryLine& row) {
@@ -99,6 +101,7 @@ void ShowTalkLine(PkgUIManager& manager, const StoryLine& row) {
   }
   guide->ShowNextBtn(true);
   guide->ActGuideText(row.storyText, row.feel, row.player, row.tipPos);
+  Log::Debug("HomeGuide: line ", row.step, " talks, Next");
 }
 
 void OpenSlot(PkgUIManager& manager, int slot) {
