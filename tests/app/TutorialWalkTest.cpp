@@ -129,9 +129,9 @@ class TutorialWalk : public ::testing::Test {
   }
 
   // Follows the tutorial by position from the line showing now up to line `last`, whose frame is
-  // tapped at its centre and left to act. False, with the line it stopped at, when no tap in a line's
-  // frame brought the next one.
-  ::testing::AssertionResult WalkTo(int last) {
+  // tapped at its centre (when `tapLast`) and left to act. False, with the line it stopped at, when
+  // no tap in a line's frame brought the next one.
+  ::testing::AssertionResult WalkTo(int last, bool tapLast = true) {
     for (;;) {
       Seconds(2);  // the frame moves onto its target, the talk types itself out
       const Shown now = Newest();
@@ -140,6 +140,7 @@ class TutorialWalk : public ::testing::Test {
       if (points.empty())
         return ::testing::AssertionFailure() << "line " << now.line << " shows nothing to tap";
       if (now.line == last) {
+        if (!tapLast) return ::testing::AssertionSuccess();
         TapAt(points.front());
         Seconds(1);
         return ::testing::AssertionSuccess();
@@ -152,6 +153,18 @@ class TutorialWalk : public ::testing::Test {
       if (!moved)
         return ::testing::AssertionFailure() << "line " << now.line << ": no tap in its frame moved it on";
     }
+  }
+
+  // The centre of the first word `text` drawn now.
+  static std::optional<Vec2> WordAt(const std::string& text) {
+    engine::render::DrawList list;
+    engine::render::Renderer::Get().Build(list);
+    for (const auto& c : list.commands)
+      if (c.kind == engine::render::DrawKind::Text && !c.runs.empty() && c.runs[0].text == text) {
+        const auto b = c.Bounds();
+        return Vec2{b.x + b.width / 2, b.y + b.height / 2};
+      }
+    return std::nullopt;
   }
 
   fs::path root;
@@ -206,6 +219,40 @@ TEST_F(TutorialWalk, ChapterTwoByPositionToLevelOneThenRestartsAtLaterLevelsShow
     ASSERT_TRUE(SecondsUntil([&] { return Newest().line == 15; }, 4)) << "chapter 3 goes on";
     EXPECT_TRUE(Showing("MapWindow"));
   }
+}
+
+// Line 9 shows its talk clear of the cards. A player who looks at a card and at once taps the room
+// closes the list before the confirm line comes:
+// its OK is hidden, not covered, and no cover will lift. The tutorial goes where a start of the game
+// would take it (line 12, chapter 2 closed), as it does when the game starts again at line 10.
+TEST_F(TutorialWalk,
+       LineNinesTalkClearsTheCardsAndTheListClosedRightAfterALookTakesTheTutorialWhereARestartWould) {
+  Start(root / "closed");
+  ASSERT_TRUE(SecondsUntil([&] { return Newest().line == 1; }, 20));
+  ASSERT_TRUE(WalkTo(9, false));
+  Seconds(2);
+  {
+    // Line 9's talk stands clear of the cards it asks the player to pick from.
+    engine::ui::Window* home = Windows()->GetWnd("HomeWindow");
+    engine::ui::Window* layer = Windows()->GetWnd("GuideView");
+    ASSERT_TRUE(home && layer);
+    engine::ui::GObject* cards = home->contentPane()->GetChild("list");
+    engine::ui::GObject* bubble = layer->contentPane()->GetChild("guideText");
+    ASSERT_TRUE(cards && bubble && bubble->visibleInHierarchy());
+    const Vec2 c = cards->LocalToGlobal({0, 0}), b = bubble->LocalToGlobal({0, 0});
+    EXPECT_TRUE(b.y + bubble->height <= c.y || b.y >= c.y + cards->height)
+        << "bubble " << b.y << "+" << bubble->height << ", cards " << c.y << "+" << cards->height;
+  }
+  const std::optional<Vec2> see = WordAt("See");
+  ASSERT_TRUE(see);
+  TapAt(*see);
+  TapAt({360, 500});  // the room behind the list, while the next line is on its way
+  ASSERT_TRUE(SecondsUntil([&] { return Newest().line == 12; }, 4)) << "line " << Newest().line;
+  EXPECT_TRUE(log.Contains("line 10's target \"HomeWindow/Btn_Yes\" is hidden"));
+  const std::vector<Vec2> points = TapPoints();
+  ASSERT_FALSE(points.empty());
+  TapAt(points.front());  // the Play button, by its frame
+  EXPECT_TRUE(SecondsUntil([] { return Showing("StartGameWindow"); }, 4));
 }
 
 }  // namespace
