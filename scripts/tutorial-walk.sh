@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Walks the home tutorial (lines 1-20) and the hero tutorial's steps as a new player takes them, with
+# Walks the home tutorial (lines 1-20) and the hero tutorial's steps from the hub (step 8 on the stage
+# page, the first battle's hint, step 9 after the run is given up) as a new player takes them, with
 # the binary headless and tapping by screen position only: where each frame's draw list shows the
 # tutorial's frame around its target (or its "Next"), never by a name. Per line it prints
 #   line 14 chapter 3 target HomeWindow/Btn_home topmost, restart ok
@@ -244,10 +245,10 @@ for entry in "${walk[@]}"; do
   echo "line $line chapter $chapter Escape $did, restart ok"
 done
 
-# ---- the hero tutorial: the hub's Go, its step 8 on the stage page, the first battle's hint -------
+# ---- the hero tutorial: the hub's Go, step 8, the first battle's hint, step 9 ---------------------
 # The hub as the game's --page shortcut opens it, on a folder of its own. Events at given times.
 hero_script() {
-  local file=$1 sep="" e
+  local file=$1 sep="" e at x y
   shift
   {
     printf '['
@@ -289,45 +290,80 @@ hero_restart() {
   game "$work/hero-restart" 8 "" "" "$work/hero-restart.log" --page SELLPAGE || { echo "exit $?"; return; }
   grep -q 'change to SELLPAGE' "$work/hero-restart.log" && echo ok || echo "the hub never came"
 }
-hero_run() {  # SECONDS SHOT EVENTS...: a run on a fresh copy of the hero folder
-  local seconds=$1 shot=$2
-  shift 2
+# The hero walk replays its events from a fresh folder each time (one "SECONDS x y" or "SECONDS
+# Escape" each, 3 s apart), looks at the frame at the end ($work/hero-frame.json, $work/hero.log).
+hero=()
+at=6
+hero_look() {  # [SHOT]: the last frame 2 s after the last event, as JSON or the PNG SHOT
+  local shot=${1:-$work/hero-frame.json}
   rm -rf "$work/hero"
   mkdir -p "$work/hero"
-  hero_script "$work/hero.json" "$@"
-  game "$work/hero" "$seconds" "$work/hero.json" "$shot" "$work/hero.log" --page SELLPAGE ||
-    fail "hero: the game ended with exit $?"
+  hero_script "$work/hero.json" "${hero[@]+"${hero[@]}"}"
+  game "$work/hero" $((at + 2)) "$work/hero.json" "$shot" "$work/hero.log" --page SELLPAGE ||
+    fail "hero: the game ended with exit $? (${#hero[@]} events)"
 }
-hero_run 6 "$work/hub.json"
-go=$(drawn_at "$work/hub.json" BATTLE)
-[ -n "$go" ] || fail "hero: the hub shows no BATTLE"
-hero_run 9 "$work/step8.json" "6 $go"
+hero_tap() {  # WHAT (as drawn_at takes it) [SECONDS to wait after it]
+  local p
+  p=$(drawn_at "$work/hero-frame.json" "$1")
+  [ -n "$p" ] || fail "hero: nothing drawn as \"$1\" to tap"
+  hero+=("$at $p")
+  at=$((at + ${2:-3}))
+}
+hero_key() {
+  hero+=("$at $1")
+  at=$((at + 3))
+}
+# A step lit: its screenshot, a restart on its folder, its line.
+hero_step() {  # NAME WHAT-THE-LINE-SAYS
+  hero_look "$out/hero-$1.png"
+  again=$(hero_restart "$work/hero")
+  [ "$again" = ok ] || fail "hero $1: restart: $again"
+  hero_look
+  echo "hero $2, restart ok"
+}
+hero_look
+hero_tap BATTLE  # the hub's game button
+hero_look
 grep -q 'FirstShowInstruct 8 inputIndex 8' "$work/hero.log" && grep -q 'instructIndex 8 hideButton' "$work/hero.log" ||
   fail "hero: Go on the hub lit no step 8"
-play=$(drawn_at "$work/step8.json" hand)
-[ -n "$play" ] || fail "hero: step 8 shows no hand over a button"
-hero_run 9 "$out/hero-step-8.png" "6 $go"
-again=$(hero_restart "$work/hero")
-[ "$again" = ok ] || fail "hero step 8: restart: $again"
-hero_run 22 "$work/hint.json" "6 $go" "9 $play"
+hero_step step-8 "step 8 target the stage page's PLAY topmost"
+escape_step8=$(IFS=';'; echo "${hero[*]}")
+hero_tap hand 13  # the button under the hand; the battle's set-up shows its hint 3.3 s in
+hero_look
 grep -q 'change to GAMEPAGE' "$work/hero.log" || fail "hero step 8: the tap on its button started no battle"
-echo "hero step 8 target the stage page's PLAY topmost, restart ok"
 grep -q 'lv>>>>>>>>1' "$work/hero.log" || fail "hero: the first battle showed no hint"
-stick=$(drawn_at "$work/hint.json" "picture Hero/stick")
-[ -n "$stick" ] || fail "hero hint 1: no stick drawn"
-hero_run 22 "$out/hero-hint-1.png" "6 $go" "9 $play"
-again=$(hero_restart "$work/hero")
-[ "$again" = ok ] || fail "hero hint 1: restart: $again"
-hero_run 24 "" "6 $go" "9 $play" "22 $stick"
+hero_step hint-1 "hint 1 over the first battle, its hole on the stick"
+escape_hint1=$(IFS=';'; echo "${hero[*]}")
+hero_tap "picture Hero/stick"
+hero_look
 grep -q '开始控制' "$work/hero.log" && grep -q 'restore gameobject' "$work/hero.log" ||
   fail "hero hint 1: a tap on the stick in its hole did not start the run"
-echo "hero hint 1 target the battle's stick topmost, the run starts, restart ok"
-# Escape at each: the stage page's back, then over the hint.
-hero_run 12 "" "6 $go" "9 Escape"
-again=$(hero_restart "$work/hero")
-[ "$again" = ok ] || fail "hero step 8 after Escape: restart: $again"
-echo "hero step 8 Escape ends well, restart ok"
-hero_run 25 "" "6 $go" "9 $play" "22 Escape"
-again=$(hero_restart "$work/hero")
-[ "$again" = ok ] || fail "hero hint 1 after Escape: restart: $again"
-echo "hero hint 1 Escape ends well, restart ok"
+echo "hero hint 1 target the battle's stick topmost, the run starts"
+# The run given up from the pause page, back on the hub; the roster's battle button lights step 9.
+hero_key Escape
+hero_look
+hero_tap QUIT
+hero_look
+hero_tap "GIVE UP" 6
+hero_look
+hero_tap HEROES
+hero_look
+hero_tap BATTLE
+hero_look
+grep -q 'FirstShowInstruct 9 inputIndex 9' "$work/hero.log" || fail "hero: the roster's battle button lit no step 9"
+hero_step step-9 "step 9 target the stage page's PLAY with its hint topmost"
+hero_tap hand 13
+hero_look
+[ "$(grep -c 'change to GAMEPAGE' "$work/hero.log")" -ge 2 ] || fail "hero step 9: the tap on its button started no battle"
+echo "hero step 9 leads to the battle"
+# Escape at the steps: the stage page's back, then over the first hint.
+for name in step8 hint1; do
+  var=escape_$name
+  IFS=';' read -r -a hero <<<"${!var}"
+  at=$((${hero[-1]%% *} + 13))
+  hero_key Escape
+  hero_look
+  again=$(hero_restart "$work/hero")
+  [ "$again" = ok ] || fail "hero $name: Escape: restart: $again"
+  echo "hero $name Escape ends well, restart ok"
+done
