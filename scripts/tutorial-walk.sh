@@ -65,21 +65,26 @@ script() {
   } >"$file"
 }
 
+# The box a command of a draw list (as JSON, one command a line) covers on the screen: box(line, b)
+# fills b["x"], b["y"], b["w"], b["h"] (a transform that moves and scales, as the UI draws).
+awk_box='
+  function box(line, b,   r, t) {
+    if (!match(line, /"rect":\[[^]]*\]/)) return 0
+    split(substr(line, RSTART + 8, RLENGTH - 9), r, ",")
+    b["x"] = r[1]; b["y"] = r[2]; b["w"] = r[3]; b["h"] = r[4]
+    if (match(line, /"transform":\[[^]]*\]/)) {
+      split(substr(line, RSTART + 13, RLENGTH - 14), t, ",")
+      b["x"] = t[1] * r[1] + t[5]; b["y"] = t[4] * r[2] + t[6]; b["w"] = t[1] * r[3]; b["h"] = t[4] * r[4]
+    }
+    return 1
+  }
+  function centre(line,   b) { return box(line, b) ? sprintf("%d %d", b["x"] + b["w"] / 2, b["y"] + b["h"] / 2) : "" }'
+
 # Where a player taps in a drawn frame (a draw list as JSON, one command a line): the centre of the
 # tutorial's frame around its target (the topmost such stroke), then the words drawn inside that
 # frame (the buttons of the cards it frames), else the topmost "Next". One "x y" a line.
 tap_points() {
-  awk '
-    function box(line, b,   r, t) {
-      if (!match(line, /"rect":\[[^]]*\]/)) return 0
-      split(substr(line, RSTART + 8, RLENGTH - 9), r, ",")
-      b["x"] = r[1]; b["y"] = r[2]; b["w"] = r[3]; b["h"] = r[4]
-      if (match(line, /"transform":\[[^]]*\]/)) {
-        split(substr(line, RSTART + 13, RLENGTH - 14), t, ",")
-        b["x"] = t[1] * r[1] + t[5]; b["y"] = t[4] * r[2] + t[6]; b["w"] = t[1] * r[3]; b["h"] = t[4] * r[4]
-      }
-      return 1
-    }
+  awk "$awk_box"'
     /"color":\[255,208,64,255\],"kind":"StrokeRect","lineWidth":4\.0/ {
       if (box($0, f)) { fx = f["x"]; fy = f["y"]; fw = f["w"]; fh = f["h"] }
       next
@@ -267,17 +272,7 @@ hero_script() {
 # The centre of the word drawn under the text WORD, or of the picture NAME ("picture NAME"), or of
 # the last word drawn before the tutorial's hand (the label of what the hand points at): "x y".
 drawn_at() {
-  awk -v want="$2" '
-    function centre(line,   r, t, x, y) {
-      if (!match(line, /"rect":\[[^]]*\]/)) return ""
-      split(substr(line, RSTART + 8, RLENGTH - 9), r, ",")
-      x = r[1] + r[3] / 2; y = r[2] + r[4] / 2
-      if (match(line, /"transform":\[[^]]*\]/)) {
-        split(substr(line, RSTART + 13, RLENGTH - 14), t, ",")
-        return sprintf("%d %d", t[1] * x + t[3] * y + t[5], t[2] * x + t[4] * y + t[6])
-      }
-      return sprintf("%d %d", x, y)
-    }
+  awk -v want="$2" "$awk_box"'
     /"kind":"Text"/ { word = centre($0); if (index($0, "\"text\":\"" want "\"")) found = word }
     /"kind":"Picture"/ && want ~ /^picture / && index($0, "\"name\":\"" substr(want, 9) "\"") { found = centre($0) }
     /"name":"Hero\/guide\/hand/ && want == "hand" && found == "" { found = word }
