@@ -283,6 +283,18 @@ void CollectImages(engine::Transform* t, std::vector<const void*>& out) {
 
 }  // namespace
 
+Qz::PageManager* GameHeroSwitcher() {
+  return GameHeroScene().get();
+}
+
+Qz::GamePage* GameBattlePage() {
+  Qz::PageManager* pm = GameHeroScene().get();
+  Qz::PageAnimation* page = pm ? pm->Page(Qz::PageType::GAMEPAGE) : nullptr;
+  engine::Transform* battle = page ? page->transform()->Find("GamePage") : nullptr;
+  auto* scene = battle ? battle->gameObject()->GetComponent<Qz::GamePageScene>() : nullptr;
+  return scene ? &scene->page() : nullptr;
+}
+
 bool PressHeroBack() {
   Qz::PageManager* pm = GameHeroScene().get();
   if (!pm || !pm->isActiveAndEnabled()) return false;
@@ -290,10 +302,9 @@ bool PressHeroBack() {
   Qz::PageAnimation* shown = pm->Page(page);
   if (!shown || !shown->gameObject()->activeInHierarchy()) return false;
   if (page == Qz::PageType::GAMEPAGE) {
-    engine::Transform* battle = shown->transform()->Find("GamePage");
-    auto* scene = battle ? battle->gameObject()->GetComponent<Qz::GamePageScene>() : nullptr;
-    if (!scene || !scene->page().pauseBtn.interactable) return false;  // no run to pause yet
-    scene->page().pauseBtn.Click();
+    Qz::GamePage* battle = GameBattlePage();
+    if (!battle || !battle->pauseBtn.interactable) return false;  // no run to pause yet
+    battle->pauseBtn.Click();
     return true;
   }
   engine::GameObject* back = FindActive(shown->transform(), Qz::Util::BACKBUTTONTAG);
