@@ -151,6 +151,7 @@ bool Match3Core::Build(const BoardLayout& layout) {
       if (sum == Cell2{0, 0}) {
         squares_[sq].walls |= WallBit(d);
         squares_[n].walls |= WallBit(-d);
+        hasWalls_ = true;
       }
     }
   }

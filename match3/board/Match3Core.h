@@ -316,6 +316,10 @@ class Match3Core {
   // When set (the default) a turn end with no legal move reshuffles at once; a live board leaves it to
   // its hint search, which asks for NoMatches() itself.
   bool reshuffleAtTurnEnd = true;
+  // When set, every match step scans the whole board in place of the lines that changed and looks
+  // around every item that landed (the reference the short cuts are held against; the board plays
+  // the same either way).
+  bool fullMatchScan = false;
 
   // -- Hints --
   // The hint search's move: straight shapes, then 2 x 2 shapes, the cross, a bonus pair, a multicolour
@@ -412,6 +416,21 @@ class Match3Core {
   int KeyAt(int sq) const;
   class KeyScope;
   void PatternOf(Combine& c, std::vector<int>* covered) const;
+  // Rows and columns as bit sets (bit i: row or column i).
+  struct LineSet {
+    uint32_t rows = 0, cols = 0;
+  };
+  static constexpr uint32_t kAllLines = 0xffffu;
+  // GetCombines over the given rows and columns only; `withRuns` gets the lines holding a run.
+  std::vector<Combine> CombinesOn(uint32_t rows, uint32_t cols, std::vector<Combine>* allFound,
+                                  LineSet* withRuns) const;
+  // The match step's scan: only lines whose keys changed since the last one, and lines that held a
+  // run then (a run left standing, by protection or a survivor of its destruction, is seen again).
+  std::vector<Combine> ChangedCombines();
+  // Marks in `in` every square whose colour group holds one of `runs` (all the board's runs) or a
+  // pattern with no straight run: GetMatchesAround finds nothing anywhere else. False (nothing marked)
+  // on a board where that does not hold.
+  bool MatchGroups(const std::vector<Combine>& runs, std::array<uint8_t, 256>& in) const;
 
   // destruction; `exploder` is the bonus item whose effect destroys it (-1: none), `at` the effect's
   // time within the step
@@ -477,6 +496,8 @@ class Match3Core {
     bool horizontal;
     int len;
     std::vector<Cell2> cells;
+    bool hasRun = false;  // three of its cells stand in a straight line
+    int width = 0, height = 0;
   };
   void BuildPatterns();
   bool JudgeInPlace(Move m, std::vector<Combine>* combines);
@@ -509,6 +530,7 @@ class Match3Core {
   std::vector<Item> items_;
   std::vector<int> freeSlots_;
   std::vector<std::vector<int>> chains_;
+  bool hasWalls_ = false;          // two neighbours fall against each other somewhere
   std::vector<int> enterSquares_;  // in board order: where the refills come in
   uint32_t nextItemId_ = 1;
 
@@ -548,6 +570,12 @@ class Match3Core {
   mutable std::array<uint32_t, 256> seen_{};
   mutable std::array<uint32_t, 256> kept_{};
   mutable uint32_t stamp_ = 0;
+  // The match step's memory: every square's key at its last scan, and the lines that held runs.
+  std::array<int16_t, 256> scannedKey_{};
+  bool scanned_ = false;
+  LineSet runLines_;
+  // Items that landed or came in since the last match step, with the landing's order.
+  std::vector<std::pair<int, uint32_t>> landed_;
 };
 
 // The hot queries of the move search, inline.

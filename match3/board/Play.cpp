@@ -445,15 +445,28 @@ void Match3Core::MoveItem(int slot, int to, bool side) {
   squares_[to].item = slot;
   items_[slot].square = to;
   items_[slot].landOrder = ++landClock_;
+  landed_.push_back({slot, landClock_});
   Emit({BoardEvent::Move, items_[slot].id, 0, from, to, SquareTypes::NONE, side});
 }
 
 bool Match3Core::FallStraight() {
   bool moved = false;
+  auto open = [&](int sq) { return squares_[sq].item < 0 && CanGoInto(sq); };
   for (const auto& chain : chains_) {
-    for (int sq : chain) {
+    // A chain runs bottom first, each square falling into the one before it and the first into the
+    // chain it joins: nothing below the lowest open square moves.
+    const int size = static_cast<int>(chain.size());
+    const int exit = squares_[chain[0]].next;
+    int from = exit >= 0 && open(exit) ? 0 : size;
+    for (int k = 0; from == size && k + 1 < size; ++k)
+      if (open(chain[k])) from = k + 1;
+    for (int k = from; k < size; ++k) {
+      const int sq = chain[k];
       int slot = squares_[sq].item;
       if (slot < 0 || items_[slot].destroying || !CanGoOut(sq)) continue;
+      // Most items stand on a full square: no walk down the chain for them.
+      const int nx = squares_[sq].next;
+      if (nx < 0 || squares_[nx].item >= 0 || !CanGoInto(nx)) continue;
       int target = GetNextSquareRecursively(sq);
       if (target != sq) {
         MoveItem(slot, target, false);
@@ -496,6 +509,7 @@ bool Match3Core::Refill() {
     }
     items_[slot].justCreated = true;
     items_[slot].landOrder = ++landClock_;
+    landed_.push_back({slot, landClock_});
     Emit({BoardEvent::Spawn, items_[slot].id, 0, sq, sq});
     made = true;
   }
@@ -586,14 +600,16 @@ bool Match3Core::MarkMatches() {
     ++combos;
   };
   KeyScope keys(*this);
-  // Matches completed by falls: the last item to land in a match takes its bonus.
-  std::vector<int> landed;
-  for (int s = 0; s < static_cast<int>(items_.size()); ++s)
-    if (items_[s].alive && items_[s].landOrder > 0) landed.push_back(s);
-  std::sort(landed.begin(), landed.end(),
-            [&](int a, int b) { return items_[a].landOrder > items_[b].landOrder; });
-  for (int s : landed) {
-    if (!items_[s].alive || items_[s].destroyNext) continue;
+  // Every run on the board (marks change no colour, so this holds through the pass below).
+  const std::vector<Combine> runs = ChangedCombines();
+  std::array<uint8_t, 256> inMatchGroup;
+  const bool grouped = !landed_.empty() && MatchGroups(runs, inMatchGroup);
+  // Matches completed by falls: the last item to land in a match takes its bonus. The list holds
+  // every landing in order; an item's last one is the one its landOrder still names.
+  for (auto it = landed_.rbegin(); it != landed_.rend(); ++it) {
+    const int s = it->first;
+    if (!items_[s].alive || items_[s].landOrder != it->second || items_[s].destroyNext) continue;
+    if (grouped && !inMatchGroup[items_[s].square]) continue;
     for (const Combine& c : GetMatchesAround(items_[s].square)) {
       if (anyProtected(c)) continue;
       if (c.nextType != ItemsTypes::NONE) items_[s].nextType = c.nextType;
@@ -601,7 +617,7 @@ bool Match3Core::MarkMatches() {
     }
   }
   // Whatever else matches (nothing fell into it): a random member takes the bonus.
-  for (const Combine& c : GetCombines()) {
+  for (const Combine& c : runs) {
     if (anyProtected(c)) continue;
     bool fresh = false;
     for (int s : c.items) fresh |= !items_[s].destroyNext;
@@ -612,6 +628,7 @@ bool Match3Core::MarkMatches() {
     }
     mark(c);
   }
+  landed_.clear();
   for (Item& it : items_) {
     it.landOrder = 0;
     it.dontDestroyForThisCombine = false;
