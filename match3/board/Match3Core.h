@@ -532,6 +532,10 @@ class Match3Core {
   std::vector<std::vector<int>> chains_;
   bool hasWalls_ = false;          // two neighbours fall against each other somewhere
   std::vector<int> enterSquares_;  // in board order: where the refills come in
+  // Each square's neighbour down, up, left and right through no wall (-1: none), for the searches
+  // that ask it many times a move.
+  std::array<std::array<int16_t, 4>, 256> neighbours_;
+  void BuildNeighbours();
   uint32_t nextItemId_ = 1;
 
   StepKind phase_ = StepKind::Idle;
@@ -601,8 +605,19 @@ inline bool Match3Core::IsDirectionRestricted(int sq, Cell2 dir) const {
   return (squares_[sq].walls & WallBit(dir)) != 0;
 }
 
+// The slot of a cross direction in a square's neighbour list (down, up, left, right), -1 for others.
+constexpr int CrossSlot(Cell2 d) {
+  if (d.x == 0) return d.y == 1 ? 0 : (d.y == -1 ? 1 : -1);
+  if (d.y != 0) return -1;
+  return d.x == -1 ? 2 : (d.x == 1 ? 3 : -1);
+}
+
 inline int Match3Core::Neighbor(int sq, Cell2 dir, bool considerRestrictions) const {
-  if (considerRestrictions && IsDirectionRestricted(sq, dir)) return -1;
+  if (considerRestrictions) {
+    const int slot = CrossSlot(dir);
+    if (slot >= 0) return neighbours_[sq][slot];
+    if (IsDirectionRestricted(sq, dir)) return -1;
+  }
   return GetSquare(squares_[sq].col + dir.x, squares_[sq].row + dir.y);
 }
 
