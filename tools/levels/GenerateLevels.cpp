@@ -121,7 +121,7 @@ void Shape(std::vector<bool>& hole, int cols, int rows, int level) {
     hole[r * cols + c] = true;
     hole[r * cols + (cols - 1 - c)] = true;
   };
-  if (Among(level, {62, 82, 96})) {  // islands: the middle column (two on an even board) is empty
+  if (Among(level, {62, 82})) {  // islands: the middle column (two on an even board) is empty
     for (int r = 0; r < rows; ++r) set(cols / 2, r);
   } else if (Among(level, {77, 83})) {  // columns: the lower half stands in three columns
     for (int r = rows / 2; r < rows; ++r) set(cols / 3 - (cols % 3 == 0), r);
