@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -317,8 +318,8 @@ class Match3Core {
   // its hint search, which asks for NoMatches() itself.
   bool reshuffleAtTurnEnd = true;
   // When set, every match step scans the whole board in place of the lines that changed and looks
-  // around every item that landed (the reference the short cuts are held against; the board plays
-  // the same either way).
+  // around every item that landed, and the legal-move list judges every pair again (the reference
+  // the short cuts are held against; the board plays the same either way).
   bool fullMatchScan = false;
 
   // -- Hints --
@@ -504,6 +505,12 @@ class Match3Core {
   bool ValidSwap(Move m) const;
   bool ValidPair(Move m) const;  // ValidSwap for a pair known to be neighbours
   bool ScanMoves(std::vector<Move>* out) const;
+  // The judgement of one candidate pair of the move search (ValidPair and the same-colour skip
+  // included).
+  bool PairLegal(Move m) const;
+  // What the move search's judgement of a pair reads of a square: its key, its item's kind and state
+  // and what its top layer lets through.
+  uint64_t MoveSignature(int sq) const;
   bool MatchAt(int sq) const;
   bool AnyMatchAround(int sq) const;
   // The flood-filled group of sq's colour (its item matchable) into `group` (marked with the returned
@@ -580,6 +587,15 @@ class Match3Core {
   LineSet runLines_;
   // Items that landed or came in since the last match step, with the landing's order.
   std::vector<std::pair<int, uint32_t>> landed_;
+  // The legal-move list's memory: per pair (square x 2 + 0 right, 1 down) its judgement and the
+  // squares that judgement read, with every square's signature then; a pair none of whose squares
+  // changed is judged as before.
+  mutable std::vector<uint8_t> pairLegal_;
+  mutable std::vector<std::bitset<256>> pairReads_;
+  mutable std::array<uint64_t, 256> movesSig_{};
+  mutable bool movesKnown_ = false;
+  mutable bool movesFreeMove_ = false;
+  mutable std::bitset<256>* reads_ = nullptr;  // while set, KeyAt marks every square it reads
 };
 
 // The hot queries of the move search, inline.
@@ -634,6 +650,7 @@ inline int Match3Core::RawKey(int sq) const {
 }
 
 inline int Match3Core::KeyAt(int sq) const {
+  if (reads_) reads_->set(sq);
   return keyed_ ? key_[sq] : RawKey(sq);
 }
 

@@ -119,27 +119,77 @@ bool Match3Core::HasLegalMove() const {
   return ScanMoves(nullptr);
 }
 
+bool Match3Core::PairLegal(Move m) const {
+  if (!ValidPair(m)) return false;
+  const Item& A = items_[squares_[m.a].item];
+  const Item& B = items_[squares_[m.b].item];
+  // Two plain items of one colour change nothing by swapping.
+  if (!freeMove && A.type == ItemsTypes::NONE && B.type == ItemsTypes::NONE && A.color == B.color)
+    return false;
+  return const_cast<Match3Core*>(this)->JudgeInPlace(m, nullptr);
+}
+
+uint64_t Match3Core::MoveSignature(int sq) const {
+  const Square& s = squares_[sq];
+  uint64_t v = static_cast<uint64_t>(static_cast<uint16_t>(RawKey(sq)));
+  v |= static_cast<uint64_t>(s.top) << 16 | static_cast<uint64_t>(static_cast<uint8_t>(s.type)) << 24;
+  if (s.item >= 0) {
+    const Item& it = items_[s.item];
+    v |= uint64_t{1} << 32 | static_cast<uint64_t>(static_cast<uint8_t>(it.type)) << 33;
+    v |= static_cast<uint64_t>(static_cast<uint16_t>(it.color)) << 41;
+    v |= static_cast<uint64_t>(it.falling) << 57 | static_cast<uint64_t>(it.destroying) << 58 |
+         static_cast<uint64_t>(it.needFall) << 59;
+  }
+  return v;
+}
+
 bool Match3Core::ScanMoves(std::vector<Move>* out) const {
   if (Busy()) return false;
   KeyScope keys(*this);
+  const int n = static_cast<int>(squares_.size());
+  if (!out) {
+    // Is there one: the first legal pair ends the search (the list's memory is neither used nor
+    // changed).
+    for (int sq = 0; sq < n; ++sq)
+      for (Cell2 d : {kRight, kDown}) {
+        const int nb = Neighbor(sq, d, true);
+        if (nb >= 0 && PairLegal({sq, nb})) return true;
+      }
+    return false;
+  }
+  // The list: only pairs whose judgement read a square that changed since the last list are judged
+  // again.
+  std::bitset<256> changed;
+  const bool known = movesKnown_ && movesFreeMove_ == freeMove && !fullMatchScan;
+  for (int sq = 0; sq < n; ++sq) {
+    const uint64_t sig = MoveSignature(sq);
+    if (!known || sig != movesSig_[sq]) changed.set(sq);
+    movesSig_[sq] = sig;
+  }
+  pairLegal_.resize(2 * n);
+  pairReads_.resize(2 * n);
   bool any = false;
-  for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {
-    for (Cell2 d : {kRight, kDown}) {
-      int n = Neighbor(sq, d, true);
-      if (n < 0) continue;
-      Move m{sq, n};
-      if (!ValidPair(m)) continue;
-      const Item& A = items_[squares_[sq].item];
-      const Item& B = items_[squares_[n].item];
-      // Two plain items of one colour change nothing by swapping.
-      if (!freeMove && A.type == ItemsTypes::NONE && B.type == ItemsTypes::NONE && A.color == B.color)
-        continue;
-      if (!const_cast<Match3Core*>(this)->JudgeInPlace(m, nullptr)) continue;
+  for (int sq = 0; sq < n; ++sq) {
+    for (int k = 0; k < 2; ++k) {
+      const int nb = Neighbor(sq, k == 0 ? kRight : kDown, true);
+      if (nb < 0) continue;
+      const int p = 2 * sq + k;
+      if (!known || (pairReads_[p] & changed).any()) {
+        std::bitset<256>& reads = pairReads_[p];
+        reads.reset();
+        reads.set(sq);
+        reads.set(nb);
+        reads_ = &reads;
+        pairLegal_[p] = PairLegal({sq, nb});
+        reads_ = nullptr;
+      }
+      if (!pairLegal_[p]) continue;
       any = true;
-      if (!out) return true;
-      out->push_back(m);
+      out->push_back({sq, nb});
     }
   }
+  movesKnown_ = true;
+  movesFreeMove_ = freeMove;
   return any;
 }
 
