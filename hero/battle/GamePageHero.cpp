@@ -218,6 +218,9 @@ void GamePage::HandleControlHandler(NoticeID, const NoticeArgs& objects) {
     StartByTouch();
     return;
   }
+  // An ended run's stick is hidden and takes no touches: a thumb still on it (held, moved or lifted)
+  // starts no new run over the result.
+  if (runEnded) return;
   if (!isPageRunning) {
     PlayerInfo::SetFirstGamePlay(false);
     StartByTouch();

@@ -125,6 +125,19 @@ TEST_F(ControlTest, TheFirstTouchBeforeTheRunOnlyStartsIt) {
   EXPECT_EQ(page.controlDir, 1);
 }
 
+TEST_F(ControlTest, AThumbStillOnTheStickAfterTheRunsEndStartsNoNewRun) {
+  Control(ControlAction::Begin, 30, 0, 0);
+  page.gameEnd(0);
+  ASSERT_TRUE(page.runEnded);
+  for (ControlAction a : {ControlAction::Drag, ControlAction::End, ControlAction::Begin}) {
+    Control(a, -90, 30, 0);
+    EXPECT_FALSE(page.isPageRunning);
+  }
+  // The ended run goes on to its result.
+  for (int i = 0; i < 200 && !page.leftToResult && !page.leftToHub; ++i) Frames(1);
+  EXPECT_TRUE(page.leftToResult || page.leftToHub);
+}
+
 TEST_F(ControlTest, TheControlStepRunsOnceAFrameFromBeginToEnd) {
   Qz::PlayerInfo::SetControlMode(0);
   Control(ControlAction::Begin, 30, 0, 0);  // its zero offset leaves the direction 0
@@ -207,7 +220,8 @@ TEST_F(ControlTest, TheGuideButtonsStartAWaitingRunOnlyAndLeavePlayAsItIs) {
       EXPECT_TRUE(page.isPageRunning) << waiting;
       EXPECT_TRUE(page.pauseBtn.interactable) << waiting;
       EXPECT_EQ(page.hero.isInvincible(), waiting) << "only a start makes the hero invincible";
-      EXPECT_EQ(Qz::PlayerInfo::GetFirstGamePlay(), !waiting) << "the third stage's guide ends the first play";
+      EXPECT_EQ(Qz::PlayerInfo::GetFirstGamePlay(), !waiting)
+          << "the third stage's guide ends the first play";
     }
   }
 }
