@@ -254,6 +254,16 @@ std::string FingerRecorder::Json() const {
   return out;
 }
 
+void PutFinger(engine::render::InputState& in, const BotFinger& f) {
+  const engine::ui::Vec2 at{f.x, f.y};
+  if (f.down && !in.held())
+    in.PointerDown(at);
+  else if (f.down)
+    in.PointerMove(at);
+  else if (in.held())
+    in.PointerUp(at);
+}
+
 int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames, const std::string& record,
                  const std::string& input, const std::string& screenshot) {
   using engine::render::InputState;
@@ -307,13 +317,7 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
   } else {
     renderer.SetInputFeeder([&](InputState& in, double now) {
       const BotFinger f = bot.Decide(battle);
-      const engine::ui::Vec2 at{f.x, f.y};
-      if (f.down && !in.held())
-        in.PointerDown(at);
-      else if (f.down)
-        in.PointerMove(at);
-      else if (in.held())
-        in.PointerUp(at);
+      PutFinger(in, f);
       if (!record.empty()) recorder.Add(now, f);
     });
   }

@@ -213,14 +213,7 @@ class Campaign {
     // A tap on a page over the battle (its continue offer) lifts the thumb first.
     if (battle_ && finger_.act == Finger::None) {
       if (Qz::GamePageScene* scene = RunningBattle()) {
-        const BotFinger f = battle_->Decide(scene->page());
-        const Vec2 at{f.x, f.y};
-        if (f.down && !input.held())
-          input.PointerDown(at);
-        else if (f.down)
-          input.PointerMove(at);
-        else if (input.held())
-          input.PointerUp(at);
+        PutFinger(input, battle_->Decide(scene->page()));
         return;
       }
       if (input.held()) return;
@@ -665,8 +658,15 @@ class Campaign {
       // plays the next level.
       const bool elsewhere = std::any_of(openScenes_.begin(), openScenes_.end(),
                                          [this](const std::string& s) { return !visited_.count(s); });
-      if (name != "HomeWindow" || elsewhere)
-        if (GObject* map = Find(stage, top, "Btn_home")) return TapOn(map, name + " Btn_home", stage);
+      // A furnished scene whose next one the map has not shown open: the map is looked at once a level
+      // (the tutorial's hand-over to the garden is lost when the game closes before it).
+      const bool nextClosed = (Furnished(saved_, 0) && !openScenes_.count("GardenWindow")) ||
+                              (Furnished(saved_, 1) && !openScenes_.count("PierWindow"));
+      if (name != "HomeWindow" || elsewhere || (nextClosed && !visited_.count("MapWindow")))
+        if (GObject* map = Find(stage, top, "Btn_home")) {
+          visited_.insert("MapWindow");
+          return TapOn(map, name + " Btn_home", stage);
+        }
       fromScene_ = true;
     }
     if (name == "MapWindow") {
