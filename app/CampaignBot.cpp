@@ -559,6 +559,7 @@ class Campaign {
     return out;
   }
 
+  // The hero scene's battle page is the one shown.
   static bool OnBattlePage() {
     Qz::PageManager* pm = GameHeroPages();
     if (!pm || !pm->isActiveAndEnabled() || pm->lastPageType != static_cast<int>(Qz::PageType::GAMEPAGE))
@@ -569,13 +570,8 @@ class Campaign {
 
   // The battle on the hero scene's battle page, while a run is under way there.
   static Qz::GamePageScene* RunningBattle() {
-    Qz::PageManager* pm = GameHeroPages();
-    if (!pm || !pm->isActiveAndEnabled() || pm->lastPageType != static_cast<int>(Qz::PageType::GAMEPAGE))
-      return nullptr;
-    Qz::PageAnimation* shown = pm->Page(Qz::PageType::GAMEPAGE);
-    Qz::GamePageScene* scene = GameBattleScene();
-    if (!shown || !shown->gameObject()->activeInHierarchy() || !scene || !scene->isActiveAndEnabled())
-      return nullptr;
+    Qz::GamePageScene* scene = OnBattlePage() ? GameBattleScene() : nullptr;
+    if (!scene || !scene->isActiveAndEnabled()) return nullptr;
     const Qz::GamePage& page = scene->page();
     return page.gameLevel > 1000 && page.isPageRunning && !page.runEnded && page.hero.GetHealth() > 0
                ? scene
@@ -628,11 +624,11 @@ class Campaign {
             "no hero stage, hero or level-up offered: the hub a battle leads back to brings the home's"
             " windows back over itself at once");
     if (scene) {
-      // Out of lives: the player closes the game and comes back once they are all recovered (the
-      // game clock jumps; the wall clock is never read).
       // Out of lives (or, below, short of juice) the garden and the pier may offer a battle.
       if (name != "HomeWindow" && Qz::PlayerInfo::GetLifeNum() <= 0)
         if (std::optional<Outcome> o = TakeBattle(top, name, stage)) return *o;
+      // Out of lives: the player closes the game and comes back once they are all recovered (the
+      // game clock jumps; the wall clock is never read).
       if (Qz::PlayerInfo::GetLifeNum() <= 0) {
         const int64_t interval = std::max(1, Qz::PlayerServices::Get().lifeRecoverInterval);
         clockMillis_ += (Qz::PlayerInfo::LIFENUM * interval + 60) * 1000;
