@@ -261,6 +261,16 @@ std::string FingerRecorder::Json() const {
   return out;
 }
 
+void PutFinger(engine::render::InputState& in, const BotFinger& f) {
+  const engine::ui::Vec2 at{f.x, f.y};
+  if (f.down && !in.held())
+    in.PointerDown(at);
+  else if (f.down)
+    in.PointerMove(at);
+  else if (in.held())
+    in.PointerUp(at);
+}
+
 void PlayBattlesOnTheMainScene() {
   using engine::render::InputState;
   struct Play {
@@ -270,8 +280,9 @@ void PlayBattlesOnTheMainScene() {
   };
   auto play = std::make_shared<Play>();
   engine::render::Renderer::Get().SetInputFeeder([play](InputState& in, double) {
-    Qz::GamePage* battle = GameBattlePage();
-    Qz::PageManager* pm = GameHeroSwitcher();
+    Qz::GamePageScene* scene = GameBattleScene();
+    Qz::GamePage* battle = scene ? &scene->page() : nullptr;
+    Qz::PageManager* pm = GameHeroPages();
     Qz::PageAnimation* page = pm ? pm->Page(Qz::PageType::GAMEPAGE) : nullptr;
     // Shown with a battle set up on it (the switcher starts on the battle page's number, unshown).
     const bool shown = battle && page && page->isShow && page->gameObject()->activeInHierarchy() &&
@@ -369,13 +380,7 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
   } else {
     renderer.SetInputFeeder([&](InputState& in, double now) {
       const BotFinger f = bot.Decide(battle);
-      const engine::ui::Vec2 at{f.x, f.y};
-      if (f.down && !in.held())
-        in.PointerDown(at);
-      else if (f.down)
-        in.PointerMove(at);
-      else if (in.held())
-        in.PointerUp(at);
+      PutFinger(in, f);
       if (!record.empty()) recorder.Add(now, f);
     });
   }

@@ -22,7 +22,10 @@
 
 namespace engine {
 class App;
+namespace render {
+class InputState;
 }
+}  // namespace engine
 namespace Qz {
 class Block;
 class GamePage;
@@ -45,6 +48,9 @@ struct BotFinger {
   float x = 0, y = 0;
   bool operator==(const BotFinger&) const = default;
 };
+
+// The finger of this frame on the input: down where it was up, moved while down, lifted.
+void PutFinger(engine::render::InputState& in, const BotFinger& f);
 
 class BattleBot {
  public:

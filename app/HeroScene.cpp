@@ -283,16 +283,15 @@ void CollectImages(engine::Transform* t, std::vector<const void*>& out) {
 
 }  // namespace
 
-Qz::PageManager* GameHeroSwitcher() {
+Qz::PageManager* GameHeroPages() {
   return GameHeroScene().get();
 }
 
-Qz::GamePage* GameBattlePage() {
+Qz::GamePageScene* GameBattleScene() {
   Qz::PageManager* pm = GameHeroScene().get();
   Qz::PageAnimation* page = pm ? pm->Page(Qz::PageType::GAMEPAGE) : nullptr;
   engine::Transform* battle = page ? page->transform()->Find("GamePage") : nullptr;
-  auto* scene = battle ? battle->gameObject()->GetComponent<Qz::GamePageScene>() : nullptr;
-  return scene ? &scene->page() : nullptr;
+  return battle ? battle->gameObject()->GetComponent<Qz::GamePageScene>() : nullptr;
 }
 
 bool PressHeroBack() {
@@ -302,9 +301,9 @@ bool PressHeroBack() {
   Qz::PageAnimation* shown = pm->Page(page);
   if (!shown || !shown->gameObject()->activeInHierarchy()) return false;
   if (page == Qz::PageType::GAMEPAGE) {
-    Qz::GamePage* battle = GameBattlePage();
-    if (!battle || !battle->pauseBtn.interactable) return false;  // no run to pause yet
-    battle->pauseBtn.Click();
+    Qz::GamePageScene* scene = GameBattleScene();
+    if (!scene || !scene->page().pauseBtn.interactable) return false;  // no run to pause yet
+    scene->page().pauseBtn.Click();
     return true;
   }
   engine::GameObject* back = FindActive(shown->transform(), Qz::Util::BACKBUTTONTAG);

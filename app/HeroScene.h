@@ -10,7 +10,7 @@ namespace engine {
 class App;
 }
 namespace Qz {
-class GamePage;
+class GamePageScene;
 class PageManager;
 }  // namespace Qz
 
@@ -43,13 +43,14 @@ void OpenHeroPage(engine::App& app, const HeroPageOption& option);
 // Switches the started hero scene to the page at once, with its init event as above.
 void ChangeHeroPage(const HeroPageOption& option);
 
-// The switcher of the hero scene the game built and its battle page, shown or not; none before they
-// are built.
-Qz::PageManager* GameHeroSwitcher();
-Qz::GamePage* GameBattlePage();
-
 // The back key on the hero page shown now: in a started battle its pause button, elsewhere the page's
 // "backButton" touched. False when the page has none to press (a battle not yet started, no page).
 bool PressHeroBack();
+
+// The switcher of the hero scene the game built; none before it is built or when it did not build.
+Qz::PageManager* GameHeroPages();
+
+// The battle scene on the hero scene's battle page; none without one.
+Qz::GamePageScene* GameBattleScene();
 
 }  // namespace kelvarrow

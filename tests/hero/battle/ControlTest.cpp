@@ -140,6 +140,7 @@ TEST_F(ControlTest, AFingerHeldThroughTheRunsEndStartsNothingAndThePageChangeCom
       Frames(1);
     }
     Control(ControlAction::End, 20, 0, 0);
+    Control(ControlAction::Begin, 20, 0, 0);
     EXPECT_FALSE(page.isPageRunning) << "the ended run started again";
     EXPECT_TRUE(page.leftToResult || page.leftToHub);
   }
