@@ -83,6 +83,26 @@ std::span<const Caption> Captions::Rows() {
         "每消除一組水果圖案，都會計入上方的目標。", "フルーツの模様を消すたびに上の目標に数えられます。",
         "КАЖДЫЙ УБРАННЫЙ УЗОР ИЗ ФРУКТОВ ИДЁТ В ЗАЧЁТ ЦЕЛИ ВВЕРХУ.",
         "CADA PATRÓN DE FRUTA QUE LIMPIES CUENTA PARA LA META DE ARRIBA."}},
+      // The achievements and about pages: what the game is, plainly.
+      {"no achievements yet",
+       0,
+       {"暂时还没有成就", "THERE ARE NO ACHIEVEMENTS YET", "暫時還沒有成就", "実績はまだありません",
+        "ДОСТИЖЕНИЙ ПОКА НЕТ", "AÚN NO HAY LOGROS"}},
+      {"version 1.0.0",
+       0,
+       {"版本 1.0.0", "VERSION 1.0.0", "版本 1.0.0", "バージョン 1.0.0", "ВЕРСИЯ 1.0.0", "VERSIÓN 1.0.0"}},
+      {"how to play",
+       0,
+       {"单手：拖动摇杆移动，\n按住时英雄自动射击。\n双手：拖动摇杆移动，\n用射击按钮开火。",
+        "ONE HAND: DRAG THE STICK TO MOVE;\nTHE HERO FIRES WHILE YOU HOLD IT.\nTWO HANDS: DRAG THE STICK TO "
+        "MOVE;\nTHE FIRE BUTTONS SHOOT.",
+        "單手：拖動搖桿移動，\n按住時英雄自動射擊。\n雙手：拖動搖桿移動，\n用射擊按鈕開火。",
+        "片手：スティックをドラッグで移動、\n押している間ヒーローが撃ちます。\n両手：スティックで移動、\n発射"
+        "ボタンで撃ちます。",
+        "ОДНОЙ РУКОЙ: ТЯНИТЕ СТИК;\nПОКА ДЕРЖИТЕ, ГЕРОЙ СТРЕЛЯЕТ.\nДВУМЯ РУКАМИ: СТИК ДВИГАЕТ,\nКНОПКИ ОГНЯ "
+        "СТРЕЛЯЮТ.",
+        "UNA MANO: ARRASTRA EL STICK;\nEL HÉROE DISPARA MIENTRAS LO TOCAS.\nDOS MANOS: EL STICK MUEVE,\nLOS "
+        "BOTONES DE FUEGO DISPARAN."}},
       // The game master page.
       {"left", 0, {"左", "LEFT", "左", "左", "ЛЕВО", "IZQUIERDA"}},
       {"right", 0, {"右", "RIGHT", "右", "右", "ПРАВО", "DERECHA"}},

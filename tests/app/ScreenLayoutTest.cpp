@@ -28,6 +28,7 @@
 #include "engine/ui/WindowTypes.h"
 #include "framework/kernel/Facade.h"
 #include "framework/ui/PkgUIManager.h"
+#include "framework/ui/StartView.h"
 #include "hero/battle/PageManager.h"
 #include "hero/pages/PageWindow.h"
 
@@ -152,6 +153,7 @@ class ScreenLayoutTest : public ::testing::Test {
           win.SetContentPane(
               std::unique_ptr<engine::ui::GComponent>(static_cast<engine::ui::GComponent*>(made.release())));
           win.Show();
+          if (landscape) BaseFramework::StartView::Place(win);
           StepUntil(
               app, [] { return false; }, 2);
           Window(lang, win, false);
