@@ -98,7 +98,6 @@ void DecorSceneWindow<Row>::InitCommon() {
   if (GObject* l = Child("list")) list = l->asList();
   if (list) list->itemRenderer = [this](int index, GObject* obj) { RenderListItem(index, obj); };
   if (GObject* m = Child("homeMonkey")) gLoader3D = m->asSkeleton();
-  DressSlots();
 }
 
 template <class Row>
@@ -113,7 +112,7 @@ void DecorSceneWindow<Row>::DressSlots() {
       const int32_t id = k * 1000 + v;
       piece->SetIcon(params.cardIcon(id, true));
       auto row = rows.find(id);
-      piece->SetText(row != rows.end() ? row->second->name : "");
+      piece->SetText(row != rows.end() ? DecorationName(row->second->name) : "");
     }
     // An empty place says what goes there.
     auto type = DecorationType::GetData(k + params.decorationTypeOffset);
@@ -272,6 +271,7 @@ bool DecorSceneWindow<Row>::PayJuice(int32_t price, int listType, GObject* gButt
 
 template <class Row>
 void DecorSceneWindow<Row>::refreshDecoration() {
+  DressSlots();  // at each showing: the names follow a language chosen since
   ReloadDecoration();
 }
 
@@ -423,7 +423,7 @@ void DecorSceneWindow<Row>::RenderListItem(int index, GObject* obj) {
   // (unlockType 0, its unlockPrice being a level) never costs juice.
   card->SetText(inPlace ? "In place" : owned ? "Owned" : row->unlockType == 1 ? S(row->unlockPrice) : "Free");
   card->SetIcon(params.cardIcon(itemId, true));
-  if (GObject* name = card->GetChild("name")) name->SetText(row->name);
+  if (GObject* name = card->GetChild("name")) name->SetText(DecorationName(row->name));
   if (row->unlockType != 0) {
     if (placed != used.end() && placed->second != -1) {
       SetPage(card, "locked", 3);

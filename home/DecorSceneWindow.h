@@ -212,10 +212,10 @@ class DecorSceneWindow : public engine::ui::Window,
   void BindPlaceholder(int slot);
   void BindItems(int slot);
   void BindPay(int slot);
-  // "list", "homeMonkey", the mascot lengths, then DressSlots.
+  // "list", "homeMonkey", the mascot lengths.
   void InitCommon();
-  // Each slot's pieces "Item_"k"00"v get their card's picture and name, its empty place
-  // "DecoraItem_"k"000" the slot's name.
+  // Each slot's pieces "Item_"k"00"v get their card's picture and name (in the player's language),
+  // its empty place "DecoraItem_"k"000" the slot's name; at each refreshDecoration.
   void DressSlots();
   // "Btn_No", "Btn_bgNO", "Btn_shua", "bgClose", "SureBtn", "Btn_Play".
   void BindPanelButtons();

@@ -1,5 +1,6 @@
 #include "home/HomeUI.h"
 
+#include "config/texts/Captions.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Controller.h"
 #include "engine/ui/Timers.h"
@@ -56,6 +57,10 @@ void SetBtnEnable(GObject* gObject) {
 
 void PlayClick() {
   Match3().PlayClickSound();
+}
+
+std::string DecorationName(const std::string& name) {
+  return name.empty() ? name : Captions::Stored(name);
 }
 
 Controller* Ctrl(GComponent* comp, const std::string& name) {
