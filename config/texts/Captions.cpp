@@ -1,6 +1,7 @@
 #include "config/texts/Captions.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "config/LangInfo.h"
 #include "config/texts/TextManager.h"
@@ -344,9 +345,15 @@ std::span<const Caption> Captions::Rows() {
 }
 
 const Caption* Captions::Find(std::string_view key) {
-  for (const Caption& c : Rows())
-    if (key == c.key) return &c;
-  return nullptr;
+  // Every adoption and every name a window writes looks a key up: an index of the rows, made once
+  // (the first row of a key wins, as a walk would find it).
+  static const std::unordered_map<std::string_view, const Caption*> kIndex = [] {
+    std::unordered_map<std::string_view, const Caption*> index;
+    for (const Caption& c : Rows()) index.emplace(c.key, &c);
+    return index;
+  }();
+  auto it = kIndex.find(key);
+  return it == kIndex.end() ? nullptr : it->second;
 }
 
 std::string Captions::TextOf(std::string_view key, int32_t langType) {

@@ -97,7 +97,7 @@ TEST_F(HomeWindowTest, DecorationNamesShowInThePlayersLanguage) {
     }
   }
   engine::LogCapture log;
-  EXPECT_EQ(Qz::HomeUI::DecorationName("新的家具"), "新的家具");
+  EXPECT_EQ(Qz::HomeUI::DecorationName("新的家具", 1), "新的家具");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "新的家具"));
 }
 
