@@ -23,7 +23,9 @@ namespace {
 // The back key closes what is open and quits only from a bare scene window (BackKey.h).
 void QuitOnBack(engine::App& app) {
   engine::ui::GRoot::inst().onKeyDown.Add([&app](const std::string& key) {
-    if (key == "Escape" && PressBackKey() == BackKeyResult::Quit) app.Quit();
+    if (key != "Escape" || PressBackKey() != BackKeyResult::Quit) return;
+    engine::Log::Debug("back key: quits from a bare scene window");
+    app.Quit();
   });
 }
 

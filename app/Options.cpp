@@ -47,8 +47,9 @@ const char* UsageText() {
          "                     milestones and a summary (exit 0), an invariant line (exit 1) or\n"
          "                     \"stalled at ...\" (exit 3)\n"
          "  --show TYPE        show the game window TYPE (\"MapWindow\") over the home once it stands\n"
-         "  --save-preset new|mid|furnished  write the saves of a new player, of level 20 with half the\n"
-         "                     tree house, or of level 60 with every scene furnished, then exit\n"
+         "  --save-preset new|mid|furnished|won  write the saves of a new player, of level 20 with half\n"
+         "                     the tree house, or of level 60 with every scene furnished, or the current\n"
+         "                     level's win over the saves at hand, then exit\n"
          "  --help             this text\n";
 }
 

@@ -1,5 +1,6 @@
 #include "app/SavePreset.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -40,8 +41,22 @@ void Furnish(const Lists* lists, std::initializer_list<int> slots, Unlock unlock
   }
 }
 
+// What a won level writes (the level manager's win, then the win menu's gift after level 4).
+void WinLevel() {
+  auto record = PlayerInfo::GetGameLv(1001);
+  const int32_t next = (record ? record->lv : 1) + 1;
+  auto& prefs = engine::io::Prefs::Current();
+  prefs.SetInt("OpenLevel", std::max(prefs.GetInt("OpenLevel", 0), next));
+  PlayerInfo::SetGameLv(1001, next);
+  if (next == 5) PlayerInfo::SavePropInfo(103, 1);
+}
+
 void Write(SavePreset preset) {
   if (preset == SavePreset::New) return;  // the start-up wrote a new player's saves
+  if (preset == SavePreset::Won) {
+    WinLevel();
+    return;
+  }
   engine::GameObject* main = engine::GameObject::Find("GameMain");
   auto* start = main ? main->GetComponent<Qz::GameMain>() : nullptr;
   auto* house = start ? dynamic_cast<Qz::DecorationInit*>(start->decorationInit.get()) : nullptr;
@@ -72,7 +87,10 @@ void Write(SavePreset preset) {
 }
 
 const char* NameOf(SavePreset preset) {
-  return preset == SavePreset::New ? "new" : preset == SavePreset::Mid ? "mid" : "furnished";
+  return preset == SavePreset::New   ? "new"
+         : preset == SavePreset::Mid ? "mid"
+         : preset == SavePreset::Won ? "won"
+                                     : "furnished";
 }
 
 class PresetAtHandOver : public engine::Behaviour {
@@ -97,8 +115,10 @@ bool ParseSavePreset(const std::string& text, SavePreset& out, std::string& erro
     out = SavePreset::Mid;
   } else if (text == "furnished") {
     out = SavePreset::Furnished;
+  } else if (text == "won") {
+    out = SavePreset::Won;
   } else {
-    error = "--save-preset wants new, mid or furnished, not '" + text + "'";
+    error = "--save-preset wants new, mid, furnished or won, not '" + text + "'";
     return false;
   }
   return true;

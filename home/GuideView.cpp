@@ -53,6 +53,18 @@ void GuideView::PlaceBubble(float tipPos) {
   guideTextTrans->z = pos.z;
 }
 
+void GuideView::KeepBubbleOff(const Rect& f) {
+  if (!guideTextTrans) return;
+  constexpr float kGap = 10;
+  GObject& b = *guideTextTrans;
+  const bool apart =
+      b.x >= f.x + f.width || b.x + b.width <= f.x || b.y >= f.y + f.height || b.y + b.height <= f.y;
+  if (apart) return;
+  // Above the frame where the layer has room for it, else below it.
+  const float above = f.y - kGap - b.height;
+  b.SetXY(b.x, above >= 0 ? above : f.y + f.height + kGap);
+}
+
 void GuideView::PlaceBackdrop(const Rect& cut) {
   GComponent* pane = contentPane();
   const float w = pane->width, h = pane->height;
@@ -105,6 +117,9 @@ void GuideView::ActGuideComp(GComponent* maskComp, int handType, float tipPos) {
     select->SetXY(rect.x + 0.5f, rect.y - 8);
     select->SetSize(rect.width + 11, rect.height + 15);
   }
+  // The talk stands beside what it points at, never over it (the cards of the decoration choice
+  // stood under the bubble's place).
+  KeepBubbleOff({rect.x + 0.5f, rect.y - 8, rect.width + 11, rect.height + 15});
   if (handType == 2)
     if (GObject* next = Child("n5")) next->visible = true;
 }

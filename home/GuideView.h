@@ -52,6 +52,8 @@ class GuideView : public HomeDialog, public IGuideView {
 
  private:
   void PlaceBubble(float tipPos);
+  // Moves the talk bubble off the highlight's frame when its place would cover it.
+  void KeepBubbleOff(const engine::ui::Rect& frame);
   void PlaceBackdrop(const engine::ui::Rect& cut);
   int handType_ = 0;
 };

@@ -67,6 +67,19 @@ void ShowHighlight(PkgUIManager& manager, const StoryLine& row, bool waited) {
       manager.HideLayer("GuideView");
       return;
     }
+    if (!target->visibleInHierarchy() && !waited && !manager.guideRestartedForHidden) {
+      // Hidden, not covered: what shows it was closed after the line was set going (the list closed
+      // right after a card's look, before its confirm could be pointed at). No cover will lift, so
+      // the tutorial goes where a start of the game would take it, by the same restart rules.
+      Log::Warning("HomeGuide: line ", row.step, "'s target \"", row.comp,
+                   "\" is hidden; the chapter goes on as a restart would take it");
+      manager.guideRestartedForHidden = true;
+      const bool first = manager.isFirst;
+      manager.isFirst = true;
+      CheckGuide(manager);
+      if (manager.isFirst) manager.isFirst = first;  // the check stopped before choosing a line
+      return;
+    }
     if (!TopmostAtCentre(manager, target)) {
       if (!waited)
         Log::Warning("HomeGuide: line ", row.step, "'s target \"", row.comp,
@@ -77,6 +90,7 @@ void ShowHighlight(PkgUIManager& manager, const StoryLine& row, bool waited) {
   }
   GuideView* guide = ShowGuideLayer(manager);
   if (!guide) return;
+  manager.guideRestartedForHidden = false;
   guide->ShowTalk(!row.storyText.empty());
   if (!target) {
     guide->DisActGuideComp();
@@ -86,11 +100,14 @@ void ShowHighlight(PkgUIManager& manager, const StoryLine& row, bool waited) {
   guide->ClearText();
   if (!row.storyText.empty()) guide->ActGuideText(row.storyText, row.feel, row.player, row.tipPos);
   guide->ActGuideComp(target, row.handPos, row.tipPos);
+  // For a walk through the tutorial: what shows, once its target is known to take the tap.
+  Log::Debug("HomeGuide: line ", row.step, " shows over ", row.comp, ", topmost");
 }
 
 void ShowTalkLine(PkgUIManager& manager, const StoryLine& row) {
   GuideView* guide = ShowGuideLayer(manager);
   if (!guide) return;
+  manager.guideRestartedForHidden = false;
   guide->ShowTalk(!row.storyText.empty());
   if (row.storyText.empty()) {
     guide->DisActGuideText();
@@ -99,6 +116,7 @@ void ShowTalkLine(PkgUIManager& manager, const StoryLine& row) {
   }
   guide->ShowNextBtn(true);
   guide->ActGuideText(row.storyText, row.feel, row.player, row.tipPos);
+  Log::Debug("HomeGuide: line ", row.step, " talks, Next");
 }
 
 void OpenSlot(PkgUIManager& manager, int slot) {

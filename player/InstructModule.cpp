@@ -373,6 +373,12 @@ bool InstructModule::HintShowing() {
   return shown == m->BattleHintTarget(1) || shown == m->BattleHintTarget(3);
 }
 
+void InstructModule::DropBattleHint() {
+  if (!HintShowing()) return;
+  InstructMask* m = mask();
+  RemoveGameInstruct(m && lifted_.get() == m->BattleHintTarget(3) ? 3 : 1);
+}
+
 void InstructModule::StartRunFromHint() {
   auto& start = InstructSlots::Get().startBattleRun;
   if (start && start()) RemoveGameInstruct(3);

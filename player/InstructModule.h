@@ -155,6 +155,8 @@ class InstructModule : public BaseModule {
  public:
   // Whether a first battle's hint is what the mask shows now (no later step has taken it over).
   bool HintShowing();
+  // Takes such a hint away, putting its target back (nothing when none shows).
+  void DropBattleHint();
 
  private:
   engine::Ref<engine::GameObject> mask_;

@@ -130,6 +130,9 @@ class PkgUIManager : public Manager {
   // Counts the tutorial lines set going (the driver's ExcuteGuide), so a window can tell whether its
   // check brought one on.
   int guideLinesStarted = 0;
+  // A line found its target hidden and the tutorial went where a restart would take it; set until a
+  // line shows, so a second hidden target waits instead of going round again.
+  bool guideRestartedForHidden = false;
   std::map<std::string, int> pkgDict;
   std::vector<Window*> backStack;  // the newest last
   float timeAnima = 10;

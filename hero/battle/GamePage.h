@@ -567,8 +567,6 @@ class GamePage : public BlockEvents, public HeroEvents, public MonsterEvents, pu
   bool heartsGreyed = false;
   std::function<void(int stage)> removeGameInstruct;  // the tutorial's RemoveGameInstruct
   std::function<void(int stage)> showInstructAtGame;  // the tutorial's ShowInstructAtGame
-  // The battle page is sent away before its run started: its hint, if it still shows, goes with it.
-  std::function<void(int stage)> dropGameInstruct;
   // Whether the tutorial's cover lies over a design point: a press there reaches nothing of the battle.
   std::function<bool(engine::Vector2 design)> touchCovered;
   bool pageActive = true;  // the page's object is active

@@ -187,11 +187,8 @@ void GamePageScene::DieOptionHandler(NoticeID id, const NoticeArgs& objects) {
 }
 
 void GamePageScene::OnDisable() {
-  // The player has left the battle: a won run's gains still waiting are written now, and a first battle's
-  // hint still waiting for its touch goes with the page (a hidden page sees no more frames to notice it).
-  if (!core_) return;
-  core_->gains.Flush();
-  if (core_->dropGameInstruct) core_->dropGameInstruct(core_->previousStage);
+  // The player has left the battle: a won run's gains still waiting are written now.
+  if (core_) core_->gains.Flush();
 }
 
 // ---- The board's handlers ----
@@ -859,7 +856,6 @@ void GamePageScene::Update() {
   const bool shown = std::abs(at.x) < 1000 && std::abs(at.y) < 1000;
   if (shown != wasShown_) {
     wasShown_ = shown;
-    if (!shown && core_->dropGameInstruct) core_->dropGameInstruct(core_->previousStage);
     if (auto* cam = MainCameraKept(camera_))
       cam->orthographicSize = shown ? 640.0f / engine::physics::kPhysicsUnitsPerFieldUnit : 640.0f;
   }

@@ -185,6 +185,7 @@ void PageManager::HidePass(PageType shown) {
     auto type = static_cast<PageType>(i);
     PageAnimation* page = pageDict[i].get();
     if (!page || PageRules::Kept(shown, type)) continue;
+    if (page->isShow && pageLeft) pageLeft(type);
     if (type != PageType::SELLPAGE) page->ActiveFalse();  // the hub is only moved out of view
     page->Hide();
   }

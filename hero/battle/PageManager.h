@@ -59,6 +59,8 @@ class PageManager : public engine::Behaviour {
   std::function<void(int gameId)> showLoadingPicture;  // the loading page's picture for a run
   std::function<void(AudioType)> playBGMAudio;         // the sound player's music (plays nothing)
   std::function<void(int step)> firstShowInstruct;     // the tutorial's first pointer
+  // A page the switch sends away while it showed (the tutorial takes back what it left on it).
+  std::function<void(PageType left)> pageLeft;
   // The end of the logo's "start" state: with no hook it runs OnLogoEnd at once; a game that must
   // order the sequence after its own start-up takes it and calls OnLogoEnd itself.
   std::function<void()> logoAnimationEnded;

@@ -60,8 +60,13 @@ void HeroTutorial::Install(engine::GameObject& heroScene) {
     if (InstructModule* module = Module()) module->SecondRemoveInstruct(step);
   };
   if (engine::Transform* t = heroScene.transform()->Find("PageManager"))
-    if (auto* pm = t->gameObject()->GetComponent<PageManager>())
+    if (auto* pm = t->gameObject()->GetComponent<PageManager>()) {
       pm->firstShowInstruct = [](int step) { HeroTutorial::FirstShow(step); };
+      // A first battle's hint still waiting for its touch goes with the battle page.
+      pm->pageLeft = [](PageType left) {
+        if (InstructModule* module = Module(); module && left == PageType::GAMEPAGE) module->DropBattleHint();
+      };
+    }
   if (engine::Transform* t = heroScene.transform()->Find("Canvas/HideButton")) {
     InstructSlots::Get().maskObject = t->gameObject();
   } else {
@@ -82,9 +87,6 @@ void HeroTutorial::WireBattle(GamePage& battle) {
   };
   battle.removeGameInstruct = [](int stage) {
     if (InstructModule* module = Module()) module->RemoveGameInstruct(stage);
-  };
-  battle.dropGameInstruct = [](int stage) {
-    if (InstructModule* module = Module(); module && module->HintShowing()) module->RemoveGameInstruct(stage);
   };
   // The cover takes what it covers; the object lifted into its hole lies above it and takes its own.
   battle.touchCovered = [](engine::Vector2 at) {

@@ -264,10 +264,12 @@ TEST_F(HeroTutorialGame, TheFirstBattlesHintsShowOverTheBattleAndATapInTheHoleSt
     const char* text;
     ui::Vec2 hole;     // a point of the hint's target: the stick's centre, the goal board's
     ui::Vec2 covered;  // a place of the battle the cover keeps
+    bool leave;        // the player leaves the battle page instead: the hint goes with it
   };
   const Case cases[] = {
-      {1, InstructModule::kHintMove, {360, 1150}, {360, 300}},
-      {3, InstructModule::kHintBreak, {360, 221}, {360, 1150}},
+      {1, InstructModule::kHintMove, {360, 1150}, {360, 300}, false},
+      {3, InstructModule::kHintBreak, {360, 221}, {360, 1150}, false},
+      {1, InstructModule::kHintMove, {360, 1150}, {360, 300}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
@@ -303,6 +305,13 @@ TEST_F(HeroTutorialGame, TheFirstBattlesHintsShowOverTheBattleAndATapInTheHoleSt
     EXPECT_EQ(hit->gameObject(), target);
     GamePage& battle = GameObject::Find("GamePage")->GetComponent<GamePageScene>()->page();
     EXPECT_FALSE(battle.pauseBtn.interactable) << "the run waits for the player";
+    if (c.leave) {
+      NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
+      app.StepFrames(45, 1.0 / 45);
+      EXPECT_FALSE(mask->gameObject()->activeSelf()) << "no hint over the hub";
+      EXPECT_NE(target->transform()->parent(), mask->gameObject()->transform()) << "the target is put back";
+      continue;
+    }
 
     auto tap = [](ui::Vec2 at) {
       render::InputState::Get().PointerDown(at);

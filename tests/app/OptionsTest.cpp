@@ -38,7 +38,7 @@ TEST(Options, ParsesOrRefusesWithOneLineReason) {
       {{"--record", ""}, false, "--record wants a file"},
       {{"--show", "MapWindow", "--save-preset", "furnished"}, true, ""},
       {{"--show", ""}, false, "--show wants a window type"},
-      {{"--save-preset", "half"}, false, "--save-preset wants new, mid or furnished"},
+      {{"--save-preset", "half"}, false, "--save-preset wants new, mid, furnished or won"},
   };
   for (const auto& c : cases) {
     std::vector<char*> argv{const_cast<char*>("kelvarrow")};
