@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "app/BattleHeadless.h"
+#include "app/HeroScene.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -22,6 +24,7 @@
 #include "framework/kernel/NoticeUI.h"
 #include "hero/battle/GamePage.h"
 #include "hero/battle/GamePageScene.h"
+#include "hero/battle/PageManager.h"
 #include "hero/battle/PageType.h"
 
 namespace kelvarrow {
@@ -63,12 +66,16 @@ int ColumnAt(float x) {
 
 bool ParseBotBattle(const std::string& text, BattleBotOption& out, std::string& error) {
   out = {};
+  if (text == "main") {
+    out.mainScene = true;
+    return true;
+  }
   const size_t colon = text.find(':');
   const std::string game = text.substr(0, colon);
   bool ok = ParseInt(game, out.gameId) && out.gameId > 0;
   if (ok && colon != std::string::npos) ok = ParseInt(text.substr(colon + 1), out.stage) && out.stage > 0;
   if (!ok) {
-    error = "--bot-battle wants GAME[:STAGE] such as 1001 or 1007:7, not '" + text + "'";
+    error = "--bot-battle wants GAME[:STAGE] such as 1001 or 1007:7, or main, not '" + text + "'";
     out = {};
   }
   return ok;
@@ -254,6 +261,72 @@ std::string FingerRecorder::Json() const {
   return out;
 }
 
+void PutFinger(engine::render::InputState& in, const BotFinger& f) {
+  const engine::ui::Vec2 at{f.x, f.y};
+  if (f.down && !in.held())
+    in.PointerDown(at);
+  else if (f.down)
+    in.PointerMove(at);
+  else if (in.held())
+    in.PointerUp(at);
+}
+
+void PlayBattlesOnTheMainScene() {
+  using engine::render::InputState;
+  struct Play {
+    std::optional<BattleBot> bot;  // the run's bot, from its first uncovered frame to its end
+    bool holding = false;          // the bot's finger is the one down
+    int writesBefore = 0;          // the page's gains writes when the bot took the run
+  };
+  auto play = std::make_shared<Play>();
+  engine::render::Renderer::Get().SetInputFeeder([play](InputState& in, double) {
+    Qz::GamePageScene* scene = GameBattleScene();
+    Qz::GamePage* battle = scene ? &scene->page() : nullptr;
+    Qz::PageManager* pm = GameHeroPages();
+    Qz::PageAnimation* page = pm ? pm->Page(Qz::PageType::GAMEPAGE) : nullptr;
+    // Shown with a battle set up on it (the switcher starts on the battle page's number, unshown).
+    const bool shown = battle && page && page->isShow && page->gameObject()->activeInHierarchy() &&
+                       pm->lastPageType == static_cast<int>(Qz::PageType::GAMEPAGE) && battle->gcInit.gc;
+    auto letGo = [&] {
+      if (play->holding && in.held()) in.PointerUp(in.position());
+      play->holding = false;
+    };
+    // The run's line once its end is settled: a win's gains written (its result page is up by then), a
+    // loss as the battle page goes.
+    auto report = [&] {
+      const Qz::GameEndInfo& r = battle->endInfo;
+      std::printf("bot battle %d-%d %s coins %d juice %d diamonds %d\n", battle->gameLevel,
+                  battle->previousStage, r.isWin ? "win" : "loss", r.isWin ? r.coinInc : 0,
+                  r.isWin ? r.fragmentInc : 0, r.isWin ? r.diamondInc : 0);
+      std::fflush(stdout);
+      play->bot.reset();
+    };
+    if (play->bot && battle && battle->runEnded &&
+        (battle->endInfo.isWin ? battle->gains.writes > play->writesBefore : !shown))
+      report();
+    if (!shown) return letGo();
+    if (battle->runEnded) return letGo();
+    if (!play->bot) {
+      // A first battle's hint covers the stick until the player taps it; the bot waits for the run
+      // or for an uncovered stick.
+      const engine::Vector2 stick{BattleBot::kStickX, BattleBot::kStickY};
+      if (!battle->isPageRunning && battle->touchCovered && battle->touchCovered(stick)) return;
+      play->bot.emplace();
+      play->writesBefore = battle->gains.writes;
+    }
+    const BotFinger f = play->bot->Decide(*battle);
+    const engine::ui::Vec2 at{f.x, f.y};
+    if (f.down && !(play->holding && in.held())) {
+      in.PointerDown(at);
+      play->holding = true;
+    } else if (f.down) {
+      in.PointerMove(at);
+    } else {
+      letGo();
+    }
+  });
+}
+
 int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames, const std::string& record,
                  const std::string& input, const std::string& screenshot) {
   using engine::render::InputState;
@@ -307,13 +380,7 @@ int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames
   } else {
     renderer.SetInputFeeder([&](InputState& in, double now) {
       const BotFinger f = bot.Decide(battle);
-      const engine::ui::Vec2 at{f.x, f.y};
-      if (f.down && !in.held())
-        in.PointerDown(at);
-      else if (f.down)
-        in.PointerMove(at);
-      else if (in.held())
-        in.PointerUp(at);
+      PutFinger(in, f);
       if (!record.empty()) recorder.Add(now, f);
     });
   }

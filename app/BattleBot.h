@@ -22,7 +22,10 @@
 
 namespace engine {
 class App;
+namespace render {
+class InputState;
 }
+}  // namespace engine
 namespace Qz {
 class Block;
 class GamePage;
@@ -31,11 +34,12 @@ class GamePage;
 namespace kelvarrow {
 
 struct BattleBotOption {
-  int gameId = 0;  // 0: no bot
-  int stage = -1;  // absent: the run's first stage
+  int gameId = 0;          // 0: no bot of its own battle
+  int stage = -1;          // absent: the run's first stage
+  bool mainScene = false;  // "main": the bot plays the battles of the whole game
 };
 
-// GAME[:STAGE]; false with a one-line reason.
+// GAME[:STAGE] or "main"; false with a one-line reason.
 bool ParseBotBattle(const std::string& text, BattleBotOption& out, std::string& error);
 
 // Where the bot's finger is in a frame, in the UI root's design units (720 x 1280, y down).
@@ -44,6 +48,9 @@ struct BotFinger {
   float x = 0, y = 0;
   bool operator==(const BotFinger&) const = default;
 };
+
+// The finger of this frame on the input: down where it was up, moved while down, lifted.
+void PutFinger(engine::render::InputState& in, const BotFinger& f);
 
 class BattleBot {
  public:
@@ -89,6 +96,14 @@ class FingerRecorder {
   std::vector<Touch> touches_;
   bool down_ = false;
 };
+
+// --bot-battle main: the whole game runs as without it, and the bot holds the joystick in each battle
+// the game itself starts (the garden's and the pier's Go): from the first frame the battle page shows
+// uncovered (a first battle's hint is the player's to tap) to the run's end, and lets go while another
+// page is over the battle. Everything else (the taps that reach the battle and leave its result, the
+// continue offer) is the player's: --input. Once a run is settled (a win's gains written, a loss's page
+// left) one line: "bot battle 1020-20 win coins 0 juice 132 diamonds 0" (a loss: all 0).
+void PlayBattlesOnTheMainScene();
 
 // With a screenshot file every frame is drawn by the software back end and the last one written.
 int RunBattleBot(engine::App& app, const BattleBotOption& option, int64_t frames, const std::string& record,

@@ -14,12 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "app/BattleBot.h"
+#include "app/HeroScene.h"
 #include "app/Options.h"
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/CanvasWalk.h"
 #include "engine/core/App.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/io/Prefs.h"
+#include "engine/render/CanvasDraw.h"
 #include "engine/render/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -31,6 +37,8 @@
 #include "framework/kernel/Facade.h"
 #include "framework/storage/StorageModule.h"
 #include "framework/ui/PkgUIManager.h"
+#include "hero/battle/GamePageScene.h"
+#include "hero/battle/PageManager.h"
 #include "home/GardenWindow.h"
 #include "home/HomeWindow.h"
 #include "home/PierWindow.h"
@@ -52,6 +60,7 @@ constexpr int64_t kDefaultFrameCap = int64_t{60} * 60 * 60 * 40;  // forty hours
 constexpr double kSettle = 0.4;         // seconds a tap is given to take effect before the next look
 constexpr double kTutorialPause = 1.0;  // the same after a tutorial's tap
 constexpr int kReadEvery = 60;          // frames between two looks at the saved values
+constexpr double kWheelSeconds = 10;    // the most a spin of the wheel is waited for
 
 // Where a window or menu comes from: the last part of its component's URL ("ui://Home/HomeWindow").
 std::string NameOf(const engine::ui::Window* win) {
@@ -79,10 +88,17 @@ struct StageCollector {
   void Leave(const engine::ui::WalkNode&) {}
 };
 
+// Whether a tap on the object runs something of its own: click handlers, or a press entry (the hero
+// pages' buttons take the press).
+bool Touchable(const GObject* o) {
+  const engine::ui::PointerTrigger* trigger = o->FindPointerTrigger();
+  return !o->onClick.isEmpty() || (trigger && !trigger->onDown.isEmpty());
+}
+
 // What a tap on the object clicks: the object or the nearest ancestor with click handlers.
 GObject* Receiver(GObject* hit) {
   for (GObject* o = hit; o; o = o->parent())
-    if (!o->onClick.isEmpty() || o->asButton()) return o;
+    if (Touchable(o) || o->asButton()) return o;
   return hit;
 }
 
@@ -99,9 +115,10 @@ struct Saved {
   std::string map;
   bool lead = false;
   int32_t guide = 0;
+  bool won = false;  // the campaign's last level won (the level counter stops at the last level)
   bool operator==(const Saved&) const = default;
 
-  static Saved Read() {
+  static Saved Read(int targetLevel) {
     using Qz::PlayerInfo;
     Saved s;
     s.juice = PlayerInfo::GetFragmentNum();
@@ -120,6 +137,8 @@ struct Saved {
     s.map = PlayerInfo::GetCurrentMapName();
     s.lead = PlayerInfo::GetLead();
     s.guide = Qz::StorageModule::LoadStructDef<int32_t>(Qz::StorageKey::InstructIndex, -1);
+    s.won = engine::io::Prefs::Current().GetInt(Fernlace::Scripts::Core::InitScript::GetLevelKey(targetLevel),
+                                                0) > 0;
     return s;
   }
 };
@@ -154,6 +173,7 @@ class Campaign {
  private:
   // One start of the game on the data folder, until a restart is due or the campaign ends.
   Outcome OneStart() {
+    if (options_.beforeStart) options_.beforeStart(restarts_);
     engine::AppOptions appOptions;
     appOptions.seed = options_.seed + static_cast<uint64_t>(restarts_);
     appOptions.headless = true;
@@ -190,6 +210,15 @@ class Campaign {
     int stage = 0;
   };
   void Feed(engine::render::InputState& input) {
+    // A tap on a page over the battle (its continue offer) lifts the thumb first.
+    if (battle_ && finger_.act == Finger::None) {
+      if (Qz::GamePageScene* scene = RunningBattle()) {
+        PutFinger(input, battle_->Decide(scene->page()));
+        return;
+      }
+      if (input.held()) return;
+    }
+    if (finger_.act == Finger::None && input.held()) input.PointerUp(input.position());
     switch (finger_.act) {
       case Finger::None:
         return;
@@ -228,7 +257,7 @@ class Campaign {
       if (!windows || !windows->GetWnd("HomeWindow") || !windows->GetWnd("HomeWindow")->isShowing())
         return Outcome::Go;
       started_ = true;
-      saved_ = Saved::Read();
+      saved_ = Saved::Read(options_.targetLevel);
       if (restartPending_) {
         restartPending_ = false;
         if (Outcome o = CheckInvariants("restart " + std::to_string(restarts_)); o != Outcome::Go) return o;
@@ -237,9 +266,46 @@ class Campaign {
       if (options_.atStart) options_.atStart();
     }
     if (Outcome o = CheckStall(); o != Outcome::Go) return o;
+    // In a battle: the battle bot's thumb on the joystick, frame by frame (Feed).
+    if (Qz::GamePageScene* scene = RunningBattle()) {
+      if (!battle_ && !options_.lookOnly) {
+        battle_ = std::make_unique<BattleBot>();
+        if (battleGame_ == 0) {
+          battleGame_ = scene->page().gameLevel;
+          lastStep_ = "battle " + std::to_string(battleGame_);
+        }
+      }
+      return Outcome::Go;
+    }
+    // The thumb stays on the stick until the page leaves the battle: lifted during the run's closing
+    // moments, its release would count as a touch that starts the battle again.
+    if (!OnBattlePage()) battle_.reset();
+    if (battleGame_ != 0)
+      if (Qz::GamePageScene* scene = GameBattleScene(); scene && scene->page().runEnded) {
+        const bool won = scene->page().endInfo.isWin;
+        ++battles_;
+        battlesWon_ += won;
+        Milestone("battle " + std::to_string(battleGame_) + (won ? " won" : " lost"));
+        battleGame_ = 0;
+      }
     cooldown_ -= dt;
     if (cooldown_ > 0) return Outcome::Go;
     cooldown_ = kSettle;
+    // A battle waiting for its start (the first battle's hints over it): the touch its hint leaves
+    // open, else the thumb on the stick; either starts the run.
+    if (OnBattlePage())
+      if (Qz::GamePageScene* scene = GameBattleScene()) {
+        const Qz::GamePage& page = scene->page();
+        if (!page.isPageRunning && !page.runEnded && !page.pauseBtn.interactable &&
+            !engine::ui::GRoot::inst().topWindow()) {
+          const std::vector<CanvasTouch> open = CanvasTouchables();
+          finger_.act = Finger::Tap;
+          finger_.at = open.empty() ? Vec2{BattleBot::kStickX, BattleBot::kStickY} : open.front().at;
+          finger_.stage = 0;
+          return AfterStep("battle start " +
+                           (open.empty() ? std::string("stick") : open.front().target->name()));
+        }
+      }
     // Inside a level: the level bot's moves.
     if (m3::LevelManager* lm = m3::LevelManager::THIS(); lm && InLevel(lm->gameStatus())) {
       if (!options_.lookOnly && m3::PickLevelMove(*lm, levelPicks_, finger_.at, finger_.to)) {
@@ -277,6 +343,15 @@ class Campaign {
       const Vec2 centre{it->box.x + it->box.width / 2, it->box.y + it->box.height / 2};
       if (Inside(root.HitTest(centre), target)) return centre;
     }
+    // Its middle covered: a part of it that shows (a wide background beside a panel).
+    for (auto it = stage.rbegin(); it != stage.rend(); ++it) {
+      if (it->object != target) continue;
+      for (int i = 1; i < 8; ++i)
+        for (int j = 1; j < 8; ++j) {
+          const Vec2 at{it->box.x + it->box.width * i / 8, it->box.y + it->box.height * j / 8};
+          if (Inside(root.HitTest(at), target)) return at;
+        }
+    }
     return std::nullopt;
   }
 
@@ -284,20 +359,7 @@ class Campaign {
   // reads on what is tapped.
   static void NumbersIn(const GObject* o, std::vector<int32_t>& out) {
     if (!o->visible) return;
-    const std::string text = o->text();
-    int32_t n = 0;
-    bool digits = false;
-    for (char c : text) {
-      if (c >= '0' && c <= '9') {
-        digits = true;
-        n = std::min<int64_t>(INT32_MAX, int64_t{n} * 10 + (c - '0'));
-      } else if (c != ',' && digits) {
-        out.push_back(n);
-        n = 0;
-        digits = false;
-      }
-    }
-    if (digits) out.push_back(n);
+    NumbersIn(o->text(), out);
     if (auto* com = dynamic_cast<const engine::ui::GComponent*>(o))
       for (const auto& child : com->children()) NumbersIn(child.get(), out);
   }
@@ -379,6 +441,143 @@ class Campaign {
     return std::nullopt;
   }
 
+  // The garden's and the pier's battle: with the juice short of every offered slot, a player looks
+  // at the offered slot's cards (the drawer lists the slots); a card priced above the juice leads
+  // through its buy button to the settlement's "Go", the battle of the current level. Each offered
+  // slot is looked at once; what keeps the battle away is said once.
+  std::optional<Outcome> TakeBattle(engine::ui::Window* top, const std::string& name,
+                                    const std::vector<Drawn>& stage) {
+    auto& root = engine::ui::GRoot::inst();
+    const int32_t juice = Qz::PlayerInfo::GetFragmentNum();
+    auto drawn = [&](const std::string& n) {
+      GObject* o = Find(stage, top, n);
+      return o && TapPoint(o, stage) ? o : nullptr;
+    };
+    // The slot offered but not paid: its lock button stands in the room (under the drawer once it
+    // is open).
+    int offered = 0;
+    bool drawerOpen = false;
+    for (int k = 1; k <= 9; ++k) {
+      const std::string digit = std::to_string(k);
+      if (offered == 0 && drawn("Btn_" + digit + "0")) offered = k;
+      drawerOpen = drawerOpen || drawn("Btn_" + digit + digit + "0") || drawn("Btn_" + digit + digit + "1");
+    }
+    if (drawerOpen) offered = drawerSlot_;
+    drawerSlot_ = offered;
+    const std::pair<std::string, int> slot{name, offered};
+    auto closeDrawer = [&]() -> std::optional<Outcome> {
+      for (const char* close : {"Btn_shua", "bgClose"})
+        if (GObject* b = drawn(close)) return TapOn(b, name + " " + close, stage);
+      return std::nullopt;
+    };
+    if (offered == 0 || lookedAt_.count(slot)) return drawerOpen ? closeDrawer() : std::nullopt;
+    const std::string scene = name == "PierWindow" ? "pier" : "garden";
+    // The open list: a card whose buy button shows.
+    for (const Drawn& d : stage) {
+      if (d.object->name != "n6" || d.object->window() != top || !root.IsClickable(d.object) ||
+          !TapPoint(d.object, stage))
+        continue;
+      std::vector<int32_t> price;
+      if (const GObject* card = d.object->parent()) NumbersIn(card->text(), price);
+      if (price.empty()) continue;
+      if (price.front() > juice) return TapOn(d.object, name + " card n6", stage);
+      lookedAt_.insert(slot);
+      NameBlock(
+          "no battle offered in the " + scene + ": its cards cost " + std::to_string(price.front()) +
+          " juice (unlockPrice of the given rows), which the juice pays, so its settlement has no \"Go\"");
+      if (GObject* no = drawn("Btn_No")) return TapOn(no, name + " Btn_No", stage);
+      return std::nullopt;
+    }
+    // The drawer: the offered slot's row opens its cards, when it shows.
+    const std::string digit = std::to_string(offered);
+    if (GObject* row = drawn("Btn_" + digit + digit + "0")) return TapOn(row, name + " " + row->name, stage);
+    if (drawn("Btn_" + digit + digit + "1")) {
+      lookedAt_.insert(slot);
+      NameBlock(
+          "no battle offered in the " + scene +
+          ": an offered slot's drawer row is the locked one (\"Btn_kk1\") until the slot is" +
+          " paid, and a paid slot's cards are owned by its unlock, so no settlement asks for juice and" +
+          " its \"Go\" never shows");
+    } else if (GObject* drawer = drawn("Btn_shua")) {
+      return TapOn(drawer, name + " Btn_shua", stage);
+    }
+    return closeDrawer();
+  }
+
+  // A goal the game keeps out of reach: one line, the first time it is met.
+  void NameBlock(const std::string& line) {
+    if (namedBlocks_.insert(line).second) std::printf("%s\n", line.c_str());
+  }
+
+  static void NumbersIn(const std::string& text, std::vector<int32_t>& out) {
+    int32_t n = 0;
+    bool digits = false;
+    for (char c : text) {
+      if (c >= '0' && c <= '9') {
+        digits = true;
+        n = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, int64_t{n} * 10 + (c - '0')));
+      } else if (c != ',' && digits) {
+        out.push_back(n);
+        n = 0;
+        digits = false;
+      }
+    }
+    if (digits) out.push_back(n);
+  }
+
+  // ---- the battle ----
+  struct CanvasTouch {
+    engine::GameObject* target = nullptr;
+    Vec2 at;
+  };
+
+  // The canvas's buttons and press targets a finger can reach now: the topmost canvas target at their
+  // middle, with nothing of the UI root over that point.
+  static std::vector<CanvasTouch> CanvasTouchables() {
+    namespace canvas = engine::canvas;
+    std::vector<CanvasTouch> out;
+    auto& root = engine::ui::GRoot::inst();
+    const engine::ui::Affine view = engine::render::CanvasToDesign();
+    for (canvas::Graphic* g : canvas::GraphicsInPaintersOrder()) {
+      engine::GameObject* target = canvas::PointerTargetOf(g->gameObject());
+      const auto* r = g->GetComponent<canvas::RectTransform>();
+      if (!target || !r || !g->raycastTarget) continue;
+      if (auto* b = target->GetComponent<canvas::Button>();
+          b && (!b->interactable || !b->isActiveAndEnabled()))
+        continue;
+      const Rect local{-r->pivot.x * r->sizeDelta.x, -(1 - r->pivot.y) * r->sizeDelta.y, r->sizeDelta.x,
+                       r->sizeDelta.y};
+      const Rect box = engine::render::GraphicToDesign(*g, view).MapRect(local);
+      const Vec2 c{box.x + box.width / 2, box.y + box.height / 2};
+      canvas::Graphic* hit = engine::render::CanvasHitTest(c);
+      if (!hit || canvas::PointerTargetOf(hit->gameObject()) != target || root.HitTest(c)) continue;
+      if (std::none_of(out.begin(), out.end(), [&](const CanvasTouch& t) { return t.target == target; }))
+        out.push_back({target, c});
+    }
+    // The topmost first.
+    std::reverse(out.begin(), out.end());
+    return out;
+  }
+
+  // The hero scene's battle page is the one shown.
+  static bool OnBattlePage() {
+    Qz::PageManager* pm = GameHeroPages();
+    if (!pm || !pm->isActiveAndEnabled() || pm->lastPageType != static_cast<int>(Qz::PageType::GAMEPAGE))
+      return false;
+    Qz::PageAnimation* shown = pm->Page(Qz::PageType::GAMEPAGE);
+    return shown && shown->gameObject()->activeInHierarchy();
+  }
+
+  // The battle on the hero scene's battle page, while a run is under way there.
+  static Qz::GamePageScene* RunningBattle() {
+    Qz::GamePageScene* scene = OnBattlePage() ? GameBattleScene() : nullptr;
+    if (!scene || !scene->isActiveAndEnabled()) return nullptr;
+    const Qz::GamePage& page = scene->page();
+    return page.gameLevel > 1000 && page.isPageRunning && !page.runEnded && page.hero.GetHealth() > 0
+               ? scene
+               : nullptr;
+  }
+
   Outcome Choose() {
     auto& root = engine::ui::GRoot::inst();
     auto* windows = BaseFramework::AppFacade::Instance().GetPkgUIManager();
@@ -403,8 +602,7 @@ class Campaign {
         for (auto it = stage.begin(); it != stage.end(); ++it) {
           GObject* o = it->object;
           const Vec2 c{it->box.x + it->box.width / 2, it->box.y + it->box.height / 2};
-          if (o->window() == top || o->onClick.isEmpty() || !root.IsClickable(o) || !box.Contains(c))
-            continue;
+          if (o->window() == top || !Touchable(o) || !root.IsClickable(o) || !box.Contains(c)) continue;
           if (Inside(root.HitTest(c), o) && std::find(inside.begin(), inside.end(), o) == inside.end())
             inside.push_back(o);
         }
@@ -419,7 +617,16 @@ class Campaign {
       return Outcome::Go;
     }
     const bool scene = name == "HomeWindow" || name == "GardenWindow" || name == "PierWindow";
+    if (scene && battles_ > 0)
+      if (Qz::PageManager* pm = GameHeroPages();
+          pm && pm->lastPageType == static_cast<int>(Qz::PageType::SELLPAGE))
+        NameBlock(
+            "no hero stage, hero or level-up offered: the hub a battle leads back to brings the home's"
+            " windows back over itself at once");
     if (scene) {
+      // Out of lives (or, below, short of juice) the garden and the pier may offer a battle.
+      if (name != "HomeWindow" && Qz::PlayerInfo::GetLifeNum() <= 0)
+        if (std::optional<Outcome> o = TakeBattle(top, name, stage)) return *o;
       // Out of lives: the player closes the game and comes back once they are all recovered (the
       // game clock jumps; the wall clock is never read).
       if (Qz::PlayerInfo::GetLifeNum() <= 0) {
@@ -434,12 +641,28 @@ class Campaign {
       }
       visited_.insert(name);
       if (std::optional<Outcome> o = Furnish(top, name, stage)) return *o;
+      if (name != "HomeWindow")
+        if (std::optional<Outcome> o = TakeBattle(top, name, stage)) return *o;
+      // The wheel, now and then after a level won: a free spin.
+      if (spinDue_)
+        if (GObject* wheel = Find(stage, top, "Btn_Lottery")) {
+          spinDue_ = false;
+          spun_ = false;
+          return TapOn(wheel, name + " Btn_Lottery", stage);
+        }
       // Nothing to buy here: the other open scenes are looked at by the map, then the tree house
       // plays the next level.
       const bool elsewhere = std::any_of(openScenes_.begin(), openScenes_.end(),
                                          [this](const std::string& s) { return !visited_.count(s); });
-      if (name != "HomeWindow" || elsewhere)
-        if (GObject* map = Find(stage, top, "Btn_home")) return TapOn(map, name + " Btn_home", stage);
+      // A furnished scene whose next one the map has not shown open: the map is looked at once a level
+      // (the tutorial's hand-over to the garden is lost when the game closes before it).
+      const bool nextClosed = (Furnished(saved_, 0) && !openScenes_.count("GardenWindow")) ||
+                              (Furnished(saved_, 1) && !openScenes_.count("PierWindow"));
+      if (name != "HomeWindow" || elsewhere || (nextClosed && !visited_.count("MapWindow")))
+        if (GObject* map = Find(stage, top, "Btn_home")) {
+          visited_.insert("MapWindow");
+          return TapOn(map, name + " Btn_home", stage);
+        }
       fromScene_ = true;
     }
     if (name == "MapWindow") {
@@ -450,10 +673,37 @@ class Campaign {
         if (Find(stage, top, button)) openScenes_.insert(scene);
       if (GObject* offer = Find(stage, top, "GardenBtnLock"))
         return TapOn(offer, "MapWindow GardenBtnLock", stage);
+      // A closed scene opens on a tap once the scene before it is furnished.
+      const std::pair<const char*, int> kClosed[] = {{"GardenBtnClose", 0}, {"TerminalBtnClose", 1}};
+      for (const auto& [button, before] : kClosed)
+        if (Furnished(saved_, before))
+          if (GObject* b = Find(stage, top, button)) {
+            return TapOn(b, std::string("MapWindow ") + button, stage);
+          }
       for (const auto& [button, scene] : kScenes)
         if (!visited_.count(scene))
           if (GObject* b = Find(stage, top, button))
             return TapOn(b, std::string("MapWindow ") + button, stage);
+    }
+    if (name == "LotteryWindow") {
+      // One spin; its prize is claimed when the popup offers the video, else left; then away.
+      if (!spun_)
+        if (GObject* start = Find(stage, top, "Btn_Start")) {
+          spun_ = true;
+          ++spins_;
+          claimTried_ = false;
+          spunAt_ = playSeconds_;
+          return TapOn(start, name + " Btn_Start", stage);
+        }
+      // The prize: its video once, then (no video came) left.
+      if (GObject* get = Find(stage, top, "Btn_Get"); get && !claimTried_) {
+        claimTried_ = true;
+        return TapOn(get, name + " Btn_Get", stage);
+      }
+      if (GObject* quit = Find(stage, top, "Btn_Quit")) return TapOn(quit, name + " Btn_Quit", stage);
+      // The wheel turns a few seconds before its prize shows.
+      if (spun_ && playSeconds_ - spunAt_ < kWheelSeconds) return Outcome::Go;
+      if (GObject* b = Find(stage, top, "Btn_Close")) return TapOn(b, name + " Btn_Close", stage);
     }
     if (name == "StartGameWindow") {
       // A level offered by the last one's win waits: the player goes home to spend the juice first.
@@ -474,6 +724,9 @@ class Campaign {
         {"MenuFailed", {"Close"}},
         {"CollectWindow", {"Btn_Close"}},
         {"MapWindow", {"homeBtn", "BackHome"}},
+        // The battle's pages: its continue offer is declined, its result leads back.
+        {"PausePage", {"dieQuitButton", "yesQButton"}},
+        {"GameEndPage", {"nextButton", "backButton", "getPropBtn"}},
     };
     if (auto way = kWays.find(name); way != kWays.end())
       for (const std::string& button : way->second)
@@ -482,7 +735,7 @@ class Campaign {
     GObject* only = nullptr;
     int count = 0;
     for (const Drawn& d : stage)
-      if (d.object->window() == top && !d.object->onClick.isEmpty() && root.IsClickable(d.object) &&
+      if (d.object->window() == top && Touchable(d.object) && root.IsClickable(d.object) &&
           d.object != only) {
         only = d.object;
         ++count;
@@ -505,7 +758,7 @@ class Campaign {
   }
 
   Outcome CheckInvariants(const std::string& step) {
-    const Saved now = Saved::Read();
+    const Saved now = Saved::Read(options_.targetLevel);
     const std::pair<const char*, std::pair<int32_t, int32_t>> currencies[] = {
         {"juice", {saved_.juice, now.juice}},
         {"coins", {saved_.coins, now.coins}},
@@ -531,9 +784,11 @@ class Campaign {
       if (!now.slots.count(slot))
         return Breach(step, "slot " + std::to_string(slot.second) + " of scene " +
                                 std::to_string(slot.first) + " disappeared");
-    if (now.level > options_.targetLevel) done_ = true;
+    if (now.level > options_.targetLevel || now.won) done_ = true;
     if (!(now == saved_)) {
       changedAt_ = playSeconds_;
+      // Now and then after a level won the player spins the wheel.
+      if (now.level > saved_.level && picks_.Range(0, 4) == 0) spinDue_ = true;
       Milestones(saved_, now);
       // About every tenth saving step the player closes the game (at the home, once there).
       if (picks_.Range(0, 10) == 0) restartDue_ = true;
@@ -560,6 +815,9 @@ class Campaign {
   void Milestones(const Saved& before, const Saved& now) {
     if (now.level > before.level && now.level > 1 && (now.level - 1) % 10 == 0)
       Milestone("level " + std::to_string(now.level - 1));
+    // The last level's win leaves the counter where it is: its stars say it.
+    else if (now.won && !before.won && now.level == before.level && now.level % 10 == 0)
+      Milestone("level " + std::to_string(now.level));
     static const char* const kScenes[] = {"tree house", "garden", "pier"};
     for (int scene = 0; scene < 3; ++scene)
       if (Furnished(now, scene) && !Furnished(before, scene))
@@ -577,7 +835,7 @@ class Campaign {
     // Between steps the saved values are looked at a few times a second (each step reads them).
     if (++sinceRead_ >= kReadEvery) {
       sinceRead_ = 0;
-      if (!(Saved::Read() == saved_))
+      if (!(Saved::Read(options_.targetLevel) == saved_))
         if (Outcome o = CheckInvariants(lastStep_.empty() ? "start" : lastStep_); o != Outcome::Go) return o;
     }
     if (done_) return Outcome::Done;
@@ -589,7 +847,7 @@ class Campaign {
     auto& root = engine::ui::GRoot::inst();
     std::string offered;
     for (const Drawn& d : Stage())
-      if (!d.object->onClick.isEmpty() && root.IsClickable(d.object)) {
+      if (Touchable(d.object) && root.IsClickable(d.object)) {
         offered.append(" ").append(NameOf(d.object->window())).append("/").append(d.object->name);
         if (!Inside(root.HitTest({d.box.x + d.box.width / 2, d.box.y + d.box.height / 2}), d.object))
           offered.append("(covered)");
@@ -615,6 +873,9 @@ class Campaign {
   }
 
   void Summary() {
+    if (battles_ == 0)
+      NameBlock(
+          "no hero stage, hero or level-up offered: the hero hub shows only after a battle, and none came");
     // The hash of the saved values the bot watched, for telling two runs apart at a glance.
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](int64_t v) {
@@ -625,10 +886,11 @@ class Campaign {
     for (const auto& [scene, slot] : saved_.slots) mix(scene * 100 + slot);
     const int furnished = Furnished(saved_, 0) + Furnished(saved_, 1) + Furnished(saved_, 2);
     std::printf(
-        "campaign level %d scenes %d/3 slots %zu restarts %d juice %d coins %d diamonds %d frames %" PRId64
-        " hash %016" PRIx64 "\n",
-        saved_.level, furnished, saved_.slots.size(), restarts_, saved_.juice, saved_.coins, saved_.diamonds,
-        frames_, h);
+        "campaign level %d scenes %d/3 slots %zu battles %d/%d spins %d restarts %d juice %d coins %d "
+        "diamonds %d"
+        " frames %" PRId64 " hash %016" PRIx64 "\n",
+        saved_.level, furnished, saved_.slots.size(), battlesWon_, battles_, spins_, restarts_, saved_.juice,
+        saved_.coins, saved_.diamonds, frames_, h);
   }
 
   CampaignOptions options_;
@@ -638,6 +900,15 @@ class Campaign {
   double cooldown_ = 0;
   int guideLines_ = -1, guideTries_ = 0;
   bool previewed_ = false;                          // the open list's card was looked at
+  std::set<std::pair<std::string, int>> lookedAt_;  // (scene, offered slot) whose cards were looked for
+  std::set<std::string> namedBlocks_;
+  int drawerSlot_ = 0;
+  bool spinDue_ = false, spun_ = false;  // a spin of the wheel to come; the open wheel spun
+  bool claimTried_ = false;
+  double spunAt_ = 0;                  // the offered slot whose row the open drawer is looked at for
+  std::unique_ptr<BattleBot> battle_;  // the finger on the joystick while a battle runs
+  int battleGame_ = 0;
+  int battles_ = 0, battlesWon_ = 0, spins_ = 0;
   std::set<std::string> openScenes_{"HomeWindow"};  // the scene windows the map leads to
   std::set<std::string> visited_;                   // the scenes looked at since the last level
   std::set<std::string> seenMaps_;

@@ -2,16 +2,20 @@
 // whole game from an empty data folder on the normal main scene, acting only as a player can: taps
 // where the frame shows a touchable (the topmost there, checked by the root's hit test), the level
 // bot's moves inside a level, the battle bot's joystick inside a battle. Its choices are seeded by S
-// and simple: follow the tutorial, buy the cheapest slot the juice pays for, play the next level
-// while lives last, else wait for a life on the game clock (fast-forwarded, never the wall clock).
-// About every tenth saving step it ends the process state and starts again on the same folder.
+// and simple: follow the tutorial, buy the cheapest slot the juice pays for, open the next scene on
+// the map once the one before is furnished, play the next level while lives last, else wait for a
+// life on the game clock (fast-forwarded, never the wall clock); short of juice or lives in the
+// garden or the pier it looks at the offered slot's cards for the battle their settlement offers,
+// plays it and leaves its result page; now and then after a win it spins the wheel. What the game
+// keeps out of reach is said in one line, once. About every tenth saving step it ends the process
+// state and starts again on the same folder.
 //
 // After every step the invariants are checked (currencies within 0 .. cap, a currency falling only
 // by a price the bot paid, the saved level never falling, a bought slot never lost, the tap's target
 // topmost at its point); a breach is one line naming the step and exit 1. No saved value changing
 // for ten minutes of play is a stall: "stalled at <window> after <step>", a screenshot beside the
 // data folder, exit 3. One line per milestone and a summary line go to stdout; the same seed gives
-// the same lines.
+// the same lines. The campaign ends once its last level is won (the level counter stops there).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +34,8 @@ struct CampaignOptions {
   // at each start once the home stands (a planted trap).
   std::function<void(const std::string& step)> afterStep;
   std::function<void()> atStart;
+  // Before each start, the process state gone (0 the first): bad input dropped between two starts.
+  std::function<void(int start)> beforeStart;
   // Benchmarks: the bot looks at each frame as it would, but never taps or moves.
   bool lookOnly = false;
 };

@@ -283,6 +283,17 @@ void CollectImages(engine::Transform* t, std::vector<const void*>& out) {
 
 }  // namespace
 
+Qz::PageManager* GameHeroPages() {
+  return GameHeroScene().get();
+}
+
+Qz::GamePageScene* GameBattleScene() {
+  Qz::PageManager* pm = GameHeroScene().get();
+  Qz::PageAnimation* page = pm ? pm->Page(Qz::PageType::GAMEPAGE) : nullptr;
+  engine::Transform* battle = page ? page->transform()->Find("GamePage") : nullptr;
+  return battle ? battle->gameObject()->GetComponent<Qz::GamePageScene>() : nullptr;
+}
+
 bool PressHeroBack() {
   Qz::PageManager* pm = GameHeroScene().get();
   if (!pm || !pm->isActiveAndEnabled()) return false;
@@ -290,8 +301,7 @@ bool PressHeroBack() {
   Qz::PageAnimation* shown = pm->Page(page);
   if (!shown || !shown->gameObject()->activeInHierarchy()) return false;
   if (page == Qz::PageType::GAMEPAGE) {
-    engine::Transform* battle = shown->transform()->Find("GamePage");
-    auto* scene = battle ? battle->gameObject()->GetComponent<Qz::GamePageScene>() : nullptr;
+    Qz::GamePageScene* scene = GameBattleScene();
     if (!scene || !scene->page().pauseBtn.interactable) return false;  // no run to pause yet
     scene->page().pauseBtn.Click();
     return true;

@@ -10,8 +10,9 @@ namespace engine {
 class App;
 }
 namespace Qz {
+class GamePageScene;
 class PageManager;
-}
+}  // namespace Qz
 
 namespace kelvarrow {
 
@@ -45,5 +46,11 @@ void ChangeHeroPage(const HeroPageOption& option);
 // The back key on the hero page shown now: in a started battle its pause button, elsewhere the page's
 // "backButton" touched. False when the page has none to press (a battle not yet started, no page).
 bool PressHeroBack();
+
+// The switcher of the hero scene the game built; none before it is built or when it did not build.
+Qz::PageManager* GameHeroPages();
+
+// The battle scene on the hero scene's battle page; none without one.
+Qz::GamePageScene* GameBattleScene();
 
 }  // namespace kelvarrow

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     kelvarrow::BuildGame(app);
   }
   if (!options.heroPage.page.empty()) kelvarrow::OpenHeroPage(app, options.heroPage);
+  if (options.botBattle.mainScene) kelvarrow::PlayBattlesOnTheMainScene();
   if (!options.show.empty()) kelvarrow::ShowWindowAtHandOver(app, options.show);
   if (options.savePreset != kelvarrow::SavePreset::None)
     kelvarrow::WriteSavePresetAtHandOver(app, options.savePreset);

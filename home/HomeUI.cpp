@@ -65,7 +65,7 @@ int32_t Language() {
   // The saved choice through the player's reader, which keeps what it decoded (a showing asks each
   // time); without one, as the captions choose.
   if (StorageModule::HasStruct(StorageKey::LangType)) return ValidLangType(PlayerInfo::GetLangType());
-  return StoredLangType();
+  return TextManager::StoredLang();
 }
 
 std::string DecorationName(const std::string& name, int32_t langType) {

@@ -290,6 +290,13 @@ bool InstructModule::ShowInstructAtGame(int lv) {
   // button 9 or 10: the first is a stage-page button parked away from the battle and the second is on
   // no page, so the hole would open off the screen under a cover that keeps the touch from the run.
   InstructMask* hintMask = mask();
+  if (lv > 3) {
+    // Past stage 3 a hint has neither text nor a way to start the run (a player's first battle can be a
+    // later stage): its cover would keep every touch from the run. It does not show; the guidance ends.
+    SetMaskActive(false);
+    PlayerInfo::SetFirstGamePlay(false);
+    return true;
+  }
   engine::GameObject* b = hintMask ? hintMask->BattleHintTarget(lv) : nullptr;
   if (!b || !OnScreen(b)) {
     // A target off the screen would open the hole there: the hint does not show.

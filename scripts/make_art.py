@@ -390,6 +390,48 @@ def write_all():
                           ("skill", "purple", ICONS["bolt"]), ("left", "blue", ICONS["left"]), ("right", "blue", ICONS["right"]),
                           ("pause", "grey", ICONS["pause"]), ("exit", "grey", ICONS["exit"])]:
         put("battle/button_%s.svg" % name, disc_button(c, icon), ["Hero/%sBtn" % name])
+    put("battle/button_go.svg", disc_button("green", ICONS["play"]), ["Hero/guideBtn", "Hero/guide3Btn"])
+
+    # --- The battle's head-up display: the goal's board and bar, and the emblems beside its figures.
+    board = '<rect x="4" y="4" width="248" height="56" rx="28" %s/>' % fill("dark")
+    put("battle/goal_board.svg", board, ["Hero/stageScoreBoard", "Hero/stageTimeBoard", "Hero/stageLimitBoard"],
+        256, 64)
+    bar = '<rect x="2" y="2" width="252" height="16" rx="8" fill="%s" %s/>'
+    put("battle/goal_bar.svg", bar % (P["gold"], OUT), ["Hero/stageScoreBoardProgress"], 256, 20)
+    put("battle/time_bar.svg", bar % (P["green"], OUT), ["Hero/stageTimeBoardProgress"], 256, 20)
+    put("battle/goal.svg", '<path d="M34 116 L34 14" fill="none" stroke="%s" stroke-width="12" stroke-linecap="round"/>'
+        '<path d="M40 18 L106 36 L40 62 Z" %s/><path d="M50 30 L70 36" fill="none" stroke="%s" stroke-width="6" '
+        'stroke-linecap="round"/>' % (INK, fill("red"), LIGHT["red"]), ["Hero/goalIcon"])
+    put("battle/clock.svg", '<circle cx="64" cy="66" r="54" %s/><path d="M64 66 L64 34 M64 66 L86 78" fill="none" '
+        'stroke="%s" stroke-width="10" stroke-linecap="round"/><circle cx="64" cy="66" r="7" fill="%s"/>'
+        % (fill("cream"), INK, INK), ["Hero/timeIcon"])
+    put("battle/combo.svg", '<polygon points="%s" %s/><circle cx="56" cy="58" r="7" fill="%s"/>'
+        % (pts(star_points(64, 68, 60, 30, 6)), fill("orange"), LIGHT["orange"]), ["Hero/comboTopIcon"])
+
+    # --- The battle's scenery, in field units (a unit a pixel): each scene's sky over the floor line
+    # (169 from its top) and the ground below it, and two layers that shift against the hero, wider
+    # than the scene so that no edge shows: hills and bushes on the floor line near, clouds far.
+    skies = {"scene1": "blue", "scene2": "orange", "scene3": "purple", "scene4": "cyan"}
+    for scene, sky in skies.items():
+        put("battle/%s.svg" % scene, '<rect x="0" y="0" width="172" height="306" fill="%s"/>' % LIGHT[sky] +
+            '<rect x="0" y="169" width="172" height="137" fill="%s"/>' % P["moss"] +
+            '<rect x="0" y="230" width="172" height="76" fill="%s"/>' % P["brown"] +
+            ''.join('<circle cx="%d" cy="%d" r="5" fill="%s"/>' % (x, y, LIGHT["brown"])
+                    for x, y in [(20, 250), (64, 276), (110, 244), (150, 286), (86, 296)]),
+            ["Hero/%s" % scene], 172, 306)
+    thin = 'stroke="%s" stroke-width="2" stroke-linejoin="round"' % INK  # the scenery's outline, at field scale
+    hills = ('<path d="M-10 175 C10 120 40 118 62 150 C80 110 120 104 140 146 C156 126 186 122 210 175 Z" fill="%s" %s/>'
+             % (P["green"], thin) + '<path d="M40 134 C46 128 54 128 58 132" fill="none" stroke="%s" '
+             'stroke-width="3" stroke-linecap="round"/>' % LIGHT["green"])
+    put("battle/back_near.svg", hills, ["Hero/back_near"], 200, 306)
+    clouds = ''.join('<path d="M%d %d c-6 0 -8 -7 -2 -9 c1 -6 9 -7 12 -2 c5 -4 12 0 10 6 c5 1 4 5 -1 5 Z" '
+                     'fill="#ffffff" %s/>' % (x, y, thin) for x, y in [(30, 40), (120, 24), (170, 70), (70, 96)])
+    put("battle/back_far.svg", clouds, ["Hero/back_far"], 200, 306)
+    # Blasts: a burst the size of what it hurts.
+    burst = '<polygon points="%s" %s/><polygon points="%s" fill="%s"/>' % (
+        pts(star_points(64, 64, 60, 34, 10)), fill("orange"), pts(star_points(64, 64, 34, 18, 10)), P["yellow"])
+    put("battle/burst.svg", burst, ["Hero/TrueBombHurt", "Hero/BonusBombHurt", "Hero/blockBomb", "Hero/bombeffect",
+                                    "Hero/bombeffect2"])
 
     # --- Common buttons: round icons, and wide faces with the icon on the left.
     for name, c, icon in [("back", "blue", ICONS["back"]), ("close", "red", ICONS["close"]),

@@ -369,7 +369,7 @@ std::string Captions::TextOf(std::string_view key, int32_t langType) {
 }
 
 std::string Captions::Stored(std::string_view key, const std::string& arg) {
-  std::string text = TextOf(key, StoredLangType());
+  std::string text = TextOf(key, TextManager::StoredLang());
   if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, arg);
   return text;
 }

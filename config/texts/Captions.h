@@ -43,7 +43,7 @@ class Captions {
   // The caption's text in the language (one outside 0-5 reads as English); an unknown key gives itself
   // back, logged.
   static std::string TextOf(std::string_view key, int32_t langType);
-  // In the stored language (StoredLangType), "{0}" replaced by `arg` when given.
+  // In the stored language (TextManager::StoredLang), "{0}" replaced by `arg` when given.
   static std::string Stored(std::string_view key, const std::string& arg = {});
 
   // The App's board of adopted labels.

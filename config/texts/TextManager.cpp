@@ -27,21 +27,6 @@ int32_t DeviceLangType() {
   return static_cast<int32_t>(lang);
 }
 
-int32_t StoredLangType() {
-  // The player's saved language; without one (a battle played alone), the one the texts keeper last
-  // showed, else the device's.
-  if (StorageModule::HasStruct(StorageKey::LangType)) {
-    if (TextManager::player.get) return ValidLangType(TextManager::player.get());
-    try {
-      return ValidLangType(StorageModule::LoadStruct<int32_t>(StorageKey::LangType));
-    } catch (const std::exception&) {
-      // an unreadable entry is the player layer's to report; the texts fall back below
-    }
-  }
-  if (int32_t shown = Captions::Board().Shown(); shown >= 0) return shown;
-  return DeviceLangType();
-}
-
 std::span<const TextManager::Entry> TextManager::Labels() {
   static const Entry kLabels[] = {
       {"sellPageLottery", &TextManager::sellPageLottery, 1, 0, Rule::Compare},
@@ -233,7 +218,13 @@ void TextManager::UpdateGlobalText(int32_t langType) {
 }
 
 int32_t TextManager::StoredLang() {
-  return player.get ? player.get() : unstoredLang_;
+  // The player's saved language; with none saved yet (no player set up: a battle played alone), the one
+  // the texts keeper last showed, else the device's. Without the player's port (a texts test alone),
+  // the one stored here.
+  if (!player.get) return unstoredLang_ ? *unstoredLang_ : DeviceLangType();
+  if (StorageModule::HasStruct(StorageKey::LangType)) return ValidLangType(player.get());
+  if (int32_t shown = Captions::Board().Shown(); shown >= 0) return shown;
+  return DeviceLangType();
 }
 
 void TextManager::StoreLang(int32_t langType) {

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -69,7 +70,7 @@ class TextManager : public engine::Behaviour {
     std::function<void(int32_t)> set;
   };
   static inline PlayerLanguage player;
-  // The stored language through `player`.
+  // The one reader of the player's language, for the keeper and the captions: see TextManager.cpp.
   static int32_t StoredLang();
 
   void Start() override;
@@ -234,7 +235,7 @@ class TextManager : public engine::Behaviour {
   // The first-frame steps, once the player's first-play flag is stored (until then, every frame).
   void FirstFrame();
   static void StoreLang(int32_t langType);
-  static inline int32_t unstoredLang_ = 0;
+  static inline std::optional<int32_t> unstoredLang_;
   bool firstFrameDone_ = false;
   // The labels found empty and already reported, by their place in Labels().
   std::array<bool, 88> reportedEmpty_{};
@@ -247,7 +248,5 @@ class TextManager : public engine::Behaviour {
 int32_t ValidLangType(int32_t langType);
 // What a new player's first frame picks from the device: Simplified Chinese 0, Traditional 2, else 1.
 int32_t DeviceLangType();
-// The stored language, or before the player is set up (a battle played alone) the device's.
-int32_t StoredLangType();
 
 }  // namespace Qz

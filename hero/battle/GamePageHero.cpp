@@ -197,6 +197,9 @@ void GamePage::keepHeroInsideField() {
 
 void GamePage::HandleControlHandler(NoticeID, const NoticeArgs& objects) {
   if (!pageActive) return;
+  // The run's end hides the stick until the next set-up: a finger held through the end tells nothing
+  // (else its next move would start the ended run again, and neither result nor hub would follow).
+  if (runEnded) return;
   // The form is checked whole before anything acts: the new-player stick's two-item form is not ours.
   if (objects.size() == 2) {
     if (controlWarnings++ == 0)

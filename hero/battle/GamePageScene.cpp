@@ -305,8 +305,8 @@ void GamePageScene::Awake() {
 }
 
 void GamePageScene::BindBacks() {
-  // Each scene is a background: the scene's picture stays, its layers "far" and "near" (made empty
-  // when the scene has none) shift against the hero.
+  // Each scene is a background: the scene's picture stays, its layers "near" and "far" (made empty
+  // when the scene has none) shift against the hero, the near one more.
   core_->backs.clear();
   if (Transform* scenes = Part("scenes"))
     for (int i = 0; i < scenes->childCount(); ++i) {
@@ -322,7 +322,7 @@ void GamePageScene::BindBacks() {
         }
         return engine::Ref<GameObject>(t->gameObject());
       };
-      back->layers = {engine::Ref<GameObject>(scene), layer("far"), layer("near")};
+      back->layers = {engine::Ref<GameObject>(scene), layer("near"), layer("far")};
       core_->backs.push_back(back);
     }
   const auto first = core_->sceneID.find(1001);
@@ -591,6 +591,9 @@ void GamePageScene::ShowLooks() {
   for (const char* name : {"stageLogoLevelText", "stageLogoStageText"})
     if (Transform* t = Part(name); t && t->gameObject()->activeSelf() != logo)
       t->gameObject()->SetActive(logo);
+  // The guide's start button stands only while the run waits to start.
+  if (Transform* go = Part("guideBtn"); go && go->gameObject()->activeSelf() == core_->pauseBtn.interactable)
+    go->gameObject()->SetActive(!core_->pauseBtn.interactable);
   ShowQuotaCells();
   ShowCombo();
   ShowPropStrip();
@@ -752,13 +755,12 @@ void GamePageScene::MakeQuotaCells() {
   }
   if (core_->gameMode != LIMITEDMODE) return;
   // Side by side on the board, centred; in each cell the fruit's picture and, right of it, its count.
-  constexpr float kCellStep = 16, kInCell = 7;
+  constexpr float kCellStep = 13, kInCell = 3.5f, kPicture = 6;
   const auto n = static_cast<float>(core_->quotaCells.size());
   float x = -(n - 1) / 2 * kCellStep;
   for (const GamePage::QuotaCell& q : core_->quotaCells) {
     GameObject* cell = GameObject::Instantiate(item->gameObject(), content);
     cell->SetName("StageCell" + std::to_string(q.kind));
-    cell->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
     const engine::Vector3 p = item->transform()->localPosition();
     cell->transform()->SetLocalPosition({p.x + x, p.y, 0});
     x += kCellStep;
@@ -772,12 +774,18 @@ void GamePageScene::MakeQuotaCells() {
         text->raycastTarget = false;
       }
     }
+    // The picture is the canvas's, as its count is: drawn over the board beside it.
     if (Transform* image = cell->transform()->Find("Image"); image && q.hasPicture) {
       image->SetLocalPosition({-kInCell, 0, 0});
-      auto* sprite = image->gameObject()->GetComponent<engine::render::SpriteRenderer>();
-      if (!sprite) sprite = image->gameObject()->AddComponent<engine::render::SpriteRenderer>();
-      sprite->sprite = "Hero/" + core_->fruitImages[q.kind - 1];
-      sprite->size = {8, 8};
+      GameObject* go = image->gameObject();
+      auto* rect = go->GetComponent<engine::canvas::RectTransform>();
+      if (!rect) rect = go->AddComponent<engine::canvas::RectTransform>();
+      rect->sizeDelta = {kPicture, kPicture};
+      auto* picture = go->GetComponent<engine::canvas::Image>();
+      if (!picture) picture = go->AddComponent<engine::canvas::Image>();
+      picture->sprite =
+          engine::canvas::Sprite::Named("Hero/" + core_->fruitImages[q.kind - 1], kPicture, kPicture);
+      picture->raycastTarget = false;
     }
     cell->SetActive(true);
   }

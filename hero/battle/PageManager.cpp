@@ -214,7 +214,9 @@ engine::Step PageManager::OpenLogoShow() {
   co_await engine::WaitSeconds{1};
   if (PageAnimation* logo = Page(PageType::LOGOPAGE)) logo->Hide();
   NoticeUI::Broadcast(NoticeID::INITSELLPAGE);
-  // The hub is shown as it is: no time-scale change, lastPageType stays.
+  // The hub is shown as it is: no time-scale change, lastPageType stays. The pages the scene starts
+  // with go as a page change sends them: parked under the home they would otherwise run every frame.
+  HidePass(PageType::SELLPAGE);
   if (PageAnimation* hub = Page(PageType::SELLPAGE)) hub->Show();
   bool known = StorageModule::HasStruct(StorageKey::IsNewPlayer) &&
                StorageModule::LoadStructDef<int32_t>(StorageKey::IsNewPlayer, 0) == 1;

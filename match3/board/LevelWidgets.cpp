@@ -32,10 +32,12 @@ std::string LimitText(LIMIT type, int limit) {
 
 std::string Counter_::TextFor(const std::string& name, const LevelManager* lm) {
   auto& prefs = engine::io::Prefs::Current();
-  if (name == "Level") return std::to_string(prefs.GetInt("OpenLevel", 1));
+  // The level in play (a level started directly is not the stored one to open); the stored one
+  // outside a level.
+  const int level = lm && lm->levelData ? lm->currentLevel : prefs.GetInt("OpenLevel", 1);
+  if (name == "Level") return std::to_string(level);
   if (name == "BestScore")
-    return "Best score:" +
-           std::to_string(prefs.GetInt("Score" + std::to_string(prefs.GetInt("OpenLevel", 1)), 0));
+    return "Best score:" + std::to_string(prefs.GetInt("Score" + std::to_string(level), 0));
   if (!lm) return {};
   if (name == "Score") return std::to_string(lm->Score);
   if (name == "Juice") return std::to_string(lm->Juice);

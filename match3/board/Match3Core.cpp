@@ -69,6 +69,7 @@ bool Match3Core::Build(const BoardLayout& layout) {
     return false;
   }
   squares_.assign(cols_ * rows_, Square{});
+  BuildNeighbours();
   for (int row = 0; row < rows_; ++row) {
     for (int col = 0; col < cols_; ++col) {
       int sq = Index(col, row);
@@ -151,9 +152,11 @@ bool Match3Core::Build(const BoardLayout& layout) {
       if (sum == Cell2{0, 0}) {
         squares_[sq].walls |= WallBit(d);
         squares_[n].walls |= WallBit(-d);
+        hasWalls_ = true;
       }
     }
   }
+  BuildNeighbours();
   for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {
     const CellLayout& c = layout.cells[sq];
     if (!(c.teleport == Cell2{-1, -1}) && !IsNone(sq)) {
@@ -210,6 +213,17 @@ bool Match3Core::Build(const BoardLayout& layout) {
       }
     }
   return true;
+}
+
+void Match3Core::BuildNeighbours() {
+  for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {
+    const int col = sq % cols_, row = sq / cols_;
+    const Cell2 dirs[4] = {kDown, kUp, kLeft, kRight};
+    for (int k = 0; k < 4; ++k) {
+      const bool walled = (squares_[sq].walls & WallBit(dirs[k])) != 0;
+      neighbours_[sq][k] = static_cast<int16_t>(walled ? -1 : GetSquare(col + dirs[k].x, row + dirs[k].y));
+    }
+  }
 }
 
 void Match3Core::AddLayer(int sq, SquareTypes type, int nth) {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -316,6 +317,10 @@ class Match3Core {
   // When set (the default) a turn end with no legal move reshuffles at once; a live board leaves it to
   // its hint search, which asks for NoMatches() itself.
   bool reshuffleAtTurnEnd = true;
+  // When set, every match step scans the whole board in place of the lines that changed and looks
+  // around every item that landed, and the legal-move list judges every pair again (the reference
+  // the short cuts are held against; the board plays the same either way).
+  bool fullMatchScan = false;
 
   // -- Hints --
   // The hint search's move: straight shapes, then 2 x 2 shapes, the cross, a bonus pair, a multicolour
@@ -412,6 +417,21 @@ class Match3Core {
   int KeyAt(int sq) const;
   class KeyScope;
   void PatternOf(Combine& c, std::vector<int>* covered) const;
+  // Rows and columns as bit sets (bit i: row or column i).
+  struct LineSet {
+    uint32_t rows = 0, cols = 0;
+  };
+  static constexpr uint32_t kAllLines = 0xffffu;
+  // GetCombines over the given rows and columns only; `withRuns` gets the lines holding a run.
+  std::vector<Combine> CombinesOn(uint32_t rows, uint32_t cols, std::vector<Combine>* allFound,
+                                  LineSet* withRuns) const;
+  // The match step's scan: only lines whose keys changed since the last one, and lines that held a
+  // run then (a run left standing, by protection or a survivor of its destruction, is seen again).
+  std::vector<Combine> ChangedCombines();
+  // Marks in `in` every square whose colour group holds one of `runs` (all the board's runs) or a
+  // pattern with no straight run: GetMatchesAround finds nothing anywhere else. False (nothing marked)
+  // on a board where that does not hold.
+  bool MatchGroups(const std::vector<Combine>& runs, std::array<uint8_t, 256>& in) const;
 
   // destruction; `exploder` is the bonus item whose effect destroys it (-1: none), `at` the effect's
   // time within the step
@@ -477,12 +497,20 @@ class Match3Core {
     bool horizontal;
     int len;
     std::vector<Cell2> cells;
+    bool hasRun = false;  // three of its cells stand in a straight line
+    int width = 0, height = 0;
   };
   void BuildPatterns();
   bool JudgeInPlace(Move m, std::vector<Combine>* combines);
   bool ValidSwap(Move m) const;
   bool ValidPair(Move m) const;  // ValidSwap for a pair known to be neighbours
   bool ScanMoves(std::vector<Move>* out) const;
+  // The judgement of one candidate pair of the move search (ValidPair and the same-colour skip
+  // included).
+  bool PairLegal(Move m) const;
+  // What the move search's judgement of a pair reads of a square: its key, its item's kind and state
+  // and what its top layer lets through.
+  uint64_t MoveSignature(int sq) const;
   bool MatchAt(int sq) const;
   bool AnyMatchAround(int sq) const;
   // The flood-filled group of sq's colour (its item matchable) into `group` (marked with the returned
@@ -509,7 +537,12 @@ class Match3Core {
   std::vector<Item> items_;
   std::vector<int> freeSlots_;
   std::vector<std::vector<int>> chains_;
+  bool hasWalls_ = false;          // two neighbours fall against each other somewhere
   std::vector<int> enterSquares_;  // in board order: where the refills come in
+  // Each square's neighbour down, up, left and right through no wall (-1: none), for the searches
+  // that ask it many times a move.
+  std::array<std::array<int16_t, 4>, 256> neighbours_;
+  void BuildNeighbours();
   uint32_t nextItemId_ = 1;
 
   StepKind phase_ = StepKind::Idle;
@@ -548,6 +581,21 @@ class Match3Core {
   mutable std::array<uint32_t, 256> seen_{};
   mutable std::array<uint32_t, 256> kept_{};
   mutable uint32_t stamp_ = 0;
+  // The match step's memory: every square's key at its last scan, and the lines that held runs.
+  std::array<int16_t, 256> scannedKey_{};
+  bool scanned_ = false;
+  LineSet runLines_;
+  // Items that landed or came in since the last match step, with the landing's order.
+  std::vector<std::pair<int, uint32_t>> landed_;
+  // The legal-move list's memory: per pair (square x 2 + 0 right, 1 down) its judgement and the
+  // squares that judgement read, with every square's signature then; a pair none of whose squares
+  // changed is judged as before.
+  mutable std::vector<uint8_t> pairLegal_;
+  mutable std::vector<std::bitset<256>> pairReads_;
+  mutable std::array<uint64_t, 256> movesSig_{};
+  mutable bool movesKnown_ = false;
+  mutable bool movesFreeMove_ = false;
+  mutable std::bitset<256>* reads_ = nullptr;  // while set, KeyAt marks every square it reads
 };
 
 // The hot queries of the move search, inline.
@@ -573,8 +621,19 @@ inline bool Match3Core::IsDirectionRestricted(int sq, Cell2 dir) const {
   return (squares_[sq].walls & WallBit(dir)) != 0;
 }
 
+// The slot of a cross direction in a square's neighbour list (down, up, left, right), -1 for others.
+constexpr int CrossSlot(Cell2 d) {
+  if (d.x == 0) return d.y == 1 ? 0 : (d.y == -1 ? 1 : -1);
+  if (d.y != 0) return -1;
+  return d.x == -1 ? 2 : (d.x == 1 ? 3 : -1);
+}
+
 inline int Match3Core::Neighbor(int sq, Cell2 dir, bool considerRestrictions) const {
-  if (considerRestrictions && IsDirectionRestricted(sq, dir)) return -1;
+  if (considerRestrictions) {
+    const int slot = CrossSlot(dir);
+    if (slot >= 0) return neighbours_[sq][slot];
+    if (IsDirectionRestricted(sq, dir)) return -1;
+  }
   return GetSquare(squares_[sq].col + dir.x, squares_[sq].row + dir.y);
 }
 
@@ -591,6 +650,7 @@ inline int Match3Core::RawKey(int sq) const {
 }
 
 inline int Match3Core::KeyAt(int sq) const {
+  if (reads_) reads_->set(sq);
   return keyed_ ? key_[sq] : RawKey(sq);
 }
 

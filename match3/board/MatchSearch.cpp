@@ -61,6 +61,15 @@ void Match3Core::BuildPatterns() {
           rp.horizontal = oneRow;
           rp.len = static_cast<int>(n.size());
           rp.cells = n;
+          for (Cell2 c : n) {
+            auto has = [&](Cell2 q) { return std::find(n.begin(), n.end(), q) != n.end(); };
+            if ((has({c.x + 1, c.y}) && has({c.x + 2, c.y})) || (has({c.x, c.y + 1}) && has({c.x, c.y + 2})))
+              rp.hasRun = true;
+          }
+          for (Cell2 c : n) {
+            rp.width = std::max(rp.width, c.x + 1);
+            rp.height = std::max(rp.height, c.y + 1);
+          }
           minPatternCells_ = std::min(minPatternCells_, rp.len);
           rot_.push_back(std::move(rp));
         }
@@ -120,6 +129,11 @@ void Match3Core::PatternOf(Combine& c, std::vector<int>* covered) const {
 }
 
 std::vector<Combine> Match3Core::GetCombines(std::vector<Combine>* allFound) const {
+  return CombinesOn(kAllLines, kAllLines, allFound, nullptr);
+}
+
+std::vector<Combine> Match3Core::CombinesOn(uint32_t rows, uint32_t cols, std::vector<Combine>* allFound,
+                                            LineSet* withRuns) const {
   struct Run {
     int start, len;
     bool horizontal;
@@ -140,12 +154,18 @@ std::vector<Combine> Match3Core::GetCombines(std::vector<Combine>* allFound) con
   std::array<int16_t, 256> key;
   const int cells = static_cast<int>(squares_.size());
   for (int sq = 0; sq < cells; ++sq) key[sq] = static_cast<int16_t>(RawKey(sq));
+  if (withRuns) *withRuns = {};
   // Row pass, then column pass: maximal straight runs of one colour, walls and holes breaking them.
+  // Lines left out hold no run the caller does not already know of; the runs keep the order of the
+  // whole board's scan.
   for (int pass = 0; pass < 2; ++pass) {
     bool h = pass == 0;
     int outer = h ? rows_ : cols_, inner = h ? cols_ : rows_;
     const uint8_t wall = WallBit(h ? kRight : kDown);
+    const uint32_t wanted = h ? rows : cols;
     for (int o = 0; o < outer; ++o) {
+      if (!(wanted & (1u << o))) continue;
+      const int runsBefore = runCount;
       int start = -1, len = 0, prevKey = -1, prevSq = -1;
       for (int i = 0; i <= inner; ++i) {
         int sq = i < inner ? (h ? Index(i, o) : Index(o, i)) : -1;
@@ -165,6 +185,7 @@ std::vector<Combine> Match3Core::GetCombines(std::vector<Combine>* allFound) con
         prevKey = k;
         prevSq = sq;
       }
+      if (withRuns && runCount > runsBefore) (h ? withRuns->rows : withRuns->cols) |= 1u << o;
     }
   }
   if (runCount == 0) {
@@ -238,6 +259,64 @@ std::vector<Combine> Match3Core::GetCombines(std::vector<Combine>* allFound) con
   // A crossing that fits no pattern keeps its runs as plain matches.
   for (Combine& c : out) PatternOf(c, nullptr);
   return out;
+}
+
+std::vector<Combine> Match3Core::ChangedCombines() {
+  // A line whose keys are all as they were at the last scan holds the runs it held then: none,
+  // unless it is a line that had runs.
+  LineSet scan = runLines_;
+  const int n = static_cast<int>(squares_.size());
+  for (int sq = 0; sq < n; ++sq) {
+    const int16_t k = static_cast<int16_t>(KeyAt(sq));
+    if (scanned_ && k == scannedKey_[sq]) continue;
+    scannedKey_[sq] = k;
+    scan.rows |= 1u << squares_[sq].row;
+    scan.cols |= 1u << squares_[sq].col;
+  }
+  if (!scanned_ || fullMatchScan) scan = {kAllLines, kAllLines};
+  scanned_ = true;
+  return CombinesOn(scan.rows, scan.cols, nullptr, &runLines_);
+}
+
+bool Match3Core::MatchGroups(const std::vector<Combine>& runs, std::array<uint8_t, 256>& in) const {
+  // Without walls a group holding a pattern that has a straight run of three holds that run; with
+  // walls a pattern read by position may join cells no run joins: no short cut then.
+  if (hasWalls_ || fullMatchScan) return false;
+  in.fill(0);
+  std::array<int16_t, 256> todo;
+  int n = 0;
+  auto seed = [&](int sq) {
+    if (in[sq]) return;
+    in[sq] = 1;
+    todo[n++] = static_cast<int16_t>(sq);
+  };
+  for (const Combine& c : runs)
+    for (int slot : c.items) seed(items_[slot].square);
+  for (const RotPattern& p : rot_) {
+    if (p.hasRun) continue;
+    for (int y = 0; y + p.height <= rows_; ++y)
+      for (int x = 0; x + p.width <= cols_; ++x) {
+        const int k = KeyAt(Index(x + p.cells[0].x, y + p.cells[0].y));
+        if (k < 0) continue;
+        bool all = true;
+        for (Cell2 c : p.cells)
+          if (KeyAt(Index(x + c.x, y + c.y)) != k) {
+            all = false;
+            break;
+          }
+        if (all)
+          for (Cell2 c : p.cells) seed(Index(x + c.x, y + c.y));
+      }
+  }
+  while (n > 0) {
+    const int sq = todo[--n];
+    const int k = KeyAt(sq);
+    for (Cell2 d : {kDown, kUp, kLeft, kRight}) {
+      const int nb = Neighbor(sq, d, true);
+      if (nb >= 0 && KeyAt(nb) == k) seed(nb);
+    }
+  }
+  return true;
 }
 
 uint32_t Match3Core::NextStamp() const {

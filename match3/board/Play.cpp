@@ -119,27 +119,77 @@ bool Match3Core::HasLegalMove() const {
   return ScanMoves(nullptr);
 }
 
+bool Match3Core::PairLegal(Move m) const {
+  if (!ValidPair(m)) return false;
+  const Item& A = items_[squares_[m.a].item];
+  const Item& B = items_[squares_[m.b].item];
+  // Two plain items of one colour change nothing by swapping.
+  if (!freeMove && A.type == ItemsTypes::NONE && B.type == ItemsTypes::NONE && A.color == B.color)
+    return false;
+  return const_cast<Match3Core*>(this)->JudgeInPlace(m, nullptr);
+}
+
+uint64_t Match3Core::MoveSignature(int sq) const {
+  const Square& s = squares_[sq];
+  uint64_t v = static_cast<uint64_t>(static_cast<uint16_t>(RawKey(sq)));
+  v |= static_cast<uint64_t>(s.top) << 16 | static_cast<uint64_t>(static_cast<uint8_t>(s.type)) << 24;
+  if (s.item >= 0) {
+    const Item& it = items_[s.item];
+    v |= uint64_t{1} << 32 | static_cast<uint64_t>(static_cast<uint8_t>(it.type)) << 33;
+    v |= static_cast<uint64_t>(static_cast<uint16_t>(it.color)) << 41;
+    v |= static_cast<uint64_t>(it.falling) << 57 | static_cast<uint64_t>(it.destroying) << 58 |
+         static_cast<uint64_t>(it.needFall) << 59;
+  }
+  return v;
+}
+
 bool Match3Core::ScanMoves(std::vector<Move>* out) const {
   if (Busy()) return false;
   KeyScope keys(*this);
+  const int n = static_cast<int>(squares_.size());
+  if (!out) {
+    // Is there one: the first legal pair ends the search (the list's memory is neither used nor
+    // changed).
+    for (int sq = 0; sq < n; ++sq)
+      for (Cell2 d : {kRight, kDown}) {
+        const int nb = Neighbor(sq, d, true);
+        if (nb >= 0 && PairLegal({sq, nb})) return true;
+      }
+    return false;
+  }
+  // The list: only pairs whose judgement read a square that changed since the last list are judged
+  // again.
+  std::bitset<256> changed;
+  const bool known = movesKnown_ && movesFreeMove_ == freeMove && !fullMatchScan;
+  for (int sq = 0; sq < n; ++sq) {
+    const uint64_t sig = MoveSignature(sq);
+    if (!known || sig != movesSig_[sq]) changed.set(sq);
+    movesSig_[sq] = sig;
+  }
+  pairLegal_.resize(2 * n);
+  pairReads_.resize(2 * n);
   bool any = false;
-  for (int sq = 0; sq < static_cast<int>(squares_.size()); ++sq) {
-    for (Cell2 d : {kRight, kDown}) {
-      int n = Neighbor(sq, d, true);
-      if (n < 0) continue;
-      Move m{sq, n};
-      if (!ValidPair(m)) continue;
-      const Item& A = items_[squares_[sq].item];
-      const Item& B = items_[squares_[n].item];
-      // Two plain items of one colour change nothing by swapping.
-      if (!freeMove && A.type == ItemsTypes::NONE && B.type == ItemsTypes::NONE && A.color == B.color)
-        continue;
-      if (!const_cast<Match3Core*>(this)->JudgeInPlace(m, nullptr)) continue;
+  for (int sq = 0; sq < n; ++sq) {
+    for (int k = 0; k < 2; ++k) {
+      const int nb = Neighbor(sq, k == 0 ? kRight : kDown, true);
+      if (nb < 0) continue;
+      const int p = 2 * sq + k;
+      if (!known || (pairReads_[p] & changed).any()) {
+        std::bitset<256>& reads = pairReads_[p];
+        reads.reset();
+        reads.set(sq);
+        reads.set(nb);
+        reads_ = &reads;
+        pairLegal_[p] = PairLegal({sq, nb});
+        reads_ = nullptr;
+      }
+      if (!pairLegal_[p]) continue;
       any = true;
-      if (!out) return true;
-      out->push_back(m);
+      out->push_back({sq, nb});
     }
   }
+  movesKnown_ = true;
+  movesFreeMove_ = freeMove;
   return any;
 }
 
@@ -445,15 +495,28 @@ void Match3Core::MoveItem(int slot, int to, bool side) {
   squares_[to].item = slot;
   items_[slot].square = to;
   items_[slot].landOrder = ++landClock_;
+  landed_.push_back({slot, landClock_});
   Emit({BoardEvent::Move, items_[slot].id, 0, from, to, SquareTypes::NONE, side});
 }
 
 bool Match3Core::FallStraight() {
   bool moved = false;
+  auto open = [&](int sq) { return squares_[sq].item < 0 && CanGoInto(sq); };
   for (const auto& chain : chains_) {
-    for (int sq : chain) {
+    // A chain runs bottom first, each square falling into the one before it and the first into the
+    // chain it joins: nothing below the lowest open square moves.
+    const int size = static_cast<int>(chain.size());
+    const int exit = squares_[chain[0]].next;
+    int from = exit >= 0 && open(exit) ? 0 : size;
+    for (int k = 0; from == size && k + 1 < size; ++k)
+      if (open(chain[k])) from = k + 1;
+    for (int k = from; k < size; ++k) {
+      const int sq = chain[k];
       int slot = squares_[sq].item;
       if (slot < 0 || items_[slot].destroying || !CanGoOut(sq)) continue;
+      // Most items stand on a full square: no walk down the chain for them.
+      const int nx = squares_[sq].next;
+      if (nx < 0 || squares_[nx].item >= 0 || !CanGoInto(nx)) continue;
       int target = GetNextSquareRecursively(sq);
       if (target != sq) {
         MoveItem(slot, target, false);
@@ -496,6 +559,7 @@ bool Match3Core::Refill() {
     }
     items_[slot].justCreated = true;
     items_[slot].landOrder = ++landClock_;
+    landed_.push_back({slot, landClock_});
     Emit({BoardEvent::Spawn, items_[slot].id, 0, sq, sq});
     made = true;
   }
@@ -586,14 +650,16 @@ bool Match3Core::MarkMatches() {
     ++combos;
   };
   KeyScope keys(*this);
-  // Matches completed by falls: the last item to land in a match takes its bonus.
-  std::vector<int> landed;
-  for (int s = 0; s < static_cast<int>(items_.size()); ++s)
-    if (items_[s].alive && items_[s].landOrder > 0) landed.push_back(s);
-  std::sort(landed.begin(), landed.end(),
-            [&](int a, int b) { return items_[a].landOrder > items_[b].landOrder; });
-  for (int s : landed) {
-    if (!items_[s].alive || items_[s].destroyNext) continue;
+  // Every run on the board (marks change no colour, so this holds through the pass below).
+  const std::vector<Combine> runs = ChangedCombines();
+  std::array<uint8_t, 256> inMatchGroup;
+  const bool grouped = !landed_.empty() && MatchGroups(runs, inMatchGroup);
+  // Matches completed by falls: the last item to land in a match takes its bonus. The list holds
+  // every landing in order; an item's last one is the one its landOrder still names.
+  for (auto it = landed_.rbegin(); it != landed_.rend(); ++it) {
+    const int s = it->first;
+    if (!items_[s].alive || items_[s].landOrder != it->second || items_[s].destroyNext) continue;
+    if (grouped && !inMatchGroup[items_[s].square]) continue;
     for (const Combine& c : GetMatchesAround(items_[s].square)) {
       if (anyProtected(c)) continue;
       if (c.nextType != ItemsTypes::NONE) items_[s].nextType = c.nextType;
@@ -601,7 +667,7 @@ bool Match3Core::MarkMatches() {
     }
   }
   // Whatever else matches (nothing fell into it): a random member takes the bonus.
-  for (const Combine& c : GetCombines()) {
+  for (const Combine& c : runs) {
     if (anyProtected(c)) continue;
     bool fresh = false;
     for (int s : c.items) fresh |= !items_[s].destroyNext;
@@ -612,6 +678,7 @@ bool Match3Core::MarkMatches() {
     }
     mark(c);
   }
+  landed_.clear();
   for (Item& it : items_) {
     it.landOrder = 0;
     it.dontDestroyForThisCombine = false;

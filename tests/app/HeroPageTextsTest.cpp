@@ -2,19 +2,14 @@
 // player on an English device) and in Japanese (chosen on the language page) no page shows a page type
 // name, a caption key, or a text of the tables in another language.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/HeroScene.h"
-#include "app/Options.h"
-#include "app/ShowWindow.h"
 #include "config/LangInfo.h"
 #include "config/texts/Captions.h"
 #include "config/texts/TextManager.h"
@@ -28,9 +23,9 @@
 #include "hero/battle/PageType.h"
 #include "hero/pages/PageWindow.h"
 #include "player/PlayerInfo.h"
+#include "tests/app/HeadlessGame.h"
 
 namespace {
-namespace fs = std::filesystem;
 using Qz::PageType;
 
 // Every text of the tables by language, and the caption keys, which no screen shows as they are.
@@ -68,8 +63,6 @@ bool HasNonLatinLetters(const std::string& t) {
 
 class HeroPageTexts : public ::testing::Test {
  protected:
-  void TearDown() override { ::unsetenv("KELVARROW_SYSTEM_LANGUAGE"); }
-
   // The texts of the canvas and of the hero pages' windows (the home's windows have their own texts).
   static std::vector<std::string> Shown() {
     engine::render::DrawList list;
@@ -101,63 +94,39 @@ class HeroPageTexts : public ::testing::Test {
   }
 
   // Each page switched to from the hub (the battle's own pages last, in a run's order).
-  void EveryPage(engine::App& app, int32_t lang) {
-    std::vector<PageType> pages;
-    for (int p = 0; p < Qz::kPageCount; ++p) pages.push_back(static_cast<PageType>(p));
-    const PageType battle[] = {PageType::GAMEPAGE, PageType::PAUSEPAGE, PageType::GAMEENDPAGE,
-                               PageType::GAMEENDPAGELOSE};
-    for (PageType b : battle) std::erase(pages, b);
-    pages.insert(pages.end(), std::begin(battle), std::end(battle));
-    for (PageType page : pages) {
-      if (page == PageType::LOGOPAGE || page == PageType::LOADINGPAGE || page == PageType::TOPNUMS) continue;
-      const std::string name = Qz::PageTypeName(page);
-      kelvarrow::HeroPageOption option{name, -1, -1, 1};
-      if (page == PageType::GAMEPAGE) option = {name, 1001, 1, 3};
+  void EveryPage(kvtest::HeadlessGame& game, int32_t lang) {
+    for (PageType page : kvtest::HeroPagesToWalk()) {
+      if (page == PageType::TOPNUMS) continue;
+      const kelvarrow::HeroPageOption option = kvtest::HeroPageFromHub(page);
       kelvarrow::ChangeHeroPage(option);
-      Frames(app, page == PageType::GAMEPAGE ? 300 : 120);
+      game.Frames(page == PageType::GAMEPAGE ? 300 : 120);
       for (const std::string& t : Shown())
         if (std::string why = Fault(t, lang); !why.empty())
-          ADD_FAILURE() << "language " << lang << ", " << name << " shows \"" << t << "\": " << why;
-      if (page != PageType::GAMEPAGE && page != PageType::PAUSEPAGE && page != PageType::GAMEENDPAGE &&
-          page != PageType::GAMEENDPAGELOSE)
-        kelvarrow::ChangeHeroPage({"SELLPAGE", -1, -1, 1}), Frames(app, 60);
+          ADD_FAILURE() << "language " << lang << ", " << option.page << " shows \"" << t << "\": " << why;
+      if (!kvtest::IsBattlePage(page)) kelvarrow::ChangeHeroPage({"SELLPAGE", -1, -1, 1}), game.Frames(60);
     }
-  }
-  static void Frames(engine::App& app, int n) {
-    for (int i = 0; i < n; ++i) app.Step(1.0 / 60);
   }
 
   std::optional<Known> known;  // the tables are the App's
 };
 
 TEST_F(HeroPageTexts, EveryHeroPageInEnglishAndJapaneseShowsOnlyThatLanguage) {
-  ::setenv("KELVARROW_SYSTEM_LANGUAGE", "en_US", 1);
-  const fs::path dir = fs::temp_directory_path() / ("kv_hero_texts_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  {
-    engine::AppOptions options;
-    options.dataDir = dir.string();
-    options.headless = true;
-    engine::App app(options);
-    kelvarrow::BuildGame(app);
-    known.emplace();
-    for (int i = 0; i < 3000 && !kelvarrow::HomeHandedOver(); ++i) app.Step(1.0 / 60);
-    ASSERT_TRUE(kelvarrow::HomeHandedOver());
-    kelvarrow::ChangeHeroPage({"SELLPAGE", -1, -1, 1});
-    Frames(app, 240);
-    ASSERT_EQ(Qz::PlayerInfo::GetLangType(), 1);
-    EveryPage(app, 1);
+  kvtest::HeadlessGame game("hero_texts", "en_US");
+  known.emplace();
+  ASSERT_TRUE(game.UntilHome());
+  kelvarrow::ChangeHeroPage({"SELLPAGE", -1, -1, 1});
+  game.Frames(240);
+  ASSERT_EQ(Qz::PlayerInfo::GetLangType(), 1);
+  EveryPage(game, 1);
 
-    // The player picks Japanese on the language page.
-    kelvarrow::ChangeHeroPage({"SELLPAGE", -1, -1, 1});
-    Frames(app, 60);
-    engine::GameObject* keeper = engine::GameObject::Find("TextManager");
-    ASSERT_NE(keeper, nullptr);
-    Qz::PlayerInfo::SetLangType(3);
-    keeper->GetComponent<Qz::TextManager>()->UpdateGlobalText(3);
-    EveryPage(app, 3);
-  }
-  fs::remove_all(dir);
+  // The player picks Japanese on the language page.
+  kelvarrow::ChangeHeroPage({"SELLPAGE", -1, -1, 1});
+  game.Frames(60);
+  engine::GameObject* keeper = engine::GameObject::Find("TextManager");
+  ASSERT_NE(keeper, nullptr);
+  Qz::PlayerInfo::SetLangType(3);
+  keeper->GetComponent<Qz::TextManager>()->UpdateGlobalText(3);
+  EveryPage(game, 3);
 }
 
 }  // namespace

@@ -268,7 +268,7 @@ TEST_F(HeroTutorialGame, TheFirstBattlesHintsShowOverTheBattleAndATapInTheHoleSt
   };
   const Case cases[] = {
       {1, InstructModule::kHintMove, {360, 1150}, {360, 300}, false},
-      {3, InstructModule::kHintBreak, {360, 221}, {360, 1150}, false},
+      {3, InstructModule::kHintBreak, {360, 41}, {360, 1150}, false},
       {1, InstructModule::kHintMove, {360, 1150}, {360, 300}, true},
   };
   for (const Case& c : cases) {
@@ -325,6 +325,41 @@ TEST_F(HeroTutorialGame, TheFirstBattlesHintsShowOverTheBattleAndATapInTheHoleSt
     EXPECT_TRUE(battle.pauseBtn.interactable) << "the run starts in the next frame";
     EXPECT_FALSE(mask->gameObject()->activeSelf());
   }
+}
+
+// A player's first battle can be a later stage (the garden's battle follows the match-3 level): the
+// hints have nothing to say there and no way to start the run, so none shows and the stick starts it.
+TEST_F(HeroTutorialGame, AFirstBattlePastStageThreeShowsNoHintAndATouchOnTheStickStartsTheRun) {
+  std::filesystem::remove_all(dir);
+  AppOptions appOptions;
+  appOptions.headless = true;
+  appOptions.dataDir = (dir / "late").string();
+  App app(appOptions);
+  kelvarrow::HeroPageOption page;
+  std::string error;
+  ASSERT_TRUE(kelvarrow::ParseHeroPage("GAMEPAGE,1020,20", page, error)) << error;
+  kelvarrow::BuildGame(app);
+  kelvarrow::OpenHeroPage(app, page);
+  GameObject* battlePage = nullptr;
+  for (int i = 0; i < 45 * 5 && !battlePage; ++i, app.Step(1.0 / 45))
+    battlePage = GameObject::Find("GamePage");
+  ASSERT_NE(battlePage, nullptr);
+  ASSERT_TRUE(PlayerInfo::GetFirstGamePlay());
+  app.StepFrames(45 * 8, 1.0 / 45);  // past the hint's three seconds
+  auto* mask = GameObject::Find("HeroScene")
+                   ->transform()
+                   ->Find("Canvas/HideButton")
+                   ->gameObject()
+                   ->GetComponent<HideButton>();
+  ASSERT_NE(mask, nullptr);
+  EXPECT_FALSE(mask->gameObject()->activeSelf()) << "a cover with no hint";
+  EXPECT_FALSE(PlayerInfo::GetFirstGamePlay()) << "the guidance ends where the hints would have ended it";
+  GamePage& battle = battlePage->GetComponent<GamePageScene>()->page();
+  ASSERT_FALSE(battle.pauseBtn.interactable);
+  render::InputState::Get().PointerDown({360, 1150});
+  render::InputState::Get().PointerUp({360, 1150});
+  app.StepFrames(2, 1.0 / 45);
+  EXPECT_TRUE(battle.pauseBtn.interactable) << "the run started";
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // tests/fixtures/layout/allow.txt under the subject of the issue that empties them: a finding not
 // listed there fails, and so does a listed one that is gone.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,7 +14,6 @@
 #include <vector>
 
 #include "app/HeroScene.h"
-#include "app/Options.h"
 #include "app/ShowWindow.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -31,6 +28,7 @@
 #include "framework/ui/StartView.h"
 #include "hero/battle/PageManager.h"
 #include "hero/pages/PageWindow.h"
+#include "tests/app/HeadlessGame.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -43,11 +41,6 @@ class ScreenLayoutTest : public ::testing::Test {
     ASSERT_NE(metrics, nullptr) << "the game's font is needed to measure text";
   }
 
-  template <class Pred>
-  bool StepUntil(engine::App& app, Pred done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) app.Step(1.0 / 60);
-    return done();
-  }
   void Note(const std::string& lang, const std::string& prefix, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) found.insert(lang + " " + prefix + line);
   }
@@ -59,111 +52,91 @@ class ScreenLayoutTest : public ::testing::Test {
 
   void Language(const std::string& lang, const char* device) {
     SCOPED_TRACE(lang);
-    ::setenv("KELVARROW_SYSTEM_LANGUAGE", device, 1);
-    const fs::path dir =
-        fs::temp_directory_path() / ("kv_screens_" + std::to_string(::getpid()) + "_" + lang);
-    fs::remove_all(dir);
-    {
-      engine::AppOptions options;
-      options.dataDir = dir.string();
-      options.headless = true;
-      engine::App app(options);
-      kelvarrow::BuildGame(app);
-      ASSERT_TRUE(StepUntil(app, kelvarrow::HomeHandedOver, 3000)) << "the home never showed";
-      auto& root = engine::ui::GRoot::inst();
-      auto* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager();
-      ASSERT_NE(manager, nullptr);
+    kvtest::HeadlessGame game("screens_" + lang, device);
+    ASSERT_TRUE(game.UntilHome()) << "the home never showed";
+    auto& root = engine::ui::GRoot::inst();
+    auto* manager = BaseFramework::AppFacade::Instance().GetPkgUIManager();
+    ASSERT_NE(manager, nullptr);
 
-      // Each window type as its button opens it, alone over the home.
-      for (const std::string& type : engine::ui::WindowTypes::Names()) {
-        SCOPED_TRACE(type);
-        engine::ui::Window* win = kelvarrow::ShowGameWindow(type);
-        if (!win) {
-          ADD_FAILURE() << type << " does not open";
-          continue;
-        }
-        StepUntil(
-            app, [] { return false; }, 40);  // past the pops and tweens
-        if (win->isShowing()) Window(lang, *win);
-        if (type != "HomeWindow") root.HideWindowImmediately(win);
+    // Each window type as its button opens it, alone over the home.
+    for (const std::string& type : engine::ui::WindowTypes::Names()) {
+      SCOPED_TRACE(type);
+      engine::ui::Window* win = kelvarrow::ShowGameWindow(type);
+      if (!win) {
+        ADD_FAILURE() << type << " does not open";
+        continue;
       }
+      game.Frames(40);  // past the pops and tweens
+      if (win->isShowing()) Window(lang, *win);
+      if (type != "HomeWindow") root.HideWindowImmediately(win);
+    }
 
-      // The hero pages, each switched to from the hub as its buttons switch.
-      kelvarrow::HeroPageOption hub;
-      hub.page = "SELLPAGE";
-      hub.argCount = 1;
-      kelvarrow::ChangeHeroPage(hub);  // the game's hero scene stands beside the home
-      Qz::PageManager* pm = nullptr;
-      ASSERT_TRUE(StepUntil(
-          app,
-          [&] {
-            engine::GameObject* go = engine::GameObject::Find("PageManager");
-            pm = go ? go->GetComponent<Qz::PageManager>() : nullptr;
-            return pm && pm->lastPageType == static_cast<int>(Qz::PageType::SELLPAGE);
-          },
-          3000))
-          << "the hub never showed";
-      // The battle's own pages last, in a run's order: the battle, its pause over it, its ends (a page
-      // left mid-battle would keep the battle's camera for the pages after it).
-      using Qz::PageType;
-      std::vector<PageType> pages;
-      for (int p = 0; p < Qz::kPageCount; ++p) pages.push_back(static_cast<PageType>(p));
-      const PageType battle[] = {PageType::GAMEPAGE, PageType::PAUSEPAGE, PageType::GAMEENDPAGE,
-                                 PageType::GAMEENDPAGELOSE};
-      for (PageType b : battle) pages.erase(std::find(pages.begin(), pages.end(), b));
-      pages.insert(pages.end(), std::begin(battle), std::end(battle));
-      for (const PageType page : pages) {
-        const std::string name = Qz::PageTypeName(page);
-        SCOPED_TRACE(name);
-        if (page == PageType::LOGOPAGE || page == PageType::LOADINGPAGE) continue;  // on their way only
-        const bool inBattle = std::find(std::begin(battle), std::end(battle), page) != std::end(battle);
-        kelvarrow::HeroPageOption option;
-        option.page = name;
-        option.argCount = 1;
-        if (page == PageType::GAMEPAGE) option = {name, 1001, 1, 3};
-        kelvarrow::ChangeHeroPage(option);
-        StepUntil(
-            app, [] { return false; }, page == PageType::GAMEPAGE ? 600 : 240);  // settled
-        Note(lang, name + " ", engine::render::CheckCanvasLayout(*metrics));
-        for (engine::ui::Window* w : root.Windows())
-          if (w->isShowing() && w->name.starts_with(Qz::PageWindow::kNamePrefix)) Window(lang, *w);
-        // Back to the hub, as each page's way back leads there.
-        if (inBattle) continue;
-        kelvarrow::ChangeHeroPage(hub);
-        StepUntil(
-            app, [] { return false; }, 120);
-      }
-      // Full-screen components that no window type or page shows: the level's menus and the like, as built.
-      for (const auto& file : fs::directory_iterator(std::string(KV_RESOURCES_DIR) + "/PkgUI")) {
-        if (file.path().extension() != ".json") continue;
-        const std::string package = file.path().stem().string();
-        engine::ui::UIPackage* pkg = engine::ui::UIPackage::AddPackage("PkgUI/" + package);
-        ASSERT_NE(pkg, nullptr) << package;
-        for (const std::string& component : pkg->ComponentNames()) {
-          const std::string url = "ui://" + pkg->name() + "/" + component;
-          if (covered.count(url)) continue;
-          auto made = engine::ui::UIPackage::CreateObject(pkg->name(), component);
-          if (!made || !made->asCom()) continue;
-          // A landscape screen (the start-up's loading view) is shown under a landscape design, as its view
-          // does.
-          const bool landscape = made->width == 1280 && made->height == 720;
-          if (!landscape && !(made->width == 720 && made->height == 1280)) continue;
-          if (landscape) root.SetContentScaleFactor(1280, 720, engine::ui::ScreenMatchMode::MatchHeight);
-          engine::ui::Window win;
-          win.SetContentPane(
-              std::unique_ptr<engine::ui::GComponent>(static_cast<engine::ui::GComponent*>(made.release())));
-          win.Show();
-          if (landscape) BaseFramework::StartView::Place(win);
-          StepUntil(
-              app, [] { return false; }, 2);
-          Window(lang, win, false);
-          root.HideWindowImmediately(&win);
-          root.SetContentScaleFactor(720, 1280, engine::ui::ScreenMatchMode::MatchWidth);
-        }
+    // The hero pages, each switched to from the hub as its buttons switch.
+    const kelvarrow::HeroPageOption hub = kvtest::HeroPageFromHub(Qz::PageType::SELLPAGE);
+    kelvarrow::ChangeHeroPage(hub);  // the game's hero scene stands beside the home
+    Qz::PageManager* pm = nullptr;
+    ASSERT_TRUE(game.StepUntil(
+        [&] {
+          engine::GameObject* go = engine::GameObject::Find("PageManager");
+          pm = go ? go->GetComponent<Qz::PageManager>() : nullptr;
+          return pm && pm->lastPageType == static_cast<int>(Qz::PageType::SELLPAGE);
+        },
+        3000))
+        << "the hub never showed";
+    using Qz::PageType;
+    for (const PageType page : kvtest::HeroPagesToWalk()) {
+      const kelvarrow::HeroPageOption option = kvtest::HeroPageFromHub(page);
+      SCOPED_TRACE(option.page);
+      kelvarrow::ChangeHeroPage(option);
+      game.Frames(page == PageType::GAMEPAGE ? 600 : 240);  // settled
+      Note(lang, option.page + " ", engine::render::CheckCanvasLayout(*metrics));
+      for (engine::ui::Window* w : root.Windows())
+        if (w->isShowing() && w->name.starts_with(Qz::PageWindow::kNamePrefix)) Window(lang, *w);
+      // Back to the hub, as each page's way back leads there.
+      if (kvtest::IsBattlePage(page)) continue;
+      kelvarrow::ChangeHeroPage(hub);
+      game.Frames(120);
+    }
+    // The battle's own screen in its other goals' modes, fruits (1004) and time (1007), after the pages
+    // above (which stand over 1001's blocks by kind): what the battle page itself shows.
+    for (int gameId : {1004, 1007}) {
+      SCOPED_TRACE(gameId);
+      kelvarrow::ChangeHeroPage(hub);
+      game.Frames(120);
+      kelvarrow::ChangeHeroPage({"GAMEPAGE", gameId, 1, 3});
+      game.Frames(600);
+      std::vector<std::string> own;
+      for (const std::string& f : engine::render::CheckCanvasLayout(*metrics))
+        if (f.find("/GAMEPAGE/GamePage/") != std::string::npos) own.push_back(f);
+      Note(lang, "GAMEPAGE ", own);
+    }
+    // Full-screen components that no window type or page shows: the level's menus and the like, as built.
+    for (const auto& file : fs::directory_iterator(std::string(KV_RESOURCES_DIR) + "/PkgUI")) {
+      if (file.path().extension() != ".json") continue;
+      const std::string package = file.path().stem().string();
+      engine::ui::UIPackage* pkg = engine::ui::UIPackage::AddPackage("PkgUI/" + package);
+      ASSERT_NE(pkg, nullptr) << package;
+      for (const std::string& component : pkg->ComponentNames()) {
+        const std::string url = "ui://" + pkg->name() + "/" + component;
+        if (covered.count(url)) continue;
+        auto made = engine::ui::UIPackage::CreateObject(pkg->name(), component);
+        if (!made || !made->asCom()) continue;
+        // A landscape screen (the start-up's loading view) is shown under a landscape design, as its view
+        // does.
+        const bool landscape = made->width == 1280 && made->height == 720;
+        if (!landscape && !(made->width == 720 && made->height == 1280)) continue;
+        if (landscape) root.SetContentScaleFactor(1280, 720, engine::ui::ScreenMatchMode::MatchHeight);
+        engine::ui::Window win;
+        win.SetContentPane(
+            std::unique_ptr<engine::ui::GComponent>(static_cast<engine::ui::GComponent*>(made.release())));
+        win.Show();
+        if (landscape) BaseFramework::StartView::Place(win);
+        game.Frames(2);
+        Window(lang, win, false);
+        root.HideWindowImmediately(&win);
+        root.SetContentScaleFactor(720, 1280, engine::ui::ScreenMatchMode::MatchWidth);
       }
     }
-    ::unsetenv("KELVARROW_SYSTEM_LANGUAGE");
-    fs::remove_all(dir);
   }
 
   std::shared_ptr<const engine::render::TextMetrics> metrics;

@@ -259,6 +259,17 @@ TEST_F(Switcher, AfterTheFirstPlayARunShowsTheLoadingPictureAndTheCameraEffectsG
 namespace {
 
 // The shipped table files, one of them cut short.
+// The logo sequence shows the hub as a page change would leave it: the other pages are switched off,
+// so parked under the home none of them runs a frame.
+TEST_F(Switcher, TheLogoSequenceLeavesOnlyTheHubSwitchedOn) {
+  pm->OnLogoEnd();
+  for (int i = 0; i < 2 * 45 + 2; ++i) app->Step(1.0 / 45);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"SELLPAGE"}));
+  for (int p = 0; p < kPageCount; ++p)
+    EXPECT_EQ(pm->pageDict[p]->gameObject()->activeSelf(), p == static_cast<int>(PageType::SELLPAGE))
+        << PageTypeName(static_cast<PageType>(p));
+}
+
 class LogoEnd : public Switcher {
  protected:
   void Configure(AppOptions& options) override {

@@ -417,6 +417,17 @@ EARLY_MODE2_GOAL = 70  # level 8, beside the given 90 of level 4
 MODE4_GOAL = (20, 36)
 DEGREE = (14, 2)
 EARLY_DEGREE = 0  # the first ten levels beside the given rows' 20, 40 and 50
+# Levels set apart from their neighbours by a step: a negative one lets heal items be a twentieth of a broken
+# group's awards a step (the battle takes the share as a whole percent: 0.05, 0.1, 0.15 and 0.2 are floats
+# that keep theirs, where 0.01 gives none), a positive one shortens the spawn spacing by five frames a step.
+# Chosen level by level from the battle bot's runs over eight seeds (kv_battle_winrates with every level at
+# each step): every level won on two seeds or more, the decades' win shares falling from about nine in ten
+# to under a half.
+TUNE = {13: -1, 22: -1, 29: -1, 30: -1, 37: 1, 40: 1, 47: -1, 53: 1, 59: -1, 63: -4, 70: -1, 71: 1, 73: 1, 75: -1,
+        77: -1, 78: -1, 85: -1, 86: -1, 87: -3, 89: 1, 90: -1, 91: 2, 92: 1, 95: -1, 96: 1, 97: -1, 98: 2, 99: -3}
+HEAL_STEP, SPACING_STEP = 0.05, 5
+# A colour asks at most this many of its blocks while the level spawns another colour to share the goal.
+COLOUR_CAP = 20
 LATE_FRUIT = [2004, 2020, 2003, 2007, 2002, 2016, 2020, 2004]
 LATE_SP = [2019, 2012, 2021, 2011, 2017, 2018, 2010, 2006, 2009, 2005, 2021, 2012]
 
@@ -564,7 +575,8 @@ def fit_goal(pairs, specials, colours, total, room, guided):
     while True:
         split, short = spread(left, chosen, room)
         spare = [k for k in sorted(colours, key=lambda k: (-room.get(k, 0), k)) if k not in chosen]
-        if not short or not spare or len(special) + len(chosen) >= 3:
+        crowded = any(c > COLOUR_CAP for _, c in split)
+        if not (short or crowded) or not spare or len(special) + len(chosen) >= 3:
             break
         chosen.append(spare[0])
     return special + [(k, c) for k, c in split if c > 0]
@@ -595,9 +607,11 @@ def build_levels(rules, combos, patterns):
             interval = round(INTERVAL[3][0] - (INTERVAL[3][0] - INTERVAL[3][1]) * t)
         if level <= 10 and mode in EARLY_INTERVAL:
             interval = EARLY_INTERVAL[mode]
+        step = TUNE.get(level, 0)
+        interval -= SPACING_STEP * max(step, 0)
         dec = 0 if level <= 5 else 5
         limit = 55 if level <= 5 else interval - 10
-        drop_hp = 0.0 if level <= 3 else 0.01
+        drop_hp = 0.0 if level <= 3 else 0.01 if step >= 0 else HEAL_STEP * -step
         damage = DAMAGE[level - 1] if level <= 15 else 3.5
         tech = TECH.get(level, 0)
         degree = EARLY_DEGREE if level <= 10 else DEGREE[0] + DEGREE[1] * round(10 * t)

@@ -109,6 +109,28 @@ std::vector<bool> Holes(engine::Random& rng, int cols, int rows, int level) {
   return hole;
 }
 
+bool Among(int n, std::initializer_list<int> levels) {
+  return std::find(levels.begin(), levels.end(), n) != levels.end();
+}
+
+// Shaped boards, cut out of the base by holes (mirrored, so every part keeps its enter squares at
+// the top): islands split by an empty column, columns standing under a whole top part, and a board
+// with diagonal edges.
+void Shape(std::vector<bool>& hole, int cols, int rows, int level) {
+  auto set = [&](int c, int r) {
+    hole[r * cols + c] = true;
+    hole[r * cols + (cols - 1 - c)] = true;
+  };
+  if (Among(level, {62, 82})) {  // islands: the middle column (two on an even board) is empty
+    for (int r = 0; r < rows; ++r) set(cols / 2, r);
+  } else if (Among(level, {77, 83})) {  // columns: the lower half stands in three columns
+    for (int r = rows / 2; r < rows; ++r) set(cols / 3 - (cols % 3 == 0), r);
+  } else if (Among(level, {89, 98})) {  // diagonals: the corners cut off in steps
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2 - r; ++c) set(c, r), set(c, rows - 1 - r);
+  }
+}
+
 struct Made {
   LevelData level;
   TargetLevel targets;
@@ -141,6 +163,7 @@ Made MakeLevel(int n, const TargetEditorScriptable& catalogue, const std::set<in
   f.animalHealth = 9;
   f.levelSquares.assign(static_cast<size_t>(cols) * rows, SquareBlocks{});
   std::vector<bool> hole = Holes(rng, cols, rows, n);
+  Shape(hole, cols, rows, n);
   const bool animal = animals.count(n) > 0;
   const int centre = (rows / 2) * cols + cols / 2;
   if (animal) hole[centre] = false;
@@ -288,10 +311,6 @@ void OnlyTarget(Made& m, int kind, const TargetEditorScriptable& catalogue, cons
   for (const TargetObject& t : kept) m.targets.targets.push_back(t);
 }
 
-bool Among(int n, std::initializer_list<int> levels) {
-  return std::find(levels.begin(), levels.end(), n) != levels.end();
-}
-
 // The hand-made boards where a tutorial kind first shows: a move that makes the kind's bonus, near
 // the bottom, with colour 0 and 1 placed (the rest is drawn at the start); colour 1 closes the row at
 // both ends, so no longer run makes another bonus instead.
@@ -342,17 +361,19 @@ void AddFeatures(Made& m, int n, const TargetEditorScriptable& catalogue) {
       if (Bare(f, c, 1)) Place(f, c, 1, -1, ItemsTypes::TimeBomb), ++placed;
   }
   // Square kinds, each with its target where it has one.
-  if (Among(n, {10, 18, 27, 33, 42, 55, 63, 77, 88, 97})) {
+  if (Among(n, {10, 18, 27, 33, 42, 44, 55, 63, 77, 88})) {
+    // From level 44 the jelly lies two layers deep.
     auto cells = Patch(f, 3 + n / 40, 2 + n / 40, rows / 2 - 1);
-    for (auto [c, r] : cells) AddLayers(f, c, r, SquareTypes::JellyBlock, 1);
+    for (auto [c, r] : cells) AddLayers(f, c, r, SquareTypes::JellyBlock, n >= 44 ? 2 : 1);
     int open = 0;
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c) open += Bare(f, c, r) || (Playable(f, c, r) && At(f, c, r).item);
     OnlyTarget(m, kJellyBlock, catalogue, "JellyBlock", open);
   }
-  if (Among(n, {11, 19, 23, 34, 46, 58, 66, 74, 83, 94})) {
-    const int depth = n < 50 ? 1 : 2;
-    auto cells = Patch(f, 3 + n / 30, 1, rows / 2 + 1);
+  if (Among(n, {11, 19, 23, 34, 46, 58, 66, 74, 85, 91, 97})) {
+    // Blocks grow deeper: two layers from level 58, three from 66, four from 85, five from 97.
+    const int depth = n < 58 ? 1 : n < 66 ? 2 : n < 85 ? 3 : n < 97 ? 4 : 5;
+    auto cells = Patch(f, depth >= 4 ? 7 - depth : 3 + n / 30, 1, rows / 2 + 1);
     for (auto [c, r] : cells) AddLayers(f, c, r, SquareTypes::SolidBlock, depth);
     OnlyTarget(m, kSolidBlock, catalogue, "SolidBlock", static_cast<int>(cells.size()) * depth);
   }
@@ -360,6 +381,23 @@ void AddFeatures(Made& m, int n, const TargetEditorScriptable& catalogue) {
     auto cells = Patch(f, cols - 2, 3, 1);
     for (auto [c, r] : cells) AddLayers(f, c, r, SquareTypes::SugarSquare, 1 + (n > 60));
     OnlyTarget(m, kSugarSquare, catalogue, "SugarSquare", static_cast<int>(cells.size()));
+  }
+  if (n == 93 || n == 99) {
+    // Sugar under a block: the block goes first, then the sugar under it.
+    auto cells = Patch(f, cols - 2, 1, rows / 2);
+    for (auto [c, r] : cells) {
+      AddLayers(f, c, r, SquareTypes::SugarSquare, 1);
+      AddLayers(f, c, r, SquareTypes::SolidBlock, 1);
+    }
+    OnlyTarget(m, kSugarSquare, catalogue, "SugarSquare", static_cast<int>(cells.size()));
+  }
+  if (Among(n, {81, 87, 92})) {
+    // Mixed targets: blocks to break beside the level's own target.
+    auto cells = Patch(f, 4, 1, rows - 2);
+    for (auto [c, r] : cells) AddLayers(f, c, r, SquareTypes::SolidBlock, 1);
+    if (!cells.empty())
+      m.targets.targets.push_back(
+          TargetObject{kSolidBlock, {{"SolidBlock", true}}, static_cast<int>(cells.size()), false, false});
   }
   if (Among(n, {15, 25, 35, 52, 64, 81}))
     for (auto [c, r] : Patch(f, 4, 2, rows / 2)) AddLayers(f, c, r, SquareTypes::WireBlock, 1);
@@ -394,7 +432,7 @@ void AddFeatures(Made& m, int n, const TargetEditorScriptable& catalogue) {
         }
   }
   // Placed items.
-  if (Among(n, {13, 26, 39, 53, 67, 78, 93})) {
+  if (Among(n, {13, 26, 39, 53, 67, 78, 95})) {
     int placed = 0;
     for (int c : {1, cols - 2, cols / 2})
       if (placed < 1 + n / 40 && Bare(f, c, 0)) Place(f, c, 0, -1, ItemsTypes::INGREDIENT), ++placed;
@@ -470,16 +508,22 @@ void AddFeatures(Made& m, int n, const TargetEditorScriptable& catalogue) {
 // ---- difficulty: the board core's bot plays each level and the limit and stars follow ----
 
 // Elements that first show on the level: such a level is built around it and kept easy.
+// After the tutorials something new comes every three to five levels: double jelly (44), deeper
+// blocks (58, 66, 85, 97), islands (62), two-layer sugar (69), columns (77), mixed targets (81),
+// diagonal edges (89) and sugar under blocks (93), between the other fall directions.
 bool Introduces(int n) {
-  return Among(n, {1, 2, 3, 4, 5, 8, 10, 11, 13, 14, 15, 16, 20, 24, 28, 30, 32, 36, 40, 49, 54, 73});
+  return Among(n, {1,  2,  3,  4,  5,  8,  10, 11, 13, 14, 15, 16, 20, 24, 28, 30, 32,
+                   36, 40, 44, 49, 54, 58, 62, 66, 69, 73, 77, 81, 85, 89, 93, 97});
 }
 
 // The share of the bot's games a level should be won in: falling by decade from all to about two in
 // five, every sixth level harder than its neighbours, a level that brings something new easier.
 double WantedRate(int n) {
   const int d = (n - 1) / 10;
-  const double decade = 0.97 - 0.068 * d;
-  if (Introduces(n)) return std::min(1.0, decade + 0.12);
+  // Steps shrinking with the decade: the last decades stay apart without going below two in five.
+  static constexpr double kDecade[10] = {0.97, 0.90, 0.83, 0.77, 0.74, 0.58, 0.52, 0.48, 0.45, 0.40};
+  const double decade = kDecade[std::min(d, 9)];
+  if (Introduces(n)) return std::min(1.0, decade + 0.08);
   if (n % 6 == 0) return std::max(0.15, decade - std::min(0.25, 0.1 + 0.05 * d));
   return decade;
 }

@@ -9,6 +9,7 @@
 #include "config/BlockInfo.h"
 #include "config/PropData.h"
 #include "engine/anim/Animator.h"
+#include "engine/canvas/Canvas.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -326,7 +327,7 @@ TEST_F(BattleScene, TheSetUpShowsTheGoalBoardOfTheModeAndTheFruitQuotasCells) {
     EXPECT_EQ(cells(), k.cells) << k.game << ": the earlier run's cells are gone";
   }
   Transform* cell = scene->Part("stageLimitScrollContent")->Find("StageCell2");
-  EXPECT_EQ(cell->localScale().x, 0.5f);
+  EXPECT_EQ(cell->localScale().x, 1.0f);
   EXPECT_EQ(cell->Find("num")->gameObject()->GetComponent<canvas::Text>()->text(), "4");
   EXPECT_FALSE(cell->Find("done")->gameObject()->activeSelf());
   EXPECT_FALSE(cell->Find("RoundHitBlue")->gameObject()->activeSelf());
@@ -378,8 +379,9 @@ TEST_F(BattleScene, TheGoalBoardsReadAsTheRunGoes) {
         EXPECT_GT(cell->localPosition().x, last + 8) << name << " stands clear of the cell before";
         last = cell->localPosition().x;
         EXPECT_LT(cell->Find("Image")->localPosition().x, cell->Find("num")->localPosition().x) << name;
-        EXPECT_FALSE(
-            cell->Find("Image")->gameObject()->GetComponent<render::SpriteRenderer>()->sprite.empty());
+        auto* picture = cell->Find("Image")->gameObject()->GetComponent<canvas::Image>();
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_NE(picture->sprite, nullptr) << name;
       }
     }
   }

@@ -125,6 +125,27 @@ TEST_F(ControlTest, TheFirstTouchBeforeTheRunOnlyStartsIt) {
   EXPECT_EQ(page.controlDir, 1);
 }
 
+// A thumb still on the stick when the run ends: its moves and its lift start nothing, and the page
+// change to the result (or the hub) comes 60 frames after the end.
+TEST_F(ControlTest, AFingerHeldThroughTheRunsEndStartsNothingAndThePageChangeComes) {
+  for (const int type : {0, Qz::GamePage::OPTIONQUIT}) {
+    SCOPED_TRACE(type);
+    ASSERT_TRUE(page.InitGameHandler({1001}));
+    page.StartByTouch();
+    Control(ControlAction::Begin, 30, 0, 0);
+    page.gameEnd(type);
+    ASSERT_FALSE(page.isPageRunning);
+    for (int i = 0; i < Qz::GamePage::gameEndShowTime; ++i) {
+      Control(ControlAction::Drag, -90, 30, 0);
+      Frames(1);
+    }
+    Control(ControlAction::End, 20, 0, 0);
+    Control(ControlAction::Begin, 20, 0, 0);
+    EXPECT_FALSE(page.isPageRunning) << "the ended run started again";
+    EXPECT_TRUE(page.leftToResult || page.leftToHub);
+  }
+}
+
 TEST_F(ControlTest, TheControlStepRunsOnceAFrameFromBeginToEnd) {
   Qz::PlayerInfo::SetControlMode(0);
   Control(ControlAction::Begin, 30, 0, 0);  // its zero offset leaves the direction 0
@@ -207,7 +228,8 @@ TEST_F(ControlTest, TheGuideButtonsStartAWaitingRunOnlyAndLeavePlayAsItIs) {
       EXPECT_TRUE(page.isPageRunning) << waiting;
       EXPECT_TRUE(page.pauseBtn.interactable) << waiting;
       EXPECT_EQ(page.hero.isInvincible(), waiting) << "only a start makes the hero invincible";
-      EXPECT_EQ(Qz::PlayerInfo::GetFirstGamePlay(), !waiting) << "the third stage's guide ends the first play";
+      EXPECT_EQ(Qz::PlayerInfo::GetFirstGamePlay(), !waiting)
+          << "the third stage's guide ends the first play";
     }
   }
 }

@@ -123,5 +123,48 @@ TEST_F(ContentSet, LaterLevelsAreHarder) {
   EXPECT_LT(average(1, colours), average(91, colours));
 }
 
+// The later levels' elements: blocks two to five layers deep, double jelly, sugar under a block,
+// boards cut into islands or standing in columns or with diagonal edges, and levels with targets of
+// two kinds (besides an animal box).
+TEST_F(ContentSet, LaterLevelsBringDeepBlocksDoubleJellyShapesAndMixedTargets) {
+  std::set<int> solidDepths;
+  int doubleJelly = 0, sugarUnderBlock = 0, islands = 0, columns = 0, diagonal = 0, mixed = 0;
+  for (auto& [n, level] : levels) {
+    std::set<std::string> kinds;
+    for (const auto& c : level->TargetCounters)
+      if (c.GetTargetName() != "IngredientsAnimal") kinds.insert(c.GetTargetName());
+    mixed += kinds.size() >= 2;
+    for (const FieldData& f : level->fields) {
+      auto hole = [&](int c, int r) { return f.levelSquares[r * f.maxCols + c].IsHole(); };
+      for (const SquareBlocks& cell : f.levelSquares) {
+        int solids = 0, jellies = 0;
+        bool sugar = false;
+        for (const auto& layer : cell.blocks) {
+          solids += layer.squareType == SquareTypes::SolidBlock;
+          jellies += layer.squareType == SquareTypes::JellyBlock;
+          sugar |= layer.squareType == SquareTypes::SugarSquare;
+        }
+        if (solids > 0) solidDepths.insert(solids);
+        doubleJelly += jellies >= 2;
+        sugarUnderBlock += sugar && solids > 0;
+      }
+      for (int c = 1; c + 1 < f.maxCols; ++c) {
+        int top = 0, bottom = 0;
+        for (int r = 0; r < f.maxRows; ++r) (r < f.maxRows / 2 ? top : bottom) += hole(c, r);
+        islands += top + bottom == f.maxRows;
+        columns += top == 0 && bottom == f.maxRows - f.maxRows / 2;
+      }
+      diagonal += hole(0, 0) && hole(1, 0) && hole(0, 1) && !hole(1, 1) && hole(0, f.maxRows - 1);
+    }
+  }
+  for (int depth = 1; depth <= 5; ++depth) EXPECT_TRUE(solidDepths.count(depth)) << depth << " layers";
+  EXPECT_GT(doubleJelly, 0);
+  EXPECT_GT(sugarUnderBlock, 0);
+  EXPECT_GT(islands, 0);
+  EXPECT_GT(columns, 0);
+  EXPECT_GT(diagonal, 0);
+  EXPECT_GT(mixed, 0);
+}
+
 }  // namespace
 }  // namespace board_test

@@ -253,5 +253,85 @@ TEST(Settle, AGameReplaysToTheSameBoardFromItsSeed) {
   }
 }
 
+// A match step scans only the lines that changed since the last one and those that held a run then;
+// a bonus item protected when a step looked leaves its line standing, and the next step takes it
+// though nothing in the line moved since.
+TEST(Settle, ALineLeftStandingByAProtectedBonusGoesAtTheNextStep) {
+  const std::string rows = Rows({"g b y p g b", "b y p g b y", "y p g b y p", "r r r b g y"});
+  auto incremental = Board(rows, "", "", 6);
+  auto full = Board(rows, "", "", 6);
+  full->fullMatchScan = true;
+  for (TestBoard* b : {&incremental, &full}) {
+    Match3Core& core = *b->core;
+    ASSERT_TRUE(core.SetType(core.Index(1, 3), ItemsTypes::HORIZONTAL_STRIPED, true, false));
+    const uint32_t striped = core.ItemOn(core.Index(1, 3))->id;
+    // Far from the line: only the top row and the last column change.
+    core.DestroyItemAt(core.Index(5, 0), true);
+    core.Settle();
+    ASSERT_NE(core.ItemById(striped), nullptr) << "the protected line went at the first step";
+    EXPECT_FALSE(core.GetCombines().empty());
+    core.DestroyItemAt(core.Index(4, 0), true);
+    core.Settle();
+    EXPECT_EQ(core.ItemById(striped), nullptr) << (b == &full ? "full" : "incremental");
+    EXPECT_TRUE(core.GetCombines().empty());
+  }
+  EXPECT_EQ(incremental->ItemsText(), full->ItemsText());
+  EXPECT_EQ(incremental->Score(), full->Score());
+}
+
+// The same seeded games on boards that scan only changed lines and on boards that scan everything:
+// the same events and the same board after every cascade, over 1,000 cascades on a board of layers
+// and one whose fall directions meet (walls between columns).
+TEST(Settle, ScanningChangedLinesPlaysAsScanningTheWholeBoard) {
+  std::string grid, flow;
+  for (int r = 0; r < 9; ++r) {
+    grid += ". . . . . . . . .\n";
+    for (int c = 0; c < 9; ++c) {
+      std::string f = c == 4 ? "^" : "v";
+      if ((c == 4 && r == 8) || (c != 4 && r == 0)) f = "E" + f;
+      flow += f + (c < 8 ? " " : "\n");
+    }
+  }
+  const std::string layers = Rows({". . . . . . . . .", ". . . . . . . . .", ". . u u u u u . .",
+                                   ". . . . . . . . .", ". . j j j j j . .", ". . . . . . . . .",
+                                   ". . . w . w . . .", ". . 2s . . . . . .", ". . . . . . . . ."});
+  struct Case {
+    const char* name;
+    std::string layers, flow;
+  } cases[] = {{"layers", layers, ""}, {"walls", "", flow}};
+  int cascades = 0;
+  for (const Case& c : cases) {
+    BoardLayout layout;
+    std::string error;
+    ASSERT_TRUE(ParseBoardText(grid, c.layers, c.flow, layout, error)) << error;
+    layout.colorLimit = 5;
+    layout.limit = 1000;
+    for (uint64_t seed = 1; seed <= 50; ++seed) {
+      engine::Random logicA(seed), logicB(seed), bot(seed * 7 + 3);
+      Match3Core a(layout, Design(), logicA), b(layout, Design(), logicB);
+      ASSERT_TRUE(a.Valid()) << a.Error();
+      b.fullMatchScan = true;
+      a.recordEvents = b.recordEvents = true;
+      for (int move = 0; move < 10; ++move, ++cascades) {
+        auto legal = a.LegalMoves();
+        ASSERT_EQ(legal, b.LegalMoves()) << c.name << " seed " << seed << " move " << move;
+        if (legal.empty()) break;
+        Move m = legal[bot.Range(0, static_cast<int>(legal.size()))];
+        ASSERT_EQ(a.Swap(m), SwapResult::Accepted);
+        ASSERT_EQ(b.Swap(m), SwapResult::Accepted);
+        a.Settle();
+        b.Settle();
+        auto ea = a.TakeEvents(), eb = b.TakeEvents();
+        ASSERT_EQ(ea.size(), eb.size()) << c.name << " seed " << seed << " move " << move;
+        for (size_t i = 0; i < ea.size(); ++i)
+          ASSERT_TRUE(ea[i].kind == eb[i].kind && ea[i].item == eb[i].item && ea[i].square == eb[i].square)
+              << c.name << " seed " << seed << " move " << move << " event " << i;
+        ASSERT_EQ(a.StateHash(), b.StateHash()) << c.name << " seed " << seed << " move " << move;
+      }
+    }
+  }
+  EXPECT_GE(cascades, 1000);
+}
+
 }  // namespace
 }  // namespace board_test

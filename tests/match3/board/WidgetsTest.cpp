@@ -149,6 +149,15 @@ TEST_F(WidgetsTest, TheLevelClockTicksOnlyWhilePlayingAndStopsAtZero) {
   EXPECT_EQ(Counter_::TextFor("Limit", lm), "00:00");
 }
 
+TEST_F(WidgetsTest, TheLevelCaptionNamesTheLevelInPlayNotTheStoredOneToOpen) {
+  engine::io::Prefs::Current().SetInt("OpenLevel", 100);
+  engine::io::Prefs::Current().SetInt("Score62", 1230);
+  EXPECT_EQ(Counter_::TextFor("Level", lm), "100");
+  Start(FromGrid(". . .\n. . .\n. . .\n", 3), 62);
+  EXPECT_EQ(Counter_::TextFor("Level", lm), "62");
+  EXPECT_EQ(Counter_::TextFor("BestScore", lm), "Best score:1230");
+}
+
 TEST(Widgets, OnlyTheBubbleOfTheLevelsLimitKindShows) {
   using Fernlace::Scripts::Core::boubleType;
   struct Case {
