@@ -43,7 +43,7 @@ std::unique_ptr<Backend> OpenWindow(const WindowOptions&, std::string* why) {
   return kelvarrow::Refuse(why);
 }
 
-std::unique_ptr<Backend> OpenSoftware(int, int, std::string* why) {
+std::unique_ptr<Backend> OpenSoftware(int, int, std::string* why, bool) {
   return kelvarrow::Refuse(why);
 }
 

@@ -26,12 +26,21 @@
 
 namespace bench {
 
+// An error line a benchmark's sides log by design (the failure path is what they measure): lines holding
+// it are not counted. Empty: every error line counts.
+inline std::string& ExpectedErrorText() {
+  static std::string text;
+  return text;
+}
+
 // Counts the error lines logged while armed (from any thread).
 class LoggedErrors {
  public:
   LoggedErrors()
       : sink_(engine::Log::AddSink([this](engine::LogLevel level, const std::string& message) {
           if (level != engine::LogLevel::Error || !armed_.load(std::memory_order_relaxed)) return;
+          const std::string& expected = ExpectedErrorText();
+          if (!expected.empty() && message.find(expected) != std::string::npos) return;
           std::lock_guard lock(mutex_);
           if (count_++ == 0) first_ = message;
         })) {}

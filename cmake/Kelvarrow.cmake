@@ -71,6 +71,14 @@ function(kv_module)
 endfunction()
 
 function(kv_add_test_folders)
+  # The main of every test program, compiled once for all of them; the checkout's paths reach the
+  # tests through it alone (tests/TestPaths.h), so the other objects do not depend on where the
+  # checkout lies.
+  add_library(kv_test_main OBJECT ${KV_ROOT}/tests/TestMain.cpp)
+  target_include_directories(kv_test_main PRIVATE ${KV_ROOT}/tests)
+  target_link_libraries(kv_test_main PRIVATE GTest::gtest)
+  target_compile_definitions(kv_test_main PRIVATE KV_TEST_FIXTURES_DIR="${KV_ROOT}/tests/fixtures"
+                                                  KV_TEST_RESOURCES_DIR="${KV_ROOT}/resources")
   file(GLOB tops RELATIVE ${KV_ROOT}/tests ${KV_ROOT}/tests/*)
   list(SORT tops)
   foreach(top ${tops})
@@ -97,15 +105,12 @@ function(kv_test_folder top)
     include(${f})
   endforeach()
   set(exe ${top}_tests)
-  add_executable(${exe} ${srcs} ${KV_TEST_EXTRA_SOURCES} ${KV_ROOT}/tests/TestMain.cpp)
+  add_executable(${exe} ${srcs} ${KV_TEST_EXTRA_SOURCES})
   target_include_directories(${exe} PRIVATE ${KV_ROOT} ${KV_ROOT}/tests)
-  target_link_libraries(${exe} PRIVATE ${KV_TEST_DEPS} GTest::gtest GTest::gmock)
-  # The checkout's paths reach the tests through TestMain.cpp alone (tests/TestPaths.h), so the
-  # other objects do not depend on where the checkout lies.
-  target_compile_options(${exe} PRIVATE -include ${KV_ROOT}/tests/TestPaths.h)
-  set_property(SOURCE ${KV_ROOT}/tests/TestMain.cpp DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY COMPILE_DEFINITIONS
-    KV_TEST_FIXTURES_DIR="${KV_ROOT}/tests/fixtures"
-    KV_TEST_RESOURCES_DIR="${KV_ROOT}/resources")
+  target_link_libraries(${exe} PRIVATE kv_test_main ${KV_TEST_DEPS} GTest::gtest GTest::gmock)
+  # The test frameworks, the common standard headers and tests/TestPaths.h, parsed once per program
+  # rather than once per object (tests/Precompiled.h).
+  target_precompile_headers(${exe} PRIVATE ${KV_ROOT}/tests/Precompiled.h)
   if(KV_TEST_DEFINITIONS)
     target_compile_definitions(${exe} PRIVATE ${KV_TEST_DEFINITIONS})
   endif()
@@ -133,9 +138,13 @@ function(kv_fuzz_target)
     target_link_libraries(fuzz_${F_NAME} PRIVATE ${F_DEPS})
   endif()
   if(KV_TESTS)
-    add_executable(fuzz_replay_${F_NAME} ${F_SOURCE} ${KV_ROOT}/fuzz/ReplayMain.cpp)
+    # The replaying main, compiled once for every corpus.
+    if(NOT TARGET kv_fuzz_replay_main)
+      add_library(kv_fuzz_replay_main OBJECT ${KV_ROOT}/fuzz/ReplayMain.cpp)
+    endif()
+    add_executable(fuzz_replay_${F_NAME} ${F_SOURCE})
     target_include_directories(fuzz_replay_${F_NAME} PRIVATE ${KV_ROOT})
-    target_link_libraries(fuzz_replay_${F_NAME} PRIVATE ${F_DEPS})
+    target_link_libraries(fuzz_replay_${F_NAME} PRIVATE kv_fuzz_replay_main ${F_DEPS})
     add_test(NAME fuzz_replay.${F_NAME} COMMAND fuzz_replay_${F_NAME} ${F_CORPUS})
   endif()
 endfunction()

@@ -284,11 +284,8 @@ std::optional<std::vector<uint8_t>> EncodeToPNG(const Texture& texture, std::str
   image.width = static_cast<png_uint_32>(texture.width());
   image.height = static_cast<png_uint_32>(texture.height());
   image.format = ch == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), 0, nullptr)) {
-    SetError(error, std::string("PNG: ") + image.message);
-    return std::nullopt;
-  }
+  // One pass into room for the worst case the library names (asking the size first compresses twice).
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   std::vector<uint8_t> out(size);
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, rows.data(), 0, nullptr)) {
     SetError(error, std::string("PNG: ") + image.message);

@@ -9,6 +9,7 @@
 #include "engine/core/App.h"
 #include "engine/render/Pictures.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/WorldPose.h"
 #include "engine/ui/GRoot.h"
 
 namespace engine::render {
@@ -161,24 +162,9 @@ Affine CanvasToDesign() {
 
 // A transform's world position, rotation and scale from one walk up its parents, computed as the
 // Transform's own getters compute them (each of which walks up again, once per level of each other).
-struct WorldPose {
-  Vector3 position;
-  Quaternion rotation;
-  Vector3 scale;
-  Vector3 Apply(const Vector3& local) const { return position + rotation * Vector3::Scale(scale, local); }
-};
+namespace {
 
-WorldPose PoseOf(const Transform& t) {
-  const Transform* parent = t.parent();
-  if (!parent) return {t.localPosition(), t.localRotation(), t.localScale()};
-  const WorldPose p = PoseOf(*parent);
-  return {p.Apply(t.localPosition()), p.rotation * t.localRotation(),
-          Vector3::Scale(p.scale, t.localScale())};
-}
-
-Affine GraphicToDesign(const canvas::Graphic& g, const Affine& canvasToDesign) {
-  // The same points as TransformPoint gives, from one walk instead of a walk per point and level.
-  const WorldPose pose = PoseOf(*g.transform());
+Affine PoseToDesign(const WorldPose& pose, const Affine& canvasToDesign) {
   Vector3 o = pose.Apply({0, 0, 0});
   Vector3 ux = pose.Apply({1, 0, 0}) - o;
   Vector3 uy = pose.Apply({0, 1, 0}) - o;
@@ -187,16 +173,23 @@ Affine GraphicToDesign(const canvas::Graphic& g, const Affine& canvasToDesign) {
   return canvasToDesign * world * flip;
 }
 
+}  // namespace
+
+Affine GraphicToDesign(const canvas::Graphic& g, const Affine& canvasToDesign) {
+  // The same points as TransformPoint gives, from one walk instead of a walk per point and level.
+  return PoseToDesign(PoseOf(*g.transform()), canvasToDesign);
+}
+
 namespace {
 
 // The canvas's objects worth a look: an object whose pivot stands more than two screens off the
 // screen is a page parked away, left out with everything below it, so a parked page costs its root
 // alone. Drawing and hit tests walk the same objects.
-std::vector<canvas::Graphic*> GraphicsNearTheScreen(const Affine& view) {
+std::vector<canvas::Graphic*> GraphicsNearTheScreen(const Affine& view, PoseCache& poses) {
   auto& root = ui::GRoot::inst();
   const float w = root.width(), h = root.height();
   return canvas::GraphicsInPaintersOrder([&](Transform* t) {
-    const Vector3 at = t->position();
+    const Vector3 at = poses.Of(*t).position;
     const Vec2 p = view.Apply({at.x, at.y});
     return p.x > -2 * w && p.x < 3 * w && p.y > -2 * h && p.y < 3 * h;
   });
@@ -226,11 +219,12 @@ void AppendCanvas(DrawList& out) {
   const Affine view = CanvasToDesign();
   const Rect screen{0, 0, out.size.x, out.size.y};
   auto& pictures = PictureFiles::Get();
-  for (canvas::Graphic* g : GraphicsNearTheScreen(view)) {
+  PoseCache poses;
+  for (canvas::Graphic* g : GraphicsNearTheScreen(view, poses)) {
     const auto* r = g->GetComponent<canvas::RectTransform>();
     if (!r || g->color.a <= 0) continue;
     DrawCommand c;
-    c.transform = GraphicToDesign(*g, view);
+    c.transform = PoseToDesign(poses.Of(*g->transform()), view);
     if (c.transform.Determinant() == 0) continue;
     c.rect = LocalRect(*r);
     c.pivot = {r->pivot.x, 1 - r->pivot.y};
@@ -276,7 +270,8 @@ canvas::Graphic* CanvasHitTest(Vec2 design) {
   const Affine view = CanvasToDesign();
   auto& root = ui::GRoot::inst();
   if (design.x < 0 || design.y < 0 || design.x >= root.width() || design.y >= root.height()) return nullptr;
-  auto graphics = GraphicsNearTheScreen(view);
+  PoseCache poses;
+  auto graphics = GraphicsNearTheScreen(view, poses);
   for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
     canvas::Graphic* g = *it;
     const auto* r = g->GetComponent<canvas::RectTransform>();

@@ -5,6 +5,7 @@
 
 #include "engine/core/App.h"
 #include "engine/render/Pictures.h"
+#include "engine/render/WorldPose.h"
 #include "engine/ui/GRoot.h"
 
 namespace engine::render {
@@ -145,11 +146,13 @@ void AppendSprites(const Camera& camera, DrawList& out) {
     SpriteRenderer* sprite;
     int layer;
     float z;
+    WorldPose pose;
   };
   std::vector<Entry> seen;
   for (SpriteRenderer* s : Registry().sprites) {
     if (!s->isActiveAndEnabled() || s->color.a <= 0) continue;
-    seen.push_back({s, SortingLayers::IndexOf(s->sortingLayerName), s->transform()->position().z});
+    const WorldPose pose = PoseOf(*s->transform());
+    seen.push_back({s, SortingLayers::IndexOf(s->sortingLayerName), pose.position.z, pose});
   }
   std::stable_sort(seen.begin(), seen.end(), [](const Entry& a, const Entry& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
@@ -179,11 +182,10 @@ void AppendSprites(const Camera& camera, DrawList& out) {
   auto& pictures = PictureFiles::Get();
   for (const Entry& e : seen) {
     SpriteRenderer& s = *e.sprite;
-    Transform* t = s.transform();
     // The object's own plane seen from the camera: a turn about the vertical axis mirrors it.
-    Vector3 o = t->TransformPoint({0, 0, 0});
-    Vector3 ux = t->TransformPoint({1, 0, 0}) - o;
-    Vector3 uy = t->TransformPoint({0, 1, 0}) - o;
+    Vector3 o = e.pose.Apply({0, 0, 0});
+    Vector3 ux = e.pose.Apply({1, 0, 0}) - o;
+    Vector3 uy = e.pose.Apply({0, 1, 0}) - o;
     Affine world{ux.x, ux.y, uy.x, uy.y, o.x, o.y};
     // Local sprite space runs y down, as pictures do; flips mirror it about the pivot.
     Affine local{s.flipX ? -1.f : 1.f, 0, 0, s.flipY ? 1.f : -1.f, 0, 0};

@@ -178,6 +178,9 @@ void GamePage::HeroSqueezed(Hero& h, const Touched& t) {
 }
 
 void GamePage::keepHeroInsideField() {
+  // Once the goal's bonus has begun the hero is hidden and out of play, and a dead hero falls as it dies:
+  // the field holds only a hero in play.
+  if (bonusStarts > 0 || hero.GetHeroIsDie()) return;
   const engine::Vector2 p = hero.position();
   const float r = hero.body->size().x / 2;
   const engine::Vector2 in{std::clamp(p.x, -fieldHalfWidth + r, fieldHalfWidth - r),

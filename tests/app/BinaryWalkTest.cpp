@@ -130,8 +130,8 @@ class BinaryWalk : public ::testing::Test {
 };
 
 // Where the walk taps (design units), as the frames draw it: the garden's first piece, the second card's
-// Buy, the shortage dialog's Go, the result's Next, the battle's pause (its right edge: the fire button
-// drawn under it takes the rest), the pause page's Quit, the give-up confirm.
+// Buy, the shortage dialog's Go, the result's Next, the battle's pause (top right corner), the pause
+// page's Quit, the give-up confirm.
 constexpr const char* kToTheBattle =
     R"({"at": 8, "tap": [112, 262]}, {"at": 9, "tap": [359, 944]}, {"at": 10, "tap": [509, 821]})";
 
@@ -170,7 +170,7 @@ TEST_F(BinaryWalk, AGardenBattleWonThenOneQuitEachLeadBackToTheGardenOverTheTree
   }
   const Wealth again = Saved();
   ASSERT_EQ(Walk(std::string("[") + kToTheBattle +
-                     R"(, {"at": 20, "tap": [695, 1017]}, {"at": 22, "tap": [360, 922]},)"
+                     R"(, {"at": 20, "tap": [678, 41]}, {"at": 22, "tap": [360, 922]},)"
                      R"( {"at": 23, "tap": [239, 682]}])",
                  1700, false),
             0)

@@ -104,7 +104,7 @@ BENCHMARK(BM_HitTestWalk200Objects)->Unit(benchmark::kMicrosecond);
 void BM_SoftwareFrame720x1280(benchmark::State& state) {
   Scene scene;
   std::string why;
-  auto software = sdl::OpenSoftware(720, 1280, &why);
+  auto software = sdl::OpenSoftware(720, 1280, &why, false);  // the whole frame each time
   if (!software) return state.SkipWithError(why.c_str());
   DrawList list;
   Renderer::Get().Build(list);
@@ -190,7 +190,8 @@ void KeptFrame(benchmark::State& state, const char* name, double budget) {
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
   {
     sdl::Painter painter(r, surface);
-    painter.Draw(*list);  // textures, corners and glyph runs made once, as in a running game
+    painter.SetRepaintChangesOnly(false);  // the whole frame each time
+    painter.Draw(*list);                   // textures, corners and glyph runs made once, as in a running game
     SDL_RenderFlush(r);
     auto result = bench::SideBySide(
         state,

@@ -57,14 +57,16 @@ BENCHMARK(BM_ScriptUpdatePerFrame)->UseManualTime();
 
 // A backtracking pattern ends by the instruction budget as an endless loop does, and costs about
 // the same: the matcher's steps are charged like instructions. Baseline: `while true do end` in
-// the same state, ended by the same budget. Both log their error alike.
+// the same state, ended by the same budget. Both log their budget error alike: that line is expected.
 void BM_PatternBombAgainstEndlessLoop(benchmark::State& state) {
   engine::script::LuaLimits limits;
   limits.instructionBudget = 2'000'000;
   engine::script::LuaState lua(limits);
+  bench::ExpectedErrorText() = "instruction budget exceeded";  // both sides end on it, as measured
   bench::SideBySide(
       state, [&] { lua.Run("string.rep('a', 300):find('.-.-.-b')", "bomb"); },
       [&] { lua.Run("while true do end", "loop"); });
+  bench::ExpectedErrorText().clear();
 }
 BENCHMARK(BM_PatternBombAgainstEndlessLoop)->UseManualTime();
 

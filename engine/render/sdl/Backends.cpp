@@ -40,6 +40,7 @@ void PixelSize(const DrawList& list, int& w, int& h) {
 
 class SoftwareBackend : public Backend {
  public:
+  explicit SoftwareBackend(bool changesOnly) : changesOnly_(changesOnly) {}
   ~SoftwareBackend() override {
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -60,6 +61,7 @@ class SoftwareBackend : public Backend {
       return false;
     }
     painter_ = std::make_unique<Painter>(renderer_, surface_);
+    painter_->SetRepaintChangesOnly(changesOnly_);
     return true;
   }
 
@@ -87,6 +89,7 @@ class SoftwareBackend : public Backend {
     return true;
   }
 
+  bool changesOnly_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
@@ -251,8 +254,8 @@ std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string* w
   return backend;
 }
 
-std::unique_ptr<Backend> OpenSoftware(int width, int height, std::string* why) {
-  auto backend = std::make_unique<SoftwareBackend>();
+std::unique_ptr<Backend> OpenSoftware(int width, int height, std::string* why, bool repaintChangesOnly) {
+  auto backend = std::make_unique<SoftwareBackend>(repaintChangesOnly);
   if (!backend->Make(std::max(1, width), std::max(1, height), why)) return nullptr;
   return backend;
 }

@@ -21,7 +21,9 @@ struct WindowOptions {
 // displays (X11, Wayland) count: SDL's offscreen and dummy drivers are for tests, which ask for them.
 std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string* why);
 
-// Draws into a picture of width x height pixels.
-std::unique_ptr<Backend> OpenSoftware(int width, int height, std::string* why);
+// Draws into a picture of width x height pixels. Each frame paints again only where it differs from
+// the one before, unless `repaintChangesOnly` is false (whole frames, as benchmarks time them).
+std::unique_ptr<Backend> OpenSoftware(int width, int height, std::string* why,
+                                      bool repaintChangesOnly = true);
 
 }  // namespace engine::render::sdl

@@ -24,6 +24,28 @@ SDL_Color Sdl(Rgba c) {
   return {c.r, c.g, c.b, c.a};
 }
 
+// The corners' directions, worked out once.
+struct CornerTurns {
+  float cos[4][kCornerSegments + 1];
+  float sin[4][kCornerSegments + 1];
+};
+
+const CornerTurns& Turns() {
+  static const CornerTurns turns = [] {
+    CornerTurns t;
+    for (int k = 0; k < 4; ++k) {
+      float start = -kPi / 2 + k * kPi / 2;
+      for (int i = 0; i <= kCornerSegments; ++i) {
+        float a = start + (kPi / 2) * i / kCornerSegments;
+        t.cos[k][i] = std::cos(a);
+        t.sin[k][i] = std::sin(a);
+      }
+    }
+    return t;
+  }();
+  return turns;
+}
+
 // The outline of a rectangle with rounded corners, clockwise; always 4 * (kCornerSegments + 1) points,
 // so two outlines pair up point by point for a ring.
 std::vector<Vec2> RoundedRect(const ui::Rect& r, float radius) {
@@ -34,14 +56,21 @@ std::vector<Vec2> RoundedRect(const ui::Rect& r, float radius) {
                            {r.x + r.width - radius, r.y + r.height - radius},
                            {r.x + radius, r.y + r.height - radius},
                            {r.x + radius, r.y + radius}};
-  for (int k = 0; k < 4; ++k) {
-    float start = -kPi / 2 + k * kPi / 2;
-    for (int i = 0; i <= kCornerSegments; ++i) {
-      float a = start + (kPi / 2) * i / kCornerSegments;
-      pts.push_back({centres[k].x + radius * std::cos(a), centres[k].y + radius * std::sin(a)});
-    }
-  }
+  const CornerTurns& turns = Turns();
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i <= kCornerSegments; ++i)
+      pts.push_back({centres[k].x + radius * turns.cos[k][i], centres[k].y + radius * turns.sin[k][i]});
   return pts;
+}
+
+// The rectangles' common part, when it holds a pixel.
+bool Meet(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+  if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return false;
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  if (x1 <= x0 || y1 <= y0) return false;
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return true;
 }
 
 std::vector<Vec2> EllipsePoints(const ui::Rect& r, int segments) {
@@ -107,11 +136,41 @@ void Painter::SetClip(const ui::Rect& clip, float scale) {
              0};
   r.w = static_cast<int>(std::ceil((clip.x + clip.width) * scale)) - r.x;
   r.h = static_cast<int>(std::ceil((clip.y + clip.height) * scale)) - r.y;
+  // Painting a region again: nothing outside it.
+  if (region_.w >= 0 && !Meet(SDL_Rect(r), region_, r)) r.w = r.h = 0;
   if (r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
   Flush();
   clip_ = r;
-  SDL_RenderSetClipRect(renderer_, &r);
+  if (!measuring_) SDL_RenderSetClipRect(renderer_, &r);
 }
+
+void Painter::Touched(int x0, int y0, int x1, int y1, bool whole) {
+  SDL_Rect r{x0, y0, x1 - x0, y1 - y0}, area{0, 0, target_->w, target_->h};
+  if (!Meet(SDL_Rect(r), area, r)) return;
+  if (clip_.w >= 0 && !Meet(SDL_Rect(r), clip_, r)) return;
+  SDL_Rect& box = measured_.box;
+  if (box.w <= 0)
+    box = r;
+  else
+    SDL_UnionRect(&box, &r, &box);
+  measured_.whole = measured_.whole || whole;
+}
+
+namespace {
+
+// The pixels triangles may cover: their vertices' box, a pixel wider all round.
+void VertexBox(const std::vector<SDL_Vertex>& v, int& x0, int& y0, int& x1, int& y1) {
+  float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+  for (const SDL_Vertex& p : v) {
+    minX = std::min(minX, p.position.x), maxX = std::max(maxX, p.position.x);
+    minY = std::min(minY, p.position.y), maxY = std::max(maxY, p.position.y);
+  }
+  auto down = [](float f) { return static_cast<int>(std::clamp(std::floor(f), -1e6f, 1e6f)) - 1; };
+  auto up = [](float f) { return static_cast<int>(std::clamp(std::ceil(f), -1e6f, 1e6f)) + 1; };
+  x0 = down(minX), y0 = down(minY), x1 = up(maxX), y1 = up(maxY);
+}
+
+}  // namespace
 
 void Painter::DrawColor(Rgba c) {
   // An opaque fill is a plain fill: the software renderer's blended fill is far slower and gives
@@ -124,9 +183,15 @@ void Painter::DrawColor(Rgba c) {
 
 void Painter::Triangles(const std::vector<SDL_Vertex>& v, SDL_Texture* texture) {
   Flush();
+  if (measuring_) {
+    int x0, y0, x1, y1;
+    if (v.size() >= 3) VertexBox(v, x0, y0, x1, y1), Touched(x0, y0, x1, y1, true);
+    return;
+  }
   if (drawMode_ != SDL_BLENDMODE_BLEND) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   drawMode_ = SDL_BLENDMODE_BLEND;
   if (v.size() >= 3) SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+  queued_ = true;
 }
 
 void Painter::Queue(const std::vector<SDL_Vertex>& v, SDL_Texture* texture) {
@@ -136,11 +201,20 @@ void Painter::Queue(const std::vector<SDL_Vertex>& v, SDL_Texture* texture) {
 }
 
 void Painter::Flush() {
+  if (measuring_) {
+    int x0, y0, x1, y1;
+    if (pending_.size() >= 3) VertexBox(pending_, x0, y0, x1, y1), Touched(x0, y0, x1, y1, true);
+    pending_.clear();
+    pendingTexture_ = nullptr;
+    return;
+  }
   if (drawMode_ != SDL_BLENDMODE_BLEND) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   drawMode_ = SDL_BLENDMODE_BLEND;
-  if (pending_.size() >= 3)
+  if (pending_.size() >= 3) {
     SDL_RenderGeometry(renderer_, pendingTexture_, pending_.data(), static_cast<int>(pending_.size()),
                        nullptr, 0);
+    queued_ = true;
+  }
   pending_.clear();
   pendingTexture_ = nullptr;
 }
@@ -178,8 +252,18 @@ void Painter::Covered(const std::vector<SDL_Point>& tris, Rgba color) {
   }
   const int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0 || w > kMaxShapeSide || h > kMaxShapeSide) return;
+  // On the software target a shape outside the clip (a corner of a backdrop, when a small region is
+  // painted again) costs nothing.
+  SDL_Rect seen{0, 0, 0, 0};
+  if (target_) {
+    SDL_Rect area{0, 0, target_->w, target_->h};
+    if ((clip_.w >= 0 && !Meet(SDL_Rect(area), clip_, area)) || !Meet(area, {x0, y0, w, h}, seen)) return;
+    if (measuring_) return Touched(seen.x, seen.y, seen.x + seen.w, seen.y + seen.h, false);
+  }
   // The same shape in the same place within its pixels is the same texture wherever it stands.
-  std::string key(tris.size() * 2 * sizeof(int16_t) + sizeof color, '\0');
+  // Written into a kept buffer: most shapes are found, and a lookup then allocates nothing.
+  std::string& key = shapeKey_;
+  key.assign(tris.size() * 2 * sizeof(int16_t) + sizeof color, '\0');
   std::memcpy(key.data() + tris.size() * 2 * sizeof(int16_t), &color, sizeof color);
   for (size_t i = 0; i < tris.size(); ++i) {
     const int16_t d[2] = {static_cast<int16_t>(tris[i].x - x0), static_cast<int16_t>(tris[i].y - y0)};
@@ -256,10 +340,14 @@ void Painter::Covered(const std::vector<SDL_Point>& tris, Rgba color) {
         SDL_SetTextureBlendMode(shape.texture, SDL_BLENDMODE_BLEND);
       }
     }
-    it = shapes_.emplace(std::move(key), std::move(shape)).first;
+    it = shapes_.emplace(key, std::move(shape)).first;
   }
   if (target_) {
-    for (const SDL_Rect& r : it->second.runs) FillPixels({x0 + r.x, y0 + r.y, r.w, r.h}, color);
+    for (const SDL_Rect& r : it->second.runs) {
+      const SDL_Rect at{x0 + r.x, y0 + r.y, r.w, r.h};
+      SDL_Rect part;
+      if (Meet(at, seen, part)) FillPixels(at, color);
+    }
     return;
   }
   if (!it->second.texture) return;
@@ -283,10 +371,11 @@ void Painter::Rects(std::vector<SDL_Rect> rects, Rgba color) {
 void Painter::FillPixels(const SDL_Rect& r, Rgba c) {
   // Straight into the target's memory: the renderer's own fill is slow on rows whose width is not a
   // multiple of 16 pixels. What the renderer has queued is drawn first, so the order holds.
-  SDL_RenderFlush(renderer_);
+  Settle();
   SDL_Rect area{0, 0, target_->w, target_->h}, part;
-  if (clip_.w >= 0 && !SDL_IntersectRect(&area, &clip_, &area)) return;
-  if (!SDL_IntersectRect(&area, &r, &part)) return;
+  if (clip_.w >= 0 && !Meet(SDL_Rect(area), clip_, area)) return;
+  if (!Meet(area, r, part)) return;
+  if (measuring_) return Touched(part.x, part.y, part.x + part.w, part.y + part.h, false);
   const uint32_t argb = (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
   // Plain locals: the rows' stores cannot then be taken to change the loop's bounds.
   const int x0 = part.x, y0 = part.y, w = part.w, h = part.h, pitch = target_->pitch;
@@ -341,8 +430,10 @@ void Painter::UprightRoundedFill(const DrawCommand& c, float scale, float radius
          {left, k[3].y, k[3].x - left, k[2].y - k[3].y},
          {k[0].x, k[0].y, right - k[0].x, k[1].y - k[0].y}},
         color);
+  std::vector<SDL_Point> tris;
+  tris.reserve(3 * n);
   for (int corner = 0; corner < 4; ++corner) {
-    std::vector<SDL_Point> tris;
+    tris.clear();
     for (int i = 0; i + 1 < n; ++i)
       tris.insert(tris.end(), {k[corner], p[corner * n + i], p[corner * n + i + 1]});
     Covered(tris, color);
@@ -388,8 +479,10 @@ void Painter::UprightRoundedRing(const DrawCommand& c, float scale, float radius
     }
   }
   Rects(rects, color);
+  std::vector<SDL_Point> tris;
+  tris.reserve(6 * n);
   for (int corner = 0; corner < 4; ++corner) {
-    std::vector<SDL_Point> tris;
+    tris.clear();
     for (int s = 0; s + 1 < n; ++s) {
       const size_t i = corner * n + s, j = i + 1;
       tris.insert(tris.end(), {po[i], po[j], pi[j], po[i], pi[j], pi[i]});
@@ -643,15 +736,16 @@ void Painter::BlitPixels(SDL_Texture* id, const Pixels& from, const ui::Rect& pa
                          Rgba tint) {
   // Nearest texel, blended over the target as the renderer blends: the software renderer's own
   // scaled, blended copy is many times slower.
-  SDL_RenderFlush(renderer_);
+  Settle();
   const int x0 = static_cast<int>(std::floor(to.x)), y0 = static_cast<int>(std::floor(to.y));
   const int x1 = static_cast<int>(std::floor(to.x + to.w)), y1 = static_cast<int>(std::floor(to.y + to.h));
   if (x1 <= x0 || y1 <= y0 || from.w <= 0 || from.h <= 0 || x1 - x0 > 4096 || y1 - y0 > 4096) return;
   SDL_Rect area{0, 0, target_->w, target_->h};
-  if (clip_.w >= 0 && !SDL_IntersectRect(&area, &clip_, &area)) return;
+  if (clip_.w >= 0 && !Meet(SDL_Rect(area), clip_, area)) return;
   const int cx0 = std::max(x0, area.x), cx1 = std::min(x1, area.x + area.w);
   const int cy0 = std::max(y0, area.y), cy1 = std::min(y1, area.y + area.h);
   if (cx1 <= cx0 || cy1 <= cy0) return;
+  if (measuring_) return Touched(cx0, cy0, cx1, cy1, false);
   const int w = x1 - x0, h = y1 - y0;
   // The picture at the size shown and tinted, kept with its runs: what is opaque is copied, what is
   // clear skipped, and only the edges between are blended.
@@ -872,9 +966,16 @@ void Painter::Text(const DrawCommand& c, float scale) {
     float y = p.y + (p.height - h) / 2;
     if (Upright(c.transform)) {
       SDL_FRect dst = PixelRect(c.transform, {p.x, y, w, h}, scale);
-      SDL_SetTextureColorMod(g->texture, color.r, color.g, color.b);
-      SDL_SetTextureAlphaMod(g->texture, color.a);
-      SDL_RenderCopyF(renderer_, g->texture, nullptr, &dst);
+      if (measuring_) {
+        Touched(static_cast<int>(std::floor(dst.x)) - 1, static_cast<int>(std::floor(dst.y)) - 1,
+                static_cast<int>(std::ceil(dst.x + dst.w)) + 1,
+                static_cast<int>(std::ceil(dst.y + dst.h)) + 1, true);
+      } else {
+        SDL_SetTextureColorMod(g->texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(g->texture, color.a);
+        SDL_RenderCopyF(renderer_, g->texture, nullptr, &dst);
+        queued_ = true;
+      }
       if (run.underline) Underline(c, scale, p, y, h, run.size, color);
       continue;
     }
@@ -906,14 +1007,15 @@ void Painter::VignettePixels(const SDL_FRect& outer, const SDL_FRect& inner, Rgb
   // across each the colour's alpha falls evenly from the outer edge to the inner one, as the
   // triangles' interpolated alpha does. So at a pixel's centre the alpha is the edge's times the
   // largest of its four distances into the frame, each as a share of its side's width.
-  SDL_RenderFlush(renderer_);
+  Settle();
   SDL_Rect area{0, 0, target_->w, target_->h};
-  if (clip_.w >= 0 && !SDL_IntersectRect(&area, &clip_, &area)) return;
+  if (clip_.w >= 0 && !Meet(SDL_Rect(area), clip_, area)) return;
   const int x0 = std::max(area.x, static_cast<int>(std::floor(outer.x)));
   const int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(outer.x + outer.w)));
   const int y0 = std::max(area.y, static_cast<int>(std::floor(outer.y)));
   const int y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(outer.y + outer.h)));
   if (x0 >= x1 || y0 >= y1) return;
+  if (measuring_) return Touched(x0, y0, x1, y1, false);
   const float left = inner.x - outer.x, right = outer.x + outer.w - (inner.x + inner.w);
   const float top = inner.y - outer.y, bottom = outer.y + outer.h - (inner.y + inner.h);
   auto share = [](float into, float width) { return width > 0 ? into / width : -1.f; };
@@ -991,10 +1093,226 @@ void Painter::Vignette(const DrawCommand& c, float scale) {
   Triangles(v);
 }
 
+namespace {
+
+// Everything about a command that shows in its pixels (not the object it came from).
+bool SameLook(const DrawCommand& a, const DrawCommand& b) {
+  auto same = [](const Rect& p, const Rect& q) {
+    return p.x == q.x && p.y == q.y && p.width == q.width && p.height == q.height;
+  };
+  const Affine &s = a.transform, &t = b.transform;
+  return a.kind == b.kind && s.a == t.a && s.b == t.b && s.c == t.c && s.d == t.d && s.tx == t.tx &&
+         s.ty == t.ty && same(a.rect, b.rect) && same(a.clip, b.clip) && a.color == b.color &&
+         a.lineWidth == b.lineWidth && a.radius == b.radius && a.grayed == b.grayed && a.name == b.name &&
+         a.file == b.file && same(a.source, b.source) && a.nineSlice == b.nineSlice && same(a.grid, b.grid) &&
+         a.pivot.x == b.pivot.x && a.pivot.y == b.pivot.y && a.outline == b.outline && a.runs == b.runs &&
+         a.align == b.align && a.valign == b.valign && a.wrap == b.wrap && a.lineSpacing == b.lineSpacing;
+}
+
+// A hash of what SameLook compares (FNV-1a), so most unequal pairs differ at one compare.
+uint64_t LookHash(const DrawCommand& c) {
+  uint64_t h = 1469598103934665603ull;
+  auto put = [&h](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+  };
+  const float geometry[18] = {c.transform.a,  c.transform.b, c.transform.c, c.transform.d, c.transform.tx,
+                              c.transform.ty, c.rect.x,      c.rect.y,      c.rect.width,  c.rect.height,
+                              c.clip.x,       c.clip.y,      c.clip.width,  c.clip.height, c.lineWidth,
+                              c.radius,       c.source.x,    c.source.y};
+  put(geometry, sizeof geometry);
+  const uint8_t look[6] = {static_cast<uint8_t>(c.kind),  c.color.r, c.color.g, c.color.b, c.color.a,
+                           static_cast<uint8_t>(c.grayed)};
+  put(look, sizeof look);
+  put(c.name.data(), c.name.size());
+  put(c.file.data(), c.file.size());
+  for (const TextRun& r : c.runs) {
+    put(r.text.data(), r.text.size());
+    put(&r.color, sizeof r.color);
+    put(&r.size, sizeof r.size);
+  }
+  return h;
+}
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b, int gap = 0) {
+  return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap && b.y < a.y + a.h + gap;
+}
+
+bool Inside(const SDL_Rect& inner, const SDL_Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Regions near one another become one: fewer passes over the list, little more painted.
+void MergeNear(std::vector<SDL_Rect>& regions) {
+  constexpr int kGap = 8;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < regions.size() && !merged; ++i)
+      for (size_t j = i + 1; j < regions.size(); ++j)
+        if (Overlap(regions[i], regions[j], kGap)) {
+          SDL_UnionRect(&regions[i], &regions[j], &regions[i]);
+          regions.erase(regions.begin() + static_cast<ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+  }
+}
+
+}  // namespace
+
+Painter::Touch Painter::Measure(const DrawCommand& c, float scale) {
+  measured_ = {};
+  if (c.clip.width <= 0 || c.clip.height <= 0) return measured_;
+  const SDL_Rect clip = clip_, region = region_;
+  measuring_ = true;
+  region_ = {0, 0, -1, -1};
+  SetClip(c.clip, scale);
+  Command(c, scale);
+  Flush();
+  measuring_ = false;
+  clip_ = clip, region_ = region;
+  return measured_;
+}
+
+bool Painter::Changed(std::vector<Drawn>& now, float scale, std::vector<SDL_Rect>& regions) {
+  // Commands the same as last time, in the same order, paint the same pixels; a pixel none of the
+  // others touches (those gone, and those new or changed) shows what it showed. The two lists are
+  // walked side by side, a short look ahead finding a run of commands added or taken out.
+  constexpr size_t kLookAhead = 48;
+  const size_t n = now.size(), m = last_.size();
+  auto same = [&](size_t i, size_t j) {
+    return now[i].hash == last_[j].hash && SameLook(now[i].command, last_[j].command);
+  };
+  std::vector<SDL_Rect> boxes;
+  auto gone = [&](size_t j) {
+    if (last_[j].touch.box.w > 0) boxes.push_back(last_[j].touch.box);
+  };
+  std::vector<bool> kept(n, false);
+  size_t i = 0, j = 0;
+  while (i < n && j < m) {
+    if (same(i, j)) {
+      now[i].touch = last_[j].touch;
+      kept[i++] = true;
+      ++j;
+      continue;
+    }
+    size_t taken = 0, added = 0;  // how far the other list's next match lies
+    for (size_t d = 1; d <= kLookAhead && !taken && !added; ++d) {
+      if (j + d < m && same(i, j + d))
+        taken = d;
+      else if (i + d < n && same(i + d, j))
+        added = d;
+    }
+    if (taken) {
+      while (taken--) gone(j++);
+    } else if (added) {
+      i += added;
+    } else {
+      gone(j++);
+      ++i;
+    }
+  }
+  while (j < m) gone(j++);
+  for (size_t k = 0; k < n; ++k) {
+    if (kept[k]) continue;
+    now[k].touch = Measure(now[k].command, scale);
+    if (now[k].touch.box.w > 0) boxes.push_back(now[k].touch.box);
+  }
+  constexpr size_t kMostRegions = 64;
+  if (boxes.size() > 4 * kMostRegions) return false;
+  regions = std::move(boxes);
+  MergeNear(regions);
+  // A command drawn partly by the renderer is painted whole or not at all: each region it reaches
+  // grows to hold it.
+  for (int round = 0;; ++round) {
+    bool grew = false;
+    for (const Drawn& d : now) {
+      if (!d.touch.whole || d.touch.box.w <= 0) continue;
+      for (SDL_Rect& r : regions)
+        if (Overlap(r, d.touch.box) && !Inside(d.touch.box, r)) {
+          SDL_UnionRect(&r, &d.touch.box, &r);
+          grew = true;
+        }
+    }
+    if (!grew) break;
+    if (round == 8) return false;
+    MergeNear(regions);
+  }
+  int64_t area = 0;
+  for (const SDL_Rect& r : regions) area += static_cast<int64_t>(r.w) * r.h;
+  // Past about half the target one whole pass is as cheap.
+  return regions.size() <= kMostRegions && area * 2 <= static_cast<int64_t>(target_->w) * target_->h;
+}
+
+void Painter::ClearAround(const DrawList& list, size_t first, Rgba clear, float scale) {
+  // Only around what the first command surely paints over opaquely: most frames start with a
+  // backdrop as large as the screen.
+  SDL_Rect keep{0, 0, 0, 0};
+  if (first < list.commands.size()) {
+    const DrawCommand& c = list.commands[first];
+    const bool opaqueBox =
+        (c.kind == DrawKind::FillRect || (c.kind == DrawKind::Picture && c.file.empty())) &&
+        c.color.a == 255 && Upright(c.transform);
+    if (opaqueBox) {
+      const SDL_FRect r = PixelRect(c.transform, c.rect, scale);
+      const float radius = std::clamp(c.radius, 0.f, std::min(c.rect.width, c.rect.height) / 2) *
+                           std::max(c.transform.a, c.transform.d) * scale;
+      const int inset = static_cast<int>(std::ceil(radius)) + 1;
+      int x0 = static_cast<int>(std::ceil(r.x)) + inset, x1 = static_cast<int>(std::floor(r.x + r.w)) - inset;
+      int y0 = static_cast<int>(std::ceil(r.y)) + 1, y1 = static_cast<int>(std::floor(r.y + r.h)) - 1;
+      x0 = std::max({x0, static_cast<int>(std::ceil(c.clip.x * scale)), 0});
+      y0 = std::max({y0, static_cast<int>(std::ceil(c.clip.y * scale)), 0});
+      x1 = std::min({x1, static_cast<int>(std::floor((c.clip.x + c.clip.width) * scale)), target_->w});
+      y1 = std::min({y1, static_cast<int>(std::floor((c.clip.y + c.clip.height) * scale)), target_->h});
+      if (x1 > x0 && y1 > y0) keep = {x0, y0, x1 - x0, y1 - y0};
+    }
+  }
+  const Rgba fill{clear.r, clear.g, clear.b, 255};
+  if (keep.w <= 0) {
+    FillPixels({0, 0, target_->w, target_->h}, fill);
+  } else {
+    FillPixels({0, 0, target_->w, keep.y}, fill);
+    FillPixels({0, keep.y + keep.h, target_->w, target_->h - keep.y - keep.h}, fill);
+    FillPixels({0, keep.y, keep.x, keep.h}, fill);
+    FillPixels({keep.x + keep.w, keep.y, target_->w - keep.x - keep.w, keep.h}, fill);
+  }
+}
+
+void Painter::Command(const DrawCommand& c, float scale) {
+  Rgba color = c.grayed ? Desaturate(c.color) : c.color;
+  switch (c.kind) {
+    case DrawKind::FillRect:
+      Box(c, scale, false, color, c.radius, 0);
+      break;
+    case DrawKind::StrokeRect:
+      Box(c, scale, true, color, c.radius, c.lineWidth);
+      break;
+    case DrawKind::Line:
+      Line(c, scale);
+      break;
+    case DrawKind::FillEllipse:
+      Ellipse(c, scale, false);
+      break;
+    case DrawKind::StrokeEllipse:
+      Ellipse(c, scale, true);
+      break;
+    case DrawKind::Picture:
+      Picture(c, scale);
+      break;
+    case DrawKind::Text:
+      Text(c, scale);
+      break;
+    case DrawKind::Vignette:
+      Vignette(c, scale);
+      break;
+  }
+}
+
 void Painter::Draw(const DrawList& list) {
   const float scale = list.contentScale > 0 ? list.contentScale : 1;
   SDL_RenderSetClipRect(renderer_, nullptr);
   clip_ = {0, 0, -1, -1};
+  region_ = {0, 0, -1, -1};
   // Whatever an opaque rectangle over the whole target later covers is never seen: start there.
   const int pixelW = static_cast<int>(std::lround(list.size.x * scale));
   const int pixelH = static_cast<int>(std::lround(list.size.y * scale));
@@ -1012,78 +1330,62 @@ void Painter::Draw(const DrawList& list) {
       break;
     }
   }
-  if (target_) {
-    // Only around what the first command surely paints over opaquely: most frames start with a
-    // backdrop as large as the screen.
-    SDL_Rect keep{0, 0, 0, 0};
-    if (first < list.commands.size()) {
-      const DrawCommand& c = list.commands[first];
-      const bool opaqueBox =
-          (c.kind == DrawKind::FillRect || (c.kind == DrawKind::Picture && c.file.empty())) &&
-          c.color.a == 255 && Upright(c.transform);
-      if (opaqueBox) {
-        const SDL_FRect r = PixelRect(c.transform, c.rect, scale);
-        const float radius = std::clamp(c.radius, 0.f, std::min(c.rect.width, c.rect.height) / 2) *
-                             std::max(c.transform.a, c.transform.d) * scale;
-        const int inset = static_cast<int>(std::ceil(radius)) + 1;
-        int x0 = static_cast<int>(std::ceil(r.x)) + inset,
-            x1 = static_cast<int>(std::floor(r.x + r.w)) - inset;
-        int y0 = static_cast<int>(std::ceil(r.y)) + 1, y1 = static_cast<int>(std::floor(r.y + r.h)) - 1;
-        x0 = std::max({x0, static_cast<int>(std::ceil(c.clip.x * scale)), 0});
-        y0 = std::max({y0, static_cast<int>(std::ceil(c.clip.y * scale)), 0});
-        x1 = std::min({x1, static_cast<int>(std::floor((c.clip.x + c.clip.width) * scale)), target_->w});
-        y1 = std::min({y1, static_cast<int>(std::floor((c.clip.y + c.clip.height) * scale)), target_->h});
-        if (x1 > x0 && y1 > y0) keep = {x0, y0, x1 - x0, y1 - y0};
-      }
-    }
-    const Rgba fill{clear.r, clear.g, clear.b, 255};
-    if (keep.w <= 0) {
-      FillPixels({0, 0, target_->w, target_->h}, fill);
-    } else {
-      FillPixels({0, 0, target_->w, keep.y}, fill);
-      FillPixels({0, keep.y + keep.h, target_->w, target_->h - keep.y - keep.h}, fill);
-      FillPixels({0, keep.y, keep.x, keep.h}, fill);
-      FillPixels({keep.x + keep.w, keep.y, target_->w - keep.x - keep.w, keep.h}, fill);
-    }
-  } else {
+  auto paint = [&](size_t i) {
+    const DrawCommand& c = list.commands[i];
+    if (c.clip.width <= 0 || c.clip.height <= 0) return;
+    SetClip(c.clip, scale);
+    Command(c, scale);
+  };
+  if (!target_) {
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
+    for (size_t i = first; i < list.commands.size(); ++i) paint(i);
+    Flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_ = {0, 0, -1, -1};
+    return;
   }
-  for (size_t i = first; i < list.commands.size(); ++i) {
-    const DrawCommand& c = list.commands[i];
-    if (c.clip.width <= 0 || c.clip.height <= 0) continue;
-    SetClip(c.clip, scale);
-    Rgba color = c.grayed ? Desaturate(c.color) : c.color;
-    switch (c.kind) {
-      case DrawKind::FillRect:
-        Box(c, scale, false, color, c.radius, 0);
-        break;
-      case DrawKind::StrokeRect:
-        Box(c, scale, true, color, c.radius, c.lineWidth);
-        break;
-      case DrawKind::Line:
-        Line(c, scale);
-        break;
-      case DrawKind::FillEllipse:
-        Ellipse(c, scale, false);
-        break;
-      case DrawKind::StrokeEllipse:
-        Ellipse(c, scale, true);
-        break;
-      case DrawKind::Picture:
-        Picture(c, scale);
-        break;
-      case DrawKind::Text:
-        Text(c, scale);
-        break;
-      case DrawKind::Vignette:
-        Vignette(c, scale);
-        break;
+  std::vector<Drawn> now;
+  std::vector<SDL_Rect> regions;
+  bool partial = false;
+  if (changesOnly_) {
+    now.resize(list.commands.size() - first);
+    for (size_t k = 0; k < now.size(); ++k) {
+      now[k].command = list.commands[first + k];
+      now[k].hash = LookHash(now[k].command);
     }
+    // Changed() finds every command's pixels, whether or not it then finds a partial pass worth it.
+    const bool compared = !last_.empty() && lastScale_ == scale && lastClear_ == clear;
+    partial = compared && Changed(now, scale, regions);
+    if (!compared)
+      for (Drawn& d : now) d.touch = Measure(d.command, scale);
   }
-  Flush();
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  clip_ = {0, 0, -1, -1};
+  if (partial) {
+    ++stats_.partialDraws;
+    stats_.lastPixels = 0;
+    for (const SDL_Rect& r : regions) {
+      stats_.lastPixels += static_cast<int64_t>(r.w) * r.h;
+      region_ = clip_ = r;
+      SDL_RenderSetClipRect(renderer_, &r);
+      ClearAround(list, first, clear, scale);
+      for (size_t k = 0; k < now.size(); ++k)
+        if (Overlap(now[k].touch.box, r)) paint(first + k);
+      Flush();
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      clip_ = region_ = {0, 0, -1, -1};
+    }
+  } else {
+    ++stats_.wholeDraws;
+    stats_.lastPixels = static_cast<int64_t>(target_->w) * target_->h;
+    ClearAround(list, first, clear, scale);
+    for (size_t i = first; i < list.commands.size(); ++i) paint(i);
+    Flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_ = {0, 0, -1, -1};
+  }
+  last_ = std::move(now);
+  lastScale_ = scale;
+  lastClear_ = clear;
 }
 
 }  // namespace engine::render::sdl

@@ -33,8 +33,15 @@ class Painter {
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
-  // Clears the target and draws the list at `pixelsPerUnit` (the list's content scale).
+  // Clears the target and draws the list at `pixelsPerUnit` (the list's content scale). A software
+  // target still holds the last list drawn, so by default only the regions where this list differs
+  // from that one are painted again (the pixels are those of a whole redraw).
   void Draw(const DrawList& list);
+  // False: every Draw paints the whole target (benchmarks of a whole frame).
+  void SetRepaintChangesOnly(bool on) {
+    changesOnly_ = on;
+    last_.clear();
+  }
 
   bool hasFont() const { return fonts_.available(); }
   struct Stats {
@@ -43,6 +50,9 @@ class Painter {
     int64_t texturesLoaded = 0;   // pictures decoded or rasterised
     int64_t texturesDropped = 0;  // made room for others
     int64_t textureBytes = 0;     // kept now
+    int64_t wholeDraws = 0;       // Draws that painted the whole target
+    int64_t partialDraws = 0;     // Draws that painted only where the list changed
+    int64_t lastPixels = 0;       // pixels the last Draw painted again
   };
   const Stats& stats() const { return stats_; }
 
@@ -79,6 +89,27 @@ class Painter {
   };
 
   void SetClip(const Rect& clip, float scale);
+  // One command, as the list's loop draws it (or, measuring, finds the pixels it would touch).
+  void Command(const DrawCommand& c, float scale);
+  // Fills with the clear colour what `first` (the first command drawn) surely does not paint over.
+  void ClearAround(const DrawList& list, size_t first, Rgba clear, float scale);
+  // The software target's pixels of a command, clip applied (empty: none); `whole` when part of it
+  // goes through the SDL renderer, whose scaled copies shift under a narrower clip, so it is then
+  // only ever drawn whole.
+  struct Touch {
+    SDL_Rect box{0, 0, 0, 0};
+    bool whole = false;
+  };
+  Touch Measure(const DrawCommand& c, float scale);
+  void Touched(int x0, int y0, int x1, int y1, bool whole);
+  // The regions of the target where `list` (from `first`) differs from what it shows; false when
+  // the whole target is better painted again.
+  struct Drawn {
+    DrawCommand command;
+    uint64_t hash = 0;
+    Touch touch;
+  };
+  bool Changed(std::vector<Drawn>& now, float scale, std::vector<SDL_Rect>& regions);
   void Triangles(const std::vector<SDL_Vertex>& v, SDL_Texture* texture = nullptr);
   // Pictures' quads wait here while they share a texture; anything else drawn sends them first.
   void Queue(const std::vector<SDL_Vertex>& v, SDL_Texture* texture);
@@ -90,6 +121,12 @@ class Painter {
   void Rects(std::vector<SDL_Rect> rects, Rgba color);
   void DrawColor(Rgba color);
   void FillPixels(const SDL_Rect& r, Rgba color);
+  // What the renderer has queued is drawn before the painter writes the target's pixels itself, so
+  // the order holds.
+  void Settle() {
+    if (queued_) SDL_RenderFlush(renderer_);
+    queued_ = false;
+  }
   // The vignette's frame between two upright pixel rectangles, blended straight into the target.
   void VignettePixels(const SDL_FRect& outer, const SDL_FRect& inner, Rgba edge);
   // Triangles in whole pixels drawn as one cached texture of their coverage in the colour.
@@ -152,10 +189,21 @@ class Painter {
   };
   std::unordered_map<std::string, Shape> shapes_;  // by the triangles' whole-pixel offsets
   int64_t shapeBytes_ = 0;
+  std::string shapeKey_;
   std::unordered_map<std::string, std::vector<PlacedText>> layouts_;
   std::vector<SDL_Vertex> pending_;
   SDL_Texture* pendingTexture_ = nullptr;
   SDL_BlendMode drawMode_ = SDL_BLENDMODE_BLEND;
+  bool queued_ = false;  // drawing handed to the renderer since it last flushed
+  // What the software target shows: the commands drawn last, from the first one drawn, with their
+  // pixels; and the frame they were drawn in.
+  bool changesOnly_ = true;
+  std::vector<Drawn> last_;
+  float lastScale_ = 0;
+  Rgba lastClear_;
+  SDL_Rect region_{0, 0, -1, -1};  // the part being painted again (w < 0: all)
+  bool measuring_ = false;
+  Touch measured_;
   Stats stats_;
 };
 

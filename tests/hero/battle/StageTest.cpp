@@ -307,6 +307,12 @@ TEST_F(StageTest, AHeroOutsideTheFieldIsPutBackWithOneWarning) {
   }
   EXPECT_EQ(page->heroFieldRestores, 5);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  // The goal's bonus hides the hero and plays itself: where it stands then is nobody's to restore.
+  page->bonusStarts = 1;
+  PlaceHero(10, 134);
+  page->keepHeroInsideField();
+  EXPECT_EQ(page->hero.position(), engine::Vector2(10, 134));
+  EXPECT_EQ(page->heroFieldRestores, 5);
 }
 
 // No free place for the hero: a block pressing it puts it 1.5 block heights over that block and costs
