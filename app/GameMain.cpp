@@ -116,7 +116,10 @@ int GameMain::ShowPkgUI() {
   if (!windows) return 0;
   int opened = 0;
   auto open = [&](const char* name, const engine::Ref<engine::Component>& data) {
-    engine::ui::Window* win = windows->ShowWnd(name, std::string(), {}, "", "");
+    // The hero hub's opening may have shown it already: showing it again would only raise it above
+    // the dialogs that first showing opened (the pre-level dialog, a notice), hiding them behind it.
+    engine::ui::Window* win = windows->GetWnd(name);
+    if (!win || !win->isShowing()) win = windows->ShowWnd(name, std::string(), {}, "", "");
     if (!win) return;  // the window manager logged why
     ++opened;
     auto* scene = dynamic_cast<BaseFramework::ISetData*>(win);

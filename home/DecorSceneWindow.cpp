@@ -104,6 +104,7 @@ void DecorSceneWindow<Row>::InitCommon() {
 template <class Row>
 void DecorSceneWindow<Row>::DressSlots() {
   const auto& rows = Row::GetRoot();
+  const int32_t lang = dressedLang_ = Language();
   for (int k = 1; k <= params.slotCount; ++k) {
     // Each piece shows its own card's picture and name, so the three of a slot differ in every slot.
     for (int v = 2; v <= 4; ++v) {
@@ -113,7 +114,7 @@ void DecorSceneWindow<Row>::DressSlots() {
       const int32_t id = k * 1000 + v;
       piece->SetIcon(params.cardIcon(id, true));
       auto row = rows.find(id);
-      piece->SetText(row != rows.end() ? row->second->name : "");
+      piece->SetText(row != rows.end() ? DecorationName(row->second->name, lang) : "");
     }
     // An empty place says what goes there.
     auto type = DecorationType::GetData(k + params.decorationTypeOffset);
@@ -272,6 +273,7 @@ bool DecorSceneWindow<Row>::PayJuice(int32_t price, int listType, GObject* gButt
 
 template <class Row>
 void DecorSceneWindow<Row>::refreshDecoration() {
+  if (Language() != dressedLang_) DressSlots();  // the names follow a language chosen since
   ReloadDecoration();
 }
 
@@ -396,7 +398,8 @@ void DecorSceneWindow<Row>::refreshList(int listType) {
     return;
   }
   listData = (*decData)[listType];
-  renderPass_ = RenderPass{params.saves.getUsed(), CurrentLevel(), params.saves.boughtByType(listType + 1)};
+  renderPass_ =
+      RenderPass{params.saves.getUsed(), CurrentLevel(), params.saves.boughtByType(listType + 1), Language()};
   list->SetNumItems(static_cast<int>(listData.size()));
   renderPass_.reset();
 }
@@ -423,7 +426,8 @@ void DecorSceneWindow<Row>::RenderListItem(int index, GObject* obj) {
   // (unlockType 0, its unlockPrice being a level) never costs juice.
   card->SetText(inPlace ? "In place" : owned ? "Owned" : row->unlockType == 1 ? S(row->unlockPrice) : "Free");
   card->SetIcon(params.cardIcon(itemId, true));
-  if (GObject* name = card->GetChild("name")) name->SetText(row->name);
+  if (GObject* name = card->GetChild("name"))
+    name->SetText(DecorationName(row->name, renderPass_ ? renderPass_->lang : Language()));
   if (row->unlockType != 0) {
     if (placed != used.end() && placed->second != -1) {
       SetPage(card, "locked", 3);

@@ -214,8 +214,9 @@ class DecorSceneWindow : public engine::ui::Window,
   void BindPay(int slot);
   // "list", "homeMonkey", the mascot lengths, then DressSlots.
   void InitCommon();
-  // Each slot's pieces "Item_"k"00"v get their card's picture and name, its empty place
-  // "DecoraItem_"k"000" the slot's name.
+  // Each slot's pieces "Item_"k"00"v get their card's picture and name (in the player's language),
+  // its empty place "DecoraItem_"k"000" the slot's name; again at a refreshDecoration in another
+  // language.
   void DressSlots();
   // "Btn_No", "Btn_bgNO", "Btn_shua", "bgClose", "SureBtn", "Btn_Play".
   void BindPanelButtons();
@@ -249,8 +250,10 @@ class DecorSceneWindow : public engine::ui::Window,
     Qz::IntMap used;
     int32_t level = 0;
     std::vector<int32_t> bought;  // the open slot's
+    int32_t lang = 0;             // the names' language
   };
   std::optional<RenderPass> renderPass_;
+  int32_t dressedLang_ = -1;  // the language the pieces were last named in
   // A relative pulse swings around the scale a picture had at its first pulse, and a pulse still
   // running is stopped first, so pulses in quick succession never ratchet the scale.
   std::map<const engine::ui::GObject*, std::pair<float, float>> pulseBase_;

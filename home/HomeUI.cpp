@@ -1,9 +1,12 @@
 #include "home/HomeUI.h"
 
+#include "config/texts/Captions.h"
+#include "config/texts/TextManager.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Controller.h"
 #include "engine/ui/Timers.h"
 #include "framework/kernel/Facade.h"
+#include "framework/storage/StorageModule.h"
 #include "home/Match3Port.h"
 #include "player/PlayerInfo.h"
 
@@ -56,6 +59,17 @@ void SetBtnEnable(GObject* gObject) {
 
 void PlayClick() {
   Match3().PlayClickSound();
+}
+
+int32_t Language() {
+  // The saved choice through the player's reader, which keeps what it decoded (a showing asks each
+  // time); without one, as the captions choose.
+  if (StorageModule::HasStruct(StorageKey::LangType)) return ValidLangType(PlayerInfo::GetLangType());
+  return TextManager::StoredLang();
+}
+
+std::string DecorationName(const std::string& name, int32_t langType) {
+  return name.empty() ? name : Captions::TextOf(name, langType);
 }
 
 Controller* Ctrl(GComponent* comp, const std::string& name) {

@@ -26,6 +26,12 @@ void SetBtnEnable(engine::ui::GObject* gObject);
 // The match-3 side's click sound.
 void PlayClick();
 
+// The player's language (LangType) for the home's texts: read once per pass over many names.
+int32_t Language();
+// A decoration's name (its table row's `name`) in the language; a name with no caption is shown as
+// given (logged).
+std::string DecorationName(const std::string& name, int32_t langType);
+
 // The controller of a component, or none; no warning when `optional`.
 engine::ui::Controller* Ctrl(engine::ui::GComponent* comp, const std::string& name);
 // Sets a controller's page when the controller is there.

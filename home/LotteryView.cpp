@@ -175,7 +175,7 @@ void LotteryView::GetRewardHandler(NoticeID, const Qz::NoticeArgs&) {
       for (int32_t id : ids) owned = owned || id == decItem->itemId;
     if (!owned) {
       PlayerInfo::SaveBuyedDecoraItem(decItem->itemId / 1000, decItem->itemId);
-      message = "You get a reward: " + decItem->name;
+      message = "You get a reward: " + HomeUI::DecorationName(decItem->name, HomeUI::Language());
     } else {
       PlayerInfo::SetFragmentNum(Qz::AddClamped(PlayerInfo::GetFragmentNum(), decItem->sellPrice));
       NoticeUI::Broadcast(NoticeID::UPDATEJUICE);

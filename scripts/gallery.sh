@@ -2,8 +2,8 @@
 # Pictures of the game's screens for a person to look over, drawn headless into DIR (default
 # "gallery"): every home window in three saves the game writes itself (--save-preset new, mid,
 # furnished), match-3 levels 1, 20, 50 and 99 at frames 30, 120 and 400, battles 1004, 1007 and 1001
-# (modes 2 to 4) at frames 60 and 600, and every hero page; DIR/index.html shows them all, level 1
-# also in greyscale (colours told apart by shape alone). Each run's log is kept in DIR/logs; a
+# (modes 2 to 4) at frames 60 and 600, and every hero page in Chinese and in English; DIR/index.html
+# shows them all, level 1 also in greyscale (colours told apart by shape alone). Each run's log is kept in DIR/logs; a
 # picture that was not drawn, or a log that says a file "cannot be read", fails the script.
 #
 #   scripts/gallery.sh [DIR]      KELVARROW_BIN=path/to/kelvarrow to use a binary already built
@@ -75,9 +75,12 @@ for game in 1004 1007 1001; do
     queue "battle-$game-frame-$frames" - --page "GAMEPAGE,$game,1" --frames "$frames"
   done
 done
-for page in $pages; do
-  views+=("page-$page")
-  queue "page-$page" - --page "$page" --frames 400
+# Each hero page in Chinese and in English (a new player's first start takes the device's language).
+for lang in zh_CN en_US; do
+  for page in $pages; do
+    views+=("page-${lang%_*}-$page")
+    KELVARROW_SYSTEM_LANGUAGE=$lang queue "page-${lang%_*}-$page" - --page "$page" --frames 400
+  done
 done
 wait
 

@@ -1,6 +1,7 @@
 #include "config/texts/Captions.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "config/LangInfo.h"
 #include "config/texts/TextManager.h"
@@ -83,6 +84,26 @@ std::span<const Caption> Captions::Rows() {
         "每消除一組水果圖案，都會計入上方的目標。", "フルーツの模様を消すたびに上の目標に数えられます。",
         "КАЖДЫЙ УБРАННЫЙ УЗОР ИЗ ФРУКТОВ ИДЁТ В ЗАЧЁТ ЦЕЛИ ВВЕРХУ.",
         "CADA PATRÓN DE FRUTA QUE LIMPIES CUENTA PARA LA META DE ARRIBA."}},
+      // The achievements and about pages: what the game is, plainly.
+      {"no achievements yet",
+       0,
+       {"暂时还没有成就", "THERE ARE NO ACHIEVEMENTS YET", "暫時還沒有成就", "実績はまだありません",
+        "ДОСТИЖЕНИЙ ПОКА НЕТ", "AÚN NO HAY LOGROS"}},
+      {"version 1.0.0",
+       0,
+       {"版本 1.0.0", "VERSION 1.0.0", "版本 1.0.0", "バージョン 1.0.0", "ВЕРСИЯ 1.0.0", "VERSIÓN 1.0.0"}},
+      {"how to play",
+       0,
+       {"单手：拖动摇杆移动，\n按住时英雄自动射击。\n双手：拖动摇杆移动，\n用射击按钮开火。",
+        "ONE HAND: DRAG THE STICK TO MOVE;\nTHE HERO FIRES WHILE YOU HOLD IT.\nTWO HANDS: DRAG THE STICK TO "
+        "MOVE;\nTHE FIRE BUTTONS SHOOT.",
+        "單手：拖動搖桿移動，\n按住時英雄自動射擊。\n雙手：拖動搖桿移動，\n用射擊按鈕開火。",
+        "片手：スティックをドラッグで移動、\n押している間ヒーローが撃ちます。\n両手：スティックで移動、\n発射"
+        "ボタンで撃ちます。",
+        "ОДНОЙ РУКОЙ: ТЯНИТЕ СТИК;\nПОКА ДЕРЖИТЕ, ГЕРОЙ СТРЕЛЯЕТ.\nДВУМЯ РУКАМИ: СТИК ДВИГАЕТ,\nКНОПКИ ОГНЯ "
+        "СТРЕЛЯЮТ.",
+        "UNA MANO: ARRASTRA EL STICK;\nEL HÉROE DISPARA MIENTRAS LO TOCAS.\nDOS MANOS: EL STICK MUEVE,\nLOS "
+        "BOTONES DE FUEGO DISPARAN."}},
       // The game master page.
       {"left", 0, {"左", "LEFT", "左", "左", "ЛЕВО", "IZQUIERDA"}},
       {"right", 0, {"右", "RIGHT", "右", "右", "ПРАВО", "DERECHA"}},
@@ -192,14 +213,147 @@ std::span<const Caption> Captions::Rows() {
         "YA EN EL NIVEL MÁXIMO"},
        true},
       {"金币不足", 50, {}, true},
+      // The home's decoration names, keyed by the names the tables give (written by the home windows).
+      {"精致沙发",
+       0,
+       {"精致沙发", "Fine sofa", "精緻沙發", "素敵なソファ", "Изящный диван", "Sofá fino"},
+       true},
+      {"很精致沙发",
+       0,
+       {"很精致沙发", "Very fine sofa", "很精緻沙發", "とても素敵なソファ", "Очень изящный диван",
+        "Sofá muy fino"},
+       true},
+      {"非常精致沙发",
+       0,
+       {"非常精致沙发", "Exquisite sofa", "非常精緻沙發", "最高に素敵なソファ", "Роскошный диван",
+        "Sofá exquisito"},
+       true},
+      {"精致的床",
+       0,
+       {"精致的床", "Fine bed", "精緻的床", "素敵なベッド", "Изящная кровать", "Cama fina"},
+       true},
+      {"很精致的床",
+       0,
+       {"很精致的床", "Very fine bed", "很精緻的床", "とても素敵なベッド", "Очень изящная кровать",
+        "Cama muy fina"},
+       true},
+      {"非常精致的床",
+       0,
+       {"非常精致的床", "Exquisite bed", "非常精緻的床", "最高に素敵なベッド", "Роскошная кровать",
+        "Cama exquisita"},
+       true},
+      {"精致的钟",
+       0,
+       {"精致的钟", "Fine clock", "精緻的鐘", "素敵な時計", "Изящные часы", "Reloj fino"},
+       true},
+      {"很精致的钟",
+       0,
+       {"很精致的钟", "Very fine clock", "很精緻的鐘", "とても素敵な時計", "Очень изящные часы",
+        "Reloj muy fino"},
+       true},
+      {"非常精致的钟",
+       0,
+       {"非常精致的钟", "Exquisite clock", "非常精緻的鐘", "最高に素敵な時計", "Роскошные часы",
+        "Reloj exquisito"},
+       true},
+      {"精致的柜子",
+       0,
+       {"精致的柜子", "Fine cabinet", "精緻的櫃子", "素敵な戸棚", "Изящный шкаф", "Armario fino"},
+       true},
+      {"很精致的柜子",
+       0,
+       {"很精致的柜子", "Very fine cabinet", "很精緻的櫃子", "とても素敵な戸棚", "Очень изящный шкаф",
+        "Armario muy fino"},
+       true},
+      {"非常精致的柜子",
+       0,
+       {"非常精致的柜子", "Exquisite cabinet", "非常精緻的櫃子", "最高に素敵な戸棚", "Роскошный шкаф",
+        "Armario exquisito"},
+       true},
+      {"精致的灯",
+       0,
+       {"精致的灯", "Fine lamp", "精緻的燈", "素敵なランプ", "Изящная лампа", "Lámpara fina"},
+       true},
+      {"很精致的灯",
+       0,
+       {"很精致的灯", "Very fine lamp", "很精緻的燈", "とても素敵なランプ", "Очень изящная лампа",
+        "Lámpara muy fina"},
+       true},
+      {"非常精致的灯",
+       0,
+       {"非常精致的灯", "Exquisite lamp", "非常精緻的燈", "最高に素敵なランプ", "Роскошная лампа",
+        "Lámpara exquisita"},
+       true},
+      {"精致的地毯",
+       0,
+       {"精致的地毯", "Fine rug", "精緻的地毯", "素敵なじゅうたん", "Изящный ковёр", "Alfombra fina"},
+       true},
+      {"很精致的地毯",
+       0,
+       {"很精致的地毯", "Very fine rug", "很精緻的地毯", "とても素敵なじゅうたん", "Очень изящный ковёр",
+        "Alfombra muy fina"},
+       true},
+      {"非常精致的地毯",
+       0,
+       {"非常精致的地毯", "Exquisite rug", "非常精緻的地毯", "最高に素敵なじゅうたん", "Роскошный ковёр",
+        "Alfombra exquisita"},
+       true},
+      {"精致的窗户",
+       0,
+       {"精致的窗户", "Fine window", "精緻的窗戶", "素敵な窓", "Изящное окно", "Ventana fina"},
+       true},
+      {"很精致的窗户",
+       0,
+       {"很精致的窗户", "Very fine window", "很精緻的窗戶", "とても素敵な窓", "Очень изящное окно",
+        "Ventana muy fina"},
+       true},
+      {"非常精致的窗户",
+       0,
+       {"非常精致的窗户", "Exquisite window", "非常精緻的窗戶", "最高に素敵な窓", "Роскошное окно",
+        "Ventana exquisita"},
+       true},
+      {"精致的挂画",
+       0,
+       {"精致的挂画", "Fine painting", "精緻的掛畫", "素敵な絵", "Изящная картина", "Cuadro fino"},
+       true},
+      {"很精致的挂画",
+       0,
+       {"很精致的挂画", "Very fine painting", "很精緻的掛畫", "とても素敵な絵", "Очень изящная картина",
+        "Cuadro muy fino"},
+       true},
+      {"非常精致的挂画",
+       0,
+       {"非常精致的挂画", "Exquisite painting", "非常精緻的掛畫", "最高に素敵な絵", "Роскошная картина",
+        "Cuadro exquisito"},
+       true},
+      {"精致的房子",
+       0,
+       {"精致的房子", "Fine house", "精緻的房子", "素敵な家", "Изящный дом", "Casa fina"},
+       true},
+      {"很精致的房子",
+       0,
+       {"很精致的房子", "Very fine house", "很精緻的房子", "とても素敵な家", "Очень изящный дом",
+        "Casa muy fina"},
+       true},
+      {"非常精致的房子",
+       0,
+       {"非常精致的房子", "Exquisite house", "非常精緻的房子", "最高に素敵な家", "Роскошный дом",
+        "Casa exquisita"},
+       true},
   };
   return kCaptions;
 }
 
 const Caption* Captions::Find(std::string_view key) {
-  for (const Caption& c : Rows())
-    if (key == c.key) return &c;
-  return nullptr;
+  // Every adoption and every name a window writes looks a key up: an index of the rows, made once
+  // (the first row of a key wins, as a walk would find it).
+  static const std::unordered_map<std::string_view, const Caption*> kIndex = [] {
+    std::unordered_map<std::string_view, const Caption*> index;
+    for (const Caption& c : Rows()) index.emplace(c.key, &c);
+    return index;
+  }();
+  auto it = kIndex.find(key);
+  return it == kIndex.end() ? nullptr : it->second;
 }
 
 std::string Captions::TextOf(std::string_view key, int32_t langType) {

@@ -1,5 +1,6 @@
 #include "framework/ui/StartView.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -65,6 +66,21 @@ engine::ui::GObject* StartView::Find(const std::string& path) const {
   return ui ? ui->GetChildByPath(path) : nullptr;
 }
 
+void StartView::Place(engine::ui::Window& view) {
+  engine::ui::GComponent* ui = view.contentPane();
+  if (!ui) return;
+  auto& root = engine::ui::GRoot::inst();
+  // A root narrower than the landscape design (a portrait window) shows the whole view scaled to its
+  // width, so the bar, the texts and the buttons stay on the screen; the backdrop spans that width.
+  const float fit = ui->width > 0 ? std::min(1.0f, root.width() / ui->width) : 1.0f;
+  if (engine::ui::GObject* bg = ui->FindChild("bg"))
+    bg->SetSize(root.width() / fit, root.width() / fit * 720 / 1280);
+  view.Center();
+  view.SetScale(fit, fit);
+  view.SetXY(std::floor((root.width() - view.width * fit) / 2),
+             std::floor((root.height() - view.height * fit) / 2));
+}
+
 void StartView::Init() {
   isUpdateSuccess = false;
   auto* resmanager = engine::Object::FindObjectOfType<ResourceManager>();
@@ -89,13 +105,12 @@ void StartView::Init() {
     engine::Log::Error("StartView: no component ", kComponent, " in the package ", kPackage);
     return;
   }
-  if (engine::ui::GObject* bg = ui->FindChild("bg")) bg->SetSize(root.width(), root.width() * 720 / 1280);
   window_ = std::make_unique<engine::ui::Window>();
   window_->name = kComponent;
   mUI_ = ui.get();
   window_->SetContentPane(std::move(ui));
   window_->Show();
-  window_->Center();
+  Place(*window_);
 
   mLoading = dynamic_cast<engine::ui::GProgressBar*>(Find("loadprogress"));
   labVersion = Find("title");

@@ -36,6 +36,9 @@ class StartView : public View {
   static const std::vector<std::string>& MessageList();
 
   void Init();
+  // Sizes the backdrop and centres the view on the root; in a root narrower than the view (a portrait
+  // window) the view is scaled down to the root's width.
+  static void Place(engine::ui::Window& view);
   void OnMessage(const IMessage& message) override;
   void Update() override;
   void OnDestroy() override;

@@ -103,12 +103,20 @@ void HeroUpgradePage::SetPicture(engine::canvas::Image* image, int32_t heroID) c
 }
 
 void HeroUpgradePage::ShowWindow(const HeroLocalInfo& record) {
+  if (resultShade) resultShade->SetActive(true);
+  // The success answers any refusal still written below the card.
+  if (resultInfo) resultInfo->SetText(Captions::Stored(kWelcome));
   if (confirmWindow) {
     confirmWindow->transform()->SetLocalPosition({0, 0, 0});
     if (auto* anim = confirmWindow->GetComponent<engine::anim::Animator>()) anim->Play("start");
   }
   AudioManager::Play(AudioType::LSP_UPGRADEAWARD);
   SetPicture(checkHeroImg.get(), record.HeroID);
+}
+
+void HeroUpgradePage::HideWindow(const engine::Vector3& parked) {
+  if (confirmWindow) confirmWindow->transform()->SetLocalPosition(parked);
+  if (resultShade) resultShade->SetActive(false);
 }
 
 void HeroUpgradePage::ButtonLook(bool off) {
@@ -227,7 +235,7 @@ void HeroLevelUpPage::ShowCheckWindow(const HeroLocalInfo& record) {
 void HeroLevelUpPage::WindowConfirm() {
   HeroTutorial::FirstShow(7);
   AudioManager::Play(AudioType::NOR_UP_BTN);
-  if (confirmWindow) confirmWindow->transform()->SetLocalPosition({500, 500, 0});
+  HideWindow({500, 500, 0});
   ReturnToDetail();
 }
 
@@ -323,7 +331,7 @@ void HeroStarUpPage::UpdateCheckWindowLevelStars(int32_t starLevel) {
 
 void HeroStarUpPage::WindowConfirm() {
   AudioManager::Play(AudioType::NOR_UP_BTN);
-  if (confirmWindow) confirmWindow->transform()->SetLocalPosition({1500, 1500, 0});
+  HideWindow({1500, 1500, 0});
   ReturnToDetail();
 }
 

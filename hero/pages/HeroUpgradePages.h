@@ -5,7 +5,8 @@
 // - HeroStarUpPage (HEROSTARUP, INITHEROSTARUPPAGE [hero id]): one star for 500, 800, 1100 or 1500
 //   coins by the current count, up to five.
 // A success shows the result window; a refusal writes "已经满级" or "金币不足" in resultInfo (in the
-// player's language: they are captions).
+// player's language: they are captions). While the window is up a shade under it keeps the page's own
+// buttons from a press, and resultInfo welcomes again, so the card never stands beside a refusal.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,7 @@ class HeroUpgradePage : public PauseObject {
 
   // Set in the scene.
   engine::Ref<engine::GameObject> backButton, upgradeButton, confirmWindow, windowConfirmButton;
+  engine::Ref<engine::GameObject> resultShade;  // the full-screen shade under the result window
   engine::Ref<engine::canvas::Image> curHeroImg, checkHeroImg;
   engine::Ref<engine::canvas::Text> resultInfo;
   engine::Ref<engine::GameObject> yellowBase, yellowBaseTop, heroInfoWrap, bottomButtonWrap;
@@ -62,6 +64,8 @@ class HeroUpgradePage : public PauseObject {
   void SetPicture(engine::canvas::Image* image, int32_t heroID) const;
   // The window shown with its entry animation, its sound, the hero's picture, the halo and a star.
   void ShowWindow(const HeroLocalInfo& record);
+  // The window moved off to `parked`, its shade gone with it.
+  void HideWindow(const engine::Vector3& parked);
   // The upgrade button's look: dark with no click listeners when `off`, white else; its pointer
   // entry stays either way.
   void ButtonLook(bool off);

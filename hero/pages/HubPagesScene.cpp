@@ -90,7 +90,7 @@ FieldTable<P> UpgradeFields() {
           KV_FIELD(resultInfo),       KV_FIELD(yellowBase),
           KV_FIELD(yellowBaseTop),    KV_FIELD(heroInfoWrap),
           KV_FIELD(bottomButtonWrap), KV_FIELD(heroImgs),
-          KV_FIELD(utilPage)};
+          KV_FIELD(utilPage),         KV_FIELD(resultShade)};
 }
 
 bool BuildHeroLevelUpPage(GameObject& obj, Fields& f) {

@@ -109,7 +109,7 @@ void SellPage::InitHandler(NoticeID, const NoticeArgs& args) {
     const double w = engine::canvas::Screen::width(), h = engine::canvas::Screen::height();
     // Kept its distance from the screen's top edge, below the top bar and beside the title.
     const float y = static_cast<float>((h / (w / 720.0) - 1280.0) * 0.5 + 400.0);
-    settingButtonBase->transform()->SetLocalPosition({290, y, 0});
+    settingButtonBase->transform()->SetLocalPosition({265, y, 0});
   }
   ShowHomeWindows();
 }

@@ -35,7 +35,10 @@ void StagePage::Init() {
   if (!backButtonBase) return;
   const float w = static_cast<float>(engine::canvas::Screen::width());
   const float h = static_cast<float>(engine::canvas::Screen::height());
-  if (w > 0) backButtonBase->transform()->SetLocalPosition({262, 0.5f * h * 720 / w - 100, 0});
+  // Below the top edge by the top bar's height and half the holder's, so the top bar (drawn over every
+  // page) leaves the whole button in sight.
+  constexpr float kBelowTop = 150;
+  if (w > 0) backButtonBase->transform()->SetLocalPosition({262, 0.5f * h * 720 / w - kBelowTop, 0});
 }
 
 std::optional<int> StagePage::SavedStage() {

@@ -270,6 +270,28 @@ TEST_F(OneSceneGame, LevelNinesRatingWindowOpensOnceAcrossStarts) {
   }
 }
 
+// A returning player's tree house opens the pre-level dialog by itself, and an unreadable saved count
+// its notice: both stay above the tree house when the hand-over comes after the hub's opening of it.
+TEST_F(OneSceneGame, TheDialogsTheTreeHouseOpensAtAStartStayAboveIt) {
+  kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
+  Start();
+  kelvarrow::WriteSavePresetAtHandOver(*app, kelvarrow::SavePreset::Mid);
+  ASSERT_TRUE(FramesUntil([] {
+    auto level = Qz::PlayerInfo::GetGameLv(1001);
+    return level && level->lv == 20;
+  }));
+  io::Prefs::Current().SetString("FragmentNum", "%%% not a saved value");
+  app.reset();
+  Start();
+  ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
+  Frames(10);
+  for (const char* dialog : {"StartGameWindow", "TipWindow"}) {
+    SCOPED_TRACE(dialog);
+    EXPECT_TRUE(Showing(dialog));
+    EXPECT_GT(StackIndex(dialog), StackIndex("HomeWindow"));
+  }
+}
+
 // The lottery over the tree house as a player spins it, with the pretend video of each setting: a paid
 // video pays the prize once and the counters show it; a video closed early pays nothing and the window
 // goes; with no video to offer there is no Get and the prize popup stays.
@@ -309,6 +331,11 @@ TEST_P(Lottery, SpinThenGetPaysOnceWhatTheVideoEarns) {
   ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
   Frames(240);  // the video loads meanwhile
   ASSERT_FALSE(Showing("GuideView"));
+  // A returning player's start opens the pre-level dialog over the tree house: "Later" closes it.
+  ASSERT_TRUE(Showing("StartGameWindow"));
+  ASSERT_TRUE(ui::UIHarness::TapOn(Find("StartGameWindow", "n11")));
+  ASSERT_TRUE(FramesUntil([] { return !Showing("StartGameWindow"); }, 120));
+  Frames(30);  // the mask gone with it
   ASSERT_TRUE(ui::UIHarness::TapOn(Find("HomeWindow", "Btn_Lottery")));
   ASSERT_TRUE(FramesUntil([] { return Showing("LotteryView"); }, 120));
   Frames(60);  // popped in

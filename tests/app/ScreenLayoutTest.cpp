@@ -25,6 +25,7 @@
 #include "engine/ui/WindowTypes.h"
 #include "framework/kernel/Facade.h"
 #include "framework/ui/PkgUIManager.h"
+#include "framework/ui/StartView.h"
 #include "hero/battle/PageManager.h"
 #include "hero/pages/PageWindow.h"
 #include "tests/app/HeadlessGame.h"
@@ -129,6 +130,7 @@ class ScreenLayoutTest : public ::testing::Test {
         win.SetContentPane(
             std::unique_ptr<engine::ui::GComponent>(static_cast<engine::ui::GComponent*>(made.release())));
         win.Show();
+        if (landscape) BaseFramework::StartView::Place(win);
         game.Frames(2);
         Window(lang, win, false);
         root.HideWindowImmediately(&win);

@@ -318,6 +318,35 @@ TEST_F(Upgrades, ALevelUpCostsLevelTimesTenPlusNinetyAndStopsAtTheCapOfTheStars)
   EXPECT_EQ(PlayerInfo::GetCertainHeroLocalInfo(2001)->normalLevel, 11);
 }
 
+// Pressed where the page draws them: a refusal, then a success whose card covers the page, so a press on
+// the upgrade button below it reaches nothing and no refusal stands beside the card.
+TEST_F(Upgrades, TheResultCardNeverStandsBesideARefusal) {
+  PlayerInfo::SetLangType(0);  // the result lines as written, in Chinese
+  OpenLevelUp(Hero(1001, 1, 1), 99);
+  Frames(30);
+  const ui::Vec2 upgrade = DrawnCentre(levelUp->upgradeButton.get());
+  auto press = [&](ui::Vec2 at) {
+    Tap(at);
+    Frames(15);  // past the buttons' delay
+  };
+  press(upgrade);
+  EXPECT_EQ(Result(levelUp), "金币不足");
+  PlayerInfo::SetCoinNum(150);  // enough for one level, not for the next
+  press(upgrade);
+  ASSERT_EQ(levelUp->confirmWindow->transform()->localPosition(), Vector3(0, 0, 0));
+  EXPECT_EQ(Result(levelUp), "欢迎升级");
+  press(upgrade);
+  press(DrawnCentre(levelUp->backButton.get()));
+  EXPECT_EQ(Result(levelUp), "欢迎升级");
+  EXPECT_EQ(PlayerInfo::GetCoinNum(), 50);
+  EXPECT_EQ(PlayerInfo::GetCertainHeroLocalInfo(1001)->normalLevel, 2);
+  EXPECT_TRUE(changes.empty()) << "the back button below the card took a press";
+  // The card's own button takes it away, and its shade with it.
+  press(DrawnCentre(levelUp->windowConfirmButton.get()));
+  EXPECT_EQ(changes, std::vector<int>{int(PageType::HEROPAGE)});
+  EXPECT_FALSE(levelUp->resultShade->activeSelf());
+}
+
 TEST_F(Upgrades, TheLevelUpPageShowsCurrentAndNextValuesBelowTheTopLevelOnly) {
   auto row = HeroInfo::GetData(1001);
   OpenLevelUp(Hero(1001, 24, 5), 0);

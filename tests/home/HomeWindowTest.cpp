@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "config/Decoration.h"
 #include "config/DecorationType.h"
 #include "home/HomeTestSupport.h"
@@ -66,6 +68,37 @@ TEST_F(HomeWindowTest, TheBedBoughtByTappingItsLockAndPayButtons) {
       EXPECT_EQ(PageOf(Find(home, "Btn_20"), "click"), 0);
     }
   }
+}
+
+// The names the tables give are their Chinese row as given; every language shows its own, at the
+// showing after it is chosen, on the cards and the pieces alike. A name with no caption shows as given.
+TEST_F(HomeWindowTest, DecorationNamesShowInThePlayersLanguage) {
+  PlayerInfo::SaveUnlockGoods(4, 1);
+  struct Case {
+    int32_t lang;
+    std::array<const char*, 3> names;  // 4002, 4003, 4004
+  };
+  const Case cases[] = {{0, {"精致的柜子", "很精致的柜子", "非常精致的柜子"}},
+                        {1, {"Fine cabinet", "Very fine cabinet", "Exquisite cabinet"}},
+                        {3, {"素敵な戸棚", "とても素敵な戸棚", "最高に素敵な戸棚"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    PlayerInfo::SetLangType(c.lang);
+    HomeWindow* home = OpenHome();
+    ASSERT_NE(home, nullptr);
+    Settle();
+    home->refreshDecoration();  // as each showing does
+    home->refreshList(3);
+    ASSERT_EQ(home->list->numItems(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const std::string id = std::to_string(4002 + i);
+      EXPECT_EQ(home->list->GetChildAt(i)->asCom()->GetChild("name")->text(), c.names[i]) << id;
+      EXPECT_EQ(TextOf(home, "Item_" + id), c.names[i]) << id;
+    }
+  }
+  engine::LogCapture log;
+  EXPECT_EQ(Qz::HomeUI::DecorationName("新的家具", 1), "新的家具");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "新的家具"));
 }
 
 }  // namespace kvtest
