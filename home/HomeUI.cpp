@@ -6,7 +6,6 @@
 #include "engine/ui/Controller.h"
 #include "engine/ui/Timers.h"
 #include "framework/kernel/Facade.h"
-#include "framework/storage/StorageModule.h"
 #include "home/Match3Port.h"
 #include "player/PlayerInfo.h"
 
@@ -62,9 +61,6 @@ void PlayClick() {
 }
 
 int32_t Language() {
-  // The saved choice through the player's reader, which keeps what it decoded (a showing asks each
-  // time); without one, as the captions choose.
-  if (StorageModule::HasStruct(StorageKey::LangType)) return ValidLangType(PlayerInfo::GetLangType());
   return TextManager::StoredLang();
 }
 

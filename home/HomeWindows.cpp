@@ -14,8 +14,11 @@
 #include "home/SettingWindows.h"
 #include "home/StartGameWindow.h"
 #include "home/TipWindows.h"
+#include "player/PlayerInfo.h"
 
 void RegisterHomeWindows() {
+  // The home names its decorations in the player's language, read as the hero pages read it.
+  Qz::PlayerInfo::LendLanguageToTexts();
   engine::ui::WindowTypes::Register<HomeWindow>("HomeWindow");
   engine::ui::WindowTypes::Register<StartGameWindow>("StartGameWindow");
   engine::ui::WindowTypes::Register<GardenWindow>("GardenWindow");

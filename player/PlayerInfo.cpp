@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "config/StageRankData.h"
+#include "config/texts/TextManager.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
@@ -779,6 +780,11 @@ void PlayerInfo::SetAdSucceed(bool succeed) {
   S().adSucceed = succeed;
   // With nothing paused the kept values are not the player's settings: leave the settings alone.
   if (S().isPauseBGM) ResumeSoundLevel();
+}
+
+void PlayerInfo::LendLanguageToTexts() {
+  Qz::TextManager::player = {[] { return GetFirstGamePlay(); }, [] { return GetLangType(); },
+                             [](int32_t lang) { SetLangType(lang); }};
 }
 
 int32_t PlayerInfo::GetLangType() {

@@ -186,6 +186,9 @@ class PlayerInfo : public engine::Behaviour {
   static void SetAdSucceed(bool s);
   static int32_t GetLangType();
   static void SetLangType(int32_t lang);
+  // Lends the saved language and first-play flag to the texts keeper and the captions (their one
+  // reader): every scene that shows texts in the player's language calls it at its set-up.
+  static void LendLanguageToTexts();
   static int32_t GetControlMode();
   static void SetControlMode(int32_t mode);
   static int32_t GetMatchSpeed();

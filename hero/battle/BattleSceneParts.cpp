@@ -43,9 +43,7 @@ void RegisterBattleSceneComponents() {
   using engine::pool::Templates;
   engine::design::RegisterEngineComponents();
   // The texts and captions of every hero scene read and store the player's language here.
-  TextManager::player = {[] { return PlayerInfo::GetFirstGamePlay(); },
-                         [] { return PlayerInfo::GetLangType(); },
-                         [](int32_t lang) { PlayerInfo::SetLangType(lang); }};
+  PlayerInfo::LendLanguageToTexts();
   Templates::RegisterComponent("BlockView",
                                [](engine::GameObject& obj, const nlohmann::json& j, std::string& error) {
                                  Fields f(j, error);
