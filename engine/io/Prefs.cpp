@@ -242,9 +242,17 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
 bool Prefs::HasKey(const std::string& key) {
   std::lock_guard lock(mutex_);
   if (!st_) return false;
+  // Every write of this handle moves the entry's version, so an answer kept beside the version it was
+  // read at holds until then (saves ask for the same few keys many times a showing).
+  auto w = writes_.find(key);
+  const uint64_t version = w == writes_.end() ? clearedAt_ : w->second;
+  if (auto k = presence_.find(key); k != presence_.end() && k->second.version == version)
+    return k->second.present;
   StmtScope scope{st_->get};
   BindKey(st_->get, key);
-  return sqlite3_step(st_->get) == SQLITE_ROW;
+  const bool present = sqlite3_step(st_->get) == SQLITE_ROW;
+  presence_[key] = {version, present};
+  return present;
 }
 
 void Prefs::SetInt(const std::string& key, int32_t value) {
@@ -295,6 +303,7 @@ void Prefs::DeleteAll() {
   std::lock_guard lock(mutex_);
   clearedAt_ = ++writeClock_;
   writes_.clear();
+  presence_.clear();
   if (!st_) return;
   StmtScope scope{st_->delAll};
   if (sqlite3_step(st_->delAll) != SQLITE_DONE) Fail("DeleteAll");

@@ -106,6 +106,12 @@ class Prefs {
   uint64_t writeClock_ = 0;
   uint64_t clearedAt_ = 0;
   std::unordered_map<std::string, uint64_t, NameHash, std::equal_to<>> writes_;
+  // HasKey's answers, each with the write version it was read at.
+  struct Presence {
+    uint64_t version = 0;
+    bool present = false;
+  };
+  std::unordered_map<std::string, Presence, NameHash, std::equal_to<>> presence_;
 };
 
 }  // namespace engine::io

@@ -32,6 +32,7 @@ TEST(Prefs, TypedEntriesWithDefaultsSurviveAReopen) {
     EXPECT_EQ(prefs.GetInt("Gems", 7), 7);
     EXPECT_FALSE(prefs.HasKey("Gems"));
     prefs.SetInt("Gems", -2147483647 - 1);
+    EXPECT_TRUE(prefs.HasKey("Gems"));  // an answer kept from before a write is not given after it
     prefs.SetFloat("Music", 0.25f);
     prefs.SetString("Save", std::string("Base64+/=\0tail", 14));
     prefs.SetString(awkward, awkward);
@@ -65,6 +66,8 @@ TEST(Prefs, TypedEntriesWithDefaultsSurviveAReopen) {
   prefs.DeleteAll();
   EXPECT_FALSE(prefs.HasKey("Music"));
   EXPECT_FALSE(prefs.HasKey(awkward));
+  prefs.SetFloat("Music", 0.5f);
+  EXPECT_TRUE(prefs.HasKey("Music"));
   EXPECT_TRUE(prefs.CheckIntegrity());
 }
 
