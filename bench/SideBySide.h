@@ -20,6 +20,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -32,6 +33,15 @@ inline std::string& ExpectedErrorText() {
   static std::string text;
   return text;
 }
+
+// Expects that error line for the scope's life.
+class ExpectedError {
+ public:
+  explicit ExpectedError(std::string text) { ExpectedErrorText() = std::move(text); }
+  ~ExpectedError() { ExpectedErrorText().clear(); }
+  ExpectedError(const ExpectedError&) = delete;
+  ExpectedError& operator=(const ExpectedError&) = delete;
+};
 
 // Counts the error lines logged while armed (from any thread).
 class LoggedErrors {

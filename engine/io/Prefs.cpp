@@ -244,8 +244,7 @@ bool Prefs::HasKey(const std::string& key) {
   if (!st_) return false;
   // Every write of this handle moves the entry's version, so an answer kept beside the version it was
   // read at holds until then (saves ask for the same few keys many times a showing).
-  auto w = writes_.find(key);
-  const uint64_t version = w == writes_.end() ? clearedAt_ : w->second;
+  const uint64_t version = VersionOf(key);
   if (auto k = presence_.find(key); k != presence_.end() && k->second.version == version)
     return k->second.present;
   StmtScope scope{st_->get};
@@ -317,6 +316,10 @@ void Prefs::Touch(const std::string& key) {
 
 uint64_t Prefs::WriteVersion(std::string_view key) {
   std::lock_guard lock(mutex_);
+  return VersionOf(key);
+}
+
+uint64_t Prefs::VersionOf(std::string_view key) const {
   auto it = writes_.find(key);
   return it == writes_.end() ? clearedAt_ : it->second;
 }

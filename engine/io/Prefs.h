@@ -103,6 +103,7 @@ class Prefs {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   void Touch(const std::string& key);
+  uint64_t VersionOf(std::string_view key) const;  // with the lock held
   uint64_t writeClock_ = 0;
   uint64_t clearedAt_ = 0;
   std::unordered_map<std::string, uint64_t, NameHash, std::equal_to<>> writes_;

@@ -62,11 +62,10 @@ void BM_PatternBombAgainstEndlessLoop(benchmark::State& state) {
   engine::script::LuaLimits limits;
   limits.instructionBudget = 2'000'000;
   engine::script::LuaState lua(limits);
-  bench::ExpectedErrorText() = "instruction budget exceeded";  // both sides end on it, as measured
+  const bench::ExpectedError expected("instruction budget exceeded");  // both sides end on it, as measured
   bench::SideBySide(
       state, [&] { lua.Run("string.rep('a', 300):find('.-.-.-b')", "bomb"); },
       [&] { lua.Run("while true do end", "loop"); });
-  bench::ExpectedErrorText().clear();
 }
 BENCHMARK(BM_PatternBombAgainstEndlessLoop)->UseManualTime();
 
