@@ -22,6 +22,7 @@
 
 #include <any>
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -63,6 +64,15 @@ class DecodedValues {
     if (!slot || slot->store != &store || slot->version != version) return std::nullopt;
     const T* value = std::any_cast<T>(&slot->value);
     return value ? std::optional<T>(*value) : std::nullopt;
+  }
+  // Whether the value kept for the entry, still current, is `value`.
+  template <class T>
+  bool HoldsValue(StorageKey key, const engine::io::Prefs& store, uint64_t version, const T& value) {
+    std::lock_guard lock(mutex_);
+    const Slot* slot = SlotOf(key);
+    if (!slot || slot->store != &store || slot->version != version) return false;
+    const T* kept = std::any_cast<T>(&slot->value);
+    return kept && *kept == value;
   }
   bool Holds(StorageKey key, const engine::io::Prefs& store, uint64_t version) {
     std::lock_guard lock(mutex_);
@@ -115,13 +125,19 @@ T ReadKey(const SaveKeyDef<T>& def) {
 
 // A write over an entry that cannot be read reports it and keeps it aside first, as a read does:
 // a blind write (a timer's, a set-up's) would otherwise lose the damaged bytes unseen. The written
-// value is then the one kept decoded, so the next write or read needs no decoding.
+// value is then the one kept decoded, so the next write or read needs no decoding. A write of the
+// value the entry is known to hold stores nothing (the lives tick rewrites the same count at every
+// home showing): the entry, its write version and every kept answer stay as they are.
 template <class T>
 void WriteKey(const SaveKeyDef<T>& def, const T& value) {
   auto& store = engine::io::Prefs::Current();
   auto& decoded = detail::DecodedValues::Current();
   const std::string name = StorageKeyName(def.key);
-  if (!decoded.Holds(def.key, store, store.WriteVersion(name)) && StorageModule::HasStruct(def.key)) {
+  const uint64_t version = store.WriteVersion(name);
+  if constexpr (std::equality_comparable<T>) {
+    if (decoded.HoldsValue(def.key, store, version, value)) return;
+  }
+  if (!decoded.Holds(def.key, store, version) && StorageModule::HasStruct(def.key)) {
     try {
       StorageModule::LoadStruct<T>(def.key);
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -79,6 +80,16 @@ std::string BigPackage() {
   return s.str();
 }
 
+// The allocator merges freed small blocks at its next large request. One made here settles the
+// teardown's frees (the last window's few hundred objects), so that work is charged to the
+// teardown rather than to whichever side first asks for a large block (the tree house's window
+// object is one; the game's first show follows no such teardown).
+void SettleFrees() {
+  void* block = std::malloc(64 * 1024);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
+}
+
 // A home as the start-up leaves it, before the tree house is first shown: a player with two slots
 // unlocked, the manager with the Home package added, the lists grouped, the life timer started.
 // The first creation is measured on a new window manager of the same run: the package is read
@@ -144,6 +155,7 @@ struct Home {
     auto& facade = BaseFramework::AppFacade::Instance();
     facade.RemoveManager("PkgUIManager");
     app->StepFrames(1);
+    SettleFrees();
     facade.AddManager<BaseFramework::PkgUIManager>("PkgUIManager");
     manager = facade.GetPkgUIManager();
     manager->isFirst = false;

@@ -123,6 +123,26 @@ TEST_F(SaveKeys, ReadsFollowEveryWriteWhoeverWritesTheEntry) {
   EXPECT_EQ(PlayerInfo::GetCoinNum(), 321);
 }
 
+// Rewriting the value an entry is known to hold stores nothing; once anything else has written the
+// entry, the same value is stored again (over a broken entry, with the broken one kept aside).
+TEST_F(SaveKeys, ARewriteOfTheHeldValueStoresNothingUntilTheEntryChangesBehindIt) {
+  auto& prefs = engine::io::Prefs::Current();
+  PlayerInfo::SetCoinNum(400);
+  const uint64_t written = prefs.WriteVersion("CoinNum");
+  PlayerInfo::SetCoinNum(400);
+  EXPECT_EQ(prefs.WriteVersion("CoinNum"), written);
+  PlayerInfo::SetCoinNum(401);
+  EXPECT_NE(prefs.WriteVersion("CoinNum"), written);
+  prefs.SetString("CoinNum", "not base64 at all!");
+  PlayerInfo::SetCoinNum(401);
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "CoinNum cannot be read"));
+  EXPECT_EQ(prefs.GetString("CoinNum.corrupt"), "not base64 at all!");
+  EXPECT_EQ(PlayerInfo::GetCoinNum(), 401);
+  prefs.DeleteKey("CoinNum");
+  PlayerInfo::SetCoinNum(401);
+  EXPECT_TRUE(StorageModule::HasStruct(StorageKey::CoinNum));
+}
+
 // Records which keys exist when the tutorial hides its mask in the middle of the set-up.
 struct MaskProbe : engine::Behaviour {
   bool sawMarker = true;
