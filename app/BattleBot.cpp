@@ -282,11 +282,9 @@ void PlayBattlesOnTheMainScene() {
   engine::render::Renderer::Get().SetInputFeeder([play](InputState& in, double) {
     Qz::GamePageScene* scene = GameBattleScene();
     Qz::GamePage* battle = scene ? &scene->page() : nullptr;
-    Qz::PageManager* pm = GameHeroPages();
-    Qz::PageAnimation* page = pm ? pm->Page(Qz::PageType::GAMEPAGE) : nullptr;
     // Shown with a battle set up on it (the switcher starts on the battle page's number, unshown).
-    const bool shown = battle && page && page->isShow && page->gameObject()->activeInHierarchy() &&
-                       pm->lastPageType == static_cast<int>(Qz::PageType::GAMEPAGE) && battle->gcInit.gc;
+    Qz::PageAnimation* page = HeroPageShown(Qz::PageType::GAMEPAGE) ? ShownHeroPage() : nullptr;
+    const bool shown = battle && page && page->isShow && battle->gcInit.gc;
     auto letGo = [&] {
       if (play->holding && in.held()) in.PointerUp(in.position());
       play->holding = false;

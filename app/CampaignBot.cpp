@@ -279,7 +279,7 @@ class Campaign {
     }
     // The thumb stays on the stick until the page leaves the battle: lifted during the run's closing
     // moments, its release would count as a touch that starts the battle again.
-    if (!OnBattlePage()) battle_.reset();
+    if (!HeroPageShown(Qz::PageType::GAMEPAGE)) battle_.reset();
     if (battleGame_ != 0)
       if (Qz::GamePageScene* scene = GameBattleScene(); scene && scene->page().runEnded) {
         const bool won = scene->page().endInfo.isWin;
@@ -293,7 +293,7 @@ class Campaign {
     cooldown_ = kSettle;
     // A battle waiting for its start (the first battle's hints over it): the touch its hint leaves
     // open, else the thumb on the stick; either starts the run.
-    if (OnBattlePage())
+    if (HeroPageShown(Qz::PageType::GAMEPAGE))
       if (Qz::GamePageScene* scene = GameBattleScene()) {
         const Qz::GamePage& page = scene->page();
         if (!page.isPageRunning && !page.runEnded && !page.pauseBtn.interactable &&
@@ -559,18 +559,10 @@ class Campaign {
     return out;
   }
 
-  // The hero scene's battle page is the one shown.
-  static bool OnBattlePage() {
-    Qz::PageManager* pm = GameHeroPages();
-    if (!pm || !pm->isActiveAndEnabled() || pm->lastPageType != static_cast<int>(Qz::PageType::GAMEPAGE))
-      return false;
-    Qz::PageAnimation* shown = pm->Page(Qz::PageType::GAMEPAGE);
-    return shown && shown->gameObject()->activeInHierarchy();
-  }
 
   // The battle on the hero scene's battle page, while a run is under way there.
   static Qz::GamePageScene* RunningBattle() {
-    Qz::GamePageScene* scene = OnBattlePage() ? GameBattleScene() : nullptr;
+    Qz::GamePageScene* scene = HeroPageShown(Qz::PageType::GAMEPAGE) ? GameBattleScene() : nullptr;
     if (!scene || !scene->isActiveAndEnabled()) return nullptr;
     const Qz::GamePage& page = scene->page();
     return page.gameLevel > 1000 && page.isPageRunning && !page.runEnded && page.hero.GetHealth() > 0

@@ -294,13 +294,22 @@ Qz::GamePageScene* GameBattleScene() {
   return battle ? battle->gameObject()->GetComponent<Qz::GamePageScene>() : nullptr;
 }
 
-bool PressHeroBack() {
+Qz::PageAnimation* ShownHeroPage() {
   Qz::PageManager* pm = GameHeroScene().get();
-  if (!pm || !pm->isActiveAndEnabled()) return false;
-  const auto page = static_cast<Qz::PageType>(pm->lastPageType);
-  Qz::PageAnimation* shown = pm->Page(page);
-  if (!shown || !shown->gameObject()->activeInHierarchy()) return false;
-  if (page == Qz::PageType::GAMEPAGE) {
+  if (!pm || !pm->isActiveAndEnabled()) return nullptr;
+  Qz::PageAnimation* shown = pm->Page(static_cast<Qz::PageType>(pm->lastPageType));
+  return shown && shown->gameObject()->activeInHierarchy() ? shown : nullptr;
+}
+
+bool HeroPageShown(Qz::PageType type) {
+  Qz::PageManager* pm = GameHeroScene().get();
+  return pm && pm->lastPageType == static_cast<int>(type) && ShownHeroPage();
+}
+
+bool PressHeroBack() {
+  Qz::PageAnimation* shown = ShownHeroPage();
+  if (!shown) return false;
+  if (HeroPageShown(Qz::PageType::GAMEPAGE)) {
     Qz::GamePageScene* scene = GameBattleScene();
     if (!scene || !scene->page().pauseBtn.interactable) return false;  // no run to pause yet
     scene->page().pauseBtn.Click();

@@ -6,11 +6,14 @@
 
 #include <string>
 
+#include "hero/battle/PageType.h"
+
 namespace engine {
 class App;
 }
 namespace Qz {
 class GamePageScene;
+class PageAnimation;
 class PageManager;
 }  // namespace Qz
 
@@ -52,5 +55,12 @@ Qz::PageManager* GameHeroPages();
 
 // The battle scene on the hero scene's battle page; none without one.
 Qz::GamePageScene* GameBattleScene();
+
+// The hero page a player sees now: the switcher running, the page the last one changed to and
+// switched on. None while the hero scene is parked or not built.
+Qz::PageAnimation* ShownHeroPage();
+
+// Whether that page is the one of `type`.
+bool HeroPageShown(Qz::PageType type);
 
 }  // namespace kelvarrow
