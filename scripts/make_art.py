@@ -310,14 +310,18 @@ def write_all():
     # --- Counters: juice, diamond, coin, fragment, lives.
     juice = ('<path d="M30 30 L98 30 L88 116 L40 116 Z" %s/><path d="M36 56 L92 56 L86 110 L42 110 Z" fill="%s"/>'
              '<path d="M70 30 L86 6" stroke="%s" stroke-width="8" stroke-linecap="round"/>' % (fill("white"), P["orange"], INK))
-    put("counters/juice.svg", juice, ["ui://Home/juicy_white"])
+    # The hero lottery's nine items and prizes: coins (0-2), diamonds (3-5) and juice (6-8).
+    def lottery(first):
+        return ["Hero/lottery/%s%d" % (k, i) for k in ("item", "prize") for i in range(first, first + 3)]
+    put("counters/juice.svg", juice, ["ui://Home/juicy_white"] + lottery(6))
     diamond = ('<polygon points="34,20 94,20 120,50 64,114 8,50" %s/><polygon points="34,20 94,20 80,50 48,50" fill="%s"/>'
                '<path d="M8 50 L120 50 M48 50 L64 114 L80 50" fill="none" stroke="%s" stroke-width="4"/>' % (fill("cyan"), LIGHT["cyan"], INK))
     put("counters/diamond.svg", diamond, ["ui://Home/icon_diamonds60"] + ["ui://Home/dia%d" % i for i in range(1, 7)] +
-        ["ui://HeroPause/diamond", "Hero/diamond", "Hero/DimandFlyPoint", "Hero/shop/diamondFly", "ui://Match3/diamond"])
+        ["ui://HeroPause/diamond", "Hero/diamond", "Hero/DimandFlyPoint", "Hero/shop/diamondFly", "ui://Match3/diamond"] +
+        lottery(3))
     coin = ('<circle cx="64" cy="64" r="54" %s/><circle cx="64" cy="64" r="36" fill="none" stroke="%s" stroke-width="6"/>'
             '<rect x="56" y="42" width="16" height="44" rx="6" fill="%s"/>' % (fill("gold"), INK, LIGHT["gold"]))
-    put("counters/coin.svg", coin, ["Hero/coin", "Hero/CoinFlyPoint", "Hero/shop/coinFly", "Hero/sell/coinFly"])
+    put("counters/coin.svg", coin, ["Hero/coin", "Hero/CoinFlyPoint", "Hero/shop/coinFly", "Hero/sell/coinFly"] + lottery(0))
     frag = ('<polygon points="60,8 112,52 84,120 20,92 28,36" %s/><polygon points="60,8 28,36 56,56" fill="%s"/>'
             '<path d="M56 56 L84 120 M56 56 L112 52" fill="none" stroke="%s" stroke-width="4"/>' % (fill("purple"), LIGHT["purple"], INK))
     put("counters/fragment.svg", frag, ["Hero/frag", "Hero/FragFlyPoint"])

@@ -141,6 +141,14 @@ TEST(ArtSet, TheNamesTheGameDrawsFindTheirPictures) {
                            "Hero/setting/sound2"}) {
     EXPECT_FALSE(pictures.Resolve(name).file.empty()) << name;
   }
+  // The hero lottery's slots show the currency they pay.
+  for (int i = 0; i < 9; ++i) {
+    const std::string paid = i < 3 ? "coin.svg" : i < 6 ? "diamond.svg" : "juice.svg";
+    for (const char* kind : {"item", "prize"}) {
+      const std::string name = "Hero/lottery/" + std::string(kind) + std::to_string(i);
+      EXPECT_TRUE(pictures.Resolve(name).file.ends_with(paid)) << name;
+    }
+  }
   EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0);
 
   std::string error;
