@@ -394,7 +394,6 @@ def write_all():
                           ("skill", "purple", ICONS["bolt"]), ("left", "blue", ICONS["left"]), ("right", "blue", ICONS["right"]),
                           ("pause", "grey", ICONS["pause"]), ("exit", "grey", ICONS["exit"])]:
         put("battle/button_%s.svg" % name, disc_button(c, icon), ["Hero/%sBtn" % name])
-    put("battle/button_go.svg", disc_button("green", ICONS["play"]), ["Hero/guideBtn", "Hero/guide3Btn"])
 
     # --- The battle's head-up display: the goal's board and bar, and the emblems beside its figures.
     board = '<rect x="4" y="4" width="248" height="56" rx="28" %s/>' % fill("dark")
@@ -444,7 +443,8 @@ def write_all():
                           ("music_on", "purple", ICONS["note"]), ("music_off", "grey", ICONS["note"] + ICONS["slash"]),
                           ("sound_on", "purple", ICONS["speaker"] + ICONS["wave1"] + ICONS["wave2"]),
                           ("sound_off", "grey", ICONS["speaker"] + ICONS["cross"])]:
-        extra = {"music_on": ["Hero/setting/bgm1", "ui://HeroPause/bgm_on"],
+        extra = {"play": ["Hero/guideBtn", "Hero/guide3Btn"],
+                 "music_on": ["Hero/setting/bgm1", "ui://HeroPause/bgm_on"],
                  "music_off": ["Hero/setting/bgm0", "ui://HeroPause/bgm_off"],
                  "sound_on": ["Hero/setting/sound0", "ui://HeroPause/sound0"]}.get(name, [])
         put("buttons/icon_%s.svg" % name, disc_button(c, icon), ["ui://Public/icon_%s" % name] + extra)
