@@ -44,25 +44,33 @@ game() {
   return $rc
 }
 
-# An input script of the given events ("x y" taps, or "Escape"), the first at $first seconds, one
-# every $gap seconds.
-script() {
-  local file=$1
+# An input script of timed events ("SECONDS x y" taps, or "SECONDS Escape").
+timed_script() {
+  local file=$1 sep="" e at x y
   shift
-  local at=$first sep="" e
   {
     printf '['
     for e in "$@"; do
-      if [ "$e" = Escape ]; then
+      read -r at x y <<<"$e"
+      if [ "$x" = Escape ]; then
         printf '%s{"at": %s, "key": "Escape"}' "$sep" "$at"
       else
-        printf '%s{"at": %s, "tap": [%s, %s]}' "$sep" "$at" ${e% *} ${e#* }
+        printf '%s{"at": %s, "tap": [%s, %s]}' "$sep" "$at" "$x" "$y"
       fi
       sep=", "
-      at=$((at + gap))
     done
     printf ']\n'
   } >"$file"
+}
+# The same of untimed events ("x y" or "Escape"), the first at $first seconds, one every $gap seconds.
+script() {
+  local file=$1 at=$first e events=()
+  shift
+  for e in "$@"; do
+    events+=("$at $e")
+    at=$((at + gap))
+  done
+  timed_script "$file" "${events[@]+"${events[@]}"}"
 }
 
 # The box a command of a draw list (as JSON, one command a line) covers on the screen: box(line, b)
@@ -251,24 +259,7 @@ for entry in "${walk[@]}"; do
 done
 
 # ---- the hero tutorial: the hub's Go, step 8, the first battle's hint, step 9 ---------------------
-# The hub as the game's --page shortcut opens it, on a folder of its own. Events at given times.
-hero_script() {
-  local file=$1 sep="" e at x y
-  shift
-  {
-    printf '['
-    for e in "$@"; do
-      read -r at x y <<<"$e"
-      if [ "$x" = Escape ]; then
-        printf '%s{"at": %s, "key": "Escape"}' "$sep" "$at"
-      else
-        printf '%s{"at": %s, "tap": [%s, %s]}' "$sep" "$at" "$x" "$y"
-      fi
-      sep=", "
-    done
-    printf ']\n'
-  } >"$file"
-}
+# The hub as the game's --page shortcut opens it, on a folder of its own.
 # The centre of the word drawn under the text WORD, or of the picture NAME ("picture NAME"), or of
 # the last word drawn before the tutorial's hand (the label of what the hand points at): "x y".
 drawn_at() {
@@ -293,7 +284,7 @@ hero_look() {  # [SHOT]: the last frame 2 s after the last event, as JSON or the
   local shot=${1:-$work/hero-frame.json}
   rm -rf "$work/hero"
   mkdir -p "$work/hero"
-  hero_script "$work/hero.json" "${hero[@]+"${hero[@]}"}"
+  timed_script "$work/hero.json" "${hero[@]+"${hero[@]}"}"
   game "$work/hero" $((at + 2)) "$work/hero.json" "$shot" "$work/hero.log" --page SELLPAGE ||
     fail "hero: the game ended with exit $? (${#hero[@]} events)"
 }
@@ -313,7 +304,6 @@ hero_step() {  # NAME WHAT-THE-LINE-SAYS
   hero_look "$out/hero-$1.png"
   again=$(hero_restart "$work/hero")
   [ "$again" = ok ] || fail "hero $1: restart: $again"
-  hero_look
   echo "hero $2, restart ok"
 }
 hero_look
