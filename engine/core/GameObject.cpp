@@ -353,16 +353,12 @@ Vector3 Transform::lossyScale() const {
 }
 
 Transform::Placement Transform::WorldPlacement() const {
-  if (!parent_) return {localPosition_, localRotation_, localScale_};
   // The same operations in the same order as position(), rotation() and lossyScale().
-  const Placement p = parent_->WorldPlacement();
-  return {p.position + p.rotation * Vector3::Scale(p.scale, localPosition_), p.rotation * localRotation_,
-          Vector3::Scale(p.scale, localScale_)};
+  return parent_ ? parent_->WorldPlacement().Child(*this) : LocalPlacement();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  const Placement p = WorldPlacement();
-  return p.position + p.rotation * Vector3::Scale(p.scale, local);
+  return WorldPlacement().Apply(local);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {

@@ -123,18 +123,26 @@ class Transform : public Component {
   Vector3 up() const { return rotation() * Vector3::up(); }
   Vector3 forward() const { return rotation() * Vector3::forward(); }
 
- private:
-  friend class GameObject;
-  friend class World;
-  void RemoveChild(Transform* child);
   // Position, rotation and lossy scale in the world, from one walk up the parents (a position
   // asked of each parent again, with its rotation and scale, cost the square of the depth).
   struct Placement {
     Vector3 position;
     Quaternion rotation;
     Vector3 scale;
+    // A local point in the world, with the same operations in the same order as position().
+    Vector3 Apply(const Vector3& local) const { return position + rotation * Vector3::Scale(scale, local); }
+    // The placement of a child `t` of the object placed here.
+    Placement Child(const Transform& t) const {
+      return {Apply(t.localPosition_), rotation * t.localRotation_, Vector3::Scale(scale, t.localScale_)};
+    }
   };
+  Placement LocalPlacement() const { return {localPosition_, localRotation_, localScale_}; }
   Placement WorldPlacement() const;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  void RemoveChild(Transform* child);
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

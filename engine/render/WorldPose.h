@@ -1,7 +1,6 @@
-// An object's place in the world (position, rotation, lossy scale) worked out as Transform's own
-// TransformPoint does, with the same operations in the same order, so the points agree to the bit.
-// The draw list's walks ask it of many objects a frame: one walk up the parents per object, or, with
-// a PoseCache, one step from the parent's kept pose.
+// An object's place in the world (position, rotation, lossy scale): Transform's own placement, so the
+// points agree to the bit with TransformPoint. The draw list's walks ask it of many objects a frame:
+// one walk up the parents per object, or, with a PoseCache, one step from the parent's kept pose.
 #pragma once
 
 #include <unordered_map>
@@ -10,19 +9,10 @@
 
 namespace engine::render {
 
-struct WorldPose {
-  Vector3 position;
-  Quaternion rotation;
-  Vector3 scale;
-  Vector3 Apply(const Vector3& local) const { return position + rotation * Vector3::Scale(scale, local); }
-};
+using WorldPose = Transform::Placement;
 
 inline WorldPose PoseOf(const Transform& t) {
-  const Transform* parent = t.parent();
-  if (!parent) return {t.localPosition(), t.localRotation(), t.localScale()};
-  const WorldPose p = PoseOf(*parent);
-  return {p.Apply(t.localPosition()), p.rotation * t.localRotation(),
-          Vector3::Scale(p.scale, t.localScale())};
+  return t.WorldPlacement();
 }
 
 // Poses kept for one walk over objects that do not move meanwhile.
@@ -31,13 +21,7 @@ class PoseCache {
   const WorldPose& Of(const Transform& t) {
     if (auto it = poses_.find(&t); it != poses_.end()) return it->second;
     const Transform* parent = t.parent();
-    WorldPose pose{t.localPosition(), t.localRotation(), t.localScale()};
-    if (parent) {
-      const WorldPose& p = Of(*parent);
-      pose = {p.Apply(t.localPosition()), p.rotation * t.localRotation(),
-              Vector3::Scale(p.scale, t.localScale())};
-    }
-    return poses_.emplace(&t, pose).first->second;
+    return poses_.emplace(&t, parent ? Of(*parent).Child(t) : t.LocalPlacement()).first->second;
   }
 
  private:
