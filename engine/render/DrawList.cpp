@@ -97,4 +97,15 @@ Vec2 DrawCommand::Scale() const {
   return {sx, sy};
 }
 
+bool CoversTarget(const DrawCommand& c, float width, float height, float scale) {
+  if (c.kind != DrawKind::FillRect || c.radius > 0 || c.color.a != 255) return false;
+  const Affine& t = c.transform;
+  if (t.b != 0 || t.c != 0 || t.a <= 0 || t.d <= 0) return false;  // turned or mirrored
+  const float x0 = (t.a * c.rect.x + t.tx) * scale, y0 = (t.d * c.rect.y + t.ty) * scale;
+  const float x1 = x0 + c.rect.width * t.a * scale, y1 = y0 + c.rect.height * t.d * scale;
+  const ui::Rect& k = c.clip;
+  return x0 <= 0 && y0 <= 0 && x1 >= width && y1 >= height && k.x <= 0 && k.y <= 0 &&
+         (k.x + k.width) * scale >= width && (k.y + k.height) * scale >= height;
+}
+
 }  // namespace engine::render

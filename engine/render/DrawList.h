@@ -123,4 +123,8 @@ struct DrawList {
   }
 };
 
+// Whether the command is an opaque, square-cornered, upright box that holds a whole `width` x `height`
+// target (in pixels of `scale` per unit), its clip too: nothing drawn before it shows.
+bool CoversTarget(const DrawCommand& c, float width, float height, float scale = 1);
+
 }  // namespace engine::render

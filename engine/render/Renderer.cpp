@@ -1,5 +1,8 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
@@ -42,23 +45,6 @@ void Renderer::SetInputScript(InputScript script) {
   script_ = std::move(script);
 }
 
-// A plain opaque box over the whole screen in the UI's part of the list: nothing drawn before it shows.
-static bool CoversScreen(const DrawList& list, size_t from) {
-  for (size_t i = from; i < list.commands.size(); ++i) {
-    const DrawCommand& c = list.commands[i];
-    if (c.kind != DrawKind::FillRect || c.radius > 0 || c.color.a != 255) continue;
-    const Affine& t = c.transform;
-    if (t.b != 0 || t.c != 0 || t.a <= 0 || t.d <= 0) continue;
-    const float x0 = t.a * c.rect.x + t.tx, y0 = t.d * c.rect.y + t.ty;
-    const float x1 = x0 + t.a * c.rect.width, y1 = y0 + t.d * c.rect.height;
-    const ui::Rect& k = c.clip;
-    if (x0 <= 0 && y0 <= 0 && x1 >= list.size.x && y1 >= list.size.y && k.x <= 0 && k.y <= 0 &&
-        k.x + k.width >= list.size.x && k.y + k.height >= list.size.y)
-      return true;
-  }
-  return false;
-}
-
 void Renderer::Build(DrawList& out) const {
   out.Clear();
   const auto& root = ui::GRoot::inst();
@@ -66,10 +52,13 @@ void Renderer::Build(DrawList& out) const {
   out.contentScale = root.contentScaleFactor();
   // The UI first: a window whose backdrop covers the whole screen (a home scene over the parked hero
   // pages) hides the scenes and the canvas below, which are then not built at all.
-  DrawList stage;
+  DrawList& stage = stage_;
+  stage.Clear();
   stage.size = out.size;
   AppendStage(root, stage);
-  const bool hidden = CoversScreen(stage, 0);
+  const bool hidden = std::any_of(stage.commands.begin(), stage.commands.end(), [&](const DrawCommand& c) {
+    return CoversTarget(c, out.size.x, out.size.y);
+  });
   if (Camera* cam = Camera::main()) {
     out.clearColor = Bytes(cam->backgroundColor);
     out.clearColor.a = 255;
@@ -89,7 +78,8 @@ void Renderer::Build(DrawList& out) const {
     out.clearColor = DrawList{}.clearColor;
     if (!hidden) AppendCanvas(out);
   }
-  for (DrawCommand& c : stage.commands) out.commands.push_back(std::move(c));
+  out.commands.insert(out.commands.end(), std::make_move_iterator(stage.commands.begin()),
+                      std::make_move_iterator(stage.commands.end()));
 }
 
 void Renderer::OnInput() {

@@ -68,6 +68,7 @@ class Renderer {
   bool present_ = false;
   bool keep_ = false;
   DrawList list_;
+  mutable DrawList stage_;  // Build's UI part, kept for its room
   std::optional<InputScript> script_;
   std::function<void(InputState&, double)> feeder_;
   int presented_ = 0;

@@ -1320,11 +1320,7 @@ void Painter::Draw(const DrawList& list) {
   Rgba clear = list.clearColor;
   for (size_t i = list.commands.size(); i-- > 0;) {
     const DrawCommand& c = list.commands[i];
-    if (c.kind != DrawKind::FillRect || c.radius > 0 || c.color.a != 255 || !Upright(c.transform)) continue;
-    const SDL_FRect r = PixelRect(c.transform, c.rect, scale);
-    const ui::Rect& k = c.clip;
-    if (r.x <= 0 && r.y <= 0 && r.x + r.w >= pixelW && r.y + r.h >= pixelH && k.x <= 0 && k.y <= 0 &&
-        (k.x + k.width) * scale >= pixelW && (k.y + k.height) * scale >= pixelH) {
+    if (CoversTarget(c, static_cast<float>(pixelW), static_cast<float>(pixelH), scale)) {
       first = i + 1;
       clear = c.grayed ? Desaturate(c.color) : c.color;
       break;
@@ -1345,11 +1341,12 @@ void Painter::Draw(const DrawList& list) {
     clip_ = {0, 0, -1, -1};
     return;
   }
-  std::vector<Drawn> now;
+  // This frame's commands, written over the elements (and their strings' room) of an earlier one.
+  std::vector<Drawn>& now = spare_;
   std::vector<SDL_Rect> regions;
   bool partial = false;
+  now.resize(changesOnly_ ? list.commands.size() - first : 0);
   if (changesOnly_) {
-    now.resize(list.commands.size() - first);
     for (size_t k = 0; k < now.size(); ++k) {
       now[k].command = list.commands[first + k];
       now[k].hash = LookHash(now[k].command);
@@ -1383,7 +1380,7 @@ void Painter::Draw(const DrawList& list) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_ = {0, 0, -1, -1};
   }
-  last_ = std::move(now);
+  std::swap(last_, spare_);
   lastScale_ = scale;
   lastClear_ = clear;
 }

@@ -199,6 +199,7 @@ class Painter {
   // pixels; and the frame they were drawn in.
   bool changesOnly_ = true;
   std::vector<Drawn> last_;
+  std::vector<Drawn> spare_;  // the frame before, whose room the next frame's commands take
   float lastScale_ = 0;
   Rgba lastClear_;
   SDL_Rect region_{0, 0, -1, -1};  // the part being painted again (w < 0: all)
