@@ -39,6 +39,7 @@ class InstructMask {
   virtual engine::GameObject* HandButton1() = 0;
   virtual engine::GameObject* NextButton() = 0;
   virtual engine::GameObject* GuideTextObject() = 0;
+  // Shows the text as given: the caller has put it in the player's language.
   virtual void SetGuideText(const std::string& text) = 0;
   virtual void AddNextListener(std::function<void()> listener) = 0;
   // Runs the listener on each touch (pointer-down) of the object.

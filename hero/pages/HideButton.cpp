@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "config/texts/Captions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
@@ -103,8 +102,7 @@ void HideButton::FocusOn(engine::canvas::RectTransform* targetRect) {
 }
 
 void HideButton::SetGuideText(const std::string& text) {
-  // A text with a caption shows in the player's language.
-  if (guideText) guideText->SetText(Captions::Find(text) ? Captions::Stored(text) : text);
+  if (guideText) guideText->SetText(text);
 }
 
 void HideButton::AddNextListener(std::function<void()> listener) {
