@@ -327,15 +327,8 @@ void LevelHud::MakeBoostBar() {
                              BoostType::FreeMove, BoostType::ExplodeArea};
   for (BoostType kind : kinds) {
     engine::ui::GObject* button = view_->GetChildByPath(std::string("Boosters/") + NameOf(kind));
-    if (!button) continue;
-    auto* holder = engine::GameObject::Create(std::string("Boost") + NameOf(kind));
-    holder->transform()->SetParent(transform(), false);
-    auto* icon = holder->AddComponent<BoostIcon>();
-    icon->kind = kind;
-    icon->Refresh();
-    button->onClick.Add([icon] { icon->ActivateBoost(); });
-    boosts.push_back(icon);
-    boostButtons_.emplace_back(icon, button);
+    if (button)
+      AddBoostButton(*transform(), std::string("Boost") + NameOf(kind), kind, *button, boosts, boostButtons_);
   }
   ShowBoosts();
 }

@@ -133,15 +133,9 @@ void MenuReference::Awake() {
   auto it = menus_.find("MenuPlay");
   for (int i = 0; i < 3 && it != menus_.end(); ++i) {
     engine::ui::GObject* button = it->second->Child("Image/Boosters/Boost" + std::to_string(i + 1));
-    if (!button) continue;
-    auto* holder = engine::GameObject::Create(std::string("PlayBoost") + NameOf(kinds[i]));
-    holder->transform()->SetParent(transform(), false);
-    auto* icon = holder->AddComponent<BoostIcon>();
-    icon->kind = kinds[i];
-    icon->Refresh();
-    button->onClick.Add([icon] { icon->ActivateBoost(); });
-    playMenuBoosts.push_back(icon);
-    playBoostButtons_.emplace_back(icon, button);
+    if (button)
+      AddBoostButton(*transform(), std::string("PlayBoost") + NameOf(kinds[i]), kinds[i], *button,
+                     playMenuBoosts, playBoostButtons_);
   }
 }
 

@@ -224,6 +224,19 @@ void ShowBoostButton(const BoostIcon& icon, engine::ui::GObject& button, bool ar
   set("check", icon.checkOn || armed);
 }
 
+void AddBoostButton(engine::Transform& parent, const std::string& name, BoostType kind,
+                    engine::ui::GObject& button, std::vector<BoostIcon*>& icons,
+                    std::vector<std::pair<BoostIcon*, engine::ui::GObject*>>& buttons) {
+  auto* holder = engine::GameObject::Create(name);
+  holder->transform()->SetParent(&parent, false);
+  auto* icon = holder->AddComponent<BoostIcon>();
+  icon->kind = kind;
+  icon->Refresh();
+  button.onClick.Add([icon] { icon->ActivateBoost(); });
+  icons.push_back(icon);
+  buttons.emplace_back(icon, &button);
+}
+
 // ---- blast ----
 
 void BoostAnimation::ShowEffect() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -110,6 +111,11 @@ class BoostAnimation : public engine::Cloneable<BoostAnimation, engine::Behaviou
 // A booster button's look from its icon: the count ("count") or the shop's "plus", "Lock" while locked,
 // "check" while checked or `armed`; the button itself only while the level shows it.
 void ShowBoostButton(const BoostIcon& icon, engine::ui::GObject& button, bool armed);
+// A booster button's icon: a holder named `name` under `parent` with the BoostIcon of `kind`, refreshed,
+// which the button's tap arms; kept in `icons` and, with its button, in `buttons`.
+void AddBoostButton(engine::Transform& parent, const std::string& name, BoostType kind,
+                    engine::ui::GObject& button, std::vector<BoostIcon*>& icons,
+                    std::vector<std::pair<BoostIcon*, engine::ui::GObject*>>& buttons);
 
 // The two blast templates' component "BoostAnimation" ({"boostType": "Bomb", "duration": 0.5}).
 void RegisterBoostTemplates();
