@@ -60,24 +60,20 @@ class DecodedValues {
   template <class T>
   std::optional<T> Find(StorageKey key, const engine::io::Prefs& store, uint64_t version) {
     std::lock_guard lock(mutex_);
-    const Slot* slot = SlotOf(key);
-    if (!slot || slot->store != &store || slot->version != version) return std::nullopt;
-    const T* value = std::any_cast<T>(&slot->value);
+    const T* value = Current<T>(key, store, version);
     return value ? std::optional<T>(*value) : std::nullopt;
   }
   // Whether the value kept for the entry, still current, is `value`.
   template <class T>
   bool HoldsValue(StorageKey key, const engine::io::Prefs& store, uint64_t version, const T& value) {
     std::lock_guard lock(mutex_);
-    const Slot* slot = SlotOf(key);
-    if (!slot || slot->store != &store || slot->version != version) return false;
-    const T* kept = std::any_cast<T>(&slot->value);
+    const T* kept = Current<T>(key, store, version);
     return kept && *kept == value;
   }
   bool Holds(StorageKey key, const engine::io::Prefs& store, uint64_t version) {
     std::lock_guard lock(mutex_);
-    const Slot* slot = SlotOf(key);
-    return slot && slot->store == &store && slot->version == version && slot->value.has_value();
+    const Slot* slot = CurrentSlot(key, store, version);
+    return slot && slot->value.has_value();
   }
   template <class T>
   void Keep(StorageKey key, const engine::io::Prefs& store, uint64_t version, const T& value) {
@@ -94,6 +90,17 @@ class DecodedValues {
   Slot* SlotOf(StorageKey key) {
     auto i = static_cast<size_t>(key);
     return i < slots_.size() ? &slots_[i] : nullptr;
+  }
+  // The entry's slot while it still holds what was decoded from `store` at write version `version`;
+  // the caller holds the lock.
+  const Slot* CurrentSlot(StorageKey key, const engine::io::Prefs& store, uint64_t version) {
+    const Slot* slot = SlotOf(key);
+    return slot && slot->store == &store && slot->version == version ? slot : nullptr;
+  }
+  template <class T>
+  const T* Current(StorageKey key, const engine::io::Prefs& store, uint64_t version) {
+    const Slot* slot = CurrentSlot(key, store, version);
+    return slot ? std::any_cast<T>(&slot->value) : nullptr;
   }
   std::mutex mutex_;
   std::array<Slot, kStorageKeyCount> slots_;
