@@ -283,12 +283,12 @@ bool Match3Core::MatchGroups(const std::vector<Combine>& runs, std::array<uint8_
   // walls a pattern read by position may join cells no run joins: no short cut then.
   if (hasWalls_ || fullMatchScan) return false;
   in.fill(0);
-  std::array<int16_t, 256> todo;
-  int n = 0;
+  std::array<int16_t, 256> group;
   auto seed = [&](int sq) {
     if (in[sq]) return;
-    in[sq] = 1;
-    todo[n++] = static_cast<int16_t>(sq);
+    uint32_t stamp;
+    const int count = FloodGroup(sq, group, stamp);
+    for (int k = 0; k < count; ++k) in[group[k]] = 1;
   };
   for (const Combine& c : runs)
     for (int slot : c.items) seed(items_[slot].square);
@@ -307,14 +307,6 @@ bool Match3Core::MatchGroups(const std::vector<Combine>& runs, std::array<uint8_
         if (all)
           for (Cell2 c : p.cells) seed(Index(x + c.x, y + c.y));
       }
-  }
-  while (n > 0) {
-    const int sq = todo[--n];
-    const int k = KeyAt(sq);
-    for (Cell2 d : {kDown, kUp, kLeft, kRight}) {
-      const int nb = Neighbor(sq, d, true);
-      if (nb >= 0 && KeyAt(nb) == k) seed(nb);
-    }
   }
   return true;
 }
