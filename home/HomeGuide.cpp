@@ -37,7 +37,12 @@ int32_t Level() {
 
 GuideView* ShowGuideLayer(PkgUIManager& manager) {
   auto* guide = dynamic_cast<GuideView*>(manager.ShowLayer("GuideView"));
-  if (!guide) Log::Error("HomeGuide: no tutorial layer \"GuideView\"");
+  if (!guide) {
+    Log::Error("HomeGuide: no tutorial layer \"GuideView\"");
+    return nullptr;
+  }
+  // A line shows: a later hidden target may restart the chapter again.
+  manager.guideRestartedForHidden = false;
   return guide;
 }
 
@@ -74,10 +79,7 @@ void ShowHighlight(PkgUIManager& manager, const StoryLine& row, bool waited) {
       Log::Warning("HomeGuide: line ", row.step, "'s target \"", row.comp,
                    "\" is hidden; the chapter goes on as a restart would take it");
       manager.guideRestartedForHidden = true;
-      const bool first = manager.isFirst;
-      manager.isFirst = true;
-      CheckGuide(manager);
-      if (manager.isFirst) manager.isFirst = first;  // the check stopped before choosing a line
+      CheckGuide(manager, true);
       return;
     }
     if (!TopmostAtCentre(manager, target)) {
@@ -90,7 +92,6 @@ void ShowHighlight(PkgUIManager& manager, const StoryLine& row, bool waited) {
   }
   GuideView* guide = ShowGuideLayer(manager);
   if (!guide) return;
-  manager.guideRestartedForHidden = false;
   guide->ShowTalk(!row.storyText.empty());
   if (!target) {
     guide->DisActGuideComp();
@@ -107,7 +108,6 @@ void ShowHighlight(PkgUIManager& manager, const StoryLine& row, bool waited) {
 void ShowTalkLine(PkgUIManager& manager, const StoryLine& row) {
   GuideView* guide = ShowGuideLayer(manager);
   if (!guide) return;
-  manager.guideRestartedForHidden = false;
   guide->ShowTalk(!row.storyText.empty());
   if (row.storyText.empty()) {
     guide->DisActGuideText();
@@ -160,7 +160,7 @@ bool BuyYield() {
   return it == used.end() || it->second == -1;
 }
 
-void CheckGuide(PkgUIManager& manager) {
+void CheckGuide(PkgUIManager& manager, bool restart) {
   if (!manager.isGuide) return;
   manager.HideLayer("GuideView");
   InstructModule* tutorial = Tutorial();
@@ -215,7 +215,7 @@ void CheckGuide(PkgUIManager& manager) {
   }
   int32_t step = 1;
   bool testStart = true;
-  if (manager.isFirst) {
+  if (restart || manager.isFirst) {
     manager.isFirst = false;
     if (idx == 0) {
       line = lines[0];

@@ -13,8 +13,9 @@
 namespace Qz::HomeGuide {
 
 // Decides which line comes next, whether the chapter may start, saves the progress, sends
-// "GuideStep" and has ExcuteGuide show the line after its delay.
-void CheckGuide(BaseFramework::PkgUIManager& manager);
+// "GuideStep" and has ExcuteGuide show the line after its delay. `restart` chooses the line as the
+// game's first check does (manager.isFirst).
+void CheckGuide(BaseFramework::PkgUIManager& manager, bool restart = false);
 // Shows story line `line` after its delay (a one-shot UI timer).
 void ExcuteGuide(BaseFramework::PkgUIManager& manager, int line);
 // Whether a tap at the target's centre would reach it: the topmost touchable there, through every
