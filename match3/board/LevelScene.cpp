@@ -98,13 +98,16 @@ void LevelStage::AnimateField(Vector3 destination, float size) {
     // shows them, else its centre in the middle of the screen and its width on it, with a cell to spare.
     auto* hud = GetComponent<LevelHud>();
     FieldBoard* b = PlayedBoard();
-    if (b && hud && hud->view() && (hud->Panel("panel").height > 0 || hud->Panel("bottomPanel").height > 0)) {
+    const bool hudShown = b && hud && hud->view();
+    const FieldRect top = hudShown ? hud->Panel("panel") : FieldRect{};
+    const FieldRect bottom = hudShown ? hud->Panel("bottomPanel") : FieldRect{};
+    if (hudShown && (top.height > 0 || bottom.height > 0)) {
       CameraFitInput in;
       in.field = b->GetFieldRect();
       in.screenWidth = hud->view()->width;
       in.screenHeight = hud->view()->height;
-      in.topPanel = hud->Panel("panel");
-      in.bottomPanel = hud->Panel("bottomPanel");
+      in.topPanel = top;
+      in.bottomPanel = bottom;
       CameraParameters fit = FitPortrait(in);
       size = fit.size;
       destination = {fit.position.x, fit.position.y - kFlyHeight, destination.z};
@@ -304,7 +307,6 @@ engine::GameObject* MakePopupScore() {
 
 LevelScene BuildLevelScene(bool draw) {
   LevelScene s;
-  RegisterBoostTemplates();  // the blasts of the Bomb and ExplodeArea boosts
   // The items' pools, one per kind, as the design data lists them (effects' pools are the effects').
   auto* pools = engine::GameObject::Create("ObjectPooler");
   s.pooler = pools->AddComponent<ObjectPooler>();

@@ -18,6 +18,7 @@
 #include "match3/services/Match3Random.h"
 #include "match3/services/SoundBase.h"
 #include "match3/services/TemplateComponents.h"
+#include "match3/store/Boosts.h"
 #include "player/PlayerInfo.h"
 #include "player/Services.h"
 #include "player/StatsModule.h"
@@ -71,6 +72,7 @@ GameState LevelManager::GetGameStatus() {
 void LevelManager::Awake() {
   Slot().instance = this;
   RegisterTemplateComponents();
+  RegisterBoostTemplates();  // the blasts of the Bomb and ExplodeArea boosts, which Touch loads
   DebugSettings = LoadingManager::LoadDebugSettings();
   RegisterMethod("ShowFailedWord", [this] { menus->ShowFailedWord(); });
   RegisterMethod("SetFailed", [this] { menus->ShowPreFailed(false); });

@@ -244,10 +244,10 @@ void BoostAnimation::ShowEffect() {
   engine::Log::Debug("boost effect ", gameObject()->name());
 }
 
-bool BoostAnimation::OnFinished(BoostType boostType) {
+void BoostAnimation::OnFinished() {
   engine::Log::Debug("On finish!!!!");
   LevelManager* lm = LevelManager::THIS();
-  if (!lm || lm->gameStatus() != GameState::Playing) return false;
+  if (!lm || lm->gameStatus() != GameState::Playing) return;
   if (auto* s = SoundBase::Instance()) s->PlayOneShot(s->destroyPackage);
   if (boostType == BoostType::Bomb && square) {
     if (IItem* item = square->item()) item->Destroy();
@@ -256,7 +256,6 @@ bool BoostAnimation::OnFinished(BoostType boostType) {
       if (item && item->currentType() != ItemsTypes::MULTICOLOR && !item->destroying()) item->Destroy();
   }
   Destroy(gameObject());
-  return true;
 }
 
 void BoostAnimation::Update() {
@@ -265,7 +264,7 @@ void BoostAnimation::Update() {
     ShowEffect();
   }
   elapsed_ += engine::Time::deltaTime();
-  if (elapsed_ >= duration) OnFinished(boostType);
+  if (elapsed_ >= duration) OnFinished();
 }
 
 void RegisterBoostTemplates() {

@@ -96,9 +96,9 @@ class BoostAnimation : public engine::Cloneable<BoostAnimation, engine::Behaviou
   float duration = 0.5f;
   void SetSquare(ISquare* s) override { square = s; }
   void ShowEffect();
-  // The effect's end: the blast acts on the board while the level is played; false (nothing done, the
-  // effect stays) in any other state.
-  bool OnFinished(BoostType boostType);
+  // The effect's end: the blast of `boostType` acts on the board while the level is played; in any
+  // other state nothing is done and the effect stays.
+  void OnFinished();
   // The effect shows at its first frame and ends after `duration`; an end that found the level paused
   // is tried again every frame, so the armed blast is never lost.
   void Update() override;
