@@ -540,14 +540,11 @@ class Campaign {
     const engine::ui::Affine view = engine::render::CanvasToDesign();
     for (canvas::Graphic* g : canvas::GraphicsInPaintersOrder()) {
       engine::GameObject* target = canvas::PointerTargetOf(g->gameObject());
-      const auto* r = g->GetComponent<canvas::RectTransform>();
-      if (!target || !r || !g->raycastTarget) continue;
+      if (!target || !g->GetComponent<canvas::RectTransform>() || !g->raycastTarget) continue;
       if (auto* b = target->GetComponent<canvas::Button>();
           b && (!b->interactable || !b->isActiveAndEnabled()))
         continue;
-      const Rect local{-r->pivot.x * r->sizeDelta.x, -(1 - r->pivot.y) * r->sizeDelta.y, r->sizeDelta.x,
-                       r->sizeDelta.y};
-      const Rect box = engine::render::GraphicToDesign(*g, view).MapRect(local);
+      const Rect box = engine::render::GraphicBounds(*g, view);
       const Vec2 c{box.x + box.width / 2, box.y + box.height / 2};
       canvas::Graphic* hit = engine::render::CanvasHitTest(c);
       if (!hit || canvas::PointerTargetOf(hit->gameObject()) != target || root.HitTest(c)) continue;
