@@ -39,6 +39,7 @@
 #include "framework/ui/PkgUIManager.h"
 #include "hero/battle/GamePageScene.h"
 #include "hero/battle/PageManager.h"
+#include "hero/pages/PageWindow.h"
 #include "home/GardenWindow.h"
 #include "home/HomeWindow.h"
 #include "home/PierWindow.h"
@@ -90,9 +91,8 @@ struct StageCollector {
 
 // Whether a tap on the object runs something of its own: click handlers, or a press entry (the hero
 // pages' buttons take the press).
-bool Touchable(const GObject* o) {
-  const engine::ui::PointerTrigger* trigger = o->FindPointerTrigger();
-  return !o->onClick.isEmpty() || (trigger && !trigger->onDown.isEmpty());
+bool Touchable(GObject* o) {
+  return !o->onClick.isEmpty() || Qz::PageWindow::IsBoundTouch(o);
 }
 
 // What a tap on the object clicks: the object or the nearest ancestor with click handlers.
@@ -102,10 +102,9 @@ GObject* Receiver(GObject* hit) {
   return hit;
 }
 
+// Whether the hit lands on the target or within it (as the UI root decides a release clicks).
 bool Inside(const GObject* hit, const GObject* target) {
-  for (const GObject* o = hit; o; o = o->parent())
-    if (o == target) return true;
-  return false;
+  return hit && target && (hit == target || target->IsAncestorOf(hit));
 }
 
 // The saved values the invariants and the stall detector read.
