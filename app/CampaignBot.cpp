@@ -204,7 +204,7 @@ class Campaign {
 
   // ---- the finger ----
   struct Finger {
-    enum Act { None, Tap, Press, Drag, Lift } act = None;
+    enum Act { None, Tap, Press } act = None;
     Vec2 at, to;
     int stage = 0;
   };
@@ -231,8 +231,6 @@ class Campaign {
         }
         return;
       case Finger::Press:
-      case Finger::Drag:
-      case Finger::Lift:
         if (finger_.stage == 0) {
           input.PointerDown(finger_.at);
         } else if (finger_.stage == 1) {
@@ -386,7 +384,6 @@ class Campaign {
     finger_.act = Finger::Tap;
     finger_.at = *at;
     finger_.stage = 0;
-    lastTapTarget_ = target;
     return AfterStep(step);
   }
 
@@ -554,7 +551,6 @@ class Campaign {
     std::reverse(out.begin(), out.end());
     return out;
   }
-
 
   // The battle on the hero scene's battle page, while a run is under way there.
   static Qz::GamePageScene* RunningBattle() {
@@ -735,7 +731,6 @@ class Campaign {
   // ---- invariants ----
   Outcome AfterStep(const std::string& step) {
     lastStep_ = step;
-    ++steps_;
     if (options_.afterStep) options_.afterStep(step);
     return CheckInvariants(step);
   }
@@ -890,10 +885,10 @@ class Campaign {
   bool previewed_ = false;                          // the open list's card was looked at
   std::set<std::pair<std::string, int>> lookedAt_;  // (scene, offered slot) whose cards were looked for
   std::set<std::string> namedBlocks_;
-  int drawerSlot_ = 0;
+  int drawerSlot_ = 0;                   // the offered slot whose row the open drawer is looked at for
   bool spinDue_ = false, spun_ = false;  // a spin of the wheel to come; the open wheel spun
   bool claimTried_ = false;
-  double spunAt_ = 0;                  // the offered slot whose row the open drawer is looked at for
+  double spunAt_ = 0;                  // the play time the open wheel was spun at
   std::unique_ptr<BattleBot> battle_;  // the finger on the joystick while a battle runs
   int battleGame_ = 0;
   int battles_ = 0, battlesWon_ = 0, spins_ = 0;
@@ -906,14 +901,13 @@ class Campaign {
   bool restartDue_ = false;
   bool done_ = false;
   int restarts_ = 0;
-  int64_t frames_ = 0, frameCap_ = 0, steps_ = 0;
+  int64_t frames_ = 0, frameCap_ = 0;
   int64_t clockMillis_ = 1767225600000;  // 2026-01-01 00:00 UTC
   double playSeconds_ = 0, changedAt_ = 0;
   Saved saved_;
   int sinceRead_ = 0;            // frames since the saved values were read
   std::vector<int32_t> priced_;  // the prices seen on the last tap, not yet paid
   std::string lastStep_;
-  GObject* lastTapTarget_ = nullptr;
 };
 
 }  // namespace
