@@ -3,8 +3,6 @@
 // or not, takes the index to 8, and step 8 lights the stage page's play button that the player then
 // sees. Then the whole game as the binary runs it, and the binary itself.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,10 +36,9 @@
 #include "hero/pages/StagePage.h"
 #include "player/InstructModule.h"
 #include "player/PlayerInfo.h"
+#include "tests/app/RunProgram.h"
 #include "tests/framework/startup/UpdateServer.h"
 #include "tests/hero/HeroSceneFixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -156,23 +153,8 @@ class HeroTutorialGame : public ::testing::Test {
   static int32_t SavedIndex() { return StorageModule::LoadStructDef<int32_t>(StorageKey::InstructIndex, -1); }
   // The binary with these arguments, its output in `output`; the exit code.
   int RunBinary(std::vector<std::string> args) {
-    const std::string log = (dir / "binary.log").string();
     args.insert(args.begin(), KV_BINARY);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, KV_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    output = io::ReadFile(log).value_or("");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return kvtest::RunProgram(std::move(args), &output, (dir / "binary.log").string());
   }
 
   std::filesystem::path dir;
