@@ -18,6 +18,7 @@
 #include "engine/core/App.h"
 #include "engine/io/Paths.h"
 #include "player/PlayerInfo.h"
+#include "tests/app/HeadlessGame.h"
 #include "tests/app/RunProgram.h"
 #include "tests/framework/startup/UpdateServer.h"
 
@@ -52,9 +53,7 @@ class BinaryWalk : public ::testing::Test {
       options.dataDir = Data().string();
       engine::App app(options);
       kelvarrow::BuildGame(app);
-      kelvarrow::WriteSavePresetAtHandOver(app, kelvarrow::SavePreset::Mid);
-      for (int i = 0; i < 2000 && !app.QuitRequested(); ++i) app.Step(1.0 / 60);
-      ASSERT_TRUE(app.QuitRequested()) << "the preset was not written";
+      ASSERT_TRUE(kvtest::WriteSavePreset(app, kelvarrow::SavePreset::Mid)) << "the preset was not written";
     }
     engine::AppOptions options;
     options.dataDir = Data().string();
