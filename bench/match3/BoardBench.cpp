@@ -107,13 +107,7 @@ void BM_SwapWithCascades9x9(benchmark::State& state) {
   bench::SideBySidePrepared(
       state,
       [&] {
-        if (next) return;
-        auto legal = g->core->LegalMoves();
-        if (legal.empty()) {
-          g = std::make_unique<Game>(++seed);
-          legal = g->core->LegalMoves();
-        }
-        next = legal[g->bot.Range(0, static_cast<int>(legal.size()))];
+        if (!next) next = NextMove(g, seed, false);
       },
       [&] {
         refused = refused || g->core->Swap(*next) != SwapResult::Accepted;

@@ -242,15 +242,15 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
 bool Prefs::HasKey(const std::string& key) {
   std::lock_guard lock(mutex_);
   if (!st_) return false;
-  // Every write of this handle moves the entry's version, so an answer kept beside the version it was
-  // read at holds until then (saves ask for the same few keys many times a showing).
-  const uint64_t version = VersionOf(key);
-  if (auto k = presence_.find(key); k != presence_.end() && k->second.version == version)
-    return k->second.present;
+  // Every write of this handle forgets the entry's answer, so one kept holds until then (saves ask
+  // for the same few keys many times a showing). A new entry stands at the last DeleteAll's version,
+  // as an absent one reads.
+  Entry& entry = entries_.try_emplace(key, Entry{clearedAt_, Presence::Unknown}).first->second;
+  if (entry.presence != Presence::Unknown) return entry.presence == Presence::Present;
   StmtScope scope{st_->get};
   BindKey(st_->get, key);
   const bool present = sqlite3_step(st_->get) == SQLITE_ROW;
-  presence_[key] = {version, present};
+  entry.presence = present ? Presence::Present : Presence::Absent;
   return present;
 }
 
@@ -301,8 +301,7 @@ void Prefs::DeleteKey(const std::string& key) {
 void Prefs::DeleteAll() {
   std::lock_guard lock(mutex_);
   clearedAt_ = ++writeClock_;
-  writes_.clear();
-  presence_.clear();
+  entries_.clear();
   if (!st_) return;
   StmtScope scope{st_->delAll};
   if (sqlite3_step(st_->delAll) != SQLITE_DONE) Fail("DeleteAll");
@@ -311,7 +310,7 @@ void Prefs::DeleteAll() {
 // Counted before the statement runs: a failed write may still have changed the entry, and a
 // needless decode costs less than a stale value.
 void Prefs::Touch(const std::string& key) {
-  writes_[key] = ++writeClock_;
+  entries_[key] = {++writeClock_, Presence::Unknown};
 }
 
 uint64_t Prefs::WriteVersion(std::string_view key) {
@@ -320,8 +319,8 @@ uint64_t Prefs::WriteVersion(std::string_view key) {
 }
 
 uint64_t Prefs::VersionOf(std::string_view key) const {
-  auto it = writes_.find(key);
-  return it == writes_.end() ? clearedAt_ : it->second;
+  auto it = entries_.find(key);
+  return it == entries_.end() ? clearedAt_ : it->second.version;
 }
 
 void Prefs::Save() {

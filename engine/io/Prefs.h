@@ -97,22 +97,22 @@ class Prefs {
   sqlite3* db_ = nullptr;
   std::unique_ptr<Statements> st_;
 
-  // Write versions: an entry's last write, else the last DeleteAll (0 before either).
+  // Write versions: an entry's last write, else the last DeleteAll (0 before either); beside each,
+  // HasKey's answer while no write has come since.
   struct NameHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  enum class Presence : uint8_t { Unknown, Present, Absent };
+  struct Entry {
+    uint64_t version = 0;
+    Presence presence = Presence::Unknown;
   };
   void Touch(const std::string& key);
   uint64_t VersionOf(std::string_view key) const;  // with the lock held
   uint64_t writeClock_ = 0;
   uint64_t clearedAt_ = 0;
-  std::unordered_map<std::string, uint64_t, NameHash, std::equal_to<>> writes_;
-  // HasKey's answers, each with the write version it was read at.
-  struct Presence {
-    uint64_t version = 0;
-    bool present = false;
-  };
-  std::unordered_map<std::string, Presence, NameHash, std::equal_to<>> presence_;
+  std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
 };
 
 }  // namespace engine::io

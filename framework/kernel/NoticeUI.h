@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Snapshots.h"
 #include "framework/kernel/NoticeID.h"
 
 namespace Qz {
@@ -117,29 +118,19 @@ class NoticeUI {
 
 // A broadcast made from one place every frame (a contact report): its items are written into a kept
 // list, so that it allocates nothing once the list has its room. A handler that broadcasts from the
-// same place again gets a list of its own.
+// same place again gets a kept list of its own.
 class KeptNoticeArgs {
  public:
   template <class... T>
   void Broadcast(NoticeID noticeId, T&&... items) {
-    if (busy_) {
-      NoticeUI::Broadcast(noticeId, NoticeArgs{std::any(std::forward<T>(items))...});
-      return;
-    }
-    struct Hold {
-      bool& busy;
-      ~Hold() { busy = false; }
-    } hold{busy_};
-    busy_ = true;
-    args_.resize(sizeof...(T));
-    size_t i = 0;
-    ((args_[i++] = std::forward<T>(items)), ...);
-    NoticeUI::Broadcast(noticeId, args_);
+    auto lease = lists_.Take();
+    NoticeArgs& args = lease.list();
+    (args.emplace_back(std::forward<T>(items)), ...);
+    NoticeUI::Broadcast(noticeId, args);
   }
 
  private:
-  NoticeArgs args_;
-  bool busy_ = false;
+  engine::Snapshots<std::any> lists_;
 };
 
 }  // namespace Qz
