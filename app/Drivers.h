@@ -8,7 +8,7 @@
 
 namespace kelvarrow {
 
-// True when the run opens a window or draws a screenshot.
+// True when the run opens a window or draws a screenshot (the campaign's of a stall too).
 bool NeedsDrivers(const Options& options, bool headless);
 
 // kelvarrow: replaces this process by kelvarrow-sdl; returns only when that fails, and the run then

@@ -157,8 +157,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
 }
 
 bool NeedsDrivers(const Options& options, bool headless) {
-  // A level check ends before any frame; every other run without a headless mode tries a window.
-  return !options.screenshot.empty() || (!headless && !options.checkLevels);
+  // A level check ends before any frame; every other run without a headless mode tries a window. The
+  // campaign draws no frame but the picture of a stall, on the software renderer.
+  return !options.screenshot.empty() || options.botCampaign || (!headless && !options.checkLevels);
 }
 
 }  // namespace kelvarrow

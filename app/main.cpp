@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     std::fputs(kelvarrow::UsageText(), stdout);
     return 0;
   }
+  engine::AppOptions appOptions;
+  appOptions.seed = options.seed;
+  appOptions.headless = options.headless || options.botLevel > 0 || options.botBattle.gameId > 0;
+  if (kelvarrow::NeedsDrivers(options, appOptions.headless)) kelvarrow::HandOverToDrivers(argv);
   if (options.botCampaign) {
     kelvarrow::CampaignOptions campaign;
     campaign.seed = options.seed;
@@ -32,10 +36,6 @@ int main(int argc, char** argv) {
     campaign.frames = options.frames;
     return kelvarrow::RunCampaign(campaign);
   }
-  engine::AppOptions appOptions;
-  appOptions.seed = options.seed;
-  appOptions.headless = options.headless || options.botLevel > 0 || options.botBattle.gameId > 0;
-  if (kelvarrow::NeedsDrivers(options, appOptions.headless)) kelvarrow::HandOverToDrivers(argv);
   appOptions.dataDir = options.dataDir;
   if (options.botBattle.gameId > 0 && options.dataDir.empty()) {
     // Without a data folder the battle bot plays on a fresh one of its own, removed afterwards: a

@@ -3,7 +3,9 @@
 # the release binary (KELVARROW_BIN, default build/release/kelvarrow), each on a fresh data folder,
 # side by side with at most CAMPAIGN_JOBS (default 3) at once. Writes campaign.csv (CAMPAIGN_CSV):
 # one row per milestone of each seed (seed, milestone, frame), then one row per seed with its exit
-# code, the level reached, the restarts and the seconds it took; prints each seed's summary line.
+# code, the level reached, the restarts and the seconds it took; prints each seed's summary line. A seed
+# that stalls (exit 3) leaves what its screen offered and its picture beside the csv, named after it:
+# campaign-SEED-stalled.txt and campaign-SEED-stalled.png.
 here=$(dirname "$0")
 bin=${KELVARROW_BIN:-$here/../build/release/kelvarrow}
 csv=${CAMPAIGN_CSV:-campaign.csv}
@@ -41,6 +43,15 @@ for seed in "$@"; do
   echo "$seed,$rc,$level,$restarts,$seconds" >>"$csv"
   echo "seed $seed (exit $rc, ${seconds}s): $summary"
   grep -E '^(stalled|invariant)' "$work/out-$seed"
+  if [ "$rc" -eq 3 ] && grep -q '^stalled at' "$work/out-$seed"; then
+    # The game's stall report goes to stderr and its picture beside the data folder, both in $work.
+    stalled=${csv%.csv}-$seed-stalled
+    grep -E '^kelvarrow: (the stalled screen offers|no screenshot)' "$work/err-$seed" | tee "$stalled.txt"
+    if [ -f "$work/data-$seed-stalled.png" ]; then
+      cp "$work/data-$seed-stalled.png" "$stalled.png"
+      echo "the stalled screen is in $stalled.png"
+    fi
+  fi
   [ "$rc" -eq 0 ] || fail=1
 done
 echo "milestones in $csv"

@@ -2,9 +2,17 @@
 
 #include <vector>
 
+#include "app/Drivers.h"
 #include "app/Options.h"
 
 namespace {
+
+// Parses the arguments after a program name.
+bool Parse(const std::vector<const char*>& args, kelvarrow::Options& out, std::string& error) {
+  std::vector<char*> argv{const_cast<char*>("kelvarrow")};
+  for (auto* a : args) argv.push_back(const_cast<char*>(a));
+  return kelvarrow::ParseOptions(static_cast<int>(argv.size()), argv.data(), out, error);
+}
 
 struct Case {
   std::vector<const char*> args;
@@ -41,11 +49,9 @@ TEST(Options, ParsesOrRefusesWithOneLineReason) {
       {{"--save-preset", "half"}, false, "--save-preset wants new, mid, furnished or won"},
   };
   for (const auto& c : cases) {
-    std::vector<char*> argv{const_cast<char*>("kelvarrow")};
-    for (auto* a : c.args) argv.push_back(const_cast<char*>(a));
     kelvarrow::Options o;
     std::string error;
-    bool ok = kelvarrow::ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+    bool ok = Parse(c.args, o, error);
     EXPECT_EQ(ok, c.ok) << c.args[0];
     if (!c.ok) {
       EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
@@ -88,14 +94,34 @@ TEST(Options, CheckLevelsTakesAnOptionalFolder) {
       {{"--headless", "--check-levels", "--frames", "3"}, "", true},
   };
   for (const auto& c : cases) {
-    std::vector<char*> argv{const_cast<char*>("kelvarrow")};
-    for (auto* a : c.args) argv.push_back(const_cast<char*>(a));
     kelvarrow::Options o;
     std::string error;
-    ASSERT_TRUE(kelvarrow::ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
+    ASSERT_TRUE(Parse(c.args, o, error)) << error;
     EXPECT_TRUE(o.checkLevels);
     EXPECT_EQ(o.checkLevelsDir, c.dir);
     EXPECT_EQ(o.headless, c.headless);
+  }
+}
+
+// kelvarrow hands a run over to kelvarrow-sdl only when it draws: a window, a screenshot, or the
+// picture of a campaign's stall.
+TEST(Options, RunsThatDrawNeedTheDrivers) {
+  const struct {
+    std::vector<const char*> args;
+    bool needs;
+  } cases[] = {
+      {{"--headless"}, false},
+      {{"--headless", "--check-levels"}, false},
+      {{"--check-levels"}, false},
+      {{}, true},
+      {{"--headless", "--screenshot", "s.png"}, true},
+      {{"--headless", "--bot-campaign"}, true},
+  };
+  for (const auto& c : cases) {
+    kelvarrow::Options o;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, o, error)) << error;
+    EXPECT_EQ(kelvarrow::NeedsDrivers(o, o.headless), c.needs) << "case " << &c - cases;
   }
 }
 

@@ -1,9 +1,9 @@
 // Writes how the battle bot fares on every battle level to a CSV file: `kelvarrow --headless
-// --bot-battle 10LL --seed S` for seeds 1..S (8 by default), each run in its own process and data
-// folder, a few side by side. Per level: the mode, the wins, the deaths (the hero's health reached 0),
-// the caps (the frame cap came first), the runs with no result and the median tick of the battle
-// line. Ends with a summary on the standard output: the levels won on fewer than two seeds and the win
-// rate of each ten levels.
+// --bot-battle 10LL --seed S` for seeds 1..S (8 by default), each run in its own process (which plays
+// on a fresh data folder of its own), a few side by side. Per level: the mode, the wins, the deaths (the
+// hero's health reached 0), the caps (the frame cap came first), the runs with no result and the median tick
+// of the battle line. Ends with a summary on the standard output: the levels won on fewer than two seeds and
+// the win rate of each ten levels.
 //
 //   kv_battle_winrates OUT.csv [SEEDS]
 //
@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -42,11 +41,9 @@ std::string WordAfter(const std::string& line, const std::string& key) {
   return line.substr(at, line.find(' ', at) - at);
 }
 
-void Play(const std::string& binary, const std::filesystem::path& dir, Run& run) {
-  const std::filesystem::path data = dir / (std::to_string(run.level) + "-" + std::to_string(run.seed));
+void Play(const std::string& binary, Run& run) {
   const std::string command = "'" + binary + "' --headless --bot-battle " + std::to_string(1000 + run.level) +
-                              " --seed " + std::to_string(run.seed) + " --data-dir '" + data.string() +
-                              "' 2>/dev/null";
+                              " --seed " + std::to_string(run.seed) + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return;
   char buf[512];
@@ -61,8 +58,6 @@ void Play(const std::string& binary, const std::filesystem::path& dir, Run& run)
     }
   }
   pclose(pipe);
-  std::error_code ec;
-  std::filesystem::remove_all(data, ec);
 }
 
 }  // namespace
@@ -89,19 +84,15 @@ int main(int argc, char** argv) {
   std::vector<Run> runs;
   for (int level = 1; level <= kLevels; ++level)
     for (int s = 1; s <= seeds; ++s) runs.push_back({level, s});
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("kv_battle_winrates." + std::to_string(getpid()));
   // A few side by side: the machine is shared.
   const unsigned jobs = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
   std::atomic<size_t> next{0};
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < jobs; ++j)
     workers.emplace_back([&] {
-      for (size_t i; (i = next++) < runs.size();) Play(binary, dir, runs[i]);
+      for (size_t i; (i = next++) < runs.size();) Play(binary, runs[i]);
     });
   for (auto& w : workers) w.join();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 
   out << "level,mode,seeds,wins,deaths,caps,none,median_end_tick\n";
   std::vector<int> few;

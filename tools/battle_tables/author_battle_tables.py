@@ -582,6 +582,12 @@ def fit_goal(pairs, specials, colours, total, room, guided):
     return special + [(k, c) for k, c in split if c > 0]
 
 
+def blend(ends, t):
+    """The value a share t of the way from the first level's to the last level's (a pair of ints)."""
+    first, last = ends
+    return first + (last - first) * t
+
+
 def build_levels(rules, combos, patterns):
     mode_of = modes()
     rows = {2000: BONUS_ROW}
@@ -599,12 +605,7 @@ def build_levels(rules, combos, patterns):
             per = late_per(level)
         # Spawn spacing, the pull toward the hero's column and the goals, eased so that a careful player
         # (the battle bot) wins every level now and then and the first levels nearly always.
-        if mode == 4:
-            interval = round(INTERVAL[4][0] - (INTERVAL[4][0] - INTERVAL[4][1]) * t)
-        elif mode == 2:
-            interval = round(INTERVAL[2][0] - (INTERVAL[2][0] - INTERVAL[2][1]) * t)
-        else:
-            interval = round(INTERVAL[3][0] - (INTERVAL[3][0] - INTERVAL[3][1]) * t)
+        interval = round(blend(INTERVAL[mode], t))
         if level <= 10 and mode in EARLY_INTERVAL:
             interval = EARLY_INTERVAL[mode]
         step = TUNE.get(level, 0)
@@ -620,7 +621,7 @@ def build_levels(rules, combos, patterns):
         juice_total = 2 if level == 50 else 1
         condition = ""
         if mode == 2:
-            score = 10 * round((MODE2_GOAL[0] + (MODE2_GOAL[1] - MODE2_GOAL[0]) * t) / 10)
+            score = 10 * round(blend(MODE2_GOAL, t) / 10)
             if level <= 10:
                 score = EARLY_MODE2_GOAL
         elif mode == 3:
@@ -628,7 +629,7 @@ def build_levels(rules, combos, patterns):
         else:
             kinds = level_kinds(fr, sp, per, rules, combos, patterns)
             special = sorted(kinds & {THORN, TRUEBOMB, BANANA, GAS})
-            total = round(MODE4_GOAL[0] + (MODE4_GOAL[1] - MODE4_GOAL[0]) * t)  # grows steadily over the levels
+            total = round(blend(MODE4_GOAL, t))  # grows steadily over the levels
             pairs = []
             if special and (level in TECH or rng.random() < 0.7):
                 # The guided kind on its level; elsewhere the kind a careful player meets best (gas and
@@ -772,7 +773,7 @@ def check_decades(levels):
             cur[("goal", mode)] = mean(goals)
         if prev:
             for key, value in cur.items():
-                rising = key[0] == "interval" if isinstance(key, tuple) else False
+                rising = isinstance(key, tuple) and key[0] == "interval"
                 assert (value <= prev[key] + 1e-9) if rising else (value >= prev[key] - 1e-9), (d, key, prev[key], value)
         prev = cur
 

@@ -80,27 +80,29 @@ TargetEditorScriptable Catalogue() {
   return c;
 }
 
+// A hole at column c of row r and one at its mirror image, left to right.
+void SetMirrored(std::vector<bool>& hole, int cols, int c, int r) {
+  hole[r * cols + c] = true;
+  hole[r * cols + (cols - 1 - c)] = true;
+}
+
 // Holes, mirrored left to right, so the board stays balanced.
 std::vector<bool> Holes(engine::Random& rng, int cols, int rows, int level) {
   std::vector<bool> hole(static_cast<size_t>(cols) * rows, false);
-  auto set = [&](int c, int r) {
-    hole[r * cols + c] = true;
-    hole[r * cols + (cols - 1 - c)] = true;
-  };
   if (level <= 5) return hole;
   switch (rng.Range(0, 4)) {
     case 0:  // clipped top corners
-      set(0, 0);
-      if (rng.Range(0, 2)) set(1, 0), set(0, 1);
+      SetMirrored(hole, cols, 0, 0);
+      if (rng.Range(0, 2)) SetMirrored(hole, cols, 1, 0), SetMirrored(hole, cols, 0, 1);
       break;
     case 1:  // clipped bottom corners
-      set(0, rows - 1);
-      if (rng.Range(0, 2)) set(0, rows - 2);
+      SetMirrored(hole, cols, 0, rows - 1);
+      if (rng.Range(0, 2)) SetMirrored(hole, cols, 0, rows - 2);
       break;
     case 2: {  // a gap in the middle
       int r = rows / 2 - 1 + rng.Range(0, 2);
-      set(cols / 2, r);
-      if (cols % 2 == 0) set(cols / 2 - 1, r);
+      SetMirrored(hole, cols, cols / 2, r);
+      if (cols % 2 == 0) SetMirrored(hole, cols, cols / 2 - 1, r);
       break;
     }
     default:  // no holes
@@ -117,17 +119,13 @@ bool Among(int n, std::initializer_list<int> levels) {
 // the top): islands split by an empty column, columns standing under a whole top part, and a board
 // with diagonal edges.
 void Shape(std::vector<bool>& hole, int cols, int rows, int level) {
-  auto set = [&](int c, int r) {
-    hole[r * cols + c] = true;
-    hole[r * cols + (cols - 1 - c)] = true;
-  };
   if (Among(level, {62, 82})) {  // islands: the middle column (two on an even board) is empty
-    for (int r = 0; r < rows; ++r) set(cols / 2, r);
+    for (int r = 0; r < rows; ++r) SetMirrored(hole, cols, cols / 2, r);
   } else if (Among(level, {77, 83})) {  // columns: the lower half stands in three columns
-    for (int r = rows / 2; r < rows; ++r) set(cols / 3 - (cols % 3 == 0), r);
+    for (int r = rows / 2; r < rows; ++r) SetMirrored(hole, cols, cols / 3 - (cols % 3 == 0), r);
   } else if (Among(level, {89, 98})) {  // diagonals: the corners cut off in steps
     for (int r = 0; r < 2; ++r)
-      for (int c = 0; c < 2 - r; ++c) set(c, r), set(c, rows - 1 - r);
+      for (int c = 0; c < 2 - r; ++c) SetMirrored(hole, cols, c, r), SetMirrored(hole, cols, c, rows - 1 - r);
   }
 }
 
