@@ -193,7 +193,6 @@ BotFinger BattleBot::Decide(const Qz::GamePage& page) {
         if (cost < best) best = cost, target = s, face = side, shotAt = c;
       }
     }
-    shotAt_ = shotAt;
     if (target >= 0) {
       const float tx = colX(target);
       if (p.x < tx - kStandSlack) {
@@ -201,7 +200,7 @@ BotFinger BattleBot::Decide(const Qz::GamePage& page) {
       } else if (p.x > tx + kStandSlack) {
         dir = -1;
       } else if (page.hero.GetDirect() != (face < 0 ? page.hero.faceLeft : page.hero.faceRight) ||
-                 std::abs(shotAt_ - target) == 1) {
+                 std::abs(shotAt - target) == 1) {
         dir = face;  // in place: turn to face it (against a neighbour the push moves nothing)
         turning = true;
       }

@@ -77,7 +77,6 @@ class BattleBot {
   static constexpr float kFleeFrames = 24, kStandFrames = 40;
   bool started_ = false;
   int frame_ = 0;
-  int shotAt_ = -1;                                  // the column the chosen stand shoots at
   std::unordered_map<const Qz::Block*, Seen> seen_;  // the falling blocks seen so far
 };
 

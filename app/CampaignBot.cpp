@@ -39,6 +39,7 @@
 #include "framework/ui/PkgUIManager.h"
 #include "hero/battle/GamePageScene.h"
 #include "hero/battle/PageManager.h"
+#include "hero/pages/PageWindow.h"
 #include "home/GardenWindow.h"
 #include "home/HomeWindow.h"
 #include "home/PierWindow.h"
@@ -90,9 +91,8 @@ struct StageCollector {
 
 // Whether a tap on the object runs something of its own: click handlers, or a press entry (the hero
 // pages' buttons take the press).
-bool Touchable(const GObject* o) {
-  const engine::ui::PointerTrigger* trigger = o->FindPointerTrigger();
-  return !o->onClick.isEmpty() || (trigger && !trigger->onDown.isEmpty());
+bool Touchable(GObject* o) {
+  return !o->onClick.isEmpty() || Qz::PageWindow::IsBoundTouch(o);
 }
 
 // What a tap on the object clicks: the object or the nearest ancestor with click handlers.
@@ -102,10 +102,9 @@ GObject* Receiver(GObject* hit) {
   return hit;
 }
 
+// Whether the hit lands on the target or within it (as the UI root decides a release clicks).
 bool Inside(const GObject* hit, const GObject* target) {
-  for (const GObject* o = hit; o; o = o->parent())
-    if (o == target) return true;
-  return false;
+  return hit && target && (hit == target || target->IsAncestorOf(hit));
 }
 
 // The saved values the invariants and the stall detector read.
@@ -205,7 +204,7 @@ class Campaign {
 
   // ---- the finger ----
   struct Finger {
-    enum Act { None, Tap, Press, Drag, Lift } act = None;
+    enum Act { None, Tap, Press } act = None;
     Vec2 at, to;
     int stage = 0;
   };
@@ -232,8 +231,6 @@ class Campaign {
         }
         return;
       case Finger::Press:
-      case Finger::Drag:
-      case Finger::Lift:
         if (finger_.stage == 0) {
           input.PointerDown(finger_.at);
         } else if (finger_.stage == 1) {
@@ -387,7 +384,6 @@ class Campaign {
     finger_.act = Finger::Tap;
     finger_.at = *at;
     finger_.stage = 0;
-    lastTapTarget_ = target;
     return AfterStep(step);
   }
 
@@ -540,14 +536,11 @@ class Campaign {
     const engine::ui::Affine view = engine::render::CanvasToDesign();
     for (canvas::Graphic* g : canvas::GraphicsInPaintersOrder()) {
       engine::GameObject* target = canvas::PointerTargetOf(g->gameObject());
-      const auto* r = g->GetComponent<canvas::RectTransform>();
-      if (!target || !r || !g->raycastTarget) continue;
+      if (!target || !g->GetComponent<canvas::RectTransform>() || !g->raycastTarget) continue;
       if (auto* b = target->GetComponent<canvas::Button>();
           b && (!b->interactable || !b->isActiveAndEnabled()))
         continue;
-      const Rect local{-r->pivot.x * r->sizeDelta.x, -(1 - r->pivot.y) * r->sizeDelta.y, r->sizeDelta.x,
-                       r->sizeDelta.y};
-      const Rect box = engine::render::GraphicToDesign(*g, view).MapRect(local);
+      const Rect box = engine::render::GraphicBounds(*g, view);
       const Vec2 c{box.x + box.width / 2, box.y + box.height / 2};
       canvas::Graphic* hit = engine::render::CanvasHitTest(c);
       if (!hit || canvas::PointerTargetOf(hit->gameObject()) != target || root.HitTest(c)) continue;
@@ -558,7 +551,6 @@ class Campaign {
     std::reverse(out.begin(), out.end());
     return out;
   }
-
 
   // The battle on the hero scene's battle page, while a run is under way there.
   static Qz::GamePageScene* RunningBattle() {
@@ -739,7 +731,6 @@ class Campaign {
   // ---- invariants ----
   Outcome AfterStep(const std::string& step) {
     lastStep_ = step;
-    ++steps_;
     if (options_.afterStep) options_.afterStep(step);
     return CheckInvariants(step);
   }
@@ -894,10 +885,10 @@ class Campaign {
   bool previewed_ = false;                          // the open list's card was looked at
   std::set<std::pair<std::string, int>> lookedAt_;  // (scene, offered slot) whose cards were looked for
   std::set<std::string> namedBlocks_;
-  int drawerSlot_ = 0;
+  int drawerSlot_ = 0;                   // the offered slot whose row the open drawer is looked at for
   bool spinDue_ = false, spun_ = false;  // a spin of the wheel to come; the open wheel spun
   bool claimTried_ = false;
-  double spunAt_ = 0;                  // the offered slot whose row the open drawer is looked at for
+  double spunAt_ = 0;                  // the play time the open wheel was spun at
   std::unique_ptr<BattleBot> battle_;  // the finger on the joystick while a battle runs
   int battleGame_ = 0;
   int battles_ = 0, battlesWon_ = 0, spins_ = 0;
@@ -910,14 +901,13 @@ class Campaign {
   bool restartDue_ = false;
   bool done_ = false;
   int restarts_ = 0;
-  int64_t frames_ = 0, frameCap_ = 0, steps_ = 0;
+  int64_t frames_ = 0, frameCap_ = 0;
   int64_t clockMillis_ = 1767225600000;  // 2026-01-01 00:00 UTC
   double playSeconds_ = 0, changedAt_ = 0;
   Saved saved_;
   int sinceRead_ = 0;            // frames since the saved values were read
   std::vector<int32_t> priced_;  // the prices seen on the last tap, not yet paid
   std::string lastStep_;
-  GObject* lastTapTarget_ = nullptr;
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "app/SavePreset.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -11,6 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/Prefs.h"
 #include "home/DecorationInit.h"
+#include "match3/core/GUIUtils.h"
+#include "match3/core/LevelManager.h"
 #include "player/PlayerInfo.h"
 
 namespace kelvarrow {
@@ -44,11 +45,9 @@ void Furnish(const Lists* lists, std::initializer_list<int> slots, Unlock unlock
 // What a won level writes (the level manager's win, then the win menu's gift after level 4).
 void WinLevel() {
   auto record = PlayerInfo::GetGameLv(1001);
-  const int32_t next = (record ? record->lv : 1) + 1;
-  auto& prefs = engine::io::Prefs::Current();
-  prefs.SetInt("OpenLevel", std::max(prefs.GetInt("OpenLevel", 0), next));
-  PlayerInfo::SetGameLv(1001, next);
-  if (next == 5) PlayerInfo::SavePropInfo(103, 1);
+  const int32_t won = record ? record->lv : 1;
+  Fernlace::Scripts::Core::SaveLevelWon(won, Fernlace::Scripts::Core::HomePort::AllLevel());
+  if (won + 1 == 5) PlayerInfo::SavePropInfo(103, 1);
 }
 
 void Write(SavePreset preset) {

@@ -266,6 +266,11 @@ void AppendCanvas(DrawList& out) {
   }
 }
 
+Rect GraphicBounds(const canvas::Graphic& graphic, const Affine& canvasToDesign) {
+  const auto* r = graphic.GetComponent<canvas::RectTransform>();
+  return r ? GraphicToDesign(graphic, canvasToDesign).MapRect(LocalRect(*r)) : Rect{};
+}
+
 canvas::Graphic* CanvasHitTest(Vec2 design) {
   const Affine view = CanvasToDesign();
   auto& root = ui::GRoot::inst();

@@ -19,6 +19,8 @@ namespace engine::render {
 Affine CanvasToDesign();
 // A graphic's own rectangle space (its RectTransform's, y down, see DrawCommand) to design units.
 Affine GraphicToDesign(const canvas::Graphic& graphic, const Affine& canvasToDesign);
+// A graphic's rectangle in design units (the box around it when turned); empty without a RectTransform.
+Rect GraphicBounds(const canvas::Graphic& graphic, const Affine& canvasToDesign);
 
 void AppendCanvas(DrawList& out);
 

@@ -231,14 +231,6 @@ std::string PathOf(const Transform* t) {
   return path;
 }
 
-Rect CanvasBounds(const canvas::Graphic& g, const Affine& view) {
-  const auto* r = g.GetComponent<canvas::RectTransform>();
-  if (!r) return {};
-  Rect local{-r->pivot.x * r->sizeDelta.x, -(1 - r->pivot.y) * r->sizeDelta.y, r->sizeDelta.x,
-             r->sizeDelta.y};
-  return GraphicToDesign(g, view).MapRect(local);
-}
-
 }  // namespace
 
 std::vector<std::string> CheckLayout(ui::GObject& top, const TextMetrics& metrics) {
@@ -279,7 +271,7 @@ std::vector<std::string> CheckCanvasLayout(const TextMetrics& metrics) {
   };
   std::vector<bool> sized;
   for (canvas::Graphic* g : canvas::GraphicsInPaintersOrder()) {
-    const Rect bounds = CanvasBounds(*g, view);
+    const Rect bounds = GraphicBounds(*g, view);
     const int own = itemOf(g->gameObject());
     s.byOwner[g] = own;
     sized.resize(s.items.size(), false);

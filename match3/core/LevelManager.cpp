@@ -153,13 +153,7 @@ void LevelManager::EnterState(GameState state) {
     case GameState::Win: {
       Events().OnMenuComplete.Raise();
       menus->ShowMenuComplete();
-      if (currentLevel < DebugSettings.allLevel) {
-        // Progress never goes back: replaying an earlier level leaves a later open level open.
-        auto& prefs = engine::io::Prefs::Current();
-        prefs.SetInt("OpenLevel", std::max(prefs.GetInt("OpenLevel", 0), currentLevel + 1));
-        auto counter = Qz::PlayerInfo::GetGameLv(1001);
-        Qz::PlayerInfo::SetGameLv(1001, std::max(counter ? counter->lv : 0, currentLevel + 1));
-      }
+      SaveLevelWon(currentLevel, DebugSettings.allLevel);
       if (auto* s = SoundBase::Instance(); s && s->complete.size() > 1) s->PlayOneShot(s->complete[1]);
       if (winRewardAmount > 0) store->ShowGemsReward(winRewardAmount);
       Events().OnWin.Raise();
@@ -658,6 +652,14 @@ void LevelManager::Update() {
     }
   }
   if (Input::GetMouseButtonUp(0)) Release();
+}
+
+void SaveLevelWon(int level, int allLevel) {
+  if (level >= allLevel) return;
+  auto& prefs = engine::io::Prefs::Current();
+  prefs.SetInt("OpenLevel", std::max(prefs.GetInt("OpenLevel", 0), level + 1));
+  auto counter = Qz::PlayerInfo::GetGameLv(1001);
+  Qz::PlayerInfo::SetGameLv(1001, std::max(counter ? counter->lv : 0, level + 1));
 }
 
 }  // namespace Fernlace::Scripts::Core

@@ -167,4 +167,9 @@ class LevelManager : public engine::Behaviour {
   int stopFall_ = 0;
 };
 
+// What winning `level` saves: the open level and the level counter one past it. Progress never goes
+// back (replaying an earlier level leaves a later open level open), and a win of the last of
+// `allLevel` levels opens none beyond it.
+void SaveLevelWon(int level, int allLevel);
+
 }  // namespace Fernlace::Scripts::Core

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "engine/net/LoopbackServer.h"
 #include "framework/startup/UpdateServer.h"
 #include "framework/util/Util.h"
+#include "tests/app/RunProgram.h"
 
 extern char** environ;
 
@@ -48,38 +47,9 @@ class BinaryRunTest : public ::testing::Test, protected kvtest::UpdateServer {
     }
     env.push_back("KELVARROW_WEB_URL=" + server.Url("/"));
     env.push_back("KELVARROW_UPDATE_URL=" + server.Url("/"));
-    std::vector<char*> envp;
-    for (auto& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string data = (root / "data").string();
-    std::string logFile = (root / "run.log").string();
-    std::vector<std::string> args = {KV_BINARY, "--headless", "--frames", "600", "--data-dir", data};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, KV_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    output = engine::io::ReadFile(logFile).value_or("");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  // The lines hold the texts in this order.
-  ::testing::AssertionResult InOrder(const std::vector<std::string>& texts) {
-    size_t at = 0;
-    for (const auto& t : texts) {
-      size_t found = output.find(t, at);
-      if (found == std::string::npos)
-        return ::testing::AssertionFailure() << "\"" << t << "\" missing or out of order";
-      at = found + t.size();
-    }
-    return ::testing::AssertionSuccess();
+    return kvtest::RunProgram(
+        {KV_BINARY, "--headless", "--frames", "600", "--data-dir", (root / "data").string()}, &output,
+        (root / "run.log").string(), env);
   }
 
   fs::path root;
@@ -96,8 +66,9 @@ TEST_F(BinaryRunTest, TheBinaryUpdatesLogsInOnceAndHandsOver) {
             "news of the day\n");
   EXPECT_TRUE(fs::exists(root / "data" / "kelvarrow" / "Output.xml"));
   EXPECT_EQ(logins, 1);
-  EXPECT_TRUE(InOrder({"game init", "开始copy:", "解压完成:", "LoadUpdate---->>>", "下载完成：", "初始化完成",
-                       "login call back", "GameMain: entering the game"}))
+  EXPECT_TRUE(
+      kvtest::InOrder(output, {"game init", "开始copy:", "解压完成:", "LoadUpdate---->>>", "下载完成：",
+                               "初始化完成", "login call back", "GameMain: entering the game"}))
       << output;
 }
 
@@ -111,8 +82,8 @@ TEST_F(BinaryRunTest, AClimbingListIsRefusedAndTheRoadHandsOver) {
   EXPECT_FALSE(fs::exists(root / "data" / "kelvarrow" / "Texts" / "news.txt"));
   EXPECT_EQ(fetched.count("Texts/news.txt"), 0u);
   EXPECT_EQ(logins, 1);
-  EXPECT_TRUE(InOrder({"the update list is refused (line 2: the path holds \"..\")", "初始化完成",
-                       "GameMain: entering the game"}))
+  EXPECT_TRUE(kvtest::InOrder(output, {"the update list is refused (line 2: the path holds \"..\")",
+                                       "初始化完成", "GameMain: entering the game"}))
       << output;
 }
 
@@ -126,8 +97,8 @@ TEST_F(BinaryRunTest, AHostileServerIsRefusedAndTheBinaryReachesTheHome) {
   ASSERT_EQ(Run(), 0) << output.substr(0, 4000);
   EXPECT_EQ(logins, 1);
   EXPECT_FALSE(fs::exists(root / "data" / "kelvarrow" / "big.bin"));
-  EXPECT_TRUE(InOrder({"more than the declared 5 bytes", "初始化完成", "reply too large: over 262144 bytes",
-                       "GameMain: entering the game"}))
+  EXPECT_TRUE(kvtest::InOrder(output, {"more than the declared 5 bytes", "初始化完成",
+                                       "reply too large: over 262144 bytes", "GameMain: entering the game"}))
       << output.substr(0, 4000);
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 1024u) << line.substr(0, 100);

@@ -3,8 +3,6 @@
 // garden card -> Buy -> not enough juice: Go -> battle won -> result -> Next -> hub -> the garden over
 // the tree house again; then, on the same folder, a second battle paused and quit -> hub -> home.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,9 +18,9 @@
 #include "engine/core/App.h"
 #include "engine/io/Paths.h"
 #include "player/PlayerInfo.h"
+#include "tests/app/HeadlessGame.h"
+#include "tests/app/RunProgram.h"
 #include "tests/framework/startup/UpdateServer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,9 +53,7 @@ class BinaryWalk : public ::testing::Test {
       options.dataDir = Data().string();
       engine::App app(options);
       kelvarrow::BuildGame(app);
-      kelvarrow::WriteSavePresetAtHandOver(app, kelvarrow::SavePreset::Mid);
-      for (int i = 0; i < 2000 && !app.QuitRequested(); ++i) app.Step(1.0 / 60);
-      ASSERT_TRUE(app.QuitRequested()) << "the preset was not written";
+      ASSERT_TRUE(kvtest::WriteSavePreset(app, kelvarrow::SavePreset::Mid)) << "the preset was not written";
     }
     engine::AppOptions options;
     options.dataDir = Data().string();
@@ -89,38 +85,12 @@ class BinaryWalk : public ::testing::Test {
     std::vector<std::string> args = {KV_BINARY,    "--headless",    "--frames", std::to_string(frames),
                                      "--data-dir", Data().string(), "--input",  file};
     if (bot) args.insert(args.end(), {"--bot-battle", "main"});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string log = (dir / "walk.log").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, KV_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    output = engine::io::ReadFile(log).value_or("");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return kvtest::RunProgram(args, &output, (dir / "walk.log").string());
   }
   int Count(const std::string& text) const {
     int n = 0;
     for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
     return n;
-  }
-  // The lines hold the texts in this order.
-  ::testing::AssertionResult InOrder(const std::vector<std::string>& texts) const {
-    size_t at = 0;
-    for (const auto& t : texts) {
-      const size_t found = output.find(t, at);
-      if (found == std::string::npos)
-        return ::testing::AssertionFailure() << "\"" << t << "\" missing or late";
-      at = found + t.size();
-    }
-    return ::testing::AssertionSuccess();
   }
 
   fs::path dir;
@@ -149,8 +119,8 @@ TEST_F(BinaryWalk, AGardenBattleWonThenOneQuitEachLeadBackToTheGardenOverTheTree
       output, won, std::regex("bot battle 1020-20 win coins ([0-9]+) juice ([0-9]+) diamonds ([0-9]+)")))
       << output;
   EXPECT_EQ(Count("game init"), 1);
-  EXPECT_TRUE(
-      InOrder({"OnShown GardenWindow", "change to GAMEPAGE", "change to GAMEENDPAGE",
+  EXPECT_TRUE(kvtest::InOrder(
+      output, {"OnShown GardenWindow", "change to GAMEPAGE", "change to GAMEENDPAGE",
                "bot battle 1020-20 win", "change to SELLPAGE", "OnShown homewindow", "OnShown GardenWindow"}))
       << output;
   const Wealth after = Saved();
@@ -176,8 +146,8 @@ TEST_F(BinaryWalk, AGardenBattleWonThenOneQuitEachLeadBackToTheGardenOverTheTree
             0)
       << output;
   EXPECT_EQ(Count("game init"), 1);
-  EXPECT_TRUE(InOrder({"OnShown GardenWindow", "change to GAMEPAGE", "change to PAUSEPAGE",
-                       "change to SELLPAGE", "OnShown homewindow", "OnShown GardenWindow"}))
+  EXPECT_TRUE(kvtest::InOrder(output, {"OnShown GardenWindow", "change to GAMEPAGE", "change to PAUSEPAGE",
+                                       "change to SELLPAGE", "OnShown homewindow", "OnShown GardenWindow"}))
       << output;
   EXPECT_EQ(Count("change to GAMEENDPAGE"), 0);
   const Wealth quit = Saved();

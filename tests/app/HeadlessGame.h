@@ -14,8 +14,10 @@
 
 #include "app/HeroScene.h"
 #include "app/Options.h"
+#include "app/SavePreset.h"
 #include "app/ShowWindow.h"
 #include "engine/core/App.h"
+#include "hero/battle/PageManager.h"
 #include "hero/battle/PageType.h"
 
 namespace kvtest {
@@ -58,6 +60,19 @@ class HeadlessGame {
   std::filesystem::path dir_;
   std::unique_ptr<engine::App> app_;
 };
+
+// A save preset written by the game's own saves, as --save-preset writes it: at the hand-over, the
+// run then ending. `frame` steps the app one frame (at most `frames` of them) until that run has asked
+// to quit; false when it never did.
+template <class Frame>
+bool WriteSavePreset(engine::App& app, kelvarrow::SavePreset preset, Frame frame, int frames = 2000) {
+  kelvarrow::WriteSavePresetAtHandOver(app, preset);
+  for (int i = 0; i < frames && !app.QuitRequested(); ++i) frame();
+  return app.QuitRequested();
+}
+inline bool WriteSavePreset(engine::App& app, kelvarrow::SavePreset preset) {
+  return WriteSavePreset(app, preset, [&app] { app.Step(1.0 / 60); });
+}
 
 // The battle's own pages, in a run's order.
 inline constexpr Qz::PageType kBattlePages[] = {Qz::PageType::GAMEPAGE, Qz::PageType::PAUSEPAGE,

@@ -3,8 +3,6 @@
 // or not, takes the index to 8, and step 8 lights the stage page's play button that the player then
 // sees. Then the whole game as the binary runs it, and the binary itself.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,10 +36,9 @@
 #include "hero/pages/StagePage.h"
 #include "player/InstructModule.h"
 #include "player/PlayerInfo.h"
+#include "tests/app/RunProgram.h"
 #include "tests/framework/startup/UpdateServer.h"
 #include "tests/hero/HeroSceneFixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -152,31 +149,50 @@ class HeroTutorialGame : public ::testing::Test {
     dir = std::filesystem::temp_directory_path() / ("kv-herotutorialgame-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
   }
-  ~HeroTutorialGame() override { std::filesystem::remove_all(dir); }
+  ~HeroTutorialGame() override {
+    game.reset();
+    std::filesystem::remove_all(dir);
+  }
   static int32_t SavedIndex() { return StorageModule::LoadStructDef<int32_t>(StorageKey::InstructIndex, -1); }
   // The binary with these arguments, its output in `output`; the exit code.
   int RunBinary(std::vector<std::string> args) {
-    const std::string log = (dir / "binary.log").string();
     args.insert(args.begin(), KV_BINARY);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, KV_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    output = io::ReadFile(log).value_or("");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return kvtest::RunProgram(std::move(args), &output, (dir / "binary.log").string());
+  }
+  // The game as the binary runs `--page <page>` on a fresh data folder `folder`, stepped until the
+  // battle page shows; its battle, or none.
+  GamePageScene* OpenBattle(const std::string& folder, const std::string& page) {
+    game.reset();
+    std::filesystem::remove_all(dir);
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = (dir / folder).string();
+    game = std::make_unique<App>(options);
+    kelvarrow::HeroPageOption option;
+    std::string error;
+    if (!kelvarrow::ParseHeroPage(page, option, error)) {
+      ADD_FAILURE() << error;
+      return nullptr;
+    }
+    kelvarrow::BuildGame(*game);
+    kelvarrow::OpenHeroPage(*game, option);
+    const auto shown = [] {
+      GamePageScene* battle = kelvarrow::GameBattleScene();
+      return battle && battle->gameObject()->activeInHierarchy() ? battle : nullptr;
+    };
+    for (int i = 0; i < 45 * 5 && !shown(); ++i) game->Step(1.0 / 45);
+    return shown();
+  }
+  // The tutorial's cover of the game's hero scene.
+  static HideButton* Mask() {
+    GameObject* scene = GameObject::Find("HeroScene");
+    Transform* t = scene ? scene->transform()->Find("Canvas/HideButton") : nullptr;
+    return t ? t->gameObject()->GetComponent<HideButton>() : nullptr;
   }
 
   std::filesystem::path dir;
   std::string output;
+  std::unique_ptr<App> game;  // the game of a battle test
   // No servers: the road runs offline.
   kvtest::ScopedEnv web{"KELVARROW_WEB_URL", ""};
   kvtest::ScopedEnv update{"KELVARROW_UPDATE_URL", ""};
@@ -273,27 +289,16 @@ TEST_F(HeroTutorialGame, TheFirstBattlesHintsShowOverTheBattleAndATapInTheHoleSt
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
-    std::filesystem::remove_all(dir);
-    AppOptions appOptions;
-    appOptions.headless = true;
-    appOptions.dataDir = (dir / "hint").string();
-    App app(appOptions);
-    kelvarrow::HeroPageOption page;
-    std::string error;
-    ASSERT_TRUE(kelvarrow::ParseHeroPage("GAMEPAGE,1001," + std::to_string(c.stage), page, error)) << error;
-    kelvarrow::BuildGame(app);
-    kelvarrow::OpenHeroPage(app, page);
-    GameObject* scene = nullptr;
-    for (int i = 0; i < 45 * 5 && !scene; ++i, app.Step(1.0 / 45)) scene = GameObject::Find("HeroScene");
+    GamePageScene* scene = OpenBattle("hint", "GAMEPAGE,1001," + std::to_string(c.stage));
     ASSERT_NE(scene, nullptr);
-    auto* mask = scene->transform()->Find("Canvas/HideButton")->gameObject()->GetComponent<HideButton>();
+    HideButton* mask = Mask();
     ASSERT_NE(mask, nullptr);
     auto hintShown = [&] {
       return mask->gameObject()->activeSelf() && mask->guideText->gameObject()->activeSelf();
     };
-    for (int i = 0; i < 45 * 10 && !hintShown(); ++i) app.Step(1.0 / 45);
+    for (int i = 0; i < 45 * 10 && !hintShown(); ++i) game->Step(1.0 / 45);
     ASSERT_TRUE(hintShown());
-    app.StepFrames(45, 1.0 / 45);  // the hole eases onto its target
+    game->StepFrames(45, 1.0 / 45);  // the hole eases onto its target
     EXPECT_EQ(mask->guideText->text(), c.text);
     EXPECT_EQ(mask->nextBtn->activeSelf(), c.stage >= 3);
     GameObject* target = mask->BattleHintTarget(c.stage);
@@ -303,25 +308,21 @@ TEST_F(HeroTutorialGame, TheFirstBattlesHintsShowOverTheBattleAndATapInTheHoleSt
     canvas::Graphic* hit = render::CanvasHitTest(c.hole);
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->gameObject(), target);
-    GamePage& battle = GameObject::Find("GamePage")->GetComponent<GamePageScene>()->page();
+    GamePage& battle = scene->page();
     EXPECT_FALSE(battle.pauseBtn.interactable) << "the run waits for the player";
     if (c.leave) {
       NoticeUI::Broadcast(NoticeID::CHANGEPAGE, {PageType::SELLPAGE});
-      app.StepFrames(45, 1.0 / 45);
+      game->StepFrames(45, 1.0 / 45);
       EXPECT_FALSE(mask->gameObject()->activeSelf()) << "no hint over the hub";
       EXPECT_NE(target->transform()->parent(), mask->gameObject()->transform()) << "the target is put back";
       continue;
     }
 
-    auto tap = [](ui::Vec2 at) {
-      render::InputState::Get().PointerDown(at);
-      render::InputState::Get().PointerUp(at);
-    };
-    tap(c.covered);
-    app.StepFrames(2, 1.0 / 45);
+    hero_test::HeroSceneFixture::Tap(c.covered);
+    game->StepFrames(2, 1.0 / 45);
     EXPECT_FALSE(battle.pauseBtn.interactable) << "the cover took the touch";
-    tap(c.hole);
-    app.Step(1.0 / 45);
+    hero_test::HeroSceneFixture::Tap(c.hole);
+    game->Step(1.0 / 45);
     EXPECT_TRUE(battle.pauseBtn.interactable) << "the run starts in the next frame";
     EXPECT_FALSE(mask->gameObject()->activeSelf());
   }
@@ -330,35 +331,18 @@ TEST_F(HeroTutorialGame, TheFirstBattlesHintsShowOverTheBattleAndATapInTheHoleSt
 // A player's first battle can be a later stage (the garden's battle follows the match-3 level): the
 // hints have nothing to say there and no way to start the run, so none shows and the stick starts it.
 TEST_F(HeroTutorialGame, AFirstBattlePastStageThreeShowsNoHintAndATouchOnTheStickStartsTheRun) {
-  std::filesystem::remove_all(dir);
-  AppOptions appOptions;
-  appOptions.headless = true;
-  appOptions.dataDir = (dir / "late").string();
-  App app(appOptions);
-  kelvarrow::HeroPageOption page;
-  std::string error;
-  ASSERT_TRUE(kelvarrow::ParseHeroPage("GAMEPAGE,1020,20", page, error)) << error;
-  kelvarrow::BuildGame(app);
-  kelvarrow::OpenHeroPage(app, page);
-  GameObject* battlePage = nullptr;
-  for (int i = 0; i < 45 * 5 && !battlePage; ++i, app.Step(1.0 / 45))
-    battlePage = GameObject::Find("GamePage");
-  ASSERT_NE(battlePage, nullptr);
+  GamePageScene* scene = OpenBattle("late", "GAMEPAGE,1020,20");
+  ASSERT_NE(scene, nullptr);
   ASSERT_TRUE(PlayerInfo::GetFirstGamePlay());
-  app.StepFrames(45 * 8, 1.0 / 45);  // past the hint's three seconds
-  auto* mask = GameObject::Find("HeroScene")
-                   ->transform()
-                   ->Find("Canvas/HideButton")
-                   ->gameObject()
-                   ->GetComponent<HideButton>();
+  game->StepFrames(45 * 8, 1.0 / 45);  // past the hint's three seconds
+  HideButton* mask = Mask();
   ASSERT_NE(mask, nullptr);
   EXPECT_FALSE(mask->gameObject()->activeSelf()) << "a cover with no hint";
   EXPECT_FALSE(PlayerInfo::GetFirstGamePlay()) << "the guidance ends where the hints would have ended it";
-  GamePage& battle = battlePage->GetComponent<GamePageScene>()->page();
+  GamePage& battle = scene->page();
   ASSERT_FALSE(battle.pauseBtn.interactable);
-  render::InputState::Get().PointerDown({360, 1150});
-  render::InputState::Get().PointerUp({360, 1150});
-  app.StepFrames(2, 1.0 / 45);
+  hero_test::HeroSceneFixture::Tap({360, 1150});
+  game->StepFrames(2, 1.0 / 45);
   EXPECT_TRUE(battle.pauseBtn.interactable) << "the run started";
 }
 

@@ -34,6 +34,7 @@
 #include "hero/pages/PausePage.h"
 #include "player/PlayerInfo.h"
 #include "tests/TestPaths.h"
+#include "tests/app/HeadlessGame.h"
 #include "tests/framework/startup/UpdateServer.h"
 
 namespace {
@@ -67,6 +68,10 @@ class OneSceneGame : public ::testing::Test, protected kvtest::UpdateServer {
     options.dataDir = dir.string();
     app = std::make_unique<App>(options);
     kelvarrow::BuildGame(*app);
+  }
+  // The saves of a player at level 20, past the lead-in, written by the game's own preset.
+  bool WriteMidSaves() {
+    return kvtest::WriteSavePreset(*app, kelvarrow::SavePreset::Mid, [this] { Frames(1); });
   }
   // Frames at the rate the game sets, as the binary steps them.
   void Frames(int n) {
@@ -275,11 +280,7 @@ TEST_F(OneSceneGame, LevelNinesRatingWindowOpensOnceAcrossStarts) {
 TEST_F(OneSceneGame, TheDialogsTheTreeHouseOpensAtAStartStayAboveIt) {
   kvtest::ScopedEnv web("KELVARROW_WEB_URL", "");
   Start();
-  kelvarrow::WriteSavePresetAtHandOver(*app, kelvarrow::SavePreset::Mid);
-  ASSERT_TRUE(FramesUntil([] {
-    auto level = Qz::PlayerInfo::GetGameLv(1001);
-    return level && level->lv == 20;
-  }));
+  ASSERT_TRUE(WriteMidSaves());
   io::Prefs::Current().SetString("FragmentNum", "%%% not a saved value");
   app.reset();
   Start();
@@ -323,9 +324,7 @@ TEST_P(Lottery, SpinThenGetPaysOnceWhatTheVideoEarns) {
   kvtest::ScopedEnv fill("KELVARROW_AD_FILL", GetParam().fill);
   // A player past the lead-in, written by the game's own saves; the next start plays from them.
   Start();
-  kelvarrow::WriteSavePresetAtHandOver(*app, kelvarrow::SavePreset::Mid);
-  ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));
-  Frames(5);
+  ASSERT_TRUE(WriteMidSaves());
   app.reset();
   Start();
   ASSERT_TRUE(FramesUntil([] { return Showing("HomeWindow"); }));

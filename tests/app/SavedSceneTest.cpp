@@ -2,8 +2,6 @@
 // (the start-up road offline and the hero logo sequence before the home, 240 headless frames), then
 // the binary itself on the same folder.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -17,9 +15,8 @@
 #include "framework/kernel/Facade.h"
 #include "framework/ui/PkgUIManager.h"
 #include "player/PlayerInfo.h"
+#include "tests/app/RunProgram.h"
 #include "tests/framework/startup/UpdateServer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,17 +52,6 @@ class SavedSceneTest : public ::testing::Test {
   kvtest::ScopedEnv web{"KELVARROW_WEB_URL", ""};
   kvtest::ScopedEnv update{"KELVARROW_UPDATE_URL", ""};
 };
-
-int RunBinary(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(SavedSceneTest, ASavedPierSceneShowsThePierAboveTheTreeHouseWithoutAnError) {
   // A first start makes the player; the pier is then the scene the player left the game on.
@@ -107,7 +93,7 @@ TEST_F(SavedSceneTest, ASavedPierSceneShowsThePierAboveTheTreeHouseWithoutAnErro
   for (const auto& e : log.Entries()) treeShows += e.message == "OnShown homewindow";
   EXPECT_EQ(treeShows, 1);
   // The binary on the same folder ends well.
-  EXPECT_EQ(RunBinary({KV_BINARY, "--headless", "--frames", "240", "--data-dir", dir.string()}), 0);
+  EXPECT_EQ(kvtest::RunProgram({KV_BINARY, "--headless", "--frames", "240", "--data-dir", dir.string()}), 0);
 }
 
 }  // namespace

@@ -77,9 +77,9 @@ class ScreenLayoutTest : public ::testing::Test {
     Qz::PageManager* pm = nullptr;
     ASSERT_TRUE(game.StepUntil(
         [&] {
-          engine::GameObject* go = engine::GameObject::Find("PageManager");
-          pm = go ? go->GetComponent<Qz::PageManager>() : nullptr;
-          return pm && pm->lastPageType == static_cast<int>(Qz::PageType::SELLPAGE);
+          pm = kelvarrow::GameHeroPages();
+          return pm && pm->gameObject()->activeInHierarchy() &&
+                 pm->lastPageType == static_cast<int>(Qz::PageType::SELLPAGE);
         },
         3000))
         << "the hub never showed";

@@ -16,7 +16,6 @@
 #include "app/Options.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
-#include "engine/io/Prefs.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Input.h"
 #include "engine/render/Renderer.h"
@@ -25,7 +24,8 @@
 #include "engine/ui/Window.h"
 #include "framework/kernel/Facade.h"
 #include "framework/ui/PkgUIManager.h"
-#include "player/PlayerInfo.h"
+#include "match3/core/GUIUtils.h"
+#include "match3/core/LevelManager.h"
 #include "tests/framework/startup/UpdateServer.h"
 
 namespace {
@@ -199,8 +199,7 @@ TEST_F(TutorialWalk, ChapterTwoByPositionToLevelOneThenRestartsAtLaterLevelsShow
       engine::AppOptions options;
       options.dataDir = dir.string();
       engine::App saves(options);
-      engine::io::Prefs::Current().SetInt("OpenLevel", c.level);
-      Qz::PlayerInfo::SetGameLv(1001, c.level);
+      Fernlace::Scripts::Core::SaveLevelWon(c.level - 1, Fernlace::Scripts::Core::HomePort::AllLevel());
     }
     Start(dir);
     ASSERT_TRUE(SecondsUntil([] { return Showing("HomeWindow"); }, 20));
